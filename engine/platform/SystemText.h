@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "engine/foundation/Data.h"
+#include "engine/platform/FontDefinition.h"
+
+namespace engine {
+
+/// Four bytes a pixel: RGBA with premultiplied alpha, rows from the top.
+struct TextBitmap {
+    Data pixels;
+    int width = 0;
+    int height = 0;
+};
+
+/// Draws word-wrapped UTF-8 text with an installed or registered font, or with the default font when the named one
+/// is missing. All sizes are pixels and the definition's shadow is not drawn. Answers nothing when the bitmap would
+/// be empty or too large.
+std::optional<TextBitmap> drawSystemText(std::string_view text, const FontDefinition& definition);
+
+/// Makes the font files in and below a folder usable as system fonts, by family name or by file name.
+void registerSystemFonts(const std::filesystem::path& folder);
+
+}  // namespace engine
