@@ -1,0 +1,42 @@
+#include "engine/foundation/Ref.h"
+
+#include <atomic>
+
+#include "engine/foundation/AutoreleasePool.h"
+
+namespace engine {
+namespace {
+
+// Loader threads construct objects too.
+std::atomic<unsigned> lastObjectId = 0;
+
+}  // namespace
+
+Ref::Ref() : _objectId(lastObjectId.fetch_add(1, std::memory_order_relaxed) + 1) {}
+
+Ref::~Ref() {
+    if (_watch) {
+        _watch->alive = false;
+        _watch->drop();
+    }
+}
+
+Ref* Ref::autorelease() {
+    PoolManager::getInstance()->getCurrentPool()->addObject(this);
+    return this;
+}
+
+void Ref::destroy() {
+    // Watchers let go before the first destructor runs, so none of them sees a half-destroyed object.
+    if (_watch) _watch->alive = false;
+    _referenceCount = kCountWhileDying;
+    delete this;
+}
+
+Ref::Watch* Ref::addWatcher() const {
+    if (!_watch) _watch = new Watch{.alive = !isBeingDestroyed()};
+    ++_watch->holders;
+    return _watch;
+}
+
+}  // namespace engine

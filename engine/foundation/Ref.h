@@ -1,0 +1,105 @@
+#pragma once
+
+#include <concepts>
+#include <functional>
+#include <utility>
+
+namespace engine {
+
+/// The reference-counted base of every engine object. An object is born with one reference, its creator's, and
+/// deletes itself when the last is released. Counts are not synchronised: they belong to the engine thread.
+class Ref {
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    virtual ~Ref();
+
+    void retain() { ++_referenceCount; }
+    void release() {
+        if (--_referenceCount == 0) destroy();
+    }
+    /// Hands one reference to the current pool, which releases it at the end of the frame.
+    Ref* autorelease();
+
+    unsigned getReferenceCount() const { return _referenceCount; }
+    /// True from the last release on, while the destructors run.
+    bool isBeingDestroyed() const { return _referenceCount >= kCountWhileDying; }
+
+    /// Unique among living objects; the first object has 1.
+    unsigned getObjectId() const { return _objectId; }
+
+    /// 0 until a script has seen the object.
+    int getLuaId() const { return _luaId; }
+    void setLuaId(int id) { _luaId = id; }
+
+    /// An opaque handle that belongs to the script engine.
+    void* getScriptObject() const { return _scriptObject; }
+    void setScriptObject(void* handle) { _scriptObject = handle; }
+
+protected:
+    Ref();
+
+private:
+    template <class T>
+    friend class WeakRef;
+
+    /// What the watchers of an object share. It lasts as long as the object or any of them.
+    struct Watch {
+        bool alive = true;
+        unsigned holders = 1;
+
+        void drop() {
+            if (--holders == 0) delete this;
+        }
+    };
+
+    /// Far from zero, so that a destructor which briefly holds its own object does not delete it again.
+    static constexpr unsigned kCountWhileDying = 1u << 30;
+
+    void destroy();
+    Watch* addWatcher() const;
+
+    unsigned _referenceCount = 1;
+    unsigned _objectId;
+    int _luaId = 0;
+    void* _scriptObject = nullptr;
+    mutable Watch* _watch = nullptr;  ///< Made for the first WeakRef.
+};
+
+/// An object that can copy itself. Always a second base, after Ref.
+class Clonable {
+public:
+    /// A new, autoreleased object of the same class and content.
+    virtual Clonable* clone() const = 0;
+    virtual ~Clonable() = default;
+};
+
+/// The factory behind a `create` that cannot fail: constructs a T and autoreleases it.
+template <class T, class... Args>
+T* makeAutoreleased(Args&&... args) {
+    T* object = new T(std::forward<Args>(args)...);
+    object->autorelease();
+    return object;
+}
+
+/// The factory behind a `create` that can fail: constructs a T and runs `initialise`, a member function or anything
+/// else that takes the T and answers whether it succeeded. Gives the object autoreleased, or null.
+template <class T, class Initialiser, class... Args>
+    requires std::predicate<Initialiser, T&, Args...>
+T* makeInitialized(Initialiser&& initialise, Args&&... args) {
+    T* object = new T();
+    if (!std::invoke(std::forward<Initialiser>(initialise), *object, std::forward<Args>(args)...)) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+/// The same with the class's plain `init()`.
+template <class T>
+T* makeInitialized() {
+    return makeInitialized<T>([](T& object) { return object.init(); });
+}
+
+}  // namespace engine
