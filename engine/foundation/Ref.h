@@ -85,8 +85,7 @@ T* makeAutoreleased(Args&&... args) {
 /// The factory behind a `create` that can fail: constructs a T and runs `initialise`, a member function or anything
 /// else that takes the T and answers whether it succeeded. Gives the object autoreleased, or null.
 template <class T, class Initialiser, class... Args>
-    requires std::predicate<Initialiser, T&, Args...>
-T* makeInitialized(Initialiser&& initialise, Args&&... args) {
+requires std::predicate<Initialiser, T&, Args...> T* makeInitialized(Initialiser&& initialise, Args&&... args) {
     T* object = new T();
     if (!std::invoke(std::forward<Initialiser>(initialise), *object, std::forward<Args>(args)...)) {
         object->release();

@@ -21,8 +21,7 @@ public:
     RefPtr(const RefPtr& other) : RefPtr(other._object) {}
     RefPtr(RefPtr&& other) noexcept : _object(std::exchange(other._object, nullptr)) {}
     template <class U>
-        requires std::convertible_to<U*, T*>
-    RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {}
+    requires std::convertible_to<U*, T*> RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {}
     ~RefPtr() { reset(); }
 
     /// The old object goes last, so its destructor finds the new one in place.
