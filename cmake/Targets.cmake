@@ -21,6 +21,7 @@ endfunction()
 
 _lantern_precompiled_headers(standard_headers)
 _lantern_precompiled_headers(test_headers <gtest/gtest.h> <gmock/gmock.h>)
+target_link_libraries(test_headers PRIVATE GTest::gmock_main)
 
 # Adds a folder to a target that several folders share.
 function(lantern_sources target)
