@@ -13,10 +13,14 @@ function(_lantern_precompiled_headers name)
     set(source ${CMAKE_BINARY_DIR}/${name}.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "")
     add_library(${name} OBJECT ${source})
-    target_precompile_headers(${name} PRIVATE
+    set(headers
         <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <filesystem> <functional> <map> <memory>
         <mutex> <optional> <set> <span> <string> <string_view> <unordered_map> <unordered_set> <variant> <vector>
         ${ARGN})
+    target_precompile_headers(${name} PRIVATE ${headers})
+    # GCC never writes the same precompiled header twice, so ccache hashes this description of it in its place.
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.gch.sum
+         CONTENT "${name} ${GTest_VERSION}")
 endfunction()
 
 _lantern_precompiled_headers(standard_headers)
