@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/foundation/AutoreleasePool.h"
+#include "engine/foundation/ScriptEngine.h"
 
 namespace engine {
 namespace {
@@ -15,6 +16,10 @@ std::atomic<unsigned> lastObjectId = 0;
 Ref::Ref() : _objectId(lastObjectId.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 Ref::~Ref() {
+    ScriptEngineProtocol* scripts = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (scripts && (_luaId != 0 || scripts->getScriptType() == ScriptType::TracksAllObjects)) {
+        scripts->removeScriptObjectByObject(this);
+    }
     if (_watch) {
         _watch->alive = false;
         _watch->drop();

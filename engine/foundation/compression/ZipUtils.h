@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/foundation/Data.h"
+
+/// Unpacking of buffers. Damaged or truncated input, or a result beyond `kMaxUnpackedSize`, gives an empty `Data`.
+namespace engine::ZipUtils {
+
+constexpr std::size_t kMaxUnpackedSize = std::size_t{1} << 30;
+
+bool isGZipBuffer(ByteSpan bytes);
+bool isCCZBuffer(ByteSpan bytes);
+
+/// Inflates a zlib or gzip stream; with an exact hint nothing is reallocated.
+Data inflateMemoryWithHint(ByteSpan packed, std::size_t sizeHint);
+Data inflateMemory(ByteSpan packed);
+/// Unpacks the engine's own container, plain or enciphered.
+Data inflateCCZBuffer(ByteSpan container);
+
+}  // namespace engine::ZipUtils

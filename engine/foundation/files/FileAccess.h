@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "engine/foundation/Data.h"
+
+namespace engine {
+
+/// The whole of a regular file; no search paths apply.
+std::optional<Data> readFile(const std::filesystem::path& path);
+
+/// Writes a new file beside `path` and puts it in place on `commit`, so that readers, and a process that is killed,
+/// find the old content or the new and never a mixture. Without a commit the old file stays.
+class AtomicFileWriter {
+public:
+    /// The new file gets `permissions` less the process's umask.
+    explicit AtomicFileWriter(std::filesystem::path path, std::filesystem::perms permissions = kOrdinary);
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    ~AtomicFileWriter();
+
+    /// After one failure all later writes and the commit fail too.
+    bool write(ByteSpan bytes);
+    bool commit();
+
+    static constexpr std::filesystem::perms kOrdinary{0666};
+    static constexpr std::filesystem::perms kOwnerOnly{0600};
+
+private:
+    void abandon();
+
+    std::filesystem::path _path;
+    std::filesystem::path _draft;
+    int _descriptor = -1;
+};
+
+bool replaceFile(const std::filesystem::path& path, ByteSpan content,
+                 std::filesystem::perms permissions = AtomicFileWriter::kOrdinary);
+
+/// Whether a name from an archive, a server or a peer stays below any folder that it is appended to: it is not empty
+/// or absolute and has no zero byte and no ".." component. A backslash counts as a separator.
+bool isContainedName(std::string_view name);
+
+/// `folder / name`, provided that the name is contained and no symbolic link leads it out of the folder.
+std::optional<std::filesystem::path> pathInside(const std::filesystem::path& folder, std::string_view name);
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "engine/foundation/Data.h"
+#include "engine/foundation/Value.h"
+
+namespace engine {
+
+/// Reads the XML or the binary encoding; damaged input gives a null value. Dates and data are left out.
+Value parsePropertyList(ByteSpan bytes);
+
+enum class PropertyListEncoding { Xml, Binary };
+
+/// Null values, bytes and maps with integer keys are left out.
+std::string serializePropertyList(const ValueMap& dictionary,
+                                  PropertyListEncoding encoding = PropertyListEncoding::Xml);
+
+}  // namespace engine
