@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/renderer/commands/RenderCommand.h"
+
+namespace engine {
+
+/// Commands in drawing order: by ascending global order, and as they arrived where that is equal.
+/// Nearly all commands have order 0; those are kept apart and never sorted.
+class RenderQueue {
+public:
+    void push(RenderCommand* command) {
+        const float order = command->getGlobalOrder();
+        if (order < 0 || order > 0) {
+            (order < 0 ? _negative : _positive).push_back({order, size(), command});
+        } else {
+            _zero.push_back(command);
+        }
+    }
+
+    std::size_t size() const { return _negative.size() + _zero.size() + _positive.size(); }
+
+    /// Null past the end and where a command was withdrawn.
+    RenderCommand* operator[](std::size_t index) const {
+        if (index < _negative.size()) return _negative[index].command;
+        index -= _negative.size();
+        if (index < _zero.size()) return _zero[index];
+        index -= _zero.size();
+        return index < _positive.size() ? _positive[index].command : nullptr;
+    }
+
+    void sort();
+    /// Leaves a gap, so that a visit under way keeps its place.
+    void withdraw(const RenderCommand* command);
+    void clear();
+
+private:
+    struct Ordered {
+        float order;
+        std::size_t arrival;  ///< Breaks ties, because a stable sort would allocate in every frame.
+        RenderCommand* command;
+    };
+
+    std::vector<Ordered> _negative;
+    std::vector<RenderCommand*> _zero;
+    std::vector<Ordered> _positive;
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/math/Mat4.h"
+#include "engine/math/Size.h"
+#include "engine/renderer/LightData.h"
+#include "engine/renderer/RenderQueue.h"
+
+namespace engine {
+
+class Batcher;
+class GroupCommandManager;
+class MeshCommand;
+class RenderCommand;
+
+/// Turns the commands that nodes queue during a visit into draw calls, merging neighbours of equal material.
+/// Commands stay their nodes' property; one that is destroyed while it waits is simply not drawn.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// The Director's renderer, or null once that is gone. Unlike asking the Director, this never creates one.
+    static Renderer* getCurrent() { return _current; }
+
+    /// Counts one draw call of so many vertices or indices in the current renderer's statistics.
+    static void countDrawCall(std::size_t vertices);
+
+    /// Announces the GL context. Until then `render` draws nothing.
+    void initGLView();
+
+    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command, int queueID);
+    /// Takes a waiting command out of every queue.
+    void withdrawCommand(const RenderCommand* command);
+
+    /// Commands go to the queue pushed last.
+    void pushGroup(int queueID);
+    void popGroup();
+    int createRenderQueue();
+    void clearRenderQueue(int queueID);
+    GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager.get(); }
+
+    /// Draws everything queued and empties the queues.
+    void render();
+    void clean();
+    /// Changes whenever the queues are emptied: commands queued under an earlier number are free to be used again.
+    std::uint32_t getPassNumber() const { return _passNumber; }
+
+    /// The window size in points while the scene's default camera is visiting; otherwise none, and nothing is culled.
+    void setCullingArea(const std::optional<Size>& windowSize) { _cullingArea = windowSize; }
+    const std::optional<Size>& getCullingArea() const { return _cullingArea; }
+    /// Whether a box of this size, placed by this model-view, can touch the window.
+    bool checkVisibility(const Mat4& transform, const Size& size) const;
+
+    /// The lights of the running scene in their list order, disabled ones included.
+    void setLights(std::span<const LightData> lights) { _lights.assign(lights.begin(), lights.end()); }
+    std::span<const LightData> getLights() const { return _lights; }
+
+    void addDrawnBatches(std::int64_t count) { _drawnBatches += count; }
+    void addDrawnVertices(std::int64_t count) { _drawnVertices += count; }
+    std::int64_t getDrawnBatches() const { return _drawnBatches; }
+    std::int64_t getDrawnVertices() const { return _drawnVertices; }
+    void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
+
+private:
+    RenderQueue* findQueue(int queueID);
+    void visitRenderQueue(int queueID);
+    void visitTransparentRenderQueue();
+    void process(RenderCommand& command);
+    void batchMesh(MeshCommand& mesh);
+    void endMeshBatch();
+    void flush();
+
+    static inline Renderer* _current = nullptr;
+
+    std::deque<RenderQueue> _queues;  ///< By id. A deque, as a running command may add a queue.
+    std::vector<int> _groupStack;
+    RenderQueue* _topQueue = nullptr;
+    std::vector<int> _queuesBeingVisited;
+    std::vector<RenderCommand*> _transparentCommands;
+    std::unique_ptr<Batcher> _batcher;
+    MeshCommand* _openMesh = nullptr;  ///< The first command of the mesh batch whose GL state is still set.
+    std::shared_ptr<GroupCommandManager> _groupCommandManager;
+    std::optional<Size> _cullingArea;
+    std::vector<LightData> _lights;
+    std::int64_t _drawnBatches = 0;
+    std::int64_t _drawnVertices = 0;
+    std::uint32_t _passNumber = 1;
+    bool _rendering = false;
+};
+
+}  // namespace engine

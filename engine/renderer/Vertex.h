@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vec3.h"
+
+namespace engine {
+
+struct Tex2F {
+    float u = 0;
+    float v = 0;
+
+    bool operator==(const Tex2F&) const = default;
+};
+
+/// The vertex of sprites, labels, particles and tiles, laid out as GL reads it.
+struct TexturedVertex {
+    Vec3 position;
+    Color4B color;
+    Tex2F texCoord;
+};
+
+/// Drawn as the triangles 0-1-2 and 3-2-1.
+struct TexturedQuad {
+    TexturedVertex topLeft;
+    TexturedVertex bottomLeft;
+    TexturedVertex topRight;
+    TexturedVertex bottomRight;
+
+    void setColor(const Color4B& color) {
+        topLeft.color = bottomLeft.color = topRight.color = bottomRight.color = color;
+    }
+};
+
+static_assert(sizeof(TexturedVertex) == 24 && sizeof(TexturedQuad) == 96);
+static_assert(std::is_trivially_copyable_v<TexturedQuad>);
+
+inline constexpr std::size_t kVerticesPerQuad = 4;
+inline constexpr std::size_t kIndicesPerQuad = 6;
+/// What 16-bit indices can address.
+inline constexpr std::size_t kMaxVerticesPerDraw = 65536;
+inline constexpr std::size_t kMaxQuadsPerDraw = kMaxVerticesPerDraw / kVerticesPerQuad;
+
+}  // namespace engine

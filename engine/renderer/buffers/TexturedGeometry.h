@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "engine/renderer/GLObjects.h"
+#include "engine/renderer/Vertex.h"
+
+namespace engine {
+
+/// Points attributes 0 to 2 at textured vertices: at client memory while no array buffer is bound, else at an offset.
+void pointAtTexturedVertices(const void* firstVertex);
+
+/// Textured vertices on the GPU, either quads or indexed triangles. The GL objects are made by the first upload.
+/// Draws count themselves in the statistics and leave no vertex array or buffer bound.
+class TexturedGeometry {
+public:
+    void uploadQuads(std::span<const TexturedQuad> quads);
+    void uploadTriangles(std::span<const TexturedVertex> vertices, std::span<const std::uint16_t> indices);
+
+    /// Draws uploaded quads: one call for as many as 16-bit indices can address. The range is cut to the upload.
+    void drawQuads(std::size_t first, std::size_t count);
+    void drawTriangles(std::size_t firstIndex, std::size_t indexCount);
+
+private:
+    void createObjects();
+    void uploadVertices(std::span<const std::byte> bytes);
+    void uploadIndices(std::span<const std::uint16_t> indices, GLenum usage);
+    void reserveQuadIndices(std::size_t quadCount);
+    void attachBuffers(std::size_t firstVertex);
+    void drawElements(std::size_t firstVertex, std::size_t firstIndex, std::size_t indexCount);
+
+    GLBuffer _vertices;
+    GLBuffer _indices;
+    GLVertexArray _vertexArray;
+    std::size_t _quadCount = 0;
+    std::size_t _indexedQuads = 0;  ///< How many quads the index buffer holds the pattern for.
+};
+
+}  // namespace engine
