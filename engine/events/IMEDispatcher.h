@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/events/IMEDelegate.h"
+
+namespace engine {
+
+/// Knows every `IMEDelegate`, and which one is attached to the keyboard.
+class IMEDispatcher {
+public:
+    static IMEDispatcher* sharedDispatcher();
+
+    void addDelegate(IMEDelegate* delegate);
+    /// Detaches the delegate without telling it.
+    void removeDelegate(IMEDelegate* delegate);
+    /// Succeeds when the delegate agrees to attach and the attached one, if any, to detach.
+    bool attachDelegateWithIME(IMEDelegate* delegate);
+    bool detachDelegateWithIME(IMEDelegate* delegate);
+
+    // To the attached delegate
+    void dispatchInsertText(const char* text, size_t length);
+    void dispatchDeleteBackward();
+    void dispatchTouchBeganWhileTyping();
+
+    // To every delegate, newest first
+    void dispatchKeyboardWillShow(IMEKeyboardNotificationInfo& info);
+    void dispatchKeyboardDidShow(IMEKeyboardNotificationInfo& info);
+    void dispatchKeyboardWillHide(IMEKeyboardNotificationInfo& info);
+    void dispatchKeyboardDidHide(IMEKeyboardNotificationInfo& info);
+
+private:
+    using Notification = void (IMEDelegate::*)(IMEKeyboardNotificationInfo&);
+
+    bool isRegistered(const IMEDelegate* delegate) const;
+    void notifyAll(Notification notification, IMEKeyboardNotificationInfo& info);
+
+    std::vector<IMEDelegate*> _delegates;  ///< Oldest first.
+    IMEDelegate* _attached = nullptr;
+};
+
+}  // namespace engine
