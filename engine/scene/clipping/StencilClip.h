@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/renderer/commands/CustomCommand.h"
+#include "engine/renderer/commands/GroupCommand.h"
+
+namespace engine {
+
+class Renderer;
+
+/// The commands that clip some content to a shape through the stencil buffer. A visit calls `beginShape`, visits the
+/// shape, calls `beginContent`, visits the content and calls `end`. All clips share one count of layers, so clips of
+/// any owner nest, up to the eight bits of the buffer; deeper ones do not clip.
+class StencilClip {
+public:
+    /// From this threshold up, every pixel that the shape draws counts.
+    static constexpr float kNoAlphaTest = 1;
+
+    StencilClip();
+    StencilClip(const StencilClip&) = delete;
+    StencilClip& operator=(const StencilClip&) = delete;
+
+    /// The threshold applies to shapes drawn with the alpha-test program.
+    void beginShape(Renderer* renderer, float globalZOrder, bool inverted = false, float alphaThreshold = kNoAlphaTest);
+    void beginContent(Renderer* renderer);
+    void end(Renderer* renderer);
+
+private:
+    struct SavedState {
+        bool enabled = false;
+        uint8_t depthWrites = 1;
+        int writeMask = 0;
+        int function = 0;
+        int reference = 0;
+        int valueMask = 0;
+        int onFail = 0;
+        int onDepthFail = 0;
+        int onPass = 0;
+    };
+
+    void prepareForShape();
+    void prepareForContent() const;
+    void save();
+    void restore() const;
+
+    GroupCommand _group;
+    CustomCommand _beforeShape;
+    CustomCommand _beforeContent;
+    CustomCommand _afterContent;
+    SavedState _saved;
+    float _globalZOrder = 0;
+    float _alphaThreshold = kNoAlphaTest;
+    bool _inverted = false;
+};
+
+}  // namespace engine
