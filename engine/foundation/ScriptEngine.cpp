@@ -33,6 +33,10 @@ void ScriptEngineManager::setScriptEngine(ScriptEngineProtocol* engine) {
     _engine.reset(engine);
 }
 
+void ScriptEngineManager::forgetObject(const void* object) {
+    if (currentEngine()) currentEngine()->removeScriptObjectByAddress(object);
+}
+
 int ScriptEngineManager::send(ScriptEvent event) {
     return currentEngine() ? currentEngine()->sendEvent(&event) : 0;
 }

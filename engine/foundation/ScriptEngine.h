@@ -86,6 +86,8 @@ public:
 
     /// Forgets the script's side of an object that is being destroyed.
     virtual void removeScriptObjectByObject(Ref* object) = 0;
+    /// The same for an object that is not reference counted.
+    virtual void removeScriptObjectByAddress(const void* /*object*/) {}
     virtual void removeScriptHandler(int handler) = 0;
     /// Drops the event wrapper of a node that is being destroyed.
     virtual void removeLuaEventNode(Ref* node) = 0;
@@ -113,6 +115,9 @@ public:
     ScriptEngineProtocol* getScriptEngine() const { return _engine.get(); }
     /// Takes ownership and deletes the previous engine, which no longer gets calls while it is torn down.
     void setScriptEngine(ScriptEngineProtocol* engine);
+
+    /// For the destructor of an object that scripts may hold and that is not a `Ref`.
+    static void forgetObject(const void* object);
 
     /// Sends the record that `type` calls for and answers the handler's result.
     template <class Record>

@@ -24,6 +24,10 @@ inline std::string_view beforeFirstZero(std::string_view text) {
     return text.substr(0, text.find('\0'));
 }
 
+inline std::string_view withoutByteOrderMark(std::string_view utf8) {
+    return utf8.substr(utf8.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+}
+
 /// Strict: ill-formed text answers false and leaves `utf16` alone. The result ends at the first zero character.
 bool UTF8ToUTF16(std::string_view utf8, std::u16string& utf16);
 /// Strict: ill-formed text answers false and empties `utf8`. A leading byte-order mark is obeyed and dropped.

@@ -7,6 +7,12 @@ namespace engine::ZipUtils {
 
 constexpr std::size_t kMaxUnpackedSize = std::size_t{1} << 30;
 
+/// Whether a stored size is within that limit and within what deflate can make of `packedSize` bytes.
+constexpr bool isPlausibleSize(std::uint64_t unpackedSize, std::uint64_t packedSize) {
+    constexpr std::uint64_t kBestRatio = 1032;
+    return unpackedSize <= kMaxUnpackedSize && unpackedSize / kBestRatio <= packedSize;
+}
+
 bool isGZipBuffer(ByteSpan bytes);
 bool isCCZBuffer(ByteSpan bytes);
 

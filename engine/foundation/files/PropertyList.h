@@ -10,10 +10,7 @@ namespace engine {
 /// Reads the XML or the binary encoding; damaged input gives a null value. Dates and data are left out.
 Value parsePropertyList(ByteSpan bytes);
 
-enum class PropertyListEncoding { Xml, Binary };
-
-/// Null values, bytes and maps with integer keys are left out.
-std::string serializePropertyList(const ValueMap& dictionary,
-                                  PropertyListEncoding encoding = PropertyListEncoding::Xml);
+/// Writes the XML encoding. Null values, bytes and maps with integer keys are left out.
+std::string serializePropertyList(const ValueMap& dictionary);
 
 }  // namespace engine

@@ -1,0 +1,181 @@
+#include "engine/foundation/UserDefault.h"
+
+#include <tinyxml2.h>
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/foundation/Log.h"
+#include "engine/foundation/NumberText.h"
+#include "engine/foundation/files/AppFolders.h"
+#include "engine/foundation/files/FileAccess.h"
+#include "engine/foundation/files/PropertyList.h"
+
+namespace engine {
+namespace {
+
+/// A key's element in the XML file of earlier releases, if there is such a file and it has one.
+class XmlEntry {
+public:
+    XmlEntry(const std::string& path, const std::string& key) : _path(path) {
+        if (access(path.c_str(), R_OK) != 0) return;
+        const Data content = readFile(path).value_or(Data());
+        if (content.isNull()) {
+            log("can not read xml file");
+            return;
+        }
+        _document.emplace().Parse(asText(content).data(), content.getSize());
+        tinyxml2::XMLElement* root = _document->RootElement();
+        if (!root) {
+            log("read root node error");
+        } else if (!root->FirstChildElement()) {
+            std::remove(path.c_str());
+        } else {
+            _element = root->FirstChildElement(key.c_str());
+        }
+    }
+
+    /// Null when the element is missing or empty.
+    const char* text() const { return _element ? _element->GetText() : nullptr; }
+
+    void remove() {
+        if (!_element) return;
+        // Twins go too, or the next read would take one of them over a newer value.
+        const std::string key = _element->Name();
+        for (; _element; _element = _document->RootElement()->FirstChildElement(key.c_str())) {
+            _document->DeleteNode(_element);
+        }
+        tinyxml2::XMLPrinter printer;
+        _document->Print(&printer);
+        replaceFile(_path, asBytes(printer.CStr()));
+    }
+
+private:
+    const std::string& _path;
+    std::optional<tinyxml2::XMLDocument> _document;
+    tinyxml2::XMLElement* _element = nullptr;
+};
+
+bool isText(const Value& value) {
+    return value.getType() == Value::Type::STRING;
+}
+
+double toDouble(const Value& value) {
+    return isText(value) ? utils::parseDouble(value.asString().c_str()) : value.asDouble();
+}
+
+/// A text is true when it reads as "yes", "true" or a whole number other than 0.
+bool toBool(const Value& value) {
+    if (!isText(value)) return value.asBool();
+    const std::string text = value.asString();
+    return text.find_first_of("YyTt") == 0 || value.asInt() != 0;
+}
+
+template <class Number>
+std::string shortestText(Number number) {
+    std::array<char, 32> text;
+    return {text.data(), std::to_chars(text.begin(), text.end(), number).ptr};
+}
+
+std::string toText(const Value& value) {
+    switch (value.getType()) {
+        case Value::Type::BOOLEAN: return shortestText(value.asInt());
+        case Value::Type::FLOAT: return shortestText(value.asFloat());
+        case Value::Type::DOUBLE: return shortestText(value.asDouble());
+        default: return value.asString();
+    }
+}
+
+}  // namespace
+
+UserDefault* UserDefault::getInstance() {
+    static UserDefault instance;
+    return &instance;
+}
+
+void UserDefault::destroyInstance() {
+    getInstance()->flush();
+    getInstance()->_store.reset();
+}
+
+std::string UserDefault::getXMLFilePath() {
+    return AppFolders::current().caches / "UserDefault.xml";
+}
+
+bool UserDefault::isXMLFileExist() {
+    return access(getXMLFilePath().c_str(), R_OK) == 0;
+}
+
+UserDefault::~UserDefault() {
+    flush();
+}
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
+    const Value& value = find(key, [](const char* text) { return Value(std::strcmp(text, "true") == 0); });
+    return value.isNull() ? defaultValue : toBool(value);
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
+    const Value& value = find(key, [](const char* text) { return Value(utils::atoi(text)); });
+    return value.isNull() ? defaultValue : value.asInt();
+}
+
+float UserDefault::getFloatForKey(const std::string& key, float defaultValue) {
+    const Value& value =
+        find(key, [](const char* text) { return Value(static_cast<float>(utils::parseDouble(text))); });
+    return value.isNull() ? defaultValue : static_cast<float>(toDouble(value));
+}
+
+double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) {
+    const Value& value = find(key, [](const char* text) { return Value(utils::parseDouble(text)); });
+    return value.isNull() ? defaultValue : toDouble(value);
+}
+
+std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {
+    const Value& value = find(key, [](const char* text) { return Value(text); });
+    return value.isNull() ? defaultValue : toText(value);
+}
+
+void UserDefault::flush() {
+    if (_store && _store->changed) save();
+}
+
+UserDefault::Store& UserDefault::store() {
+    if (!_store) {
+        _store = Store{.path = AppFolders::current().preferences / "UserDefault.plist", .xmlPath = getXMLFilePath()};
+        _store->values = std::move(parsePropertyList(readFile(_store->path).value_or(Data())).asValueMap());
+    }
+    return *_store;
+}
+
+const Value& UserDefault::find(const std::string& key, Value (*fromXml)(const char*)) {
+    XmlEntry entry(store().xmlPath, key);
+    if (entry.text()) store().values[key] = fromXml(entry.text());
+    // The element goes only once its value is safely in the store.
+    if (!entry.text() || save()) entry.remove();
+    return valueAt(store().values, key);
+}
+
+void UserDefault::set(const std::string& key, Value value) {
+    XmlEntry(store().xmlPath, key).remove();
+    Value& stored = store().values[key];
+    if (stored == value) return;
+    stored = std::move(value);
+    store().changed = true;
+}
+
+bool UserDefault::save() {
+    const std::filesystem::path path = store().path;
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    const std::string text = serializePropertyList(store().values);
+    const bool saved = !text.empty() && replaceFile(path, asBytes(text), AtomicFileWriter::kOwnerOnly);
+    if (!saved) log("can not save the user defaults to %s", path.c_str());
+    store().changed = !saved;
+    return saved;
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "engine/foundation/files/PropertyList.h"
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include "engine/foundation/StringUtils.h"
+#include "engine/foundation/files/PropertyListLimits.h"
+
+namespace engine {
+namespace {
+
+template <auto release>
+struct Releaser {
+    void operator()(void* handle) const { release(handle); }
+};
+
+using Node = std::unique_ptr<void, Releaser<plist_free>>;
+template <class T>
+using Allocated = std::unique_ptr<T, Releaser<free>>;
+
+/// Answers what the library hands over through an out-parameter.
+template <class T>
+T fetch(void (*getter)(plist_t, T*), plist_t node) {
+    T result{};
+    getter(node, &result);
+    return result;
+}
+
+Value toValue(plist_t node);
+
+ValueVector toVector(plist_t array) {
+    ValueVector vector;
+    vector.reserve(plist_array_get_size(array));
+    const Allocated<void> iterator(fetch(plist_array_new_iter, array));
+    while (true) {
+        plist_t item = nullptr;
+        plist_array_next_item(array, iterator.get(), &item);
+        if (!item) return vector;
+        if (Value value = toValue(item); !value.isNull()) vector.push_back(std::move(value));
+    }
+}
+
+ValueMap toMap(plist_t dictionary) {
+    ValueMap map;
+    const Allocated<void> iterator(fetch(plist_dict_new_iter, dictionary));
+    while (true) {
+        char* keyText = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(dictionary, iterator.get(), &keyText, &item);
+        const Allocated<char> key(keyText);
+        if (!item) return map;
+        if (Value value = toValue(item); key && !value.isNull()) map[key.get()] = std::move(value);
+    }
+}
+
+Value toValue(plist_t node) {
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: return Value(fetch(plist_get_bool_val, node) != 0);
+        // Negative numbers arrive as 64-bit two's complement, so the low bits are right for them too.
+        case PLIST_UINT: return Value(static_cast<int>(fetch(plist_get_uint_val, node)));
+        case PLIST_REAL: return Value(fetch(plist_get_real_val, node));
+        case PLIST_STRING: return Value(plist_get_string_ptr(node, nullptr));
+        case PLIST_ARRAY: return Value(toVector(node));
+        case PLIST_DICT: return Value(toMap(node));
+        default: return {};
+    }
+}
+
+Node toNode(const Value& value);
+
+Node toNode(const ValueVector& vector) {
+    Node array(plist_new_array());
+    for (const Value& element : vector) {
+        if (Node item = toNode(element)) plist_array_append_item(array.get(), item.release());
+    }
+    return array;
+}
+
+Node toNode(const ValueMap& map) {
+    Node dictionary(plist_new_dict());
+    for (const auto& [key, element] : map) {
+        if (Node item = toNode(element)) plist_dict_set_item(dictionary.get(), key.c_str(), item.release());
+    }
+    return dictionary;
+}
+
+Node toNode(const Value& value) {
+    switch (value.getType()) {
+        case Value::Type::BOOLEAN: return Node(plist_new_bool(value.asBool()));
+        case Value::Type::INTEGER: return Node(plist_new_uint(static_cast<std::uint64_t>(value.asInt())));
+        case Value::Type::FLOAT:
+        case Value::Type::DOUBLE: return Node(plist_new_real(value.asDouble()));
+        case Value::Type::STRING: return Node(plist_new_string(value.asString().c_str()));
+        case Value::Type::VECTOR: return toNode(value.asValueVector());
+        case Value::Type::MAP: return toNode(value.asValueMap());
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+Value parsePropertyList(ByteSpan bytes) {
+    if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return {};
+    plist_t root = nullptr;
+    if (asText(bytes).starts_with("bplist")) {
+        if (PropertyListLimits::acceptsBinary(bytes)) plist_from_bin(asText(bytes).data(), bytes.size(), &root);
+    } else {
+        // A terminated copy: the library reads numbers with functions that know no length.
+        const std::string text(StringUtils::beforeFirstZero(StringUtils::withoutByteOrderMark(asText(bytes))));
+        if (PropertyListLimits::acceptsXml(text)) plist_from_xml(text.c_str(), text.size(), &root);
+    }
+    return toValue(Node(root).get());
+}
+
+std::string serializePropertyList(const ValueMap& dictionary) {
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(toNode(dictionary).get(), &bytes, &length);
+    const Allocated<char> text(bytes);
+    return text ? std::string(text.get(), length) : std::string();
+}
+
+}  // namespace engine

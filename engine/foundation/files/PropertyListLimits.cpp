@@ -1,0 +1,129 @@
+#include "engine/foundation/files/PropertyListLimits.h"
+
+#include "engine/foundation/ByteReader.h"
+
+namespace engine::PropertyListLimits {
+namespace {
+
+constexpr auto kNowhere = std::string_view::npos;
+
+/// The position of the last character of the markup that `text` starts with.
+std::size_t endOfMarkup(std::string_view text) {
+    const auto endOf = [&](std::string_view closer, std::size_t from) {
+        const std::size_t found = text.find(closer, from);
+        return found == kNowhere ? kNowhere : found + closer.size() - 1;
+    };
+    if (text.starts_with("<!--")) return endOf("-->", 4);
+    if (text.starts_with("<![CDATA[")) return endOf("]]>", 9);
+
+    const std::string_view closer = text.starts_with("<?") ? "?>" : ">";
+    for (std::size_t at = 1; at < text.size(); ++at) {
+        if (text[at] == '"') at = text.find('"', at + 1);
+        if (at == kNowhere) break;
+        // No property list declares entities of its own.
+        if (text[at] == '[' && text[1] == '!') break;
+        if (text.substr(at).starts_with(closer)) return at + closer.size() - 1;
+    }
+    return kNowhere;
+}
+
+/// Follows the references of the binary encoding and adds up what the expanded tree would take.
+class BinaryWalk {
+public:
+    explicit BinaryWalk(ByteSpan bytes) : _reader(bytes, std::endian::big), _budget(kBaseBudget + 256 * bytes.size()) {}
+
+    bool run() {
+        constexpr std::size_t kTrailerFields = 26;
+        if (!_reader.seek(_reader.size() - kTrailerFields)) return false;
+        _offsetSize = _reader.read<std::uint8_t>();
+        _referenceSize = _reader.read<std::uint8_t>();
+        _objectCount = _reader.read<std::uint64_t>();
+        const auto root = _reader.read<std::uint64_t>();
+        _offsetTable = _reader.read<std::uint64_t>();
+        return _offsetSize > 0 && _referenceSize > 0 && _reader.seek(_offsetTable) &&
+               _reader.require(_objectCount, _offsetSize) && visit(root, 0);
+    }
+
+private:
+    enum Kind { kData = 0x4, kAscii = 0x5, kUtf16 = 0x6, kArray = 0xA, kSet = 0xC, kDictionary = 0xD };
+    static constexpr std::uint64_t kBaseBudget = 32 << 20;
+    static constexpr std::uint64_t kNodeCost = 128;
+
+    std::uint64_t readUnsigned(std::size_t size) {
+        std::uint64_t number = 0;
+        for (const std::uint8_t byte : _reader.readBytes(size)) {
+            number = number << 8 | byte;
+        }
+        return number;
+    }
+
+    /// Lengths from 15 on follow the marker as an integer object.
+    std::uint64_t readLength(std::uint8_t marker) {
+        const unsigned length = marker & 0xF;
+        return length < 0xF ? length : readUnsigned(std::size_t{1} << (_reader.read<std::uint8_t>() & 0xF));
+    }
+
+    bool spend(std::uint64_t cost) {
+        if (cost > _budget) return false;
+        _budget -= cost;
+        return _reader.ok();
+    }
+
+    bool visit(std::uint64_t object, int depth) {
+        if (object >= _objectCount || depth > kMaxDepth || !spend(kNodeCost)) return false;
+        _reader.seek(_offsetTable + object * _offsetSize);
+        _reader.seek(readUnsigned(_offsetSize));
+        const auto marker = _reader.read<std::uint8_t>();
+        switch (marker >> 4) {
+            case kData:
+            case kAscii:
+            case kUtf16: return spend(readLength(marker));
+            case kArray:
+            case kSet: return visitChildren(readLength(marker), 1, depth + 1);
+            case kDictionary: return visitChildren(readLength(marker), 2, depth + 1);
+            default: return _reader.ok();
+        }
+    }
+
+    bool visitChildren(std::uint64_t entries, std::size_t referencesPerEntry, int depth) {
+        if (!_reader.require(entries, referencesPerEntry * _referenceSize)) return false;
+        const std::size_t first = _reader.position();
+        for (std::size_t index = 0; index < entries * referencesPerEntry; ++index) {
+            _reader.seek(first + index * _referenceSize);
+            if (!visit(readUnsigned(_referenceSize), depth)) return false;
+        }
+        return true;
+    }
+
+    ByteReader _reader;
+    std::uint64_t _budget;
+    std::size_t _offsetSize = 0;
+    std::size_t _referenceSize = 0;
+    std::uint64_t _objectCount = 0;
+    std::uint64_t _offsetTable = 0;
+};
+
+}  // namespace
+
+bool acceptsXml(std::string_view text) {
+    int depth = 0;
+    for (std::size_t start; (start = text.find('<')) != kNowhere;) {
+        text.remove_prefix(start);
+        const std::size_t end = endOfMarkup(text);
+        if (end == kNowhere) return false;
+        if (text[1] == '/') {
+            --depth;
+        } else if (text[1] != '!' && text[1] != '?' && text[end - 1] != '/') {
+            ++depth;
+        }
+        if (depth < 0 || depth > kMaxDepth) return false;
+        text.remove_prefix(end + 1);
+    }
+    return depth == 0;
+}
+
+bool acceptsBinary(ByteSpan bytes) {
+    return BinaryWalk(bytes).run();
+}
+
+}  // namespace engine::PropertyListLimits
