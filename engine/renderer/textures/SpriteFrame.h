@@ -62,8 +62,6 @@ public:
     void setRotated(bool rotated) { _rotated = rotated; }
 
 private:
-    void setGeometry(const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize);
-
     RefPtr<Texture2D> _texture;
     std::string _textureFileName;
     Rect _rect;

@@ -9,6 +9,7 @@
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
 #include "engine/platform/FontDefinition.h"
+#include "engine/renderer/GLObjects.h"
 #include "engine/renderer/images/PixelFormat.h"
 
 namespace engine {
@@ -70,7 +71,7 @@ public:
     void setGLProgram(GLProgram* program);
 
     /// The GL name; 0 while there is no GL texture.
-    unsigned getName() const { return _name; }
+    unsigned getName() const { return _name.get(); }
     int getPixelsWide() const { return _pixelsWide; }
     int getPixelsHigh() const { return _pixelsHigh; }
     /// In points.
@@ -96,7 +97,7 @@ private:
                         bool premultiplied);
     void setAntialiased(bool antialiased);
 
-    unsigned _name = 0;
+    GLTexture _name;
     PixelFormat _pixelFormat = PixelFormat::AUTO;
     int _pixelsWide = 0;
     int _pixelsHigh = 0;
@@ -105,6 +106,7 @@ private:
     float _maxT = 0;
     bool _hasPremultipliedAlpha = false;
     bool _hasMipmaps = false;
+    bool _hasEveryLevel = false;  ///< GL samples black from mipmaps that stop short of one pixel.
     bool _antialiased = true;
     mutable RefPtr<GLProgram> _program;  ///< Fetched on first use, as few textures ever draw themselves.
 };

@@ -58,7 +58,7 @@ private:
 
     Texture2D* find(const std::string& key) const;
     Texture2D* textureFor(const Request& request);
-    void answerOldestRequest();
+    void addImageAsyncCallBack(float dt);
     void startAnswering();
     void stopAnswering();
 

@@ -1,0 +1,29 @@
+#include "engine/renderer/images/Bitmap.h"
+
+#include <new>
+
+namespace engine {
+
+bool Bitmap::isValidSize(std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 && width <= static_cast<std::int64_t>(kMaxPixels) / height;
+}
+
+std::optional<Bitmap> Bitmap::allocate(std::int64_t width, std::int64_t height, PixelFormat format) {
+    const PixelFormatInfo* info = findPixelFormatInfo(format);
+    if (!info || !isValidSize(width, height)) return std::nullopt;
+    return allocate(width, height, format, static_cast<std::size_t>(width * height * info->bpp / 8));
+}
+
+std::optional<Bitmap> Bitmap::allocate(std::int64_t width, std::int64_t height, PixelFormat format, std::size_t size) {
+    if (!isValidSize(width, height)) return std::nullopt;
+    Bitmap bitmap;
+    bitmap.data.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!bitmap.data) return std::nullopt;
+    bitmap.size = size;
+    bitmap.width = static_cast<int>(width);
+    bitmap.height = static_cast<int>(height);
+    bitmap.format = format;
+    return bitmap;
+}
+
+}  // namespace engine

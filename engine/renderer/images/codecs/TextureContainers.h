@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/foundation/Data.h"
+#include "engine/renderer/images/Bitmap.h"
+
+namespace engine {
+
+// Readers of the files that hold GPU texture data. Compressed levels are decoded in software, except PVRTC on a GPU
+// that samples it. A file cut short keeps its whole levels, and fails when it has none.
+
+/// Whether the file starts with the 52-byte header of PVR version 2 or 3.
+bool isPvr(ByteSpan file);
+/// Whether the file starts with a consistent PKM header for ETC1 data.
+bool etc1_pkm_is_valid(ByteSpan file);
+
+/// Version 2 files do not say whether they are premultiplied, so the caller does.
+std::optional<Bitmap> decodePvr(ByteSpan file, bool version2IsPremultiplied);
+/// ETC1.
+std::optional<Bitmap> decodePkm(ByteSpan file);
+/// DXT1, DXT3 or DXT5.
+std::optional<Bitmap> decodeDds(ByteSpan file);
+/// The three ATC formats.
+std::optional<Bitmap> decodeKtx(ByteSpan file);
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include <webp/decode.h>
+
+#include "engine/renderer/images/PixelConversion.h"
+#include "engine/renderer/images/codecs/ImageCodecs.h"
+
+namespace engine {
+
+std::optional<Bitmap> decodeWebp(std::span<const std::uint8_t> file) {
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(file.data(), file.size(), &features) != VP8_STATUS_OK) return std::nullopt;
+
+    std::optional<Bitmap> bitmap = Bitmap::allocate(features.width, features.height, PixelFormat::RGBA8888);
+    if (!bitmap || !WebPDecodeRGBAInto(file.data(), file.size(), bitmap->data.get(), bitmap->size, bitmap->width * 4)) {
+        return std::nullopt;
+    }
+    premultiplyAlpha(bitmap->bytes());
+    return bitmap;
+}
+
+}  // namespace engine
