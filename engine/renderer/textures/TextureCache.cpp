@@ -87,7 +87,7 @@ void TextureCache::addImageAsync(const std::string& path, const Callback& callba
 void TextureCache::startAnswering() {
     if (!_scheduler) _scheduler = Director::getInstance()->getScheduler();
     // Asked every time, as anybody may have unscheduled everything meanwhile.
-    const auto answer = static_cast<ScheduleSelector>(&TextureCache::addImageAsyncCallBack);
+    const ScheduleSelector answer = &TextureCache::addImageAsyncCallBack;
     if (!_scheduler->isScheduled(answer, this)) _scheduler->schedule(answer, this, 0, false);
 }
 
