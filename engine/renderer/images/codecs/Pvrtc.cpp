@@ -121,7 +121,8 @@ struct BlockGrid {
         x &= columns - 1;
         y &= rows - 1;
         const int interleavedBits = std::countr_zero(static_cast<unsigned>(std::min(columns, rows)));
-        std::size_t index = static_cast<std::size_t>((rows < columns ? x : y) >> interleavedBits) << 2 * interleavedBits;
+        std::size_t index = static_cast<std::size_t>((rows < columns ? x : y) >> interleavedBits)
+                            << 2 * interleavedBits;
         for (int bit = 0; bit < interleavedBits; ++bit) {
             index |= static_cast<std::size_t>((y >> bit & 1) | (x >> bit & 1) << 1) << 2 * bit;
         }
