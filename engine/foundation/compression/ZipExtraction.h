@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+#include <string>
+
+namespace engine {
+
+/// Scripts compare against these numbers.
+enum class UnzipResult : std::uint8_t {
+    Success = 1,
+    DirectoryNotCreated,
+    ArchiveNotOpened,
+    ArchiveInfoUnreadable,
+    EntryInfoUnreadable,
+    EntryNotOpened,
+    FileNotCreated,  ///< Also for an entry whose name would lead out of the destination.
+    EntryUnreadable,
+    FileNotWritten,
+    NextEntryUnreachable,
+    Stopped,
+};
+
+struct UnzipOutcome {
+    UnzipResult result = UnzipResult::Success;
+    int code = 0;  ///< The zip library's error or the output stream's state, where there is one.
+};
+
+using UnzipProgress = std::function<void(std::uint64_t compressedSize, std::uint64_t uncompressedSize)>;
+
+/// Unpacks an archive on the calling thread, replacing files that exist, and reports after each file. Entry names are
+/// appended to `destination` as it stands, so it should end in "/". What was unpacked before a failure stays.
+UnzipOutcome extractZip(const std::string& zipPath, const std::string& destination, const UnzipProgress& onFile = {},
+                        std::stop_token stop = {});
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include "engine/network/Transfer.h"
+
+namespace engine::network {
+namespace {
+
+constexpr const char* kSchemes = "http,https";
+constexpr long kStallSeconds = 60;
+constexpr int kPollMilliseconds = 1000;
+
+CURL* makeHandle() {
+    [[maybe_unused]] static const CURLcode once = curl_global_init(CURL_GLOBAL_DEFAULT);
+    return curl_easy_init();
+}
+
+/// Drives the handle through the multi interface, whose wait, unlike the easy one's, can be woken.
+CURLcode runUntilDone(CURL* handle, const std::stop_token& stop) {
+    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
+    if (curl_multi_add_handle(multi.get(), handle) != CURLM_OK) return CURLE_FAILED_INIT;
+    const std::stop_callback wake(stop, [&] { curl_multi_wakeup(multi.get()); });
+
+    int running = 1;
+    while (!stop.stop_requested() && curl_multi_perform(multi.get(), &running) == CURLM_OK && running) {
+        curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+    }
+
+    int queued = 0;
+    const CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
+    const CURLcode result = message ? message->data.result : CURLE_ABORTED_BY_CALLBACK;
+    curl_multi_remove_handle(multi.get(), handle);
+    return result;
+}
+
+}  // namespace
+
+Transfer::Transfer(const std::string& url) : _handle(makeHandle(), curl_easy_cleanup) {
+    setOption(CURLOPT_URL, url.c_str());
+    setOption(CURLOPT_PROTOCOLS_STR, kSchemes);
+    setOption(CURLOPT_REDIR_PROTOCOLS_STR, kSchemes);
+    setOption(CURLOPT_NOSIGNAL, 1L);
+}
+
+CURLcode Transfer::perform(const Sink& sink, std::stop_token stop) {
+    setOption(CURLOPT_WRITEFUNCTION, onBytes);
+    setOption(CURLOPT_WRITEDATA, &sink);
+    setOption(CURLOPT_XFERINFOFUNCTION, onProgress);
+    setOption(CURLOPT_XFERINFODATA, this);
+    setOption(CURLOPT_NOPROGRESS, _progress ? 0L : 1L);
+    // Abandons a name look-up in progress where it would otherwise wait for it.
+    setOption(CURLOPT_QUICK_EXIT, 1L);
+    return runUntilDone(_handle.get(), stop);
+}
+
+CURLcode Transfer::download(const Sink& sink, std::stop_token stop) {
+    setOption(CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    setOption(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    const auto refused = [this] { return status() / 100 != 2; };
+    const CURLcode result = perform([&](ByteSpan bytes) { return !refused() && sink(bytes); }, std::move(stop));
+    return (result == CURLE_OK || result == CURLE_WRITE_ERROR) && refused() ? CURLE_HTTP_RETURNED_ERROR : result;
+}
+
+long Transfer::status() const {
+    long code = 0;
+    curl_easy_getinfo(_handle.get(), CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+size_t Transfer::onBytes(char* bytes, size_t, size_t count, void* sink) {
+    return (*static_cast<const Sink*>(sink))(asBytes({bytes, count})) ? count : CURL_WRITEFUNC_ERROR;
+}
+
+int Transfer::onProgress(void* transfer, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+    const auto& self = *static_cast<Transfer*>(transfer);
+    curl_off_t speed = 0;
+    if (total > 0 && curl_easy_getinfo(self._handle.get(), CURLINFO_SPEED_DOWNLOAD_T, &speed) == CURLE_OK) {
+        self._progress(static_cast<double>(received), static_cast<double>(total), static_cast<double>(speed));
+    }
+    return 0;
+}
+
+}  // namespace engine::network

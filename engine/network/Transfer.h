@@ -1,0 +1,48 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
+
+#include "engine/foundation/Data.h"
+
+namespace engine::network {
+
+/// One blocking HTTP or HTTPS exchange, for a worker thread. No other scheme is spoken, also after a redirect, and
+/// certificates and host names are verified. Every download and request of the client goes through this class.
+class Transfer {
+public:
+    /// Answers false to end the transfer with `CURLE_WRITE_ERROR`.
+    using Sink = std::function<bool(ByteSpan)>;
+    /// Sizes in bytes of this transfer, speed in bytes a second. Called only while the total is known.
+    using Progress = std::function<void(double received, double total, double speed)>;
+
+    explicit Transfer(const std::string& url);
+
+    template <class Value>
+    void setOption(CURLoption option, Value value) {
+        curl_easy_setopt(_handle.get(), option, value);
+    }
+    void setProgress(Progress progress) { _progress = std::move(progress); }
+
+    /// Hands the response's body to `sink`, whatever its status. A stop ends it at once, as `CURLE_ABORTED_BY_CALLBACK`.
+    CURLcode perform(const Sink& sink, std::stop_token stop);
+    /// The same, but a status outside 2xx is `CURLE_HTTP_RETURNED_ERROR` and none of its body reaches the sink. A server
+    /// that sends nothing for a minute is given up.
+    CURLcode download(const Sink& sink, std::stop_token stop);
+
+    /// The HTTP status of the latest response; 0 before there is one.
+    long status() const;
+
+private:
+    static size_t onBytes(char* bytes, size_t, size_t count, void* sink);
+    static int onProgress(void* transfer, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t);
+
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> _handle;
+    Progress _progress;
+};
+
+}  // namespace engine::network

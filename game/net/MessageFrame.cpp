@@ -1,0 +1,28 @@
+#include "game/net/MessageFrame.h"
+
+#include "game/net/IOBuffer.h"
+
+std::string MessageFrame::encode() const {
+    IOBuffer frame;
+    frame.reserve(kHeaderSize + payload.size());
+    frame.write(static_cast<std::uint32_t>(payload.size()));
+    frame.write(messageId);
+    frame.write<std::uint32_t>(0);
+    frame.writeBytes(engine::asText(payload));
+    return frame.content();
+}
+
+std::optional<MessageFrame> MessageFrame::take(engine::ByteSpan& stream) {
+    engine::ByteReader reader(stream, std::endian::big);
+    const auto length = reader.read<std::uint32_t>();
+    const auto messageId = reader.read<std::uint16_t>();
+    reader.seek(kHeaderSize);
+    const engine::ByteSpan payload = reader.readBytes(length);
+    if (!reader.ok() || isOversized(stream)) return std::nullopt;
+    stream = reader.readRest();
+    return MessageFrame{messageId, payload};
+}
+
+bool MessageFrame::isOversized(engine::ByteSpan stream) {
+    return engine::ByteReader(stream, std::endian::big).read<std::uint32_t>() > kMaxReceivedPayload;
+}

@@ -1,0 +1,155 @@
+#include <gmock/gmock.h>
+
+#include <map>
+
+#include "game/net/AMF3Serializer.h"
+#include "game/values/Params.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Array = Variant::Array;
+using Map = Variant::Map;
+
+std::string fromHex(std::string_view digits) {
+    std::string bytes;
+    for (size_t i = 0; i < digits.size(); i += 3) {
+        bytes += static_cast<char>(std::stoi(std::string(digits.substr(i, 2)), nullptr, 16));
+    }
+    return bytes;
+}
+
+std::string show(const Variant& node) {
+    std::string text;
+    switch (node.type()) {
+        case Variant::Type::Undefined: return "undefined";
+        case Variant::Type::Null: return "null";
+        case Variant::Type::Bool: return node.toBool() ? "true" : "false";
+        case Variant::Type::String: return "'" + node.toString() + "'";
+        case Variant::Type::Array:
+            for (const Variant& element : node.elements()) {
+                text += show(element) + ",";
+            }
+            return "[" + text + "]";
+        case Variant::Type::Map:
+            for (const auto& [key, value] : std::map(node.entries().begin(), node.entries().end())) {
+                text += key + "=" + show(value) + ",";
+            }
+            return "{" + text + "}";
+        default: return std::to_string(node.toInt64());
+    }
+}
+
+std::string encode(const Variant& value) {
+    IOBuffer buffer;
+    EXPECT_TRUE(AMF3Serializer::writeValue(buffer, value));
+    return buffer.content();
+}
+
+bool decode(const std::string& bytes, Variant& value) {
+    IOBuffer buffer(engine::asBytes(bytes));
+    return AMF3Serializer::readValue(buffer, value);
+}
+
+TEST(AMF3Test, ValuesMatchFixedBytesBothWays) {
+    const std::pair<Variant, const char*> cases[] = {
+        {Variant::Undefined(), "00"},
+        {Variant(), "01"},
+        {false, "02"},
+        {127, "04 7F"},
+        {128, "04 81 00"},
+        {0x4000, "04 81 80 00"},
+        {0x200000u, "04 80 C0 80 00"},
+        {268435455, "04 BF FF FF FF"},
+        {-1, "04 FF FF FF FF"},
+        {-268435456, "04 C0 80 80 00"},
+        {268435456, "05 41 B0 00 00 00 00 00 00"},
+        {0xFFFFFFFFu, "05 41 EF FF FF FF E0 00 00"},
+        {std::int64_t{1}, "05 3F F0 00 00 00 00 00 00"},
+        {"a\0b"s, "06 07 61 00 62"},
+        {Array{}, "09 01 01"},
+        {Map{}, "0A 0B 01 01"},
+        {Map{{"a", true}}, "0A 0B 01 03 61 03 01"},
+        {Array{"ab", "", "ab"}, "09 07 01 06 05 61 62 06 01 06 00"},
+        {Map{{"a", "a"}}, "0A 0B 01 03 61 06 00 01"},
+    };
+    for (const auto& [value, hex] : cases) {
+        SCOPED_TRACE(hex);
+        EXPECT_EQ(encode(value), fromHex(hex));
+        Variant decoded = "stale";
+        EXPECT_TRUE(decode(fromHex(hex), decoded));
+        EXPECT_EQ(show(decoded), show(value));
+    }
+    EXPECT_EQ(encode(Map{{"", 1}}), encode(Map{})) << "an empty key would end the object";
+}
+
+TEST(AMF3Test, ReadsWhatOnlyOtherEncodersWriteAndKeepsWhatPrecedesAFailure) {
+    const struct {
+        const char* what;
+        const char* hex;
+        bool whole;
+        const char* tree;
+    } cases[] = {
+        {"traits reference", "09 05 01 0A 13 01 03 61 04 05 0A 01 04 06", true, "[{a=5,},{a=6,},]"},
+        {"object reference", "09 05 01 09 03 01 04 07 09 02", true, "[[7,],[7,],]"},
+        {"reference to the enclosing array", "09 05 01 03 09 00", true, "[true,[],]"},
+        {"reference to a named member", "09 03 03 6B 09 03 01 03 01 09 02", true, "[[true,],]"},
+        {"reference to a replaced member", "0A 0B 01 03 61 09 03 01 03 00 01 03 62 09 02 01", true, "{a=null,b=[true,],}"},
+        {"cut object", "0A 0B 01 03 61 04 01 03 62 05 00", false, "{a=1,b=null,}"},
+        {"huge count", "09 FF FF FF FF 01 03", false, "[true,null,]"},
+        {"unknown string", "06 00", false, "null"},
+        {"unknown object", "09 02", false, "null"},
+        {"unknown traits", "0A 05", false, "{}"},
+        {"externalizable", "0A 07 01", false, "null"},
+        {"date", "08 01 00 00 00 00 00 00 00 00", false, "null"},
+        {"nothing", "", false, "null"},
+    };
+    for (const auto& [what, hex, whole, tree] : cases) {
+        SCOPED_TRACE(what);
+        Variant decoded;
+        EXPECT_EQ(decode(fromHex(hex), decoded), whole);
+        EXPECT_EQ(show(decoded), tree);
+    }
+}
+
+TEST(AMF3Test, RefusesTreesThatAreTooDeepOrExpandWithoutBound) {
+    std::string nested;
+    for (int i = 0; i < 20000; ++i) {
+        nested += fromHex("09 03 01");
+    }
+
+    // In a list of arrays, each holds `references` times the one before it.
+    const auto chain = [](int length, int references) {
+        const auto u29 = [](int value) { return encode(value).substr(1); };
+        std::string bytes = "\x09" + u29(2 * length + 3) + fromHex("01 09 01 01");
+        for (int index = 1; index <= length; ++index) {
+            bytes += "\x09" + u29(2 * references + 1) + "\x01";
+            for (int i = 0; i < references; ++i) {
+                bytes += "\x09" + u29(2 * index);
+            }
+        }
+        return bytes;
+    };
+
+    Variant decoded;
+    EXPECT_FALSE(decode(nested, decoded));
+    EXPECT_TRUE(decode(chain(kMaxMessageDepth - 2, 1), decoded));
+    EXPECT_FALSE(decode(chain(kMaxMessageDepth - 1, 1), decoded));
+    EXPECT_FALSE(decode(chain(20, 40), decoded));
+}
+
+TEST(ParamsTest, HandlesShareTheTreeAndVariantsCopyIt) {
+    Params inner = Params().get("list").append();
+    inner.node() = -3.9;
+    EXPECT_EQ(inner.node().toInt32(), -3);
+
+    const Params root;
+    root.get("a").append().node() = 1;
+    Variant copy = root.node();
+    copy.get("a").at(0) = 2;
+    copy = copy.get("a");
+    EXPECT_EQ(show(root.node()) + show(copy), "{a=[1,],}[2,]");
+    EXPECT_THAT(root.keys(), testing::ElementsAre("a"));
+}
+
+}  // namespace
