@@ -12,7 +12,7 @@ constexpr std::size_t kMaxUnacknowledged = 1 << 20;
 }  // namespace
 
 FrameConnection::FrameConnection(asio::io_context& service, Listener listener)
-    : _socket(service), _listener(std::move(listener)) {}
+    : _socket(service), _listener(std::move(listener)), _pause(service, asio::steady_timer::time_point::max()) {}
 
 void FrameConnection::connect(const std::string& host, std::uint16_t port) {
     asio::error_code parseError;
@@ -36,20 +36,22 @@ void FrameConnection::send(std::string_view bytes) {
 
 void FrameConnection::acknowledge(std::size_t byteCount) {
     _unacknowledged -= byteCount;
-    receive();
+    _pause.cancel();
 }
 
 void FrameConnection::close() {
     _closed = true;
     asio::error_code ignored;
     _socket.close(ignored);
+    _pause.cancel();
 }
 
 void FrameConnection::receive() {
-    if (_closed || _receiving || _unacknowledged > kMaxUnacknowledged) return;
-    _receiving = true;
+    if (_closed) return;
+    if (_unacknowledged > kMaxUnacknowledged) {
+        return _pause.async_wait([self = shared_from_this()](asio::error_code) { self->receive(); });
+    }
     _socket.async_read_some(asio::buffer(_chunk), [this, self = shared_from_this()](asio::error_code error, size_t size) {
-        _receiving = false;
         if (error || _closed) return fail();
         _received.append(_chunk.data(), size);
         handOverFrames();

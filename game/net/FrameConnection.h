@@ -2,6 +2,7 @@
 
 #include <array>
 #include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,7 +40,7 @@ private:
     std::array<char, 65536> _chunk;
     std::string _received;  ///< The start of a frame whose rest is still to come.
     std::size_t _unacknowledged = 0;
-    bool _receiving = false;
+    asio::steady_timer _pause;  ///< Never expires; waiting on it keeps the connection alive while it does not read.
 
     std::string _unsent;
     bool _writable = false;  ///< Connected, and not waiting for room in the socket.
