@@ -1,0 +1,76 @@
+#include "game/services/ConfigParser.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Json.h"
+#include "engine/foundation/Log.h"
+
+using engine::JsonValue;
+
+namespace {
+
+std::unique_ptr<ConfigParser> sharedParser;
+
+std::string findConfigFile() {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::vector<std::string> searchPaths = files->getSearchPaths();
+    std::vector<std::string> writableFirst = searchPaths;
+    writableFirst.insert(writableFirst.begin(), files->getWritablePath());
+
+    files->setSearchPaths(writableFirst);
+    std::string path = files->fullPathForFilename("config.json");
+    files->setSearchPaths(searchPaths);
+    return path;
+}
+
+int positiveOr(const JsonValue& value, int fallback) {
+    return value.isInteger() && value.asInt() > 0 ? value.asInt() : fallback;
+}
+
+}  // namespace
+
+ConfigParser* ConfigParser::getInstance() {
+    if (!sharedParser) {
+        sharedParser = std::make_unique<ConfigParser>();
+        sharedParser->readConfig();
+    }
+    return sharedParser.get();
+}
+
+void ConfigParser::purge() {
+    sharedParser.reset();
+}
+
+void ConfigParser::readConfig() {
+    const std::string path = findConfigFile();
+    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(path);
+    if (text.empty()) return;
+
+    const engine::JsonDocument document(text);
+    if (!document.ok()) return engine::log("read json file %s failed because of %s", path.c_str(), document.error());
+    applySettings(document.root()["init_cfg"]);
+    addScreenSizes(document.root()["simulator_screen_size"]);
+}
+
+void ConfigParser::applySettings(const JsonValue& settings) {
+    const int width = positiveOr(settings["width"], 0);
+    const int height = positiveOr(settings["height"], 0);
+    if (width && height) _viewSize = engine::Size(std::max(width, height), std::min(width, height));
+
+    _viewName = settings.getStringValue("name", _viewName);
+    _entryScript = settings.getStringValue("entry", _entryScript);
+    if (settings["isLandscape"].isBool()) _landscape = settings.getBoolValue("isLandscape");
+    if (settings["isWindowTop"].isBool()) _windowTop = settings.getBoolValue("isWindowTop");
+    _consolePort = positiveOr(settings["consolePort"], kDefaultConsolePort);
+    _uploadPort = positiveOr(settings["uploadPort"], kDefaultUploadPort);
+}
+
+void ConfigParser::addScreenSizes(const JsonValue& list) {
+    for (const JsonValue& entry : list.elements()) {
+        if (entry["title"].isString() && entry["width"].isInteger() && entry["height"].isInteger()) {
+            _screenSizes.push_back({entry["title"].asString(), entry["width"].asInt(), entry["height"].asInt()});
+        }
+    }
+}

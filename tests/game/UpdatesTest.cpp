@@ -1,0 +1,136 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <tuple>
+
+#include "engine/foundation/files/FileAccess.h"
+#include "game/updates/FileDownloader.h"
+#include "game/updates/UnzipUtils.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/LoopbackServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::test::LoopbackServer;
+using Client = LoopbackServer::Client;
+using Outcome = std::pair<int, int>;
+
+class UpdatesTest : public engine::test::EngineTest {
+protected:
+    std::string path(const std::string& name) const { return bundlePath() / name; }
+    std::string contents(const std::string& name) const {
+        return std::string(engine::asText(engine::readFile(path(name)).value()));
+    }
+
+    Outcome download(const std::string& url, const std::string& name, int offset = 0) {
+        std::optional<Outcome> outcome;
+        FileDownloader::download(
+            url, path(name), offset, 5, [&](double done, double total, double) { progress.emplace_back(done, total); },
+            [&](FileDownloadResult result, int code, bool fileError) {
+                outcome.emplace(static_cast<int>(result), code);
+                EXPECT_EQ(fileError, outcome->first >= 2 && outcome->first <= 5);
+            });
+        stepUntil([&] { return outcome.has_value(); });
+        return outcome.value();
+    }
+
+    Outcome unzip(const std::string& archive, const std::string& folder = "out/") {
+        std::optional<Outcome> outcome;
+        UnzipUtils::unzipFile(
+            path(archive), path(folder), [&](int packed, int size) { progress.emplace_back(packed, size); },
+            [&](engine::UnzipResult result, int code) { outcome.emplace(static_cast<int>(result), code); });
+        stepUntil([&] { return outcome.has_value(); });
+        return outcome.value();
+    }
+
+    /// Stores each name with itself as the content, with a zip writer that is not ours.
+    std::string makeArchive(const std::string& names) {
+        const std::string command = "python3 -c 'import sys, zipfile\n"
+                                    "with zipfile.ZipFile(sys.argv[1], \"w\") as z:\n"
+                                    "    for n in sys.argv[2:]: z.writestr(n, n.upper())' " +
+                                    path("made.zip") + " " + names;
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return "made.zip";
+    }
+
+    std::vector<std::pair<double, double>> progress;
+};
+
+TEST_F(UpdatesTest, ADownloadCutInTheMiddleResumesToTheSameFile) {
+    std::string whole;
+    for (int i = 0; i < 30000; ++i) {
+        whole += std::to_string(i);
+    }
+    const LoopbackServer cutShort([&](Client& client) { client.answerHttp(200, whole.substr(0, 70000), "", 100); });
+    const LoopbackServer tail([&](Client& client) {
+        const std::string request = client.answerHttp(200, whole.substr(50000));
+        EXPECT_THAT(request, testing::HasSubstr("User-Agent: " + buildDeviceUserAgent()));
+        EXPECT_THAT(request, testing::Not(testing::HasSubstr("Range")));
+    });
+
+    EXPECT_EQ(download(cutShort.url(), "file"), Outcome(6, 18));
+    EXPECT_EQ(download(tail.url(), "file", 50000), Outcome(0, 0));
+    EXPECT_TRUE(contents("file") == whole);
+    EXPECT_THAT(progress.back(), testing::Pair(whole.size() - 50000, whole.size() - 50000));
+}
+
+TEST_F(UpdatesTest, AFailedDownloadSaysWhyAndAddsNothing) {
+    const LoopbackServer good([](Client& client) { client.answerHttp(200, "body"); });
+    const LoopbackServer missing([](Client& client) { client.answerHttp(404, "no such page"); });
+    const LoopbackServer moved([&](Client& client) { client.answerHttp(302, "", "Location: " + good.url() + "\r\n"); });
+    writeFile("file", "kept");
+
+    EXPECT_EQ(download(missing.url(), "file", 4), Outcome(6, 22));
+    EXPECT_EQ(download(moved.url(), "file", 4), Outcome(6, 22));
+    EXPECT_EQ(download("file:///etc/passwd", "file", 4), Outcome(6, 1));
+    EXPECT_EQ(download("http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()), "file", 4), Outcome(6, 7));
+    EXPECT_EQ(download(good.url(), "file", 5), Outcome(3, 0));
+    EXPECT_EQ(download(good.url(), "file", -1), Outcome(4, 0));
+    EXPECT_EQ(download(good.url(), "no/folder", 1), Outcome(2, 0));
+    EXPECT_EQ(download(good.url(), "no/folder"), Outcome(5, 0));
+    EXPECT_EQ(download(good.url(), "/dev/full"), Outcome(6, 23));
+    EXPECT_EQ(contents("file"), "kept");
+}
+
+TEST_F(UpdatesTest, TheEngineEndsWhileADownloadBlocks) {
+    std::atomic<bool> asked = false;
+    const LoopbackServer silent([&](Client& client) {
+        asked = true;
+        client.stall();
+    });
+    FileDownloader::download(silent.url(), path("file"), 0, 5, {}, {});
+    ASSERT_TRUE(stepUntil([&] { return asked.load(); }));
+    const auto start = std::chrono::steady_clock::now();
+    director().end();
+    step();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the stall limit is a minute";
+}
+
+TEST_F(UpdatesTest, UnzipReplacesFilesAndReportsEach) {
+    writeFile("out/c.txt", "an older and longer text");
+    EXPECT_EQ(unzip(makeArchive("a/ a/deep/b.txt c.txt")), Outcome(1, 0));
+    EXPECT_EQ(contents("out/a/deep/b.txt") + contents("out/c.txt"), "A/DEEP/B.TXTC.TXT");
+    EXPECT_THAT(progress, testing::ElementsAre(testing::Pair(12, 12), testing::Pair(5, 5)));
+    EXPECT_EQ(unzip(makeArchive("")), Outcome(1, 0));
+}
+
+TEST_F(UpdatesTest, UnzipRefusesHostileAndDamagedArchives) {
+    for (const std::string& name : {path("escaped"), std::string("../escaped"), std::string("a/../../escaped/")}) {
+        EXPECT_EQ(unzip(makeArchive(name)), Outcome(7, 0)) << name;
+        EXPECT_FALSE(fs::exists(path("escaped")));
+    }
+    EXPECT_EQ(unzip(makeArchive(std::string(600, 'n'))).first, 5);
+
+    std::string damaged = contents(makeArchive("name"));
+    damaged.replace(damaged.find("NAME"), 4, "LAME");
+    EXPECT_EQ(unzip(writeFile("damaged.zip", damaged)), Outcome(8, -105));
+    EXPECT_EQ(unzip(writeFile("text.zip", "no archive")), Outcome(3, 0));
+    EXPECT_EQ(unzip("made.zip", "text.zip/folder/"), Outcome(2, 0));
+
+    fs::create_symlink("/dev/full", path("out/full"));
+    EXPECT_EQ(unzip(makeArchive("full")).first, 9);
+    EXPECT_TRUE(progress.empty());
+}
+
+}  // namespace
