@@ -28,10 +28,11 @@ public:
     }
     void setProgress(Progress progress) { _progress = std::move(progress); }
 
-    /// Hands the response's body to `sink`, whatever its status. A stop ends it at once, as `CURLE_ABORTED_BY_CALLBACK`.
+    /// Hands the response's body to `sink`, whatever its status. A stop ends it at once, as
+    /// `CURLE_ABORTED_BY_CALLBACK`.
     CURLcode perform(const Sink& sink, std::stop_token stop);
-    /// The same, but a status outside 2xx is `CURLE_HTTP_RETURNED_ERROR` and none of its body reaches the sink. A server
-    /// that sends nothing for a minute is given up.
+    /// The same, but a status outside 2xx is `CURLE_HTTP_RETURNED_ERROR` and none of its body reaches the sink. A
+    /// server that sends nothing for a minute is given up.
     CURLcode download(const Sink& sink, std::stop_token stop);
 
     /// The HTTP status of the latest response; 0 before there is one.

@@ -7,8 +7,8 @@
 /// game keeps its frame rate; shipped scripts are tuned to this.
 class CCCircleBy : public engine::ActionInterval {
 public:
-    /// The start point gives only the radius: the path begins at the top of the circle or at its bottom. The angle is in
-    /// radians.
+    /// The start point gives only the radius: the path begins at the top of the circle or at its bottom. The angle is
+    /// in radians.
     static CCCircleBy* create(const engine::Vec2& centre, const engine::Vec2& startPoint, bool fromTop, float duration,
                               float angle);
     bool init(const engine::Vec2& centre, const engine::Vec2& startPoint, bool fromTop, float duration, float angle);

@@ -51,12 +51,13 @@ void FrameConnection::receive() {
     if (_unacknowledged > kMaxUnacknowledged) {
         return _pause.async_wait([self = shared_from_this()](asio::error_code) { self->receive(); });
     }
-    _socket.async_read_some(asio::buffer(_chunk), [this, self = shared_from_this()](asio::error_code error, size_t size) {
-        if (error || _closed) return fail();
-        _received.append(_chunk.data(), size);
-        handOverFrames();
-        receive();
-    });
+    _socket.async_read_some(asio::buffer(_chunk),
+                            [this, self = shared_from_this()](asio::error_code error, size_t size) {
+                                if (error || _closed) return fail();
+                                _received.append(_chunk.data(), size);
+                                handOverFrames();
+                                receive();
+                            });
 }
 
 void FrameConnection::handOverFrames() {

@@ -32,7 +32,8 @@ CURLcode fetch(const std::string& url, int connectTimeout, std::ofstream& file, 
     engine::network::Transfer transfer(url);
     transfer.setOption(CURLOPT_USERAGENT, buildDeviceUserAgent().c_str());
     transfer.setOption(CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
-    transfer.setProgress([&](double received, double total, double speed) { reports.reportProgress(received, total, speed); });
+    transfer.setProgress(
+        [&](double received, double total, double speed) { reports.reportProgress(received, total, speed); });
 
     const auto append = [&](engine::ByteSpan bytes) { return !(file << engine::asText(bytes)).fail(); };
     const CURLcode code = transfer.download(append, reports.stopToken());

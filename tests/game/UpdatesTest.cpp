@@ -46,10 +46,11 @@ protected:
 
     /// Stores each name with itself as the content, with a zip writer that is not ours.
     std::string makeArchive(const std::string& names) {
-        const std::string command = "python3 -c 'import sys, zipfile\n"
-                                    "with zipfile.ZipFile(sys.argv[1], \"w\") as z:\n"
-                                    "    for n in sys.argv[2:]: z.writestr(n, n.upper())' " +
-                                    path("made.zip") + " " + names;
+        const std::string command =
+            "python3 -c 'import sys, zipfile\n"
+            "with zipfile.ZipFile(sys.argv[1], \"w\") as z:\n"
+            "    for n in sys.argv[2:]: z.writestr(n, n.upper())' " +
+            path("made.zip") + " " + names;
         EXPECT_EQ(std::system(command.c_str()), 0);
         return "made.zip";
     }
