@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <utility>
 
 #include "engine/platform/GL.h"
@@ -49,6 +50,17 @@ using GLRenderbuffer = GLObject<GLObjectKind::Renderbuffer>;
 using GLVertexArray = GLObject<GLObjectKind::VertexArray>;
 using GLProgramObject = GLObject<GLObjectKind::Program>;
 using GLShader = GLObject<GLObjectKind::Shader>;
+
+/// An offset into the bound buffer, as the pointer that GL takes it for.
+inline const void* bufferOffset(std::uintptr_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+/// Every draw ends with no buffer bound, so that the next may read from client memory.
+inline void unbindBuffers() {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
 
 /// Discards the errors of earlier calls, so that the next `glGetError` speaks of what follows.
 void drainGLErrors();

@@ -3,16 +3,15 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/renderer/commands/RenderCommand.h"
-
 namespace engine {
 
-/// Commands in drawing order: by ascending global order, and as they arrived where that is equal.
+class RenderCommand;
+
+/// Commands in drawing order: by ascending order, and as they arrived where that is equal.
 /// Nearly all commands have order 0; those are kept apart and never sorted.
 class RenderQueue {
 public:
-    void push(RenderCommand* command) {
-        const float order = command->getGlobalOrder();
+    void push(RenderCommand* command, float order) {
         if (order < 0 || order > 0) {
             (order < 0 ? _negative : _positive).push_back({order, size(), command});
         } else {

@@ -12,13 +12,13 @@
 #include "engine/math/Size.h"
 #include "engine/renderer/LightData.h"
 #include "engine/renderer/RenderQueue.h"
+#include "engine/renderer/commands/RenderCommand.h"
 
 namespace engine {
 
 class Batcher;
 class GroupCommandManager;
 class MeshCommand;
-class RenderCommand;
 
 /// Turns the commands that nodes queue during a visit into draw calls, merging neighbours of equal material.
 /// Commands stay their nodes' property; one that is destroyed while it waits is simply not drawn.
@@ -74,6 +74,7 @@ public:
 
 private:
     RenderQueue* findQueue(int queueID);
+    void enqueue(RenderCommand* command, RenderQueue* queue);
     void visitRenderQueue(int queueID);
     void visitTransparentRenderQueue();
     void process(RenderCommand& command);
@@ -87,7 +88,7 @@ private:
     std::vector<int> _groupStack;
     RenderQueue* _topQueue = nullptr;
     std::vector<int> _queuesBeingVisited;
-    std::vector<RenderCommand*> _transparentCommands;
+    RenderQueue _transparentQueue;
     std::unique_ptr<Batcher> _batcher;
     MeshCommand* _openMesh = nullptr;  ///< The first command of the mesh batch whose GL state is still set.
     std::shared_ptr<GroupCommandManager> _groupCommandManager;

@@ -14,7 +14,7 @@ namespace engine {
 class Texture2D;
 
 /// An array of quads over one texture, edited in place and uploaded only when it has changed.
-/// An edit that does not fit the capacity, or names quads that are not in use, is ignored.
+/// An edit that does not fit the capacity, or removes quads that are not in use, is ignored.
 class TextureAtlas : public Ref {
 public:
     using Index = std::ptrdiff_t;

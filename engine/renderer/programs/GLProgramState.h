@@ -104,7 +104,8 @@ private:
     void followRelink();
     void adoptTables();
     GLint locationOf(const std::string& name) const;
-    UniformValue* findValue(GLint location);
+    /// The value that a setter is about to store into, its callback dropped; null for an unknown location.
+    UniformValue* resetValue(GLint location);
     void storeFloats(GLint location, std::span<const float> floats);
     void applyValue(const UniformValue& value) const;
 

@@ -1,0 +1,126 @@
+#include "engine/renderer/Batcher.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/renderer/commands/QuadCommand.h"
+#include "engine/renderer/commands/TrianglesCommand.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kMaxStagedIndices = kMaxQuadsPerDraw * kIndicesPerQuad;
+
+/// Copies vertices while moving them into world space. The hottest loop of a frame, so the matrix columns are held in
+/// vector registers.
+class VertexMover {
+public:
+    explicit VertexMover(const Mat4& modelView) { std::memcpy(_columns, modelView.m, sizeof _columns); }
+
+    void move(const TexturedVertex& from, TexturedVertex& to) const {
+        const Vec3& p = from.position;
+        const Column moved = _columns[0] * p.x + _columns[1] * p.y + _columns[2] * p.z + _columns[3];
+        // One store of all four lanes; the colour then takes the place of w.
+        std::memcpy(static_cast<void*>(&to), &moved, sizeof moved);
+        to.color = from.color;
+        to.texCoord = from.texCoord;
+    }
+
+    void move(const TexturedQuad& from, TexturedQuad& to) const {
+        move(from.topLeft, to.topLeft);
+        move(from.bottomLeft, to.bottomLeft);
+        move(from.topRight, to.topRight);
+        move(from.bottomRight, to.bottomRight);
+    }
+
+private:
+    using Column [[gnu::vector_size(16)]] = float;
+
+    Column _columns[4];
+};
+
+}  // namespace
+
+Batcher::Batcher() : _quads(kMaxQuadsPerDraw) {}
+
+void Batcher::add(const QuadCommand& command) {
+    std::span<const TexturedQuad> rest(command.getQuads(), command.getQuadCount());
+    if (!_triangleIndices.empty()) flush();
+    while (!rest.empty()) {
+        if (_quadCount + rest.size() > kMaxQuadsPerDraw) flush();
+        const std::size_t count = std::min(rest.size(), kMaxQuadsPerDraw);
+        const VertexMover mover(command.getModelView());
+        TexturedQuad* staged = &_quads[_quadCount];
+        for (const TexturedQuad& quad : rest.first(count)) {
+            mover.move(quad, *staged++);
+        }
+        _quadCount += count;
+        extendRuns(command, count);
+        rest = rest.subspan(count);
+    }
+}
+
+void Batcher::add(const TrianglesCommand& command) {
+    const auto vertices = command.getVertices();
+    const auto indices = command.getIndices();
+    if (indices.empty() || vertices.size() > kMaxVerticesPerDraw || std::ranges::max(indices) >= vertices.size())
+        return;
+    if (_quadCount > 0 || _triangleVertices.size() + vertices.size() > kMaxVerticesPerDraw ||
+        _triangleIndices.size() + indices.size() > kMaxStagedIndices) {
+        flush();
+    }
+
+    const std::size_t base = _triangleVertices.size();
+    const VertexMover mover(command.getModelView());
+    for (const TexturedVertex& vertex : vertices) {
+        mover.move(vertex, _triangleVertices.emplace_back());
+    }
+    for (const std::uint16_t index : indices) {
+        _triangleIndices.push_back(static_cast<std::uint16_t>(base + index));
+    }
+    extendRuns(command, indices.size());
+}
+
+void Batcher::extendRuns(const MaterialCommand& command, std::size_t length) {
+    const std::uint32_t id = command.getMaterialID();
+    if (id == _lastMaterialID && id != MaterialCommand::kUnbatched) {
+        _runs.back().length += length;
+    } else {
+        _runs.push_back({&command, length});
+        _lastMaterialID = id;
+    }
+}
+
+template <class Draw>
+void Batcher::drawRuns(Draw draw) const {
+    std::size_t start = 0;
+    for (const Run& run : _runs) {
+        if (run.firstCommand->isDrawable()) {
+            run.firstCommand->useMaterial();
+            draw(start, run.length);
+        }
+        start += run.length;
+    }
+}
+
+void Batcher::flush() {
+    if (_runs.empty()) return;
+    if (_quadCount > 0) {
+        _quadGeometry.uploadQuads({_quads.data(), _quadCount});
+        drawRuns([this](std::size_t first, std::size_t count) { _quadGeometry.drawQuads(first, count); });
+    } else {
+        _triangleGeometry.uploadTriangles(_triangleVertices, _triangleIndices);
+        drawRuns([this](std::size_t first, std::size_t count) { _triangleGeometry.drawTriangles(first, count); });
+    }
+    discard();
+}
+
+void Batcher::discard() {
+    _quadCount = 0;
+    _triangleVertices.clear();
+    _triangleIndices.clear();
+    _runs.clear();
+    _lastMaterialID = MaterialCommand::kUnbatched;
+}
+
+}  // namespace engine

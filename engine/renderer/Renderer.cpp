@@ -1,0 +1,216 @@
+#include "engine/renderer/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/renderer/Batcher.h"
+#include "engine/renderer/commands/BatchCommand.h"
+#include "engine/renderer/commands/CustomCommand.h"
+#include "engine/renderer/commands/GroupCommand.h"
+#include "engine/renderer/commands/MeshCommand.h"
+#include "engine/renderer/commands/PrimitiveCommand.h"
+#include "engine/renderer/commands/QuadCommand.h"
+#include "engine/renderer/commands/TrianglesCommand.h"
+
+namespace engine {
+namespace {
+
+constexpr int kDefaultQueue = 0;
+
+}  // namespace
+
+Renderer::Renderer() : _groupCommandManager(std::make_shared<GroupCommandManager>(*this)) {
+    pushGroup(createRenderQueue());
+    _current = this;
+}
+
+Renderer::~Renderer() {
+    if (_current == this) _current = nullptr;
+}
+
+void Renderer::countDrawCall(std::size_t vertices) {
+    if (!_current) return;
+    _current->addDrawnBatches(1);
+    _current->addDrawnVertices(static_cast<std::int64_t>(vertices));
+}
+
+void Renderer::initGLView() {
+    _batcher = std::make_unique<Batcher>();
+}
+
+void Renderer::addCommand(RenderCommand* command) {
+    enqueue(command, _topQueue);
+}
+
+void Renderer::addCommand(RenderCommand* command, int queueID) {
+    enqueue(command, findQueue(queueID));
+}
+
+inline void Renderer::enqueue(RenderCommand* command, RenderQueue* queue) {
+    if (!command) return;
+    command->_queuedInPass = _passNumber;
+    if (command->isTransparent()) {
+        _transparentQueue.push(command, -command->getGlobalOrder());
+    } else if (queue) {
+        queue->push(command, command->getGlobalOrder());
+    }
+}
+
+void Renderer::withdrawCommand(const RenderCommand* command) {
+    for (RenderQueue& queue : _queues) {
+        queue.withdraw(command);
+    }
+    _transparentQueue.withdraw(command);
+}
+
+void Renderer::pushGroup(int queueID) {
+    _groupStack.push_back(queueID);
+    _topQueue = findQueue(queueID);
+}
+
+void Renderer::popGroup() {
+    if (_groupStack.size() <= 1) return;
+    _groupStack.pop_back();
+    _topQueue = findQueue(_groupStack.back());
+}
+
+int Renderer::createRenderQueue() {
+    _queues.emplace_back();
+    return static_cast<int>(_queues.size()) - 1;
+}
+
+void Renderer::clearRenderQueue(int queueID) {
+    if (RenderQueue* queue = findQueue(queueID)) queue->clear();
+}
+
+RenderQueue* Renderer::findQueue(int queueID) {
+    const auto index = static_cast<std::size_t>(queueID);
+    return index < _queues.size() ? &_queues[index] : nullptr;
+}
+
+void Renderer::render() {
+    if (_rendering) return;  // Asked for by a running command, whose pass is under way.
+    if (_batcher) {
+        _rendering = true;
+        visitRenderQueue(kDefaultQueue);
+        flush();
+        visitTransparentRenderQueue();
+        _rendering = false;
+    }
+    clean();
+}
+
+void Renderer::clean() {
+    for (RenderQueue& queue : _queues) {
+        queue.clear();
+    }
+    _transparentQueue.clear();
+    if (_batcher) _batcher->discard();
+    _openMesh = nullptr;
+    ++_passNumber;
+}
+
+void Renderer::visitRenderQueue(int queueID) {
+    RenderQueue* queue = findQueue(queueID);
+    const bool containsItself = std::ranges::find(_queuesBeingVisited, queueID) != _queuesBeingVisited.end();
+    if (!queue || containsItself) return;
+
+    _queuesBeingVisited.push_back(queueID);
+    queue->sort();
+    for (std::size_t index = 0, size = queue->size(); index < size; ++index) {
+        if (RenderCommand* command = (*queue)[index]) process(*command);
+    }
+    _queuesBeingVisited.pop_back();
+}
+
+void Renderer::visitTransparentRenderQueue() {
+    const std::size_t size = _transparentQueue.size();
+    if (size == 0) return;
+
+    _transparentQueue.sort();
+    glEnable(GL_DEPTH_TEST);
+    for (std::size_t index = 0; index < size; ++index) {
+        RenderCommand* command = _transparentQueue[index];
+        if (!command) continue;
+        if (command->getType() == RenderCommand::Type::Mesh) {
+            static_cast<MeshCommand*>(command)->execute();
+        } else {
+            process(*command);
+            flush();
+        }
+    }
+    glDisable(GL_DEPTH_TEST);
+}
+
+void Renderer::process(RenderCommand& command) {
+    using Type = RenderCommand::Type;
+    switch (command.getType()) {
+        case Type::Quad:
+            endMeshBatch();
+            _batcher->add(static_cast<QuadCommand&>(command));
+            break;
+        case Type::Triangles:
+            endMeshBatch();
+            _batcher->add(static_cast<TrianglesCommand&>(command));
+            break;
+        case Type::Mesh:
+            _batcher->flush();
+            batchMesh(static_cast<MeshCommand&>(command));
+            break;
+        case Type::Group:
+            flush();
+            visitRenderQueue(static_cast<GroupCommand&>(command).getRenderQueueID());
+            break;
+        case Type::Custom:
+            flush();
+            static_cast<CustomCommand&>(command).execute();
+            break;
+        case Type::Batch:
+            flush();
+            static_cast<BatchCommand&>(command).execute();
+            break;
+        case Type::Primitive:
+            flush();
+            static_cast<PrimitiveCommand&>(command).execute();
+            break;
+        case Type::None: break;
+    }
+}
+
+void Renderer::batchMesh(MeshCommand& mesh) {
+    if (!mesh.isDrawable()) return;
+    const std::uint32_t id = mesh.getMaterialID();
+    if (!_openMesh || _openMesh->getMaterialID() != id || id == MaterialCommand::kUnbatched) {
+        endMeshBatch();
+        mesh.preBatchDraw();
+        _openMesh = &mesh;
+    }
+    mesh.batchDraw();
+}
+
+void Renderer::endMeshBatch() {
+    if (_openMesh) std::exchange(_openMesh, nullptr)->postBatchDraw();
+}
+
+void Renderer::flush() {
+    _batcher->flush();
+    endMeshBatch();
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const {
+    if (!_cullingArea) return true;
+    const float halfWidth = size.width / 2;
+    const float halfHeight = size.height / 2;
+
+    // Compares centres and half extents along one axis of the window.
+    const auto overlaps = [&](int row, float windowLength) {
+        const float alongWidth = halfWidth * transform.m[row];
+        const float alongHeight = halfHeight * transform.m[4 + row];
+        const float center = alongWidth + alongHeight + transform.m[12 + row];
+        const float extent = std::abs(alongWidth) + std::abs(alongHeight);
+        return std::abs(center - windowLength / 2) - extent < windowLength / 2;
+    };
+    return overlaps(0, _cullingArea->width) && overlaps(1, _cullingArea->height);
+}
+
+}  // namespace engine
