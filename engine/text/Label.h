@@ -1,0 +1,247 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/renderer/commands/CustomCommand.h"
+#include "engine/scene/sprites/SpriteBatchNode.h"
+#include "engine/text/LabelProtocol.h"
+#include "engine/text/LabelTextFormatter.h"
+#include "engine/text/fonts/FontAtlas.h"
+#include "engine/text/fonts/TTFConfig.h"
+
+namespace engine {
+
+class Sprite;
+
+enum class LabelEffect { NORMAL = 0, OUTLINE = 1, GLOW = 3 };
+
+/// The text node. With a scalable font, a bitmap font or a character map, each letter is a quad from a shared glyph
+/// atlas; with a system font the whole text is drawn into one texture. Nothing is laid out until it is needed.
+class Label : public SpriteBatchNode, public LabelProtocol, private FontAtlas::User {
+public:
+    static Label* create();
+    static Label* createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                       const Size& dimensions = {}, TextHAlignment horizontal = TextHAlignment::LEFT,
+                                       TextVAlignment vertical = TextVAlignment::TOP);
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                const Size& dimensions = {}, TextHAlignment horizontal = TextHAlignment::LEFT,
+                                TextVAlignment vertical = TextVAlignment::TOP);
+    static Label* createWithTTF(const TTFConfig& config, const std::string& text,
+                                TextHAlignment alignment = TextHAlignment::LEFT, int maxLineWidth = 0);
+    static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
+                                   TextHAlignment alignment = TextHAlignment::LEFT, int maxLineWidth = 0,
+                                   const Vec2& imageOffset = {});
+    static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+    static Label* createWithCharMap(const std::string& plistFile);
+
+    explicit Label(TextHAlignment horizontal = TextHAlignment::LEFT, TextVAlignment vertical = TextVAlignment::TOP);
+    ~Label() override;
+
+    // The font. A choice that fails leaves the label with the default system font and colours.
+
+    virtual bool setTTFConfig(const TTFConfig& config);
+    virtual const TTFConfig& getTTFConfig() const { return _fontConfig; }
+    virtual bool setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffset = {});
+    const std::string& getBMFontFilePath() const { return _bmFontPath; }
+    virtual bool setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap);
+    virtual bool setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap);
+    virtual bool setCharMap(const std::string& plistFile);
+    /// Null for a system font.
+    FontAtlas* getFontAtlas() const { return _fontAtlas; }
+
+    virtual void setSystemFontName(const std::string& name);
+    virtual const std::string& getSystemFontName() const { return _systemFontName; }
+    virtual void setSystemFontSize(float size);
+    virtual float getSystemFontSize() const { return _systemFontSize; }
+    /// Switches to the system font even though its name and size have not changed.
+    virtual void requestSystemFontRefresh() { _systemFontDirty = true; }
+    /// From here on the system font is drawn by this definition alone, whatever the label's other settings.
+    virtual void setFontDefinition(const FontDefinition& definition);
+    const FontDefinition& getFontDefinition() const { return _fontDefinition; }
+
+    // The text and its layout.
+
+    /// A text that is not valid UTF-8 is stored, but the label goes on showing the previous one.
+    void setString(const std::string& text) override;
+    const std::string& getString() const override { return _utf8Text; }
+    /// In UTF-16 units, with the line breaks that wrapping has inserted.
+    int getStringLength() const { return static_cast<int>(_layout.text.size()); }
+    int getStringNumLines();
+
+    void setAlignment(TextHAlignment horizontal, TextVAlignment vertical);
+    void setAlignment(TextHAlignment horizontal) { setAlignment(horizontal, _format.vertical); }
+    void setHorizontalAlignment(TextHAlignment horizontal) { setAlignment(horizontal); }
+    void setVerticalAlignment(TextVAlignment vertical) { setAlignment(_format.horizontal, vertical); }
+    TextHAlignment getHorizontalAlignment() const { return _format.horizontal; }
+    TextHAlignment getTextAlignment() const { return _format.horizontal; }
+    TextVAlignment getVerticalAlignment() const { return _format.vertical; }
+
+    /// A side of 0 fits the text. The width is also the maximum line width.
+    void setDimensions(unsigned width, unsigned height);
+    /// The same with both sides truncated.
+    void setDimensionsFromSize(const Size& dimensions);
+    void setWidth(unsigned width) { setDimensions(width, _format.height); }
+    void setHeight(unsigned height) { setDimensions(_format.width, height); }
+    Size getDimensions() const { return {static_cast<float>(_format.width), static_cast<float>(_format.height)}; }
+    unsigned getWidth() const { return _format.width; }
+    unsigned getHeight() const { return _format.height; }
+    /// Ignored while the label has a width.
+    void setMaxLineWidth(unsigned width);
+    unsigned getMaxLineWidth() const { return _format.maxLineWidth; }
+    void setLineBreakWithoutSpace(bool breakAnywhere);
+    /// In pixels. Choosing a font resets it to the font's.
+    void setLineHeight(float height);
+    float getLineHeight() const { return _textSprite ? 0 : _format.lineHeight; }
+    /// In pixels, after every letter.
+    void setAdditionalKerning(float space);
+    float getAdditionalKerning() const { return _format.additionalKerning; }
+    /// Cuts the empty space above and below the text of a scalable font, from the next layout on.
+    void setClipMarginEnabled(bool enabled) { _clipMarginEnabled = enabled; }
+    bool isClipMarginEnabled() const { return _clipMarginEnabled; }
+
+    /// Lays the text out now.
+    virtual void updateContent();
+    /// A sprite that moves, scales and tints one letter. Null for system fonts, line breaks and missing letters.
+    virtual Sprite* getLetter(int index);
+
+    // Colours and effects.
+
+    /// Colours scalable and system fonts; the others take only the node's colour.
+    virtual void setTextColor(const Color4B& color) { _textColor = color; }
+    const Color4B& getTextColor() const { return _textColor; }
+    /// Shadows are never blurred.
+    virtual void enableShadow(const Color4B& color = Color4B(0, 0, 0, 255), const Size& offset = Size(2, -2),
+                              int blurRadius = 0);
+    /// For scalable and system fonts. A size below 1 changes only the colour.
+    virtual void enableOutline(const Color4B& color, int outlineSize = -1);
+    /// For scalable fonts, which it switches to a distance field.
+    virtual void enableGlow(const Color4B& color);
+    /// Removes the shadow as well as the outline or glow.
+    virtual void disableEffect();
+
+    // What a label does differently from other nodes.
+
+    using SpriteBatchNode::addChild;
+    using SpriteBatchNode::setScale;
+
+    std::string getDescription() const override;
+    const Size& getContentSize() const override;
+    Rect getBoundingBox() const override;
+    void setScale(float scale) override;
+    void setScaleX(float scale) override;
+    void setScaleY(float scale) override;
+    float getScaleX() const override;
+    float getScaleY() const override;
+
+    /// A label takes no children but those it makes itself.
+    void addChild(Node*, int, int) override {}
+    void addChild(Node*, int, const std::string&) override {}
+    void sortAllChildren() override {}
+
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    void updateDisplayedColor(const Color3B& parentColor) override;
+    void updateDisplayedOpacity(uint8_t parentOpacity) override;
+    void setOpacityModifyRGB(bool modify) override;
+    bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
+    void setBlendFunc(const BlendFunc& blendFunc) override;
+
+protected:
+    virtual void setFontAtlas(RefPtr<FontAtlas> atlas, bool distanceFieldEnabled, bool useA8Shader);
+    virtual void alignText();
+    virtual void updateShaderProgram();
+    void updateColor() override;
+
+private:
+    enum class LabelType { TTF, BMFONT, CHARMAP, STRING_TEXTURE };
+
+    struct Shadow {
+        bool enabled = false;
+        Size offset;
+        Color3B color{0, 0, 0};
+        float opacity = 0;
+        Mat4 transform;
+        RefPtr<Sprite> node;  ///< The shadow of a system font.
+    };
+
+    /// A sprite that getLetter has handed out.
+    struct LetterSprite {
+        RefPtr<Sprite> sprite;
+        Vec2 home;  ///< Where the layout put it; any difference is the caller's work.
+    };
+
+    // Label.cpp: fonts and settings.
+    void reset();
+    bool useImageFont(LabelType type, RefPtr<FontAtlas> atlas);
+    void holdAtlas(RefPtr<FontAtlas> atlas);
+    void setUseDistanceField(bool use);
+    void onAtlasPurged() override;
+    void updateFont();
+    void updateIfNeeded();
+    template <class T>
+    void changeLayout(T& setting, T value);
+
+    // LabelLetters.cpp: quads and letter sprites.
+    SpriteBatchNode* pageNode(size_t page);
+    size_t pageCount() const { return getTextureAtlas() ? 1 + _extraPages.size() : 0; }
+    void updatePageNodes();
+    void updateQuads();
+    void detachDisplacedLetters();
+    void refreshLetterSprites();
+    void attachLetter(int index, LetterSprite& letter);
+    void forgetRemovedLetters();
+    void removeLettersAndPages();
+
+    // LabelDrawing.cpp: effects and drawing.
+    void updateSystemFontDefinition();
+    void createSpriteWithFontDefinition();
+    RefPtr<Sprite> addTextureSprite(Texture2D* texture);
+    void removeTextureSprite(RefPtr<Sprite>& sprite);
+    void updateShadowNode();
+    void drawTextSprite(Renderer* renderer, uint32_t flags);
+    void onDraw();
+    void drawShadowWithoutBlur();
+    Color4B letterColor(const Color3B& color, uint8_t opacity) const;
+
+    LabelType _type = LabelType::STRING_TEXTURE;
+    RefPtr<FontAtlas> _fontAtlas;
+    TTFConfig _fontConfig;
+    std::string _bmFontPath;
+    float _fontScale = 1;  ///< From the one size that distance fields have to the size asked for.
+    bool _useDistanceField = false;
+    bool _useA8Shader = false;
+
+    std::string _systemFontName;
+    float _systemFontSize = 0;
+    FontDefinition _fontDefinition;
+    bool _compatibleMode = false;  ///< The definition was given, not derived from the label's settings.
+    bool _systemFontDirty = false;
+    RefPtr<Sprite> _textSprite;
+
+    std::string _utf8Text;
+    TextFormat _format;
+    TextLayout _layout;
+    bool _clipMarginEnabled = false;
+    bool _contentDirty = false;
+    std::vector<RefPtr<SpriteBatchNode>> _extraPages;  ///< The label itself holds the quads of the first page.
+    std::map<int, LetterSprite> _letterSprites;
+
+    Color4B _textColor;
+    LabelEffect _effect = LabelEffect::NORMAL;
+    Color4B _effectColor{0, 0, 0, 0};
+    int _outlineSize = 0;
+    Shadow _shadow;
+    bool _opacityModifyRGB = false;
+    bool _blendFuncChosen = false;
+
+    CustomCommand _command;
+    Mat4 _drawTransform;
+    std::vector<Color4B> _savedColors;  ///< The letters' colours while their quads draw the shadow.
+    bool _insideBounds = true;
+    uint32_t _missedFlags = 0;  ///< What changed above the label while it had no text to visit.
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/math/Size.h"
+#include "engine/math/Vec2.h"
+#include "engine/platform/FontDefinition.h"
+#include "engine/text/fonts/FontLetterDefinition.h"
+
+namespace engine {
+
+class FontAtlas;
+
+/// What a label asks of the layout.
+struct TextFormat {
+    TextHAlignment horizontal = TextHAlignment::LEFT;
+    TextVAlignment vertical = TextVAlignment::TOP;
+    unsigned width = 0;           ///< Points; 0 fits the text.
+    unsigned height = 0;          ///< Points; 0 fits the text.
+    unsigned maxLineWidth = 0;    ///< Points; 0 never wraps.
+    float lineHeight = 0;         ///< Pixels.
+    float additionalKerning = 0;  ///< Pixels.
+    bool lineBreakWithoutSpace = false;
+    bool clipMargin = false;
+    float scaleX = 1;  ///< Lines wrap by their width as scaled.
+    float contentScaleFactor = 1;
+};
+
+struct LetterInfo {
+    FontLetterDefinition definition;  ///< Not valid for line breaks and missing letters.
+    Vec2 position;                    ///< The top left corner, in points.
+    size_t atlasIndex = 0;            ///< The letter's place among the quads of its page.
+};
+
+struct TextLayout {
+    std::u16string text;              ///< Wrapping inserts line feeds and drops missing letters.
+    std::vector<LetterInfo> letters;  ///< One for each unit of the text, up to the last line that fits.
+    Size contentSize;
+
+    /// A final line feed starts no line.
+    int lineCount() const;
+};
+
+/// Places the letters of a text. Games position text by the sizes that result, so every truncation here matters.
+class LabelTextFormatter {
+public:
+    LabelTextFormatter(const FontAtlas& atlas, const TextFormat& format, TextLayout& layout)
+        : _atlas(atlas), _format(format), _layout(layout) {}
+
+    /// Places, wraps and aligns the layout's text. An empty text keeps the old content size.
+    void layOut();
+
+private:
+    void createStringSprites();
+    void multilineText();
+    void alignText();
+
+    const FontAtlas& _atlas;
+    const TextFormat& _format;
+    TextLayout& _layout;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "engine/text/fonts/Font.h"
+
+#include "engine/foundation/StringUtils.h"
+
+namespace engine {
+namespace {
+
+std::string characters(char16_t first, char16_t last) {
+    std::u16string units;
+    for (char16_t unit = first; unit <= last; ++unit) {
+        units += unit;
+    }
+    std::string text;
+    StringUtils::UTF16ToUTF8(units, text);
+    return text;
+}
+
+}  // namespace
+
+std::string Font::getCurrentGlyphCollection() const {
+    switch (_usedGlyphs) {
+        case GlyphCollection::NEHE: return characters(u'!', u'~') + ' ';
+        case GlyphCollection::ASCII: return "\"!" + characters(u'#', u'~') + characters(0xA1, 0xFE) + ' ';
+        default: return _customGlyphs;
+    }
+}
+
+void Font::setCurrentGlyphCollection(GlyphCollection glyphs, std::string_view customGlyphs) {
+    _usedGlyphs = glyphs;
+    _customGlyphs = customGlyphs;
+}
+
+}  // namespace engine

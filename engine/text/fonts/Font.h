@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/foundation/RefPtr.h"
+#include "engine/text/fonts/TTFConfig.h"
+
+namespace engine {
+
+class FontAtlas;
+
+/// A source of glyphs. A font lives inside the atlas that it makes.
+class Font : public Ref {
+public:
+    /// Null when the font has nothing to draw with.
+    virtual RefPtr<FontAtlas> createFontAtlas() = 0;
+    /// One entry, in pixels, for each unit of the text.
+    virtual std::vector<int> getHorizontalKerningForTextUTF16(std::u16string_view text) const = 0;
+    virtual int getFontMaxHeight() const { return 0; }
+
+    /// The UTF-8 text of the characters to prepare in advance.
+    virtual std::string getCurrentGlyphCollection() const;
+    void setCurrentGlyphCollection(GlyphCollection glyphs, std::string_view customGlyphs = {});
+
+protected:
+    GlyphCollection _usedGlyphs = GlyphCollection::ASCII;
+
+private:
+    std::string _customGlyphs;
+};
+
+}  // namespace engine

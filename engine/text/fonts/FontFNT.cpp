@@ -1,0 +1,75 @@
+#include "engine/text/fonts/FontFNT.h"
+
+#include "engine/main-loop/Director.h"
+#include "engine/renderer/textures/TextureCache.h"
+#include "engine/text/fonts/FontAtlas.h"
+
+namespace engine {
+namespace {
+
+using Configurations = std::unordered_map<std::string, RefPtr<BMFontConfiguration>>;
+
+Configurations& configurations() {
+    static auto* cache = new Configurations;  // Emptied when the engine shuts down, not when the process exits.
+    return *cache;
+}
+
+BMFontConfiguration* cachedConfiguration(const std::string& fntFile) {
+    if (const auto found = configurations().find(fntFile); found != configurations().end()) return found->second;
+    BMFontConfiguration* configuration = BMFontConfiguration::create(fntFile);
+    if (configuration) configurations().emplace(fntFile, configuration);
+    return configuration;
+}
+
+Texture2D* pageOf(const BMFontConfiguration& configuration) {
+    return Director::getInstance()->getTextureCache()->addImage(configuration.getAtlasName());
+}
+
+}  // namespace
+
+FontFNT* FontFNT::create(const std::string& fntFile, const Vec2& imageOffset) {
+    BMFontConfiguration* configuration = cachedConfiguration(fntFile);
+    if (!configuration || !pageOf(*configuration)) return nullptr;
+    return makeAutoreleased<FontFNT>(*configuration, imageOffset);
+}
+
+void FontFNT::purgeCachedData() {
+    configurations().clear();
+}
+
+FontFNT::FontFNT(BMFontConfiguration& configuration, const Vec2& imageOffset)
+    : _configuration(&configuration), _imageOffset(imageOffset / Director::getInstance()->getContentScaleFactor()) {}
+
+RefPtr<FontAtlas> FontFNT::createFontAtlas() {
+    if (_configuration->getDefinitions().empty() || _configuration->getCommonHeight() == 0) return nullptr;
+    Texture2D* page = pageOf(*_configuration);
+    if (!page) return nullptr;
+
+    auto atlas = makeRef<FontAtlas>(*this);
+    atlas->setCommonLineHeight(static_cast<float>(_configuration->getCommonHeight()));
+    atlas->addTexture(page, 0);
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    for (const auto& [id, letter] : _configuration->getDefinitions()) {
+        if (id > 0xFFFF) continue;  // Labels work on UTF-16 units; the low bits alone would name another letter.
+        atlas->addLetterDefinition({.character = static_cast<char16_t>(id),
+                                    .U = letter.rect.origin.x / scale + _imageOffset.x,
+                                    .V = letter.rect.origin.y / scale + _imageOffset.y,
+                                    .width = letter.rect.size.width / scale,
+                                    .height = letter.rect.size.height / scale,
+                                    .offsetX = static_cast<float>(letter.xOffset),
+                                    .offsetY = static_cast<float>(letter.yOffset),
+                                    .valid = true,
+                                    .xAdvance = letter.xAdvance});
+    }
+    return atlas;
+}
+
+std::vector<int> FontFNT::getHorizontalKerningForTextUTF16(std::u16string_view text) const {
+    std::vector<int> kernings(text.size());
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        kernings[i] = _configuration->getKerning(text[i], text[i + 1]);
+    }
+    return kernings;
+}
+
+}  // namespace engine
