@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -16,12 +15,9 @@ struct TextBitmap {
     int height = 0;
 };
 
-/// Draws word-wrapped UTF-8 text with an installed or registered font, or with the default font when the named one
-/// is missing. All sizes are pixels and the definition's shadow is not drawn. Answers nothing when the bitmap would
+/// Draws word-wrapped UTF-8 text with an installed font or one from the bundle, or with the default font when the
+/// named one is missing. All sizes are pixels and the definition's shadow is not drawn. Answers nothing when the bitmap would
 /// be empty or too large.
 std::optional<TextBitmap> drawSystemText(std::string_view text, const FontDefinition& definition);
-
-/// Makes the font files in and below a folder usable as system fonts, by family name or by file name.
-void registerSystemFonts(const std::filesystem::path& folder);
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/renderer/commands/CustomCommand.h"
@@ -14,6 +16,7 @@
 namespace engine {
 
 class Sprite;
+struct TexturedQuad;
 
 enum class LabelEffect { NORMAL = 0, OUTLINE = 1, GLOW = 3 };
 
@@ -125,7 +128,9 @@ public:
     // What a label does differently from other nodes.
 
     using SpriteBatchNode::addChild;
+    using SpriteBatchNode::draw;
     using SpriteBatchNode::setScale;
+    using SpriteBatchNode::visit;
 
     std::string getDescription() const override;
     const Size& getContentSize() const override;
@@ -164,6 +169,7 @@ private:
         Color3B color{0, 0, 0};
         float opacity = 0;
         Mat4 transform;
+        bool moved = false;  ///< The transform is out of date.
         RefPtr<Sprite> node;  ///< The shadow of a system font.
     };
 
@@ -179,19 +185,25 @@ private:
     void holdAtlas(RefPtr<FontAtlas> atlas);
     void setUseDistanceField(bool use);
     void onAtlasPurged() override;
+    void showFirstPage();
     void updateFont();
     void updateIfNeeded();
     template <class T>
-    void changeLayout(T& setting, T value);
+    void changeLayout(T& setting, T value) {
+        if (std::exchange(setting, value) != value) _contentDirty = true;
+    }
 
     // LabelLetters.cpp: quads and letter sprites.
     SpriteBatchNode* pageNode(size_t page);
-    size_t pageCount() const { return getTextureAtlas() ? 1 + _extraPages.size() : 0; }
+    size_t pageCount() const { return _textureAtlas ? 1 + _extraPages.size() : 0; }
+    std::span<TexturedQuad> pageQuads(size_t page);
+    const LetterInfo* shownLetter(int index) const;
     void updatePageNodes();
+    void trimPageNodes(size_t extraPages);
     void updateQuads();
     void detachDisplacedLetters();
     void refreshLetterSprites();
-    void attachLetter(int index, LetterSprite& letter);
+    void attachLetter(int index, RefPtr<Sprite> sprite);
     void forgetRemovedLetters();
     void removeLettersAndPages();
 
@@ -203,8 +215,10 @@ private:
     void updateShadowNode();
     void drawTextSprite(Renderer* renderer, uint32_t flags);
     void onDraw();
-    void drawShadowWithoutBlur();
+    void drawShadowWithoutBlur(GLProgram& program);
+    void drawPages(GLProgram& program, const Mat4& transform);
     Color4B letterColor(const Color3B& color, uint8_t opacity) const;
+    uint8_t shadowOpacity() const;
 
     LabelType _type = LabelType::STRING_TEXTURE;
     RefPtr<FontAtlas> _fontAtlas;
@@ -240,8 +254,6 @@ private:
     CustomCommand _command;
     Mat4 _drawTransform;
     std::vector<Color4B> _savedColors;  ///< The letters' colours while their quads draw the shadow.
-    bool _insideBounds = true;
-    uint32_t _missedFlags = 0;  ///< What changed above the label while it had no text to visit.
 };
 
 }  // namespace engine

@@ -58,6 +58,7 @@ public:
     void setBlendFunc(const BlendFunc& blendFunc) override;
     const BlendFunc& getBlendFunc() const override;
 
+    using Node::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     const Size& getContentSize() const override;
     Rect getBoundingBox() const override;

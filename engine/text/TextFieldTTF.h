@@ -60,6 +60,7 @@ public:
     virtual void setSecureTextEntry(bool secure);
     virtual bool isSecureTextEntry() const { return _secureTextEntry; }
 
+    using Label::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
 private:

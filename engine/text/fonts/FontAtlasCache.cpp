@@ -29,7 +29,12 @@ RefPtr<FontAtlas> findOrMake(const std::string& name, MakeFont makeFont) {
     }
     const RefPtr<Font> font = makeFont();
     RefPtr<FontAtlas> atlas = font ? font->createFontAtlas() : nullptr;
-    if (atlas) registry()[name] = atlas.get();
+    if (!atlas) return nullptr;
+
+    Director* director = Director::getInstance();
+    director->addHook(Director::Hook::LowMemory, &registry(), FontAtlasCache::purgeCachedData);
+    director->addHook(Director::Hook::Shutdown, &registry(), [] { registry().clear(); });
+    registry()[name] = atlas.get();
     return atlas;
 }
 

@@ -17,7 +17,12 @@ Configurations& configurations() {
 BMFontConfiguration* cachedConfiguration(const std::string& fntFile) {
     if (const auto found = configurations().find(fntFile); found != configurations().end()) return found->second;
     BMFontConfiguration* configuration = BMFontConfiguration::create(fntFile);
-    if (configuration) configurations().emplace(fntFile, configuration);
+    if (!configuration) return nullptr;
+
+    for (const Director::Hook moment : {Director::Hook::LowMemory, Director::Hook::Shutdown}) {
+        Director::getInstance()->addHook(moment, &configurations(), FontFNT::purgeCachedData);
+    }
+    configurations().emplace(fntFile, configuration);
     return configuration;
 }
 

@@ -30,6 +30,7 @@ Library& currentLibrary() {
 Library openLibrary() {
     if (FT_Library library = nullptr; !currentLibrary() && FT_Init_FreeType(&library) == 0) {
         currentLibrary() = Library(library, FT_Done_FreeType);
+        Director::getInstance()->addHook(Director::Hook::Shutdown, &currentLibrary(), FontFreeType::shutdownFreeType);
     }
     return currentLibrary();
 }

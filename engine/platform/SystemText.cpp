@@ -1,0 +1,238 @@
+#include "engine/platform/SystemText.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/foundation/NumberCast.h"
+#include "engine/foundation/files/AppFolders.h"
+#include "engine/platform/Device.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxFontSize = 4096;
+constexpr int kMaxSide = 16384;
+constexpr int kMaxPixels = 32 << 20;
+
+template <auto destroy>
+struct Destroyer {
+    void operator()(auto* object) const { destroy(object); }
+};
+
+template <class T, auto destroy>
+using Handle = std::unique_ptr<T, Destroyer<destroy>>;
+using Description = Handle<PangoFontDescription, pango_font_description_free>;
+using Layout = Handle<PangoLayout, g_object_unref>;
+
+std::string lowerCase(std::string text) {
+    std::ranges::transform(text, text.begin(), g_ascii_tolower);
+    return text;
+}
+
+const char* property(FcPattern* font, const char* name) {
+    FcChar8* value = nullptr;
+    return FcPatternGetString(font, name, 0, &value) == FcResultMatch ? reinterpret_cast<const char*>(value) : "";
+}
+
+/// The installed fonts together with those that the bundle ships.
+class FontLibrary {
+public:
+    static FontLibrary& current() {
+        static auto* library = new FontLibrary;  // Never destroyed: Pango's threads may outlast the exit handlers.
+        if (fs::path bundle = AppFolders::current().bundle; bundle != library->_bundle) library->load(std::move(bundle));
+        return *library;
+    }
+
+    PangoContext* context() const { return _context.get(); }
+
+    /// `name` is a family, the name of one face such as "DejaVuSans-Bold", or the path of a font file in the bundle.
+    Description describe(const std::string& name, int pixelSize) const {
+        const std::string stem = fs::path(name).stem();
+        Description font;
+        if (const auto face = _faces.find(lowerCase(stem)); face != _faces.end()) {
+            font.reset(pango_font_description_copy(face->second.get()));
+        } else {
+            font.reset(pango_font_description_new());
+            pango_font_description_set_family(font.get(), (stem + ",sans-serif").c_str());
+        }
+        pango_font_description_set_absolute_size(font.get(), pixelSize * PANGO_SCALE);
+        return font;
+    }
+
+private:
+    void load(fs::path bundle) {
+        _bundle = std::move(bundle);
+        FcConfigAppFontClear(nullptr);
+        addBundleFonts();
+        _faces.clear();
+        indexFaces(FcSetApplication);
+        indexFaces(FcSetSystem);
+
+        const Handle<PangoFontMap, g_object_unref> fonts(pango_cairo_font_map_new());
+        _context.reset(pango_font_map_create_context(fonts.get()));
+        // Whatever the desktop's settings: labels are scaled and tinted, which coloured fringes would not survive.
+        const Handle<cairo_font_options_t, cairo_font_options_destroy> options(cairo_font_options_create());
+        cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
+        pango_cairo_context_set_font_options(context(), options.get());
+    }
+
+    void addBundleFonts() const {
+        std::error_code error;
+        for (fs::recursive_directory_iterator file(*_bundle, fs::directory_options::skip_permission_denied, error), end;
+             !error && file != end; file.increment(error)) {
+            const std::string extension = lowerCase(file->path().extension());
+            if (extension == ".ttf" || extension == ".otf" || extension == ".ttc") {
+                FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file->path().c_str()));
+            }
+        }
+    }
+
+    void indexFaces(FcSetName source) {
+        const FcFontSet* fonts = FcConfigGetFonts(nullptr, source);
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            FcPattern* font = fonts->fonts[i];
+            if (!*property(font, FC_FAMILY)) continue;
+            addFace(property(font, FC_POSTSCRIPT_NAME), font);
+            addFace(property(font, FC_FULLNAME), font);
+            if (source == FcSetApplication) addFace(fs::path(property(font, FC_FILE)).stem(), font);
+        }
+    }
+
+    void addFace(const std::string& name, FcPattern* font) {
+        if (name.empty()) return;
+        _faces.try_emplace(lowerCase(name), Description(pango_fc_font_description_from_pattern(font, false)));
+    }
+
+    std::optional<fs::path> _bundle;
+    Handle<PangoContext, g_object_unref> _context;
+    std::unordered_map<std::string, Description> _faces;
+};
+
+PangoAlignment lineAlignment(TextHAlignment alignment) {
+    switch (alignment) {
+        case TextHAlignment::CENTER: return PANGO_ALIGN_CENTER;
+        case TextHAlignment::RIGHT: return PANGO_ALIGN_RIGHT;
+        default: return PANGO_ALIGN_LEFT;
+    }
+}
+
+/// The part of `spare` that lies before the text, for either kind of alignment.
+template <class Alignment>
+int leadingSpace(Alignment alignment, Alignment end, int spare) {
+    return alignment == Alignment::CENTER ? spare / 2 : alignment == end ? spare : 0;
+}
+
+Layout layOut(std::string_view text, const FontDefinition& definition, int wrapWidth) {
+    const FontLibrary& library = FontLibrary::current();
+    Layout layout(pango_layout_new(library.context()));
+    pango_layout_set_font_description(layout.get(), library.describe(definition.fontName, definition.fontSize).get());
+    pango_layout_set_auto_dir(layout.get(), false);  // Left means left in right-to-left scripts too.
+    pango_layout_set_alignment(layout.get(), lineAlignment(definition.fontAlignmentH));
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_width(layout.get(), wrapWidth > 0 ? wrapWidth * PANGO_SCALE : -1);
+
+    const Handle<PangoAttrList, pango_attr_list_unref> attributes(pango_attr_list_new());
+    pango_attr_list_insert(attributes.get(), pango_attr_insert_hyphens_new(false));
+    pango_layout_set_attributes(layout.get(), attributes.get());
+    const Handle<gchar, g_free> valid(g_utf8_make_valid(text.data(), std::ssize(text)));
+    pango_layout_set_text(layout.get(), valid.get(), -1);
+    return layout;
+}
+
+void setColor(cairo_t* canvas, const Color3B& color) {
+    const Color4F value(color);
+    cairo_set_source_rgb(canvas, value.r, value.g, value.b);
+}
+
+bool paint(PangoLayout* layout, const FontDefinition& definition, int x, int y, TextBitmap& bitmap) {
+    const Handle<cairo_surface_t, cairo_surface_destroy> surface(cairo_image_surface_create_for_data(
+        bitmap.pixels.getBytes(), CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
+    const Handle<cairo_t, cairo_destroy> owner(cairo_create(surface.get()));
+    cairo_t* canvas = owner.get();
+    cairo_translate(canvas, x, y);
+    if (const FontStroke& stroke = definition.stroke; stroke.strokeEnabled && stroke.strokeSize > 0) {
+        pango_cairo_layout_path(canvas, layout);
+        setColor(canvas, stroke.strokeColor);
+        cairo_set_line_width(canvas, stroke.strokeSize);
+        cairo_set_line_join(canvas, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(canvas);
+    }
+    setColor(canvas, definition.fontFillColor);
+    pango_cairo_show_layout(canvas, layout);
+    cairo_surface_flush(surface.get());
+    return cairo_status(canvas) == CAIRO_STATUS_SUCCESS;
+}
+
+/// Cairo's pixels are native 32-bit words with alpha on top.
+void convertToRGBA(Data& pixels) {
+    for (uint8_t* pixel = pixels.getBytes(); pixel != pixels.end(); pixel += 4) {
+        uint32_t word = 0;
+        std::memcpy(&word, pixel, sizeof word);
+        pixel[0] = static_cast<uint8_t>(word >> 16);
+        pixel[1] = static_cast<uint8_t>(word >> 8);
+        pixel[2] = static_cast<uint8_t>(word);
+        pixel[3] = static_cast<uint8_t>(word >> 24);
+    }
+}
+
+}  // namespace
+
+std::optional<TextBitmap> drawSystemText(std::string_view text, const FontDefinition& definition) {
+    const int boxWidth = std::max(numberCast<int>(definition.fontDimensions.width), 0);
+    const int boxHeight = std::max(numberCast<int>(definition.fontDimensions.height), 0);
+    const FontStroke& stroke = definition.stroke;
+    const int margin = stroke.strokeEnabled ? std::max(numberCast<int>(std::ceil(stroke.strokeSize)), 0) : 0;
+    if (text.empty() || definition.fontSize <= 0 || definition.fontSize > kMaxFontSize) return std::nullopt;
+    if (std::max({boxWidth, boxHeight, margin}) > kMaxSide) return std::nullopt;
+
+    const Layout layout = layOut(text, definition, boxWidth);
+    PangoRectangle measured;
+    pango_layout_get_pixel_extents(layout.get(), nullptr, &measured);
+    const int width = std::max(boxWidth, measured.width);
+    const int height = std::max(boxHeight, measured.height);
+    TextBitmap bitmap{{}, width + 2 * margin, height + 2 * margin};
+    if (std::min(bitmap.width, bitmap.height) <= 0 || std::max(bitmap.width, bitmap.height) > kMaxSide ||
+        bitmap.width * bitmap.height > kMaxPixels ||
+        !bitmap.pixels.resize(static_cast<size_t>(bitmap.width * bitmap.height) * 4)) {
+        return std::nullopt;
+    }
+    std::memset(bitmap.pixels.getBytes(), 0, bitmap.pixels.getSize());
+
+    const int x = leadingSpace(definition.fontAlignmentH, TextHAlignment::RIGHT, width - measured.width) - measured.x;
+    const int y = leadingSpace(definition.fontAlignmentV, TextVAlignment::BOTTOM, height - measured.height);
+    if (!paint(layout.get(), definition, margin + x, margin + y, bitmap)) return std::nullopt;
+    convertToRGBA(bitmap.pixels);
+    return bitmap;
+}
+
+Data Device::getTextureDataForText(const char* text, const FontDefinition& definition, int alignment, int& width,
+                                   int& height, bool& hasPremultipliedAlpha) {
+    const int horizontal = alignment & 0xF;
+    const int vertical = (alignment >> 4) & 0xF;
+    FontDefinition aligned = definition;
+    aligned.fontAlignmentH = horizontal == 2   ? TextHAlignment::RIGHT
+                             : horizontal == 3 ? TextHAlignment::CENTER
+                                               : TextHAlignment::LEFT;
+    aligned.fontAlignmentV = vertical == 1   ? TextVAlignment::TOP
+                             : vertical == 3 ? TextVAlignment::CENTER
+                                             : TextVAlignment::BOTTOM;
+    std::optional<TextBitmap> bitmap = drawSystemText(text ? text : "", aligned);
+    if (!bitmap) return {};
+    width = bitmap->width;
+    height = bitmap->height;
+    hasPremultipliedAlpha = true;
+    return std::move(bitmap->pixels);
+}
+
+}  // namespace engine

@@ -1,0 +1,334 @@
+#include "engine/text/Label.h"
+
+#include "engine/foundation/FileUtils.h"
+#include "engine/foundation/NumberCast.h"
+#include "engine/foundation/StringUtils.h"
+#include "engine/main-loop/Director.h"
+#include "engine/renderer/TextureAtlas.h"
+#include "engine/renderer/textures/Texture2D.h"
+#include "engine/scene/sprites/Sprite.h"
+#include "engine/text/fonts/FontAtlasCache.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kDefaultSystemFont = "Helvetica";
+constexpr float kDefaultSystemFontSize = 12;
+constexpr int kInitialQuads = 30;
+
+}  // namespace
+
+Label* Label::create() {
+    return makeAutoreleased<Label>();
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                   const Size& dimensions, TextHAlignment horizontal, TextVAlignment vertical) {
+    auto* label = makeAutoreleased<Label>(horizontal, vertical);
+    label->setSystemFontName(fontName);
+    label->setSystemFontSize(fontSize);
+    label->setDimensionsFromSize(dimensions);
+    label->setString(text);
+    return label;
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment horizontal, TextVAlignment vertical) {
+    Label* label = createWithTTF(TTFConfig{fontFile, numberCast<int>(fontSize)}, text, horizontal);
+    if (!label) return nullptr;
+    label->setVerticalAlignment(vertical);
+    label->setDimensionsFromSize(dimensions);
+    return label;
+}
+
+Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment alignment,
+                            int maxLineWidth) {
+    if (!FileUtils::getInstance()->isFileExist(config.fontFilePath)) return nullptr;
+    return makeInitialized<Label>([&](Label& label) {
+        label.setAlignment(alignment);
+        label.setMaxLineWidth(static_cast<unsigned>(maxLineWidth));
+        label.setString(text);
+        return label.setTTFConfig(config);
+    });
+}
+
+Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment alignment,
+                               int maxLineWidth, const Vec2& imageOffset) {
+    return makeInitialized<Label>([&](Label& label) {
+        label.setAlignment(alignment);
+        label.setMaxLineWidth(static_cast<unsigned>(maxLineWidth));
+        label.setString(text);
+        return label.setBMFontFilePath(fntFile, imageOffset);
+    });
+}
+
+Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
+    return makeInitialized<Label>(
+        [&](Label& label) { return label.setCharMap(texture, itemWidth, itemHeight, startCharMap); });
+}
+
+Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
+    return makeInitialized<Label>(
+        [&](Label& label) { return label.setCharMap(charMapFile, itemWidth, itemHeight, startCharMap); });
+}
+
+Label* Label::createWithCharMap(const std::string& plistFile) {
+    return makeInitialized<Label>([&](Label& label) { return label.setCharMap(plistFile); });
+}
+
+Label::Label(TextHAlignment horizontal, TextVAlignment vertical)
+    : _systemFontName(kDefaultSystemFont),
+      _systemFontSize(kDefaultSystemFontSize),
+      _format{.horizontal = horizontal, .vertical = vertical},
+      _textColor(Color4B::WHITE) {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    _command.func = [this] { onDraw(); };
+}
+
+Label::~Label() {
+    holdAtlas(nullptr);
+}
+
+void Label::reset() {
+    const RefPtr<Label> self(this);
+    removeLettersAndPages();
+    removeTextureSprite(_textSprite);
+    removeTextureSprite(_shadow.node);
+    holdAtlas(nullptr);
+    setUseDistanceField(false);
+    _type = LabelType::STRING_TEXTURE;
+    _fontConfig = {};
+    _systemFontName = kDefaultSystemFont;
+    _systemFontSize = kDefaultSystemFontSize;
+    _systemFontDirty = false;
+    _contentDirty = true;
+    _effect = LabelEffect::NORMAL;
+    _shadow.enabled = false;
+    _clipMarginEnabled = false;
+    _blendFuncChosen = false;
+    _textColor = Color4B::WHITE;
+    setColor(Color3B::WHITE);
+}
+
+bool Label::setTTFConfig(const TTFConfig& config) {
+    RefPtr<FontAtlas> atlas = FontAtlasCache::getFontAtlasTTF(config);
+    if (!atlas) {
+        reset();
+        return false;
+    }
+    const bool outlined = config.outlineSize > 0;
+    _systemFontDirty = false;
+    _type = LabelType::TTF;
+    _fontConfig = config;
+    if (outlined) _fontConfig.distanceFieldEnabled = false;
+    setFontAtlas(std::move(atlas), _fontConfig.distanceFieldEnabled, !outlined);
+    _effect = outlined ? LabelEffect::OUTLINE : LabelEffect::NORMAL;
+    updateShaderProgram();
+
+    if (_useDistanceField) {
+        _fontScale = static_cast<float>(std::max(config.fontSize, 1)) / DistanceFieldFontSize *
+                     Director::getInstance()->getContentScaleFactor();
+        Node::setScale(_fontScale, _fontScale);
+    }
+    return true;
+}
+
+bool Label::setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffset) {
+    if (!useImageFont(LabelType::BMFONT, FontAtlasCache::getFontAtlasFNT(fntFile, imageOffset))) return false;
+    _bmFontPath = fntFile;
+    return true;
+}
+
+bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
+    return useImageFont(LabelType::CHARMAP,
+                        FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, startCharMap));
+}
+
+bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
+    return useImageFont(LabelType::CHARMAP,
+                        FontAtlasCache::getFontAtlasCharMap(texture, itemWidth, itemHeight, startCharMap));
+}
+
+bool Label::setCharMap(const std::string& plistFile) {
+    return useImageFont(LabelType::CHARMAP, FontAtlasCache::getFontAtlasCharMap(plistFile));
+}
+
+bool Label::useImageFont(LabelType type, RefPtr<FontAtlas> atlas) {
+    if (!atlas) {
+        reset();
+        return false;
+    }
+    _type = type;
+    setFontAtlas(std::move(atlas), false, false);
+    return true;
+}
+
+void Label::setFontAtlas(RefPtr<FontAtlas> atlas, bool distanceFieldEnabled, bool useA8Shader) {
+    if (atlas == _fontAtlas) return;
+    holdAtlas(std::move(atlas));
+    showFirstPage();
+    _format.lineHeight = _fontAtlas->getCommonLineHeight();
+    setUseDistanceField(distanceFieldEnabled);
+    _useA8Shader = useA8Shader;
+    if (_type != LabelType::TTF) {
+        _effect = LabelEffect::NORMAL;
+        updateShaderProgram();
+    }
+}
+
+void Label::holdAtlas(RefPtr<FontAtlas> atlas) {
+    if (_fontAtlas) _fontAtlas->removeUser(this);
+    FontAtlasCache::releaseFontAtlas(std::exchange(_fontAtlas, std::move(atlas)));
+    if (_fontAtlas) _fontAtlas->addUser(this);
+}
+
+void Label::showFirstPage() {
+    Texture2D* page = _fontAtlas->getTexture(0);
+    const BlendFunc blendFunc = _blendFunc;
+    if (!getTexture()) {
+        initWithTexture(page, kInitialQuads);
+    } else if (getTexture()->hasPremultipliedAlpha() != page->hasPremultipliedAlpha()) {
+        setTexture(page);  // Also picks the blending that suits the page.
+    } else {
+        _textureAtlas->setTexture(page);
+    }
+    if (_blendFuncChosen) _blendFunc = blendFunc;
+    _contentDirty = true;
+}
+
+void Label::setUseDistanceField(bool use) {
+    if (_useDistanceField && !use) Node::setScale(getScaleX(), getScaleY());
+    _useDistanceField = use;
+    if (!use) _fontScale = 1;
+}
+
+void Label::onAtlasPurged() {
+    const RefPtr<Label> self(this);
+    holdAtlas(FontAtlasCache::getFontAtlasTTF(_fontConfig));
+    if (!_fontAtlas) return reset();
+    showFirstPage();
+    removeLettersAndPages();
+}
+
+void Label::setSystemFontName(const std::string& name) {
+    if (name == _systemFontName) return;
+    _systemFontName = name;
+    _systemFontDirty = true;
+}
+
+void Label::setSystemFontSize(float size) {
+    if (std::exchange(_systemFontSize, size) != size) _systemFontDirty = true;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == _utf8Text) return;
+    _utf8Text = text;
+    StringUtils::UTF8ToUTF16(_utf8Text, _layout.text);
+    _contentDirty = true;
+}
+
+int Label::getStringNumLines() {
+    if (_contentDirty) updateContent();
+    return _layout.lineCount();
+}
+
+void Label::setAlignment(TextHAlignment horizontal, TextVAlignment vertical) {
+    changeLayout(_format.horizontal, horizontal);
+    changeLayout(_format.vertical, vertical);
+}
+
+void Label::setDimensions(unsigned width, unsigned height) {
+    if (width == _format.width && height == _format.height) return;
+    _format.width = _format.maxLineWidth = width;
+    _format.height = height;
+    _contentDirty = true;
+}
+
+void Label::setDimensionsFromSize(const Size& dimensions) {
+    setDimensions(numberCast<unsigned>(dimensions.width), numberCast<unsigned>(dimensions.height));
+}
+
+void Label::setMaxLineWidth(unsigned width) {
+    if (_format.width == 0) changeLayout(_format.maxLineWidth, width);
+}
+
+void Label::setLineBreakWithoutSpace(bool breakAnywhere) {
+    changeLayout(_format.lineBreakWithoutSpace, breakAnywhere);
+}
+
+void Label::setLineHeight(float height) {
+    changeLayout(_format.lineHeight, height);
+}
+
+void Label::setAdditionalKerning(float space) {
+    changeLayout(_format.additionalKerning, space);
+}
+
+void Label::updateFont() {
+    _systemFontDirty = false;
+    _contentDirty = true;
+    if (!_fontAtlas) return;
+    holdAtlas(nullptr);
+    setUseDistanceField(false);
+    removeLettersAndPages();
+}
+
+void Label::updateIfNeeded() {
+    if (!_systemFontDirty && !_contentDirty) return;
+    const RefPtr<Label> self(this);
+    if (_systemFontDirty) updateFont();
+    updateContent();
+}
+
+void Label::updateContent() {
+    // Children come and go below, and their scripts may change the label again, or remove it.
+    const RefPtr<Label> self(this);
+    _contentDirty = false;
+    removeTextureSprite(_textSprite);
+    removeTextureSprite(_shadow.node);
+    StringUtils::UTF8ToUTF16(_utf8Text, _layout.text);
+    if (_fontAtlas) {
+        alignText();
+    } else {
+        if (!_compatibleMode) updateSystemFontDefinition();
+        createSpriteWithFontDefinition();
+    }
+}
+
+const Size& Label::getContentSize() const {
+    const_cast<Label*>(this)->updateIfNeeded();
+    return Node::getContentSize();
+}
+
+Rect Label::getBoundingBox() const {
+    getContentSize();
+    return Node::getBoundingBox();
+}
+
+void Label::setScale(float scale) {
+    Node::setScale(scale * _fontScale);
+}
+
+void Label::setScaleX(float scale) {
+    Node::setScaleX(scale * _fontScale);
+}
+
+void Label::setScaleY(float scale) {
+    Node::setScaleY(scale * _fontScale);
+}
+
+float Label::getScaleX() const {
+    return Node::getScaleX() / _fontScale;
+}
+
+float Label::getScaleY() const {
+    return Node::getScaleY() / _fontScale;
+}
+
+std::string Label::getDescription() const {
+    std::string text;
+    StringUtils::UTF16ToUTF8(_layout.text, text);
+    return StringUtils::format("<Label | Tag = %d, Label = '%s'>", getTag(), text.c_str());
+}
+
+}  // namespace engine

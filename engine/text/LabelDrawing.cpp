@@ -1,0 +1,277 @@
+// A label's effects and colours, and the two ways it is drawn: from its letters' quads or from one texture.
+
+#include "engine/foundation/NumberCast.h"
+#include "engine/foundation/StringUtils.h"
+#include "engine/main-loop/Director.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/TextureAtlas.h"
+#include "engine/renderer/programs/GLProgram.h"
+#include "engine/renderer/programs/GLProgramState.h"
+#include "engine/renderer/textures/Texture2D.h"
+#include "engine/scene/sprites/Sprite.h"
+#include "engine/text/Label.h"
+
+namespace engine {
+namespace {
+
+uint8_t modulate(uint8_t value, uint8_t factor) {
+    return static_cast<uint8_t>(value * factor / 255);
+}
+
+Color3B modulate(const Color3B& color, const Color3B& factor) {
+    return {modulate(color.r, factor.r), modulate(color.g, factor.g), modulate(color.b, factor.b)};
+}
+
+void setColorUniform(GLProgram& program, std::string_view name, const Color4B& color) {
+    const Uniform* uniform = program.getUniform(name);
+    if (!uniform) return;
+    const Color4F value(color);
+    program.setUniformLocationWith4f(uniform->location, value.r, value.g, value.b, value.a);
+}
+
+}  // namespace
+
+void Label::updateShaderProgram() {
+    const char* key = GLProgram::kPositionTextureColor;
+    if (_effect == LabelEffect::OUTLINE) {
+        key = GLProgram::kLabelOutline;
+    } else if (_useDistanceField) {
+        key = _effect == LabelEffect::GLOW ? GLProgram::kLabelDistanceFieldGlow : GLProgram::kLabelDistanceFieldNormal;
+    } else if (_useA8Shader) {
+        key = GLProgram::kLabelNormal;
+    }
+    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(key));
+}
+
+void Label::enableShadow(const Color4B& color, const Size& offset, int /*blurRadius*/) {
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    _shadow.enabled = _shadow.moved = true;
+    _shadow.color = Color3B(color);
+    _shadow.opacity = static_cast<float>(color.a) / 255;
+    _shadow.offset = Size(offset.width * scale, offset.height * scale);
+    updateShadowNode();
+}
+
+void Label::enableOutline(const Color4B& color, int outlineSize) {
+    _effectColor = color;
+    if (outlineSize < 1) return;
+    _outlineSize = outlineSize;
+    if (_type == LabelType::TTF && _fontConfig.outlineSize != outlineSize) {
+        TTFConfig config = _fontConfig;
+        config.outlineSize = outlineSize;
+        setTTFConfig(config);
+    }
+    _effect = LabelEffect::OUTLINE;
+    _contentDirty = true;
+}
+
+void Label::enableGlow(const Color4B& color) {
+    if (_type != LabelType::TTF) return;
+    if (!_fontConfig.distanceFieldEnabled) {
+        TTFConfig config = _fontConfig;
+        config.distanceFieldEnabled = true;
+        config.outlineSize = 0;
+        if (!setTTFConfig(config)) return;
+    }
+    _effect = LabelEffect::GLOW;
+    _effectColor = color;
+    updateShaderProgram();
+}
+
+void Label::disableEffect() {
+    if (_effect == LabelEffect::OUTLINE && _type == LabelType::TTF) {
+        TTFConfig config = _fontConfig;
+        config.outlineSize = 0;
+        setTTFConfig(config);
+    }
+    _effect = LabelEffect::NORMAL;
+    updateShaderProgram();
+    _contentDirty = true;
+    _shadow.enabled = false;
+    removeTextureSprite(_shadow.node);
+}
+
+void Label::setFontDefinition(const FontDefinition& definition) {
+    _fontDefinition = definition;
+    _compatibleMode = true;
+    _contentDirty = true;
+    if (FontShadow& shadow = _fontDefinition.shadow; std::exchange(shadow.shadowEnabled, false)) {
+        enableShadow(Color4B(0, 0, 0, numberCast<uint8_t>(shadow.shadowOpacity * 255)), shadow.shadowOffset,
+                     numberCast<int>(shadow.shadowBlur));
+    }
+}
+
+void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (skipsVisit(parentFlags)) return;
+    if (_utf8Text.empty()) {
+        if (parentFlags & kAnythingChanged) markTransformDirty();  // The flags are handed down only once.
+        return;
+    }
+    if (_textSprite && !_compatibleMode) _contentDirty |= _fontDefinition.fontFillColor != Color3B(_textColor);
+    updateIfNeeded();
+
+    const uint32_t flags = computeVisitFlags(parentTransform, parentFlags);
+    if (_shadow.enabled && (std::exchange(_shadow.moved, false) || (flags & kAnythingChanged))) {
+        _shadow.transform = parentTransform;
+        _shadow.transform.translate(_shadow.offset.width, _shadow.offset.height, 0);
+        _shadow.transform *= getNodeToParentTransform();
+    }
+
+    const VisitScope scope(_modelViewTransform);
+    if (_textSprite) {
+        drawTextSprite(renderer, flags);
+    } else {
+        draw(renderer, _modelViewTransform, flags);
+    }
+}
+
+void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    if (!isOnScreen(renderer, transform, flags)) return;
+    _drawTransform = transform;
+    _command.init(_globalZOrder);
+    renderer->addCommand(&_command);
+}
+
+void Label::onDraw() {
+    GLProgram* program = getGLProgram();
+    if (!program || !_textureAtlas) return;
+    program->use();
+    GLStateCache::blendFunc(_blendFunc.src, _blendFunc.dst);
+    if (_type == LabelType::TTF) setColorUniform(*program, "u_textColor", _textColor);
+    if (_effect != LabelEffect::NORMAL) setColorUniform(*program, "u_effectColor", _effectColor);
+
+    for (const auto& [index, letter] : _letterSprites) {
+        if (letter.sprite->getBatchNode()) letter.sprite->updateTransform();
+    }
+    if (_shadow.enabled) drawShadowWithoutBlur(*program);
+    drawPages(*program, _drawTransform);
+}
+
+void Label::drawPages(GLProgram& program, const Mat4& transform) {
+    program.setUniformsForBuiltins(transform);
+    for (size_t page = 0; page < pageCount(); ++page) {
+        pageNode(page)->getTextureAtlas()->drawQuads();
+    }
+}
+
+void Label::drawShadowWithoutBlur(GLProgram& program) {
+    const bool tinted = _parent && _parent->isCascadeColorEnabled();
+    const Color4B color =
+        letterColor(tinted ? modulate(_shadow.color, _parent->getDisplayedColor()) : _shadow.color, shadowOpacity());
+    _savedColors.clear();
+    for (size_t page = 0; page < pageCount(); ++page) {
+        for (TexturedQuad& quad : pageQuads(page)) {
+            _savedColors.push_back(quad.topLeft.color);
+            quad.setColor(color);
+        }
+    }
+    drawPages(program, _shadow.transform);
+
+    auto saved = _savedColors.begin();
+    for (size_t page = 0; page < pageCount(); ++page) {
+        for (TexturedQuad& quad : pageQuads(page)) {
+            quad.setColor(*saved++);
+        }
+    }
+}
+
+uint8_t Label::shadowOpacity() const {
+    return numberCast<uint8_t>(_shadow.opacity * static_cast<float>(_displayedOpacity));
+}
+
+void Label::updateSystemFontDefinition() {
+    _fontDefinition.fontName = _systemFontName;
+    _fontDefinition.fontSize = numberCast<int>(_systemFontSize);
+    _fontDefinition.fontAlignmentH = _format.horizontal;
+    _fontDefinition.fontAlignmentV = _format.vertical;
+    _fontDefinition.fontDimensions = getDimensions();
+    _fontDefinition.fontFillColor = Color3B(_textColor);
+    _fontDefinition.stroke = {};
+    if (_effect == LabelEffect::OUTLINE && _outlineSize > 0) {
+        _fontDefinition.stroke = {true, Color3B(_effectColor), static_cast<float>(_outlineSize)};
+    }
+}
+
+void Label::createSpriteWithFontDefinition() {
+    _type = LabelType::STRING_TEXTURE;
+    std::string text;
+    StringUtils::UTF16ToUTF8(_layout.text, text);
+    const auto texture = makeRef<Texture2D>();
+    texture->initWithString(text, _fontDefinition);  // A failure leaves it empty, and the label without a size.
+
+    _textSprite = addTextureSprite(texture);
+    _textSprite->updateDisplayedColor(_displayedColor);
+    _textSprite->updateDisplayedOpacity(_displayedOpacity);
+    setContentSize(_textSprite->getContentSize());
+}
+
+RefPtr<Sprite> Label::addTextureSprite(Texture2D* texture) {
+    auto sprite = makeRef<Sprite>();
+    sprite->initWithTexture(texture);
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setCameraMask(_cameraMask);
+    if (_blendFuncChosen) sprite->setBlendFunc(_blendFunc);
+    Node::addChild(sprite, 0, kNoTag);
+    return sprite;
+}
+
+void Label::removeTextureSprite(RefPtr<Sprite>& sprite) {
+    if (const RefPtr<Sprite> removed = std::move(sprite)) Node::removeChild(removed, true);
+}
+
+void Label::updateShadowNode() {
+    if (!_shadow.node) return;
+    _shadow.node->setColor(_shadow.color);
+    _shadow.node->setOpacity(shadowOpacity());
+    _shadow.node->setPosition(_shadow.offset.width, _shadow.offset.height);
+}
+
+void Label::drawTextSprite(Renderer* renderer, uint32_t flags) {
+    if (_shadow.enabled && !_shadow.node) {
+        _shadow.node = addTextureSprite(_textSprite->getTexture());
+        updateShadowNode();
+    }
+    if (_shadow.node) _shadow.node->visit(renderer, _modelViewTransform, flags);
+    _textSprite->visit(renderer, _modelViewTransform, flags);
+}
+
+void Label::updateDisplayedColor(const Color3B& parentColor) {
+    _displayedColor = modulate(_realColor, parentColor);
+    updateColor();
+    if (_textSprite) _textSprite->updateDisplayedColor(_displayedColor);
+    if (_shadow.node) _shadow.node->updateDisplayedColor(_displayedColor);
+}
+
+void Label::updateDisplayedOpacity(uint8_t parentOpacity) {
+    _displayedOpacity = modulate(_realOpacity, parentOpacity);
+    updateColor();
+    if (_textSprite) _textSprite->updateDisplayedOpacity(_displayedOpacity);
+    if (_shadow.node) _shadow.node->updateDisplayedOpacity(_displayedOpacity);
+}
+
+void Label::updateColor() {
+    const Color4B color = letterColor(_displayedColor, _displayedOpacity);
+    for (size_t page = 0; page < pageCount(); ++page) {
+        for (TexturedQuad& quad : pageQuads(page)) {
+            quad.setColor(color);
+        }
+    }
+}
+
+Color4B Label::letterColor(const Color3B& color, uint8_t opacity) const {
+    return Color4B(_opacityModifyRGB ? modulate(color, Color3B(opacity, opacity, opacity)) : color, opacity);
+}
+
+void Label::setOpacityModifyRGB(bool modify) {
+    if (std::exchange(_opacityModifyRGB, modify) != modify) updateColor();
+}
+
+void Label::setBlendFunc(const BlendFunc& blendFunc) {
+    _blendFunc = blendFunc;
+    _blendFuncChosen = true;
+    if (_textSprite) _textSprite->setBlendFunc(blendFunc);
+    if (_shadow.node) _shadow.node->setBlendFunc(blendFunc);
+}
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+// The quads of a label's letters, the nodes that hold them page by page, and the sprites that stand for single letters.
+
+#include <algorithm>
+
+#include "engine/main-loop/Director.h"
+#include "engine/renderer/TextureAtlas.h"
+#include "engine/renderer/textures/Texture2D.h"
+#include "engine/scene/sprites/Sprite.h"
+#include "engine/text/Label.h"
+
+namespace engine {
+namespace {
+
+size_t pageOf(const LetterInfo& letter) {
+    return static_cast<size_t>(letter.definition.textureID);
+}
+
+Rect textureRectOf(const LetterInfo& letter) {
+    return {letter.definition.U, letter.definition.V, letter.definition.width, letter.definition.height};
+}
+
+Vec2 centreOf(const LetterInfo& letter) {
+    return letter.position + Vec2(letter.definition.width / 2, -letter.definition.height / 2);
+}
+
+TexturedQuad quadOf(const LetterInfo& letter, const Texture2D& page, float scale, const Color4B& color) {
+    const FontLetterDefinition& glyph = letter.definition;
+    const auto corner = [&](float across, float down) {
+        return TexturedVertex{Vec3(letter.position.x + across, letter.position.y - down, 0),
+                              color,
+                              {(glyph.U + across) * scale / static_cast<float>(page.getPixelsWide()),
+                               (glyph.V + down) * scale / static_cast<float>(page.getPixelsHigh())}};
+    };
+    return {corner(0, 0), corner(0, glyph.height), corner(glyph.width, 0), corner(glyph.width, glyph.height)};
+}
+
+}  // namespace
+
+void Label::alignText() {
+    if (!_fontAtlas) return;
+    forgetRemovedLetters();
+    _fontAtlas->prepareLetterDefinitions(_layout.text);
+    updatePageNodes();
+
+    _format.clipMargin = _clipMarginEnabled && _type == LabelType::TTF;
+    _format.scaleX = getScaleX();
+    _format.contentScaleFactor = Director::getInstance()->getContentScaleFactor();
+    _layout.contentSize = Node::getContentSize();
+    LabelTextFormatter(*_fontAtlas, _format, _layout).layOut();
+    setContentSize(_layout.contentSize);
+
+    // Detaching a sprite takes a quad with it, so that comes before the quads are written.
+    detachDisplacedLetters();
+    if (_fontAtlas) trimPageNodes(_fontAtlas->getTextures().size() - 1);
+    updateQuads();
+    refreshLetterSprites();
+    updateColor();
+}
+
+SpriteBatchNode* Label::pageNode(size_t page) {
+    return page == 0 ? this : _extraPages[page - 1].get();
+}
+
+std::span<TexturedQuad> Label::pageQuads(size_t page) {
+    TextureAtlas* atlas = pageNode(page)->getTextureAtlas();
+    return {atlas->getQuads(), static_cast<size_t>(atlas->getTotalQuads())};
+}
+
+const LetterInfo* Label::shownLetter(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= _layout.letters.size()) return nullptr;
+    const LetterInfo& letter = _layout.letters[static_cast<size_t>(index)];
+    return letter.definition.valid && pageOf(letter) < pageCount() ? &letter : nullptr;
+}
+
+void Label::updatePageNodes() {
+    for (size_t page = 1; page < _fontAtlas->getTextures().size(); ++page) {
+        Texture2D* texture = _fontAtlas->getTexture(page);
+        if (page < pageCount()) {
+            pageNode(page)->setTexture(texture);
+            continue;
+        }
+        SpriteBatchNode* node = _extraPages.emplace_back(SpriteBatchNode::createWithTexture(texture));
+        node->setAnchorPoint(Vec2(0, 1));
+        Node::addChild(node, 0, kNoTag);
+    }
+}
+
+void Label::trimPageNodes(size_t extraPages) {
+    while (_extraPages.size() > extraPages) {
+        const RefPtr<SpriteBatchNode> node = std::move(_extraPages.back());
+        _extraPages.pop_back();
+        Node::removeChild(node, true);
+    }
+}
+
+void Label::updateQuads() {
+    for (size_t page = 0; page < pageCount(); ++page) {
+        pageNode(page)->getTextureAtlas()->removeAllQuads();
+    }
+    const Color4B color = letterColor(_displayedColor, _displayedOpacity);
+    for (LetterInfo& letter : _layout.letters) {
+        if (!letter.definition.valid || pageOf(letter) >= pageCount()) continue;
+        SpriteBatchNode* node = pageNode(pageOf(letter));
+        TextureAtlas* atlas = node->getTextureAtlas();
+        if (atlas->getTotalQuads() == atlas->getCapacity()) node->increaseAtlasCapacity();
+        letter.atlasIndex = atlas->getTotalQuads();
+        atlas->updateQuad(quadOf(letter, *node->getTexture(), _format.contentScaleFactor, color), letter.atlasIndex);
+    }
+}
+
+Sprite* Label::getLetter(int index) {
+    if (_systemFontDirty || _type == LabelType::STRING_TEXTURE) return nullptr;
+    if (_contentDirty) updateContent();
+    forgetRemovedLetters();
+    const LetterInfo* letter = shownLetter(index);
+    if (!letter) return nullptr;
+    if (const auto found = _letterSprites.find(index); found != _letterSprites.end()) return found->second.sprite;
+
+    Sprite* sprite = Sprite::createWithTexture(pageNode(pageOf(*letter))->getTexture(), textureRectOf(*letter), false);
+    sprite->setPosition(centreOf(*letter));
+    sprite->setOpacity(_realOpacity);
+    _letterSprites[index] = {sprite, centreOf(*letter)};
+    attachLetter(index, sprite);
+    return sprite;
+}
+
+void Label::attachLetter(int index, RefPtr<Sprite> sprite) {
+    const LetterInfo* letter = shownLetter(index);
+    if (!letter || sprite->getParent()) return;
+    SpriteBatchNode* page = pageNode(pageOf(*letter));
+    sprite->setBatchNode(page);
+    sprite->setDirty(true);
+    page->addSpriteWithoutQuad(sprite, static_cast<int>(letter->atlasIndex), index);
+}
+
+void Label::detachDisplacedLetters() {
+    for (const auto sprites = _letterSprites; const auto& [index, entry] : sprites) {
+        const LetterInfo* letter = shownLetter(index);
+        if (!letter) _letterSprites.erase(index);
+        if (!letter || entry.sprite->getBatchNode() != pageNode(pageOf(*letter))) {
+            entry.sprite->removeFromParentAndCleanup(/*cleanup*/ !letter);
+        }
+    }
+}
+
+void Label::refreshLetterSprites() {
+    for (auto& [index, entry] : _letterSprites) {
+        const LetterInfo* letter = shownLetter(index);
+        if (!letter) continue;
+        Sprite& sprite = *entry.sprite;
+        SpriteBatchNode* page = pageNode(pageOf(*letter));
+        const bool attached = sprite.getBatchNode() == page;
+        sprite.setBatchNode(nullptr);  // A batched sprite refuses another texture.
+        sprite.setTexture(page->getTexture());
+        if (attached) {
+            sprite.setBatchNode(page);
+            sprite.setAtlasIndex(letter->atlasIndex);
+        }
+        sprite.setTextureRect(textureRectOf(*letter));
+        if (sprite.getPosition() == entry.home) sprite.setPosition(centreOf(*letter));
+        entry.home = centreOf(*letter);
+    }
+    for (const auto sprites = _letterSprites; const auto& [index, entry] : sprites) {
+        attachLetter(index, entry.sprite);
+    }
+}
+
+/// A letter sprite that a caller has removed took its quad along, and the later quads of its page have moved up.
+void Label::forgetRemovedLetters() {
+    std::erase_if(_letterSprites, [this](const auto& entry) {
+        const LetterInfo* removed = shownLetter(entry.first);
+        if (!removed) return true;
+        if (entry.second.sprite->getBatchNode() == pageNode(pageOf(*removed))) return false;
+
+        const std::span rest = std::span(_layout.letters).subspan(static_cast<size_t>(entry.first));
+        rest.front().definition.valid = false;
+        for (LetterInfo& letter : rest) {
+            if (pageOf(letter) == pageOf(*removed)) --letter.atlasIndex;
+        }
+        return true;
+    });
+}
+
+void Label::removeLettersAndPages() {
+    _layout.letters.clear();
+    detachDisplacedLetters();
+    trimPageNodes(0);
+    if (_textureAtlas) _textureAtlas->removeAllQuads();
+}
+
+}  // namespace engine

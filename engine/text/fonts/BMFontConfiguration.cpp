@@ -1,0 +1,176 @@
+#include "engine/text/fonts/BMFontConfiguration.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/foundation/ByteReader.h"
+#include "engine/foundation/FileUtils.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kBinaryMark = "BMF";
+constexpr size_t kBinaryHeaderSize = 4;
+constexpr size_t kCharRecordSize = 20;
+constexpr size_t kKerningRecordSize = 10;
+
+enum BlockType : uint8_t { kInfoBlock = 1, kCommonBlock, kPagesBlock, kCharsBlock, kKerningBlock };
+
+uint32_t pairKey(uint32_t first, uint32_t second) {
+    return first << 16 | second;
+}
+
+/// Empty when the key is missing.
+std::string_view textAfter(std::string_view line, std::string_view key) {
+    const size_t found = line.find(key);
+    return found == std::string_view::npos ? std::string_view() : line.substr(found + key.size());
+}
+
+/// Reads the number that starts the text, and answers the rest. Without one, `value` stays as it is.
+template <class T>
+std::string_view readNumber(std::string_view text, T& value) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    std::conditional_t<std::is_integral_v<T>, long long, T> number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || !std::isfinite(number)) return {};
+    value = static_cast<T>(number);
+    return text.substr(static_cast<size_t>(end - text.data()));
+}
+
+template <class T>
+T valueOf(std::string_view line, std::string_view key) {
+    T value = 0;
+    readNumber(textAfter(line, key), value);
+    return value;
+}
+
+BMFontDef charFromLine(std::string_view line) {
+    return {.id = valueOf<uint32_t>(line, "id="),
+            .rect = Rect(valueOf<float>(line, "x="), valueOf<float>(line, "y="), valueOf<float>(line, "width="),
+                         valueOf<float>(line, "height=")),
+            .xOffset = valueOf<int16_t>(line, "xoffset="),
+            .yOffset = valueOf<int16_t>(line, "yoffset="),
+            .xAdvance = valueOf<int16_t>(line, "xadvance=")};
+}
+
+BMFontDef charFromRecord(ByteReader record) {
+    BMFontDef letter;
+    letter.id = record.read<uint32_t>();
+    Rect& rect = letter.rect;
+    for (float* field : {&rect.origin.x, &rect.origin.y, &rect.size.width, &rect.size.height}) {
+        *field = record.read<uint16_t>();
+    }
+    for (int16_t* field : {&letter.xOffset, &letter.yOffset, &letter.xAdvance}) {
+        *field = record.read<int16_t>();
+    }
+    return letter;
+}
+
+}  // namespace
+
+BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile) {
+    return makeInitialized<BMFontConfiguration>([&](BMFontConfiguration& font) { return font.load(fntFile); });
+}
+
+std::set<uint32_t> BMFontConfiguration::getCharacterSet() const {
+    std::set<uint32_t> ids;
+    for (const auto& [id, letter] : _definitions) {
+        ids.insert(id);
+    }
+    return ids;
+}
+
+int BMFontConfiguration::getKerning(char16_t first, char16_t second) const {
+    const auto found = _kernings.find(pairKey(first, second));
+    return found == _kernings.end() ? 0 : found->second;
+}
+
+void BMFontConfiguration::addKerning(uint32_t first, uint32_t second, int amount) {
+    if (first <= 0xFFFF && second <= 0xFFFF) _kernings[pairKey(first, second)] = amount;
+}
+
+bool BMFontConfiguration::load(const std::string& fntFile) {
+    FileUtils* files = FileUtils::getInstance();
+    const Data data = files->getDataFromFile(fntFile);
+    if (data.isNull()) return false;
+    if (!asText(data).starts_with(kBinaryMark)) {
+        parseText(asText(data));
+    } else if (!parseBinary(data)) {
+        return false;
+    }
+    if (!_atlasName.empty()) _atlasName = files->fullPathFromRelativeFile(_atlasName, fntFile);
+    return true;
+}
+
+void BMFontConfiguration::parseText(std::string_view text) {
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        parseLine(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+void BMFontConfiguration::parseLine(std::string_view line) {
+    if (line.starts_with("info face")) {
+        std::string_view sides = textAfter(line, "padding=");
+        for (int* side : {&_padding.top, &_padding.right, &_padding.bottom, &_padding.left}) {
+            sides = readNumber(sides, *side);
+            if (!sides.starts_with(',')) break;
+            sides.remove_prefix(1);
+        }
+    } else if (line.starts_with("common lineHeight")) {
+        readNumber(textAfter(line, "lineHeight="), _commonHeight);
+    } else if (line.starts_with("page id")) {
+        const std::string_view name = textAfter(line, "\"");
+        const size_t end = name.find('"');
+        _atlasName = end == std::string_view::npos ? std::string_view() : name.substr(0, end);
+    } else if (line.starts_with("char") && !line.starts_with("chars c")) {
+        const BMFontDef letter = charFromLine(line);
+        _definitions[letter.id] = letter;
+    } else if (line.starts_with("kerning first")) {
+        addKerning(valueOf<uint32_t>(line, "first="), valueOf<uint32_t>(line, "second="), valueOf<int>(line, "amount="));
+    }
+}
+
+bool BMFontConfiguration::parseBinary(std::span<const uint8_t> bytes) {
+    ByteReader file(bytes);
+    if (!file.skip(kBinaryHeaderSize)) return false;
+    while (!file.atEnd()) {
+        const auto type = file.read<uint8_t>();
+        const ByteSpan block = file.readBytes(file.read<uint32_t>());
+        if (!file.ok()) break;  // A file cut short keeps the blocks that are whole.
+        if (!parseBlock(type, block)) return false;
+    }
+    return true;
+}
+
+bool BMFontConfiguration::parseBlock(uint8_t type, std::span<const uint8_t> bytes) {
+    constexpr size_t kPaddingOffset = 7;
+    ByteReader block(bytes);
+    switch (type) {
+        case kInfoBlock:
+            block.skip(kPaddingOffset);
+            _padding = {block.read<uint8_t>(), block.read<uint8_t>(), block.read<uint8_t>(), block.read<uint8_t>()};
+            break;
+        case kCommonBlock: _commonHeight = block.read<uint16_t>(); break;
+        case kPagesBlock: _atlasName = block.readCString(); break;
+        case kCharsBlock:
+            while (block.remaining() >= kCharRecordSize) {
+                const BMFontDef letter = charFromRecord(ByteReader(block.readBytes(kCharRecordSize)));
+                _definitions[letter.id] = letter;
+            }
+            break;
+        case kKerningBlock:
+            while (block.remaining() >= kKerningRecordSize) {
+                const auto first = block.read<uint32_t>();
+                const auto second = block.read<uint32_t>();
+                addKerning(first, second, block.read<int16_t>());
+            }
+            break;
+        default: break;
+    }
+    return block.ok();
+}
+
+}  // namespace engine
