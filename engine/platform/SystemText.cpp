@@ -49,7 +49,8 @@ class FontLibrary {
 public:
     static FontLibrary& current() {
         static auto* library = new FontLibrary;  // Never destroyed: Pango's threads may outlast the exit handlers.
-        if (fs::path bundle = AppFolders::current().bundle; bundle != library->_bundle) library->load(std::move(bundle));
+        if (fs::path bundle = AppFolders::current().bundle; bundle != library->_bundle)
+            library->load(std::move(bundle));
         return *library;
     }
 

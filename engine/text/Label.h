@@ -169,7 +169,7 @@ private:
         Color3B color{0, 0, 0};
         float opacity = 0;
         Mat4 transform;
-        bool moved = false;  ///< The transform is out of date.
+        bool moved = false;   ///< The transform is out of date.
         RefPtr<Sprite> node;  ///< The shadow of a system font.
     };
 

@@ -65,7 +65,8 @@ void LabelAtlas::updateAtlasValues() {
 
     for (size_t i = 0; i < _string.size(); ++i) {
         // A byte below the first character wraps round to a cell far down the map, which is usually blank.
-        const uint8_t cell = static_cast<uint8_t>(static_cast<uint8_t>(_string[i]) - static_cast<uint8_t>(_mapStartChar));
+        const uint8_t cell =
+            static_cast<uint8_t>(static_cast<uint8_t>(_string[i]) - static_cast<uint8_t>(_mapStartChar));
         const int column = cell % _itemsPerRow;
         const int row = cell / _itemsPerRow;
         const auto corner = [&](float across, float down) {
@@ -84,7 +85,8 @@ void LabelAtlas::updateColor() {
     const float factor = isOpacityModifyRGB() ? static_cast<float>(_displayedOpacity) / 255 : 1;
     const auto dim = [factor](uint8_t channel) { return static_cast<uint8_t>(factor * static_cast<float>(channel)); };
     const Color4B color(dim(_displayedColor.r), dim(_displayedColor.g), dim(_displayedColor.b), _displayedOpacity);
-    for (TexturedQuad& quad : std::span(_textureAtlas->getQuads(), static_cast<size_t>(_textureAtlas->getTotalQuads()))) {
+    for (TexturedQuad& quad :
+         std::span(_textureAtlas->getQuads(), static_cast<size_t>(_textureAtlas->getTotalQuads()))) {
         quad.setColor(color);
     }
 }

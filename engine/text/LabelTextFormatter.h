@@ -30,7 +30,7 @@ struct TextFormat {
 struct LetterInfo {
     FontLetterDefinition definition;  ///< Not valid for line breaks and missing letters.
     Vec2 position;                    ///< The top left corner, in points.
-    std::ptrdiff_t atlasIndex = 0;          ///< The letter's place among the quads of its page.
+    std::ptrdiff_t atlasIndex = 0;    ///< The letter's place among the quads of its page.
 };
 
 struct TextLayout {

@@ -129,7 +129,8 @@ void BMFontConfiguration::parseLine(std::string_view line) {
         const BMFontDef letter = charFromLine(line);
         _definitions[letter.id] = letter;
     } else if (line.starts_with("kerning first")) {
-        addKerning(valueOf<uint32_t>(line, "first="), valueOf<uint32_t>(line, "second="), valueOf<int>(line, "amount="));
+        addKerning(valueOf<uint32_t>(line, "first="), valueOf<uint32_t>(line, "second="),
+                   valueOf<int>(line, "amount="));
     }
 }
 

@@ -191,7 +191,8 @@ std::vector<int> FontFreeType::getHorizontalKerningForTextUTF16(std::u16string_v
     for (size_t i = 0; i < text.size(); ++i) {
         const FT_UInt current = FT_Get_Char_Index(_face->handle, text[i]);
         FT_Vector kerning;
-        if (previous && current && FT_Get_Kerning(_face->handle, previous, current, FT_KERNING_DEFAULT, &kerning) == 0) {
+        if (previous && current &&
+            FT_Get_Kerning(_face->handle, previous, current, FT_KERNING_DEFAULT, &kerning) == 0) {
             kernings[i] = wholePixels(kerning.x);
         }
         previous = current;
