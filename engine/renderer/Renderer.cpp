@@ -107,6 +107,9 @@ void Renderer::clean() {
     _transparentQueue.clear();
     if (_batcher) _batcher->discard();
     _openMesh = nullptr;
+    // A group that a failed script left open would swallow every later frame.
+    _groupStack.clear();
+    pushGroup(kDefaultQueue);
     ++_passNumber;
 }
 

@@ -29,16 +29,6 @@ std::span<const std::uint16_t> quadIndices() {
 
 }  // namespace
 
-void pointAtTexturedVertices(const void* firstVertex) {
-    const auto point = [&](GLuint index, GLint size, GLenum type, std::size_t offset) {
-        glVertexAttribPointer(index, size, type, type == GL_UNSIGNED_BYTE, sizeof(TexturedVertex),
-                              bufferOffset(reinterpret_cast<std::uintptr_t>(firstVertex) + offset));
-    };
-    point(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, offsetof(TexturedVertex, position));
-    point(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, offsetof(TexturedVertex, color));
-    point(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, offsetof(TexturedVertex, texCoord));
-}
-
 void TexturedGeometry::uploadQuads(std::span<const TexturedQuad> quads) {
     uploadVertices(std::as_bytes(quads));
     reserveQuadIndices(std::min(quads.size(), kMaxQuadsPerDraw));

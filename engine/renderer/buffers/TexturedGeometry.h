@@ -9,8 +9,22 @@
 
 namespace engine {
 
-/// Points attributes 0 to 2 at textured vertices: at client memory while no array buffer is bound, else at an offset.
-void pointAtTexturedVertices(const void* firstVertex);
+/// Points attributes 0 to 2 at the position, colour and texture coordinates of an array of vertices: in client memory
+/// while no array buffer is bound, else at an offset into it.
+template <class Vertex>
+void pointAtVertices(const void* firstVertex) {
+    const auto member = [&](std::size_t offset) {
+        return bufferOffset(reinterpret_cast<std::uintptr_t>(firstVertex) + offset);
+    };
+    constexpr GLint kDimensions = sizeof(Vertex::position) / sizeof(float);
+    glVertexAttribPointer(0, kDimensions, GL_FLOAT, GL_FALSE, sizeof(Vertex), member(offsetof(Vertex, position)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), member(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), member(offsetof(Vertex, texCoord)));
+}
+
+inline void pointAtTexturedVertices(const void* firstVertex) {
+    pointAtVertices<TexturedVertex>(firstVertex);
+}
 
 /// Textured vertices on the GPU, either quads or indexed triangles. The GL objects are made by the first upload.
 /// Draws count themselves in the statistics and leave no vertex array or buffer bound.
