@@ -41,7 +41,7 @@ public:
         const auto root = _reader.read<std::uint64_t>();
         _offsetTable = _reader.read<std::uint64_t>();
         return _offsetSize > 0 && _referenceSize > 0 && _reader.seek(_offsetTable) &&
-               _reader.require(_objectCount, _offsetSize) && visit(root, 0);
+               _reader.require(_objectCount, _offsetSize) && visit(root, 0, false);
     }
 
 private:
@@ -69,28 +69,38 @@ private:
         return _reader.ok();
     }
 
-    bool visit(std::uint64_t object, int depth) {
+    bool visitText(std::uint64_t length, std::size_t unitSize, bool isKey) {
+        // The library aborts the process on a key that holds a zero character.
+        for (std::uint64_t unit = 0; isKey && unit < length; ++unit) {
+            if (readUnsigned(unitSize) == 0) return false;
+        }
+        return spend(length);
+    }
+
+    bool visit(std::uint64_t object, int depth, bool isKey) {
         if (object >= _objectCount || depth > kMaxDepth || !spend(kNodeCost)) return false;
         _reader.seek(_offsetTable + object * _offsetSize);
         _reader.seek(readUnsigned(_offsetSize));
         const auto marker = _reader.read<std::uint8_t>();
         switch (marker >> 4) {
-            case kData:
-            case kAscii:
-            case kUtf16: return spend(readLength(marker));
+            case kData: return spend(readLength(marker));
+            case kAscii: return visitText(readLength(marker), 1, isKey);
+            case kUtf16: return visitText(readLength(marker), 2, isKey);
             case kArray:
-            case kSet: return visitChildren(readLength(marker), 1, depth + 1);
-            case kDictionary: return visitChildren(readLength(marker), 2, depth + 1);
+            case kSet: return visitChildren(readLength(marker), false, depth + 1);
+            case kDictionary: return visitChildren(readLength(marker), true, depth + 1);
             default: return _reader.ok();
         }
     }
 
-    bool visitChildren(std::uint64_t entries, std::size_t referencesPerEntry, int depth) {
+    /// A dictionary lists all its keys and then all its values.
+    bool visitChildren(std::uint64_t entries, bool keyed, int depth) {
+        const std::size_t referencesPerEntry = keyed ? 2 : 1;
         if (!_reader.require(entries, referencesPerEntry * _referenceSize)) return false;
         const std::size_t first = _reader.position();
         for (std::size_t index = 0; index < entries * referencesPerEntry; ++index) {
             _reader.seek(first + index * _referenceSize);
-            if (!visit(readUnsigned(_referenceSize), depth)) return false;
+            if (!visit(readUnsigned(_referenceSize), depth, keyed && index < entries)) return false;
         }
         return true;
     }

@@ -1,0 +1,119 @@
+#include "engine/foundation/AutoreleasePool.h"
+#include "engine/foundation/legacy/Array.h"
+#include "engine/foundation/legacy/Boxes.h"
+#include "engine/foundation/legacy/Dictionary.h"
+#include "engine/foundation/legacy/String.h"
+#include "tests/foundation/FileFixture.h"
+
+namespace engine {
+namespace {
+
+struct Unclonable : Ref {};
+
+class LegacyTest : public test::FileFixture {
+protected:
+    static __Array* arrayOf(std::string_view letters) {
+        __Array* array = __Array::create();
+        for (const char letter : letters) {
+            array->addObject(__String::create({letter}));
+        }
+        return array;
+    }
+
+    static std::string joined(const __Array* array) {
+        std::string text;
+        for (Ref* object : *array) {
+            text += static_cast<__String*>(object)->getCString();
+        }
+        return text;
+    }
+
+    AutoreleasePool pool{"test"};
+};
+
+TEST_F(LegacyTest, ArrayReordersAndIgnoresWildArguments) {
+    __Array* array = arrayOf("abcde");
+    array->fastRemoveObjectAtIndex(0);
+    EXPECT_EQ(joined(array), "ebcd");
+    array->reverseObjects();
+    array->exchangeObject(array->objectAtIndex(0), array->lastObject());
+    EXPECT_EQ(joined(array), "ecbd");
+
+    for (const __Array::Index wild : {-1, 5, 1 << 30}) {
+        EXPECT_EQ(array->objectAtIndex(wild), nullptr);
+        array->insertObject(array->lastObject(), wild);
+        array->replaceObjectAtIndex(wild, array->lastObject());
+        array->removeObjectAtIndex(wild);
+        array->fastRemoveObjectAtIndex(wild);
+        array->exchangeObjectAtIndex(0, wild);
+    }
+    array->addObjectsFromArray(array);
+    EXPECT_EQ(joined(array), "ecbdecbd");
+    array->removeObjectsInArray(array);
+    EXPECT_EQ(array->randomObject(), nullptr);
+}
+
+TEST_F(LegacyTest, ArrayCapacityDoublesAndShrinks) {
+    EXPECT_EQ(arrayOf("1234567")->capacity(), 7);
+    __Array* array = arrayOf("12345678");
+    EXPECT_EQ(array->capacity(), 14);
+    array->reduceMemoryFootprint();
+    EXPECT_EQ(array->capacity(), 8);
+    EXPECT_EQ(__Array::create()->clone()->capacity(), 1);
+    EXPECT_EQ(__Array::createWithCapacity(PTRDIFF_MAX)->count(), 0);
+}
+
+TEST_F(LegacyTest, ArrayComparesByIdentityAndClonesWhatItCan) {
+    __Array* longer = arrayOf("ab");
+    __Array* shorter = __Array::createWithObject(longer->objectAtIndex(0));
+    EXPECT_TRUE(shorter->isEqualToArray(longer));
+    EXPECT_FALSE(longer->isEqualToArray(shorter));
+
+    longer->addObject(makeAutoreleased<Unclonable>());
+    EXPECT_EQ(joined(longer->clone()), "ab");
+    EXPECT_FALSE(longer->clone()->isEqualToArray(longer));
+
+    shorter->addObject(shorter);
+    EXPECT_EQ(shorter->clone()->count(), 2);
+    shorter->removeLastObject();
+}
+
+TEST_F(LegacyTest, ArrayHandsItsReferenceOverOnRequest) {
+    const auto array = makeRef<__Array>();
+    array->addObject(makeRef<Unclonable>());
+    Ref* object = array->lastObject();
+    array->replaceObjectAtIndex(0, object);
+    array->removeLastObject(false);
+    EXPECT_EQ(RefPtr<Ref>::adopt(object)->getReferenceCount(), 1u);
+}
+
+TEST_F(LegacyTest, ReadsFilesAsStrings) {
+    put("list", "<plist><array><integer>5</integer><string>x</string></array></plist>");
+    const __Array* array = __Array::createWithContentsOfFile("list");
+    EXPECT_EQ(joined(array), "5x");
+    EXPECT_EQ(array->capacity(), 2);
+    EXPECT_EQ(__String::createWithContentsOfFile(put("number", "12ab"))->intValue(), 12);
+    EXPECT_FALSE(__String::createWithContentsOfFile("missing")->boolValue());
+}
+
+TEST_F(LegacyTest, DictionaryKeepsOrderAndWholeKeys) {
+    const std::string longKey(300, 'k');
+    __Dictionary* dictionary = __Dictionary::create();
+    __Integer* replaced = __Integer::create(1);
+    dictionary->setObject(replaced, longKey);
+    dictionary->setObject(makeAutoreleased<Unclonable>(), "plain");
+    dictionary->setObject(__Bool::create(true), "flag");
+    dictionary->setObject(__Integer::create(2), longKey);
+    EXPECT_EQ(replaced->getReferenceCount(), 1u);
+
+    __Dictionary* copy = dictionary->clone();
+    EXPECT_EQ(copy->count(), 2u);
+    EXPECT_EQ(std::get<std::string>(copy->begin()->key), "flag");
+    EXPECT_NE(copy->objectForKey(longKey), dictionary->objectForKey(longKey));
+    EXPECT_EQ(static_cast<__Integer*>(copy->objectForKey(longKey))->getValue(), 2);
+    copy->removeObjectForKey(longKey);
+    EXPECT_EQ(copy->objectForKey(longKey), nullptr);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,170 @@
+#include <gmock/gmock.h>
+
+#include <climits>
+
+#include "engine/foundation/Json.h"
+#include "engine/foundation/Log.h"
+#include "engine/foundation/SAXParser.h"
+#include "engine/foundation/StringUtils.h"
+#include "engine/foundation/Xml.h"
+#include "tests/foundation/FileFixture.h"
+
+namespace engine {
+namespace {
+
+using namespace std::string_view_literals;
+using testing::ElementsAre;
+
+TEST(StringUtilsTest, ConvertsBetweenUtf8AndUtf16) {
+    std::u16string wide;
+    ASSERT_TRUE(StringUtils::UTF8ToUTF16("é中😀\0rest"sv, wide));
+    EXPECT_EQ(wide, u"é中😀");
+    EXPECT_EQ(StringUtils::getCharacterCountInUTF8String("é中😀\0\xFF"sv), 3);
+
+    std::string narrow;
+    ASSERT_TRUE(StringUtils::UTF16ToUTF8(u"\xFEFF" + wide, narrow));
+    EXPECT_EQ(narrow, "é中😀");
+    ASSERT_TRUE(StringUtils::UTF16ToUTF8(u"\xFFFE\x4100", narrow));
+    EXPECT_EQ(narrow, "A");
+}
+
+TEST(StringUtilsTest, RefusesIllFormedText) {
+    for (const char* bad : {"a\xC0\x80", "a\xE4\xB8", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80"}) {
+        std::u16string wide = u"kept";
+        EXPECT_FALSE(StringUtils::UTF8ToUTF16(bad, wide));
+        EXPECT_EQ(wide, u"kept");
+        EXPECT_EQ(StringUtils::getCharacterCountInUTF8String(bad), 0);
+    }
+    for (const char16_t* bad : {u"a\xD800", u"\xD800z", u"a\xDC00"}) {
+        std::string narrow = "old";
+        EXPECT_FALSE(StringUtils::UTF16ToUTF8(bad, narrow));
+        EXPECT_EQ(narrow, "");
+    }
+}
+
+TEST(StringUtilsTest, ClassifiesUnitsForLineBreaking) {
+    std::vector<char16_t> line{0x3000, 'a', 0x200B, 0x3000, ' '};
+    StringUtils::trimUTF16Vector(line);
+    EXPECT_THAT(line, ElementsAre(0x3000, 'a', 0x200B));
+    EXPECT_EQ(StringUtils::getIndexOfLastNotChar16(line, 0x200B), 1);
+    EXPECT_EQ(StringUtils::getIndexOfLastNotChar16({'a', 'a'}, 'a'), -1);
+    EXPECT_TRUE(StringUtils::isCJKUnicode(0x9FBF));
+    EXPECT_FALSE(StringUtils::isCJKUnicode(0x9FC0));
+}
+
+TEST(StringUtilsTest, FormatCutsLongResults) {
+    EXPECT_EQ(StringUtils::format("%s-%02d", "a", 7), "a-07");
+    EXPECT_EQ(StringUtils::format("%200000d", 1).size(), 102399u);
+}
+
+TEST(LogTest, WritesWholeLinesToTheOutputAndTheSink) {
+    std::vector<std::string> lines;
+    setLogSink([&](std::string_view line) {
+        lines.emplace_back(line);
+        if (lines.size() == 1) log("from the sink");
+    });
+    testing::internal::CaptureStdout();
+    log("%d\n", 5);
+    log("%2048d", 1);
+    log("%262141d", 12);
+    setLogSink(nullptr);
+    log("unheard");
+
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::StartsWith("5\n\nfrom the sink\n"));
+    EXPECT_THAT(lines, ElementsAre("5\n\n", std::string(2047, ' ') + "1\n", std::string(262139, ' ') + "1\n"));
+}
+
+TEST(JsonTest, MissingAndMistypedMembersGiveTheFallback) {
+    const JsonDocument document(
+        "\xEF\xBB\xBF"
+        R"({"n": -2.9, "big": 1e30, "s": "t", "no": null, "a": [1, {"b": true}]})");
+    const JsonValue json = document.root();
+    EXPECT_EQ(json.getIntValue("n"), -2);
+    EXPECT_EQ(json.getIntValue("big"), INT_MAX);
+    EXPECT_EQ(json.getIntValue("s", 7), 7);
+    EXPECT_EQ(json.getStringValue("n", "d"), "d");
+    EXPECT_EQ(json["s"]["deeper"][3].asFloat(1.5f), 1.5f);
+    EXPECT_EQ(json["a"][2].asInt(9), 9);
+
+    EXPECT_TRUE(json["a"][1].getBoolValue("b"));
+    EXPECT_FALSE(json["a"][0].asBool(true));
+    EXPECT_TRUE(json.getBoolValue("no", true));
+    EXPECT_TRUE(json.has("no"));
+    EXPECT_EQ(json.members().back().first, "a");
+    EXPECT_EQ(json["a"].elements().size(), 2u);
+}
+
+TEST(JsonTest, RefusesDamagedAndBottomlessDocuments) {
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(JsonDocument(nested(JsonDocument::kMaxDepth)).ok());
+    for (const std::string& bad : {nested(200000), std::string(), std::string("{\"a\":"), std::string("{} x")}) {
+        const JsonDocument document(bad);
+        EXPECT_FALSE(document.root().exists());
+        EXPECT_STRNE(document.error(), "");
+    }
+    test::forEachDamaged(R"({"a":[1.5e3,-0.00001e-320,1e308,"\u00e9\ud83d\ude00"],"b":{"c":null}})",
+                         [](const Data& text) { JsonDocument(asText(text)).ok(); });
+}
+
+TEST(XmlTest, MissingElementsAndAttributesGiveTheFallback) {
+    const XmlDocument document(R"(<a n="-1.75" word="w"><b>one</b><!-- --><c/><b>two</b></a>)");
+    const XmlElement root = document.root();
+    EXPECT_EQ(root.getFloat("n"), -1.75f);
+    EXPECT_EQ(root.getInt("n"), -1);
+    EXPECT_EQ(root.getInt("word", 4), 4);
+    EXPECT_EQ(root.child("none").child().getString("n", "d"), "d");
+    EXPECT_EQ(root.attributes().back().second, "w");
+    EXPECT_EQ(root.children().size(), 3u);
+    EXPECT_EQ(root.children("b").back().text(), "two");
+
+    const XmlDocument malformed("<a><b></a>");
+    EXPECT_FALSE(malformed.root());
+}
+
+class SAXParserTest : public test::FileFixture, public SAXDelegator {
+protected:
+    SAXParserTest() { parser.setDelegator(this); }
+
+    void startElement(void*, const char* name, const char** attributes) override {
+        calls.append("(").append(name);
+        for (; *attributes; ++attributes) {
+            calls.append(" ").append(*attributes);
+        }
+    }
+    void endElement(void*, const char* name) override { calls.append("/").append(name).append(")"); }
+    void textHandler(void*, const char* text, int length) override {
+        calls.append("[").append(text, length).append("]");
+    }
+
+    static constexpr std::string_view kDocument =
+        "<?xml version='1.0'?><m a='1' b='&lt;'><e/> x &amp; y <!--no--><![CDATA[<z>]]></m>";
+    SAXParser parser;
+    std::string calls;
+};
+
+TEST_F(SAXParserTest, ReportsElementsAndTextInOrder) {
+    put("map.xml", kDocument);
+    EXPECT_TRUE(parser.parse("map.xml"));
+    EXPECT_EQ(calls, "(m a 1 b <(e/e)[ x & y ][<z>]/m)");
+}
+
+TEST_F(SAXParserTest, BadDocumentsAnswerFalseWithoutACall) {
+    std::string bottomless;
+    for (int depth = 0; depth < 100000; ++depth) {
+        bottomless += "<a>";
+    }
+    for (const std::string& bad : {bottomless, std::string("<a><b></a>"), std::string()}) {
+        EXPECT_FALSE(parser.parse(put("bad.xml", bad)));
+    }
+    EXPECT_FALSE(parser.parse("missing.xml"));
+    EXPECT_EQ(calls, "");
+
+    test::forEachDamaged(kDocument, [&](const Data& text) {
+        calls.clear();
+        const bool parsed = parser.parse(asText(text).data(), text.getSize());
+        EXPECT_EQ(parsed, !calls.empty());
+    });
+}
+
+}  // namespace
+}  // namespace engine

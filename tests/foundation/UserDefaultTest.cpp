@@ -1,0 +1,103 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <csignal>
+
+#include "tests/foundation/FileFixture.h"
+
+namespace engine {
+namespace {
+
+class UserDefaultTest : public test::FileFixture {
+protected:
+    static UserDefault& store() { return *UserDefault::getInstance(); }
+    static void restart() { UserDefault::destroyInstance(); }
+};
+
+TEST_F(UserDefaultTest, ValuesSurviveARestartExactly) {
+    for (const double number : {0.1 + 0.2, -1e-7, DBL_MAX, DBL_TRUE_MIN, 1e15 + 0.5, double{INFINITY}}) {
+        store().setDoubleForKey("double", number);
+        restart();
+        EXPECT_EQ(store().getDoubleForKey("double"), number);
+    }
+    for (const char* text : {"", "  ", " <a> &amp; ]]> \r\n\t", "é\x01\xFF"}) {
+        store().setStringForKey(text, text);
+        restart();
+        EXPECT_EQ(store().getStringForKey(text, "missing"), text);
+    }
+    store().setIntegerForKey("int", INT_MIN);
+    store().setFloatForKey("float", 0.1f);
+    store().setBoolForKey("bool", false);
+    restart();
+    EXPECT_EQ(store().getIntegerForKey("int"), INT_MIN);
+    EXPECT_EQ(store().getFloatForKey("float"), 0.1f);
+    EXPECT_FALSE(store().getBoolForKey("bool", true));
+    EXPECT_EQ(store().getIntegerForKey("missing", 3), 3);
+}
+
+TEST_F(UserDefaultTest, GettersConvertBetweenTypes) {
+    store().setIntegerForKey("k", 7);
+    EXPECT_EQ(store().getStringForKey("k"), "7");
+    EXPECT_TRUE(store().getBoolForKey("k"));
+    store().setStringForKey("k", "12.123456789");
+    EXPECT_EQ(store().getIntegerForKey("k"), 12);
+    EXPECT_EQ(store().getDoubleForKey("k"), 12.123456789);
+    for (const auto& [text, truth] : {std::pair{"true", true}, {"1", true}, {"no", false}, {"", false}}) {
+        store().setStringForKey("k", text);
+        EXPECT_EQ(store().getBoolForKey("k"), truth) << text;
+    }
+}
+
+TEST_F(UserDefaultTest, MovesKeysOutOfTheOldXmlFile) {
+    const std::string xml = put(UserDefault::getXMLFilePath(),
+                                "<r><a>true</a><one>1</one><b>12</b><blank/><set>old</set><set>older</set></r>");
+    EXPECT_TRUE(store().getBoolForKey("a"));
+    EXPECT_THAT(contentOf(xml), testing::Not(testing::HasSubstr("<a>")));
+    EXPECT_THAT(contentOf(root / "preferences/UserDefault.plist"), testing::HasSubstr("<key>a</key>"));
+
+    EXPECT_FALSE(store().getBoolForKey("one", true));
+    EXPECT_EQ(store().getIntegerForKey("b"), 12);
+    EXPECT_EQ(store().getIntegerForKey("blank", 4), 4);
+    store().setStringForKey("set", "new");
+    EXPECT_TRUE(UserDefault::isXMLFileExist());
+    EXPECT_EQ(store().getStringForKey("set"), "new");
+    EXPECT_FALSE(UserDefault::isXMLFileExist());
+    EXPECT_EQ(store().getIntegerForKey("b"), 12);
+}
+
+TEST_F(UserDefaultTest, AKeyStaysInTheXmlFileWhileTheStoreCannotBeSaved) {
+    put(root / "preferences", "a file in the way");
+    const std::string xml = put(UserDefault::getXMLFilePath(), "<r><b>12</b></r>");
+    EXPECT_EQ(store().getIntegerForKey("b"), 12);
+    EXPECT_EQ(contentOf(xml), "<r><b>12</b></r>");
+}
+
+TEST_F(UserDefaultTest, SavesAtExit) {
+    EXPECT_EXIT((store().setIntegerForKey("k", 5), std::exit(0)), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(store().getIntegerForKey("k"), 5);
+}
+
+TEST_F(UserDefaultTest, AKilledSaveLeavesTheOldOrTheNewFile) {
+    const auto filled = [](int round) { return std::string(200000, round % 2 ? 'a' : 'b'); };
+    store().setStringForKey("k", filled(0));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        restart();
+        const pid_t saver = fork();
+        ASSERT_GE(saver, 0);
+        for (int round = 0; saver == 0; ++round) {
+            store().setStringForKey("k", filled(round));
+            store().flush();
+        }
+        usleep(2000 + 1500 * attempt);
+        kill(saver, SIGKILL);
+        waitpid(saver, nullptr, 0);
+        const std::string found = store().getStringForKey("k");
+        ASSERT_TRUE(found == filled(0) || found == filled(1));
+    }
+}
+
+}  // namespace
+}  // namespace engine
