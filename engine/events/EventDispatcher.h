@@ -73,8 +73,8 @@ private:
         void append(EventListener* listener);
         RefPtr<EventListener> take(EventListener* listener);
         void closeGaps();
-        template <typename Before>
-        void sort(Before before);
+        template <typename Key>
+        void sortBy(Key key);
     };
 
     /// The listeners of one id.
@@ -94,9 +94,11 @@ private:
 
     class Walk;
 
+    static bool canAdd(const EventListener* listener);
     void add(EventListener* listener);
     void file(EventListener* listener);
     void unlinkFromNode(EventListener* listener);
+    void removeAll(const std::vector<RefPtr<EventListener>>& listeners);
     void removeIf(const std::function<bool(const std::string& listenerId)>& matches);
     void tidy(const std::string& listenerId);
     void setPaused(const Node* node, bool paused);

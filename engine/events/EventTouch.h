@@ -16,6 +16,9 @@ public:
 
     static constexpr int kMaxTouches = 15;
 
+    /// Whether the touches of such an event are over.
+    static bool isFinal(EventCode code) { return code == EventCode::Ended || code == EventCode::Cancelled; }
+
     EventTouch() : Event(Type::Touch) {}
 
     EventCode getEventCode() const { return _code; }

@@ -81,6 +81,7 @@ private:
         const void* target;
         bool paused;
         bool removed = false;  ///< Unscheduled during an update, which erases it afterwards.
+        Callback replacement;  ///< Takes over before the next call, since `callback` may be running.
     };
     /// Equal priorities keep their order of arrival.
     using PerFrameEntries = std::multimap<int, PerFrameEntry>;
@@ -92,7 +93,7 @@ private:
     };
     using TimerTargets = std::list<TargetTimers>;
 
-    void runPerFrameCallbacks(float dt);
+    void runPerFrameCallbacks(float dt, int lowestPriority, int highestPriority);
     void runTimers(float dt);
     void eraseRemovedEntries();
     void runScriptTimers(float dt);

@@ -38,6 +38,8 @@ public:
     bool init() override;
     bool initWithPhysics(const WorldFactory& makeWorld);
     std::string getDescription() const override;
+    /// A transition enters and exits the scenes on either side of it, which the Director otherwise does.
+    virtual bool isTransition() const { return false; }
 
     /// Draws the tree through each camera, the default one last and so on top.
     void render(Renderer* renderer);

@@ -2,12 +2,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/main-loop/Director.h"
+#include "engine/main-loop/InputRouter.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
-#include "engine/platform/Input.h"
+#include "engine/platform/Window.h"
 #include "tests/support/Frame.h"
 
 namespace engine::test {
@@ -46,7 +49,7 @@ public:
     /// Runs frames until other threads have made `done` true. False when `timeout` real seconds pass first.
     bool stepUntil(const std::function<bool()>& done, float timeout = 10);
 
-    /// Runs one frame and answers its pixels.
+    /// Runs one frame, even one that the Director would have skipped, and answers its pixels.
     Frame drawFrame(float dt = kFrameTime);
     /// What the last frame and any GL calls since have left.
     Frame readPixels() const;
@@ -64,10 +67,13 @@ public:
     void pressBackspace();
 
 private:
+    void dispatchWindowEvents();
     void touch(FingerPhase phase, const Vec2& point, int finger);
 
     std::filesystem::path _root;
     std::filesystem::path _bundle;
+    std::shared_ptr<Window> _window;
+    InputRouter _input;
     double _now = 0;
 };
 

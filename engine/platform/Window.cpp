@@ -1,0 +1,197 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+
+#include <string_view>
+#include <utility>
+
+#include "engine/foundation/NumberCast.h"
+#include "engine/platform/Accelerometer.h"
+
+namespace engine {
+namespace {
+
+constexpr std::intptr_t kMouseFinger = -1;
+
+std::weak_ptr<Window> currentWindow;
+
+void requestContext(const GLContextAttrs& attrs) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
+}
+
+/// Video and the GL driver stay loaded until the process ends, because function addresses are remembered.
+bool startVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+
+    // Without a display SDL falls back to drawing where nobody can see it. That must be asked for.
+    if (SDL_GetCurrentVideoDriver() == std::string_view("offscreen") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("there is no display (SDL_VIDEODRIVER=offscreen needs none)");
+        return false;
+    }
+    requestContext({});
+    return SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
+SDL_Window* createWindow(const WindowSettings& settings, const GLContextAttrs& attrs) {
+    if (!startVideo()) return nullptr;
+    requestContext(attrs);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            numberCast<int>(settings.size.width), numberCast<int>(settings.size.height), flags);
+}
+
+}  // namespace
+
+std::shared_ptr<Window> Window::open(const WindowSettings& settings, const GLContextAttrs& attrs, std::string& error) {
+    SDL_Window* handle = createWindow(settings, attrs);
+    SDL_GLContext context = handle ? SDL_GL_CreateContext(handle) : nullptr;
+    if (!context) {
+        error = std::string("cannot open a window with OpenGL ES 2.0: ") + SDL_GetError();
+        if (handle) SDL_DestroyWindow(handle);
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(1);
+    SDL_StopTextInput();
+
+    auto window = std::make_shared<Window>(handle, context);
+    currentWindow = window;
+    return window;
+}
+
+std::shared_ptr<Window> Window::getCurrent() {
+    return currentWindow.lock();
+}
+
+Window::~Window() {
+    SDL_GL_DeleteContext(_context);
+    SDL_DestroyWindow(_window);
+}
+
+void Window::makeCurrent() {
+    SDL_GL_MakeCurrent(_window, _context);
+}
+
+void Window::swapBuffers() {
+    SDL_GL_SwapWindow(_window);
+}
+
+Size Window::getSizeInPixels() const {
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(_window, &width, &height);
+    return Size(width, height);
+}
+
+float Window::getContentScaleFactor() const {
+    int width = 0;
+    SDL_GetWindowSize(_window, &width, nullptr);
+    return width > 0 ? getSizeInPixels().width / width : 1;
+}
+
+void Window::dispatchEvents(InputListener& input, WindowListener& listener) {
+    updateKeyboard(input);
+    for (SDL_Event event; SDL_PollEvent(&event);) {
+        dispatchWindowEvent(event, listener);
+        dispatchPointerEvent(event, input);
+        if (_keyboardShown) dispatchTextEvent(event, input);
+        updateKeyboard(input);
+    }
+    if (const auto reading = Accelerometer::getInstance().poll()) input.accelerated(*reading);
+    if (std::exchange(_needsLayout, false)) listener.windowLaidOut();
+}
+
+void Window::updateKeyboard(InputListener& input) {
+    if (_keyboardShown == _keyboardWanted) return;
+    _keyboardShown = _keyboardWanted;
+    _composing = false;
+    _keyboardShown ? SDL_StartTextInput() : SDL_StopTextInput();
+    input.keyboardChanged(_keyboardShown);
+}
+
+void Window::dispatchWindowEvent(const SDL_Event& event, WindowListener& listener) {
+    if (event.type == SDL_QUIT) listener.quitRequested();
+    if (event.type == SDL_APP_LOWMEMORY) listener.memoryIsLow();
+    if (event.type != SDL_WINDOWEVENT) return;
+
+    // Focus plays no part: without a window manager it may never come.
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!std::exchange(_minimized, true)) listener.windowMinimized();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (std::exchange(_minimized, false)) listener.windowRestored();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: setNeedsLayout(); break;
+        default: break;
+    }
+}
+
+void Window::dispatchPointerEvent(const SDL_Event& event, InputListener& input) {
+    const auto mouse = [&](FingerPhase phase, int x, int y) {
+        const float scale = getContentScaleFactor();
+        dispatchFinger(phase, {kMouseFinger, x * scale, y * scale}, input);
+    };
+    const auto finger = [&](FingerPhase phase) {
+        const Size size = getSizeInPixels();
+        const SDL_TouchFingerEvent& touch = event.tfinger;
+        dispatchFinger(phase, {touch.fingerId, touch.x * size.width, touch.y * size.height}, input);
+    };
+
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT) break;
+            mouse(event.type == SDL_MOUSEBUTTONDOWN ? FingerPhase::Began : FingerPhase::Ended, event.button.x,
+                  event.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.state & SDL_BUTTON_LMASK) mouse(FingerPhase::Moved, event.motion.x, event.motion.y);
+            break;
+        case SDL_FINGERDOWN: finger(FingerPhase::Began); break;
+        case SDL_FINGERMOTION: finger(FingerPhase::Moved); break;
+        case SDL_FINGERUP: finger(FingerPhase::Ended); break;
+        default: break;
+    }
+}
+
+void Window::dispatchFinger(FingerPhase phase, const Finger& finger, InputListener& input) {
+    if (phase == FingerPhase::Began && std::exchange(_composing, false)) {
+        // A touch commits the composition. The restart keeps the input method from committing it again.
+        SDL_StopTextInput();
+        SDL_StartTextInput();
+        input.unmarkText();
+    }
+    input.fingerChanged(phase, finger);
+}
+
+void Window::dispatchTextEvent(const SDL_Event& event, InputListener& input) {
+    if (event.type == SDL_TEXTEDITING) {
+        _composing = event.edit.text[0] != '\0';
+        input.setMarkedText(event.edit.text);
+    } else if (event.type == SDL_TEXTINPUT) {
+        _composing = false;
+        input.insertText(event.text.text);
+    } else if (event.type == SDL_KEYDOWN && !_composing) {
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_BACKSPACE) input.deleteBackward();
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) input.insertText("\n");
+    }
+}
+
+}  // namespace engine
