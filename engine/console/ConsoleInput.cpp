@@ -1,0 +1,98 @@
+#include "engine/console/ConsoleInput.h"
+
+#include <algorithm>
+
+#include "engine/foundation/compression/Base64.h"
+
+namespace engine {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::string_view kUpload = "upload";
+constexpr std::size_t kMaxLine = 511;
+constexpr std::size_t kBase64Group = 4;
+
+// Existing clients expect the zero byte after each of these.
+constexpr auto kInvalidArguments = "upload: invalid args! Type 'help' for options\n\0"sv;
+constexpr auto kInvalidName = "upload: invalid file name!\n\0"sv;
+constexpr auto kCannotCreate = "can't create file!\n\0"sv;
+
+/// The space that ends a name, and every byte that a name may not hold.
+constexpr auto kNameEndings = " :/\\?%*<>\"|\r\n\t\0"sv;
+
+}  // namespace
+
+std::optional<ConsoleInput::Item> ConsoleInput::next() {
+    switch (_state) {
+        case State::Line: return readLine();
+        case State::FileName: return readFileName();
+        case State::FileContent: return readFileContent();
+    }
+    return std::nullopt;
+}
+
+std::optional<ConsoleInput::Item> ConsoleInput::readLine() {
+    if (_buffer.starts_with(kUpload)) {
+        if (_buffer.size() == kUpload.size()) return std::nullopt;
+        if (!take(kUpload.size() + 1).ends_with(' ')) return endUpload(kInvalidArguments);
+        beginUpload();
+        return next();
+    }
+
+    const std::size_t lineFeed = std::string_view(_buffer).substr(0, kMaxLine).find('\n');
+    if (lineFeed == _buffer.npos && _buffer.size() < kMaxLine) return std::nullopt;
+    return Item{Item::Kind::Line, take(lineFeed == _buffer.npos ? kMaxLine : lineFeed + 1)};
+}
+
+std::optional<ConsoleInput::Item> ConsoleInput::readFileName() {
+    const std::size_t end = std::string_view(_buffer).substr(0, kMaxLine).find_first_of(kNameEndings);
+    if (end == _buffer.npos && _buffer.size() < kMaxLine) return std::nullopt;
+
+    const std::string name = take(std::min(end, kMaxLine));
+    const bool endsWell = end == _buffer.npos || take(1) == " ";
+    if (!endsWell || name == "." || !isContainedName(name)) return endUpload(kInvalidName);
+
+    std::error_code error;
+    const std::filesystem::path path = _uploadFolder / name;
+    if (std::filesystem::is_symlink(path, error) || std::filesystem::is_directory(path, error)) {
+        return endUpload(kCannotCreate);
+    }
+    _file = std::make_unique<AtomicFileWriter>(path);
+    if (!_file->write({})) return endUpload(kCannotCreate);
+    _state = State::FileContent;
+    return next();
+}
+
+std::optional<ConsoleInput::Item> ConsoleInput::readFileContent() {
+    const std::size_t lineFeed = _buffer.find('\n');
+    const std::size_t wholeGroups = std::min(lineFeed, _buffer.size()) / kBase64Group * kBase64Group;
+
+    // Group by group, since padding may stand in the middle. A failed write makes the commit fail.
+    std::string bytes;
+    for (std::size_t at = 0; at < wholeGroups; at += kBase64Group) {
+        if (const auto group = base64Decode(std::string_view(_buffer).substr(at, kBase64Group))) bytes += asText(*group);
+    }
+    _file->write(asBytes(bytes));
+
+    if (lineFeed == _buffer.npos) {
+        _buffer.erase(0, wholeGroups);
+        return std::nullopt;
+    }
+    _buffer.erase(0, lineFeed + 1);
+    return endUpload(_file->commit() ? "" : kCannotCreate);
+}
+
+ConsoleInput::Item ConsoleInput::endUpload(std::string_view reply) {
+    _file.reset();
+    _state = State::Line;
+    return {Item::Kind::UploadEnded, std::string(reply)};
+}
+
+std::string ConsoleInput::take(std::size_t count) {
+    std::string taken = _buffer.substr(0, count);
+    _buffer.erase(0, count);
+    return taken;
+}
+
+}  // namespace engine

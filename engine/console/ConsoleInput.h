@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/foundation/files/FileAccess.h"
+
+namespace engine {
+
+/// Cuts what one console client sends into command lines, and stores its uploads. It never waits for input.
+class ConsoleInput {
+public:
+    struct Item {
+        enum class Kind { Line, UploadEnded } kind;
+        std::string text;  ///< The line, or what there is to say about the upload.
+    };
+
+    explicit ConsoleInput(std::filesystem::path uploadFolder) : _uploadFolder(std::move(uploadFolder)) {}
+
+    void append(std::string_view bytes) { _buffer += bytes; }
+    /// Nothing until more bytes are appended.
+    std::optional<Item> next();
+    /// Takes the bytes that follow as a file's name and content.
+    void beginUpload() { _state = State::FileName; }
+
+private:
+    enum class State { Line, FileName, FileContent };
+
+    std::optional<Item> readLine();
+    std::optional<Item> readFileName();
+    std::optional<Item> readFileContent();
+    Item endUpload(std::string_view reply);
+    std::string take(std::size_t count);
+
+    std::filesystem::path _uploadFolder;
+    std::string _buffer;
+    State _state = State::Line;
+    std::unique_ptr<AtomicFileWriter> _file;
+};
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include "engine/console/ConsoleServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <utility>
+
+#include "engine/console/ConsoleInput.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kMaxClients = 64;
+/// A client with this much unread is not reading.
+constexpr std::size_t kMaxBacklog = 16 << 20;
+
+std::atomic<int> lastClientId = 0;
+
+bool wouldBlock() {
+    return errno == EAGAIN || errno == EINTR;
+}
+
+}  // namespace
+
+struct ConsoleServer::Client {
+    Client(int socket, const std::filesystem::path& uploadFolder) : socket(socket), input(uploadFolder) {}
+    Client(const Client&) = delete;
+    ~Client() { close(socket); }
+
+    void receive() {
+        std::array<char, 16384> bytes;
+        const ssize_t size = recv(socket, bytes.data(), bytes.size(), 0);
+        if (size > 0) return input.append({bytes.data(), static_cast<std::size_t>(size)});
+        leaving |= size == 0 || !wouldBlock();
+    }
+
+    void flush() {
+        if (output.empty()) return;
+        const ssize_t size = ::send(socket, output.data(), output.size(), MSG_NOSIGNAL);
+        if (size > 0) output.erase(0, size);
+        leaving |= (size < 0 && !wouldBlock()) || output.size() > kMaxBacklog;
+    }
+
+    void conclude(Sequel sequel) {
+        busy = false;
+        switch (sequel) {
+            case Sequel::Prompt: output += kPrompt; break;
+            case Sequel::Upload: input.beginUpload(); break;
+            case Sequel::Close: leaving = true; break;
+        }
+    }
+
+    const int id = ++lastClientId;
+    const int socket;
+    ConsoleInput input;
+    std::string output{kPrompt};
+    bool busy = false;  ///< The main thread has one of its lines. Meanwhile nothing is read, which holds a flood back.
+    bool leaving = false;
+};
+
+ConsoleServer::ConsoleServer(int listener, std::filesystem::path uploadFolder)
+    : _listener(listener), _wakeSignal(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), _uploadFolder(std::move(uploadFolder)) {
+    fcntl(_listener, F_SETFL, O_NONBLOCK);
+    _thread = std::jthread([this](std::stop_token stop) { run(std::move(stop)); });
+}
+
+ConsoleServer::~ConsoleServer() {
+    _thread.request_stop();
+    wake();
+    _thread.join();
+    close(_wakeSignal);
+    close(_listener);
+}
+
+std::vector<ConsoleServer::Request> ConsoleServer::takeRequests() {
+    const std::lock_guard lock(_mutex);
+    return std::exchange(_requests, {});
+}
+
+void ConsoleServer::send(int client, std::string_view text) {
+    post({client, std::string(text), std::nullopt});
+}
+
+void ConsoleServer::finish(int client, Sequel sequel) {
+    post({client, {}, sequel});
+}
+
+void ConsoleServer::post(Order order) {
+    const std::lock_guard lock(_mutex);
+    _orders.push_back(std::move(order));
+    if (_orders.size() == 1) wake();
+}
+
+void ConsoleServer::wake() {
+    eventfd_write(_wakeSignal, 1);
+}
+
+void ConsoleServer::run(std::stop_token stop) {
+    for (bool last = false; !last;) {
+        waitForTraffic();
+        last = stop.stop_requested();
+        carryOutOrders();
+        for (Client& client : _clients) {
+            readInput(client);
+            client.flush();
+        }
+        _clients.remove_if([](const Client& client) { return client.leaving; });
+    }
+}
+
+void ConsoleServer::waitForTraffic() {
+    std::vector<pollfd> watched{{_wakeSignal, POLLIN, 0}, {_listener, POLLIN, 0}};
+    for (const Client& client : _clients) {
+        const int events = (client.busy ? 0 : POLLIN) | (client.output.empty() ? 0 : POLLOUT);
+        watched.push_back({client.socket, static_cast<short>(events), 0});
+    }
+    if (poll(watched.data(), watched.size(), -1) < 0) return;
+
+    eventfd_t ignored;
+    eventfd_read(_wakeSignal, &ignored);
+    auto state = watched.begin() + 2;
+    for (Client& client : _clients) {
+        if (state++->revents & ~POLLOUT) client.receive();
+    }
+    if (watched[1].revents) acceptClient();
+}
+
+void ConsoleServer::acceptClient() {
+    const int socket = accept4(_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (socket < 0) return;
+    _clients.emplace_back(socket, _uploadFolder);
+    if (_clients.size() > kMaxClients) _clients.pop_back();
+}
+
+void ConsoleServer::carryOutOrders() {
+    std::unique_lock lock(_mutex);
+    const std::vector<Order> orders = std::exchange(_orders, {});
+    lock.unlock();
+
+    for (const Order& order : orders) {
+        for (Client& client : _clients) {
+            if (client.leaving || (order.client != client.id && order.client != kEveryClient)) continue;
+            client.output += order.text;
+            if (order.sequel) client.conclude(*order.sequel);
+        }
+    }
+}
+
+void ConsoleServer::readInput(Client& client) {
+    while (!client.busy && !client.leaving) {
+        std::optional<ConsoleInput::Item> item = client.input.next();
+        if (!item) return;
+        if (item->kind == ConsoleInput::Item::Kind::UploadEnded) {
+            client.output += item->text;
+            client.conclude(Sequel::Prompt);
+        } else {
+            client.busy = true;
+            const std::lock_guard lock(_mutex);
+            _requests.push_back({client.id, std::move(item->text)});
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+/// The console's thread and its sockets. It hands command lines to the main thread, one at a time for each client, and
+/// sends what it is given; neither side ever waits for the other or for a client. Clients are known by numbers that are
+/// never reused, so a late reply cannot reach a stranger.
+class ConsoleServer {
+public:
+    static constexpr std::string_view kPrompt = "> ";
+    static constexpr int kEveryClient = 0;
+
+    struct Request {
+        int client;
+        std::string line;
+    };
+
+    /// What becomes of a client once its command has run.
+    enum class Sequel { Prompt, Upload, Close };
+
+    /// Takes over a listening socket.
+    ConsoleServer(int listener, std::filesystem::path uploadFolder);
+    ~ConsoleServer();
+
+    // Any thread may call these.
+
+    std::vector<Request> takeRequests();
+    void send(int client, std::string_view text);
+    /// Ends a request; only then is the client's next line read.
+    void finish(int client, Sequel sequel);
+
+private:
+    struct Client;
+
+    struct Order {
+        int client;
+        std::string text;
+        std::optional<Sequel> sequel;
+    };
+
+    void post(Order order);
+    void wake();
+
+    void run(std::stop_token stop);
+    void waitForTraffic();
+    void acceptClient();
+    void carryOutOrders();
+    void readInput(Client& client);
+
+    const int _listener;
+    const int _wakeSignal;
+    const std::filesystem::path _uploadFolder;
+
+    std::mutex _mutex;  ///< Guards the two queues.
+    std::vector<Request> _requests;
+    std::vector<Order> _orders;
+
+    std::list<Client> _clients;
+    std::jthread _thread;
+};
+
+}  // namespace engine
