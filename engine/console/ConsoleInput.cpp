@@ -71,7 +71,8 @@ std::optional<ConsoleInput::Item> ConsoleInput::readFileContent() {
     // Group by group, since padding may stand in the middle. A failed write makes the commit fail.
     std::string bytes;
     for (std::size_t at = 0; at < wholeGroups; at += kBase64Group) {
-        if (const auto group = base64Decode(std::string_view(_buffer).substr(at, kBase64Group))) bytes += asText(*group);
+        if (const auto group = base64Decode(std::string_view(_buffer).substr(at, kBase64Group)))
+            bytes += asText(*group);
     }
     _file->write(asBytes(bytes));
 

@@ -116,7 +116,9 @@ string projection(const string& argument) {
 }
 
 string describeResolution(const GLView& view) {
-    const auto by = [](float x, float y) { return StringUtils::format("%d x %d", numberCast<int>(x), numberCast<int>(y)); };
+    const auto by = [](float x, float y) {
+        return StringUtils::format("%d x %d", numberCast<int>(x), numberCast<int>(y));
+    };
     const auto extent = [&](const Size& size) { return by(size.width, size.height); };
     const Rect visible = view.getVisibleRect();
 
@@ -173,7 +175,7 @@ std::optional<float> readCoordinate(const string& word) {
 void swipe(GLView& view, const Vec2& from, const Vec2& to) {
     // Far from the ids of real fingers.
     static std::intptr_t lastId = 1 << 30;
-    const auto fingerAt = [id = ++lastId](const Vec2& point) { return std::array{Finger{id, point}}; };
+    const auto fingerAt = [id = ++lastId](const Vec2& point) { return std::array{Finger{id, point.x, point.y}}; };
 
     view.handleTouchesBegin(fingerAt(from));
     const float length = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));

@@ -70,7 +70,8 @@ protected:
 };
 
 TEST_F(ConsoleTest, EachLineGetsItsExactReply) {
-    console.addCommand({"echo", "", [&](int client, const std::string& text) { console.send(client, "[" + text + "]"); }});
+    console.addCommand(
+        {"echo", "", [&](int client, const std::string& text) { console.send(client, "[" + text + "]"); }});
     const std::pair<std::string, std::string> exchanges[] = {
         {"\r\n", kUnknown},
         {" fps\n", kUnknown},
