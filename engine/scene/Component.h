@@ -14,8 +14,6 @@ class Component : public Ref {
 public:
     static Component* create();
 
-    Component();
-
     virtual bool init() { return true; }
     /// On being added to a node and removed from it, whether or not that node is running.
     virtual void onEnter() {}
@@ -33,15 +31,9 @@ public:
     void setOwner(Node* owner);
 
 protected:
-    /// Whether a script engine was installed when the component was made.
-    bool isScripted() const { return _scripted; }
-
     WeakRef<Node> _owner;
     std::string _name;
     bool _enabled = true;
-
-private:
-    bool _scripted;
 };
 
 }  // namespace engine

@@ -29,9 +29,10 @@ private:
     struct Entry {
         std::string name;
         RefPtr<Component> component;
-        bool leaving = false;
-        bool updated = false;  ///< In the visit under way.
+        bool due = false;  ///< Still to be updated by the visit under way.
     };
+
+    void dismiss(std::vector<Entry>::iterator entry);
 
     Node* _owner;
     std::vector<Entry> _entries;

@@ -30,6 +30,7 @@ class Renderer;
 class Scene;
 class Scheduler;
 class Touch;
+enum class NodeEventAction;
 
 /// The base of everything that is placed, drawn or grouped on screen. A node has a transform, a size and a colour,
 /// retains its children, and is the target through which actions, timers and listeners reach the scene.
@@ -366,7 +367,6 @@ protected:
         const Mat4& _transform;
         uint32_t _flags;
         uint32_t _stamp;
-        std::size_t _next = 0;
     };
 
     // For subclasses with a visit of their own. Node's is: `computeVisitFlags`, a `VisitScope`, `visitContent`
@@ -404,6 +404,8 @@ protected:
     void enterChildren(const Vector<Node*>& list, Moment start);
     /// Notifies each node that has been in the list since `start`, when its turn comes.
     static void notifyChildren(const Vector<Node*>& list, Moment start, void (Node::*notification)());
+    /// The same for the two notifications of leaving, which only running nodes get.
+    static void notifyRunningChildren(const Vector<Node*>& list, Moment start, void (Node::*notification)());
 
     // Hooks
 
@@ -455,7 +457,6 @@ protected:
     Size _contentSize;
     mutable bool _transformDirty = true;
     mutable bool _inverseDirty = true;
-    bool _normalizedPositionDirty = false;
     bool _ignoreAnchorPointForPosition = false;
 
     Color3B _realColor{255, 255, 255};
@@ -487,25 +488,28 @@ private:
         Listed,
     };
 
+    static inline Moment _moment = 0;
+
     Extras& extras() const;
     Mat4 composeTransform() const;
     bool listChild(Node* child, int localZOrder);
-    void admitChild(Node* child);
     void enterChild(Node* child);
     void dismissChild(Node* child, bool cleanup);
     void forgetParent();
-    void sendScriptEvent(int action);
+    void sendScriptEvent(NodeEventAction action);
     static void keepWhileVisiting(Node* node);
 
     void scheduleForever(Selector selector, float interval);
     void scheduleRepeats(Selector selector, float interval, unsigned repeat, float delay);
     void unscheduleSelector(Selector selector);
     bool isSelectorScheduled(Selector selector) const;
-    void releaseUpdateHandler();
 
+    Scene* findPhysicsScene();
     void countBodies(int change);
     void pushPlacementToBodies(Scene* scene);
-    void scaleChanged();
+    void moveBodies();
+    void turnBodies();
+    void scaleBodies();
 
     mutable std::unique_ptr<Extras> _extras;
     RefPtr<Ref> _userObject;
@@ -513,7 +517,6 @@ private:
     std::size_t _nameHash;
     Moment _linkedAt = 0;  ///< When the node last joined or left a list of children.
     int _bodiesInSubtree = 0;
-    int _updateScriptHandler = 0;
     Link _link = Link::Loose;
     bool _leaving = false;  ///< Its removal is under way.
     bool _scripted = false;

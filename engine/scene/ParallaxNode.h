@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/foundation/WeakRef.h"
@@ -36,7 +37,7 @@ private:
     Vec2 absolutePosition() const;
 
     std::vector<PointObject> _points;
-    Vec2 _lastPosition{-100, -100};
+    std::optional<Vec2> _lastPosition;
 };
 
 }  // namespace engine

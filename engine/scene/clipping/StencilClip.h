@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class GLProgram;
 class Renderer;
 
 /// The commands that clip some content to a shape through the stencil buffer. A visit calls `beginShape`, visits the
@@ -17,11 +18,13 @@ public:
     /// From this threshold up, every pixel that the shape draws counts.
     static constexpr float kNoAlphaTest = 1;
 
+    /// The program that shapes must draw with for a threshold to count.
+    static GLProgram* alphaTestProgram();
+
     StencilClip();
     StencilClip(const StencilClip&) = delete;
     StencilClip& operator=(const StencilClip&) = delete;
 
-    /// The threshold applies to shapes drawn with the alpha-test program.
     void beginShape(Renderer* renderer, float globalZOrder, bool inverted = false, float alphaThreshold = kNoAlphaTest);
     void beginContent(Renderer* renderer);
     void end(Renderer* renderer);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "engine/math/BlendFunc.h"
+#include "engine/renderer/Vertex.h"
 #include "engine/renderer/commands/BatchCommand.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Protocols.h"
@@ -91,11 +93,10 @@ private:
     bool batchChild(Node* child);
     bool makeRoomForQuad();
     void unbatchAll();
-    void collectInDrawingOrder(Node* node);
     void reorderQuads();
 
     // Kept between sorts for their capacity.
-    std::vector<Sprite*> _drawingOrder;
+    std::vector<std::pair<Sprite*, TexturedQuad>> _placements;
     std::vector<std::ptrdiff_t> _slots;
 };
 

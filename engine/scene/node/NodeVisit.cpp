@@ -1,0 +1,161 @@
+#include "engine/main-loop/Director.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/programs/GLProgramState.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+namespace {
+
+int openVisits = 0;
+uint32_t lastVisitStamp = 0;
+
+}  // namespace
+
+Node::VisitScope::VisitScope(const Mat4& modelView) {
+    Director* director = Director::getInstance();
+    director->pushMatrix(MatrixStack::ModelView);
+    director->loadMatrix(MatrixStack::ModelView, modelView);
+    ++openVisits;
+}
+
+Node::VisitScope::~VisitScope() {
+    --openVisits;
+    Director::getInstance()->popMatrix(MatrixStack::ModelView);
+}
+
+void Node::keepWhileVisiting(Node* node) {
+    if (openVisits == 0 && !Camera::getVisitingCamera()) return;
+    node->retain();  // The pool's reference, until the frame ends.
+    node->autorelease();
+}
+
+Node::ChildVisitor::ChildVisitor(const Vector<Node*>& list, Renderer* renderer, const Mat4& transform, uint32_t flags)
+    : _list(list), _renderer(renderer), _transform(transform), _flags(flags), _stamp(++lastVisitStamp) {}
+
+void Node::ChildVisitor::advance(bool onlyBehind) {
+    // Starting over is safe, as the stamps tell which nodes have had their turn.
+    size_t next = 0;
+    while (next < _list.size()) {
+        Node* child = _list[next++];
+        if (onlyBehind && child->_localZOrder >= 0) return;
+        if (child->_visitStamp == _stamp) continue;
+        child->_visitStamp = _stamp;
+        child->visit(_renderer, _transform, _flags);
+        if (_list.at(next - 1) != child) next = 0;
+    }
+}
+
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_visible || !renderer) return;
+    const uint32_t flags = computeVisitFlags(parentTransform, parentFlags);
+    const VisitScope scope(_modelViewTransform);
+    visitContent(renderer, flags);
+}
+
+void Node::visit() {
+    const RefPtr<Node> self(this);
+    const Director* director = Director::getInstance();
+    const Mat4 parentTransform = director->getMatrix(MatrixStack::ModelView);
+    visit(director->getRenderer(), parentTransform, kTransformChanged);
+    // The matrices just made are not those of the node's place in its tree.
+    _transformUpdated = true;
+}
+
+void Node::visitContent(Renderer* renderer, uint32_t flags) {
+    const bool seen = isVisibleByVisitingCamera();
+    if (_children.empty()) {
+        if (seen) draw(renderer, _modelViewTransform, flags);
+        return;
+    }
+    sortAllChildren();
+    ChildVisitor children(_children, renderer, _modelViewTransform, flags);
+    children.visitThoseBehind();
+    if (seen) draw(renderer, _modelViewTransform, flags);
+    children.visitTheRest();
+}
+
+uint32_t Node::computeVisitFlags(const Mat4& parentTransform, uint32_t parentFlags) {
+    if (_usingNormalizedPosition && _parent) {
+        const Size& size = _parent->getContentSize();
+        const Vec2 position(_normalizedPosition.x * size.width, _normalizedPosition.y * size.height);
+        if (position != _position) {
+            _position = position;
+            markTransformDirty();
+        }
+    }
+
+    uint32_t flags = parentFlags;
+    if (_transformUpdated) flags |= kTransformChanged;
+    if (_contentSizeDirty) flags |= kContentSizeChanged;
+    if (flags & kAnythingChanged) {
+        _modelViewTransform = parentTransform * getNodeToParentTransform();
+        _transformUpdated = _contentSizeDirty = false;
+        _culling = Culling::Unknown;
+    }
+    return flags;
+}
+
+bool Node::skipsVisit(uint32_t parentFlags) {
+    if (_visible && isVisibleByVisitingCamera()) return false;
+    if (parentFlags & kAnythingChanged) _transformUpdated = true;
+    return true;
+}
+
+bool Node::isOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    if (flags & kTransformChanged) _culling = Culling::Unknown;
+    if (!renderer->getCullingArea()) return true;
+    if (_culling == Culling::Unknown) {
+        _culling = renderer->checkVisibility(transform, _contentSize) ? Culling::OnScreen : Culling::OffScreen;
+    }
+    return _culling == Culling::OnScreen;
+}
+
+void Node::draw(Renderer*, const Mat4&, uint32_t) {}
+
+void Node::draw() {
+    draw(Director::getInstance()->getRenderer(), _modelViewTransform, kTransformChanged);
+}
+
+void Node::setVisible(bool visible) {
+    if (visible == _visible) return;
+    _visible = visible;
+    // While hidden it missed the changes above it.
+    if (visible) {
+        markTransformDirty();
+    } else {
+        placementChanged();
+    }
+}
+
+bool Node::isVisibleByVisitingCamera() const {
+    const Camera* camera = Camera::getVisitingCamera();
+    return !camera || (camera->getCameraFlag() & _cameraMask) != 0;
+}
+
+void Node::setCameraMask(uint16_t mask, bool applyToChildren) {
+    _cameraMask = mask;
+    if (!applyToChildren) return;
+    for (Node* child : _children) {
+        child->setCameraMask(mask, true);
+    }
+}
+
+GLProgramState* Node::getGLProgramState() const {
+    return _glProgramState;
+}
+
+void Node::setGLProgramState(GLProgramState* state) {
+    _glProgramState = state;
+}
+
+GLProgram* Node::getGLProgram() const {
+    return _glProgramState ? _glProgramState->getGLProgram() : nullptr;
+}
+
+void Node::setGLProgram(GLProgram* program) {
+    if (program == getGLProgram()) return;
+    _glProgramState = program ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
+}
+
+}  // namespace engine

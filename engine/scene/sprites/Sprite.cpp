@@ -1,0 +1,275 @@
+#include "engine/scene/sprites/Sprite.h"
+
+#include <array>
+#include <utility>
+
+#include "engine/foundation/StringUtils.h"
+#include "engine/main-loop/Director.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/TextureAtlas.h"
+#include "engine/renderer/images/Image.h"
+#include "engine/renderer/programs/GLProgram.h"
+#include "engine/renderer/programs/GLProgramState.h"
+#include "engine/renderer/textures/SpriteFrame.h"
+#include "engine/renderer/textures/SpriteFrameCache.h"
+#include "engine/renderer/textures/Texture2D.h"
+#include "engine/renderer/textures/TextureCache.h"
+#include "engine/scene/sprites/Animation.h"
+#include "engine/scene/sprites/AnimationCache.h"
+#include "engine/scene/sprites/SpriteBatchNode.h"
+
+namespace engine {
+namespace {
+
+Texture2D* loadTexture(const std::string& file) {
+    return Director::getInstance()->getTextureCache()->addImage(file);
+}
+
+Texture2D* whiteTexture() {
+    static const std::string kKey = "/cc_2x2_white_image";
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    if (Texture2D* cached = cache->getTextureForKey(kKey)) return cached;
+
+    std::array<uint8_t, 2 * 2 * 4> pixels;
+    pixels.fill(0xFF);
+    const auto image = makeRef<Image>();
+    image->initWithRawData(pixels.data(), pixels.size(), 2, 2, 8);
+    return cache->addImage(image, kKey);
+}
+
+Rect wholeOf(const Texture2D* texture) {
+    return texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect::ZERO;
+}
+
+Rect scaled(const Rect& rect, float factor) {
+    return {rect.origin * factor, rect.size * factor};
+}
+
+}  // namespace
+
+Sprite* Sprite::create() {
+    return makeInitialized<Sprite>();
+}
+
+Sprite* Sprite::create(const std::string& file) {
+    return makeInitialized<Sprite>([&](Sprite& sprite) { return sprite.initWithFile(file); });
+}
+
+Sprite* Sprite::create(const std::string& file, const Rect& rect) {
+    return makeInitialized<Sprite>([&](Sprite& sprite) { return sprite.initWithFile(file, rect); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    return makeInitialized<Sprite>([&](Sprite& sprite) { return sprite.initWithTexture(texture); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    return makeInitialized<Sprite>([&](Sprite& sprite) { return sprite.initWithTexture(texture, rect, rotated); });
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    return makeInitialized<Sprite>(&Sprite::initWithSpriteFrame, frame);
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    return makeInitialized<Sprite>(&Sprite::initWithSpriteFrameName, name);
+}
+
+Sprite::Sprite() = default;
+Sprite::~Sprite() = default;
+
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect::ZERO);
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+    Texture2D* texture = loadTexture(file);
+    return texture && initWithTexture(texture, wholeOf(texture));
+}
+
+bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
+    Texture2D* texture = loadTexture(file);
+    return texture && initWithTexture(texture, rect);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+    return texture && initWithTexture(texture, wholeOf(texture));
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
+    return initWithTexture(texture, rect, false);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    static const std::string kProgram = GLProgram::kPositionTextureColorNoMVP;
+
+    if (_batchNode) _batchNode->removeSpriteFromAtlas(this);
+    setBatchNode(nullptr);
+    _flippedX = _flippedY = false;
+    _unflippedOffsetPositionFromCenter = Vec2::ZERO;
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(kProgram));
+    setTexture(texture);
+    setTextureRect(rect, rotated, rect.size);
+    updateBlendFunc();
+    updateColor();
+    _recursiveDirty = true;
+    setDirty(true);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame || !initWithTexture(frame->getTexture(), frame->getRect())) return false;
+    setSpriteFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+    return initWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(name));
+}
+
+std::string Sprite::getDescription() const {
+    const Texture2D* texture = _batchNode ? _batchNode->getTexture() : _texture.get();
+    return StringUtils::format("<Sprite | Tag = %d, TextureID = %d>", _tag,
+                               texture ? static_cast<int>(texture->getName()) : -1);
+}
+
+// Texture and frame
+
+Texture2D* Sprite::getTexture() const {
+    return _texture;
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    if (!texture) texture = whiteTexture();
+    if (_batchNode || texture == _texture) return;
+    _texture = texture;
+    updateBlendFunc();
+}
+
+void Sprite::setTexture(const std::string& file) {
+    Texture2D* texture = loadTexture(file);
+    setTexture(texture);
+    setTextureRect(wholeOf(texture));
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    _rectRotated = rotated;
+    setContentSize(untrimmedSize);
+    setVertexRect(rect);
+    setTextureCoords(rect);
+
+    const Vec2& trim = _unflippedOffsetPositionFromCenter;
+    const Size margin = (_contentSize - _rect.size) / 2;
+    _offsetPosition = {(_flippedX ? -trim.x : trim.x) + margin.width, (_flippedY ? -trim.y : trim.y) + margin.height};
+    if (_batchNode) {
+        setDirty(true);
+    } else {
+        placeCorners(Mat4::IDENTITY, 0);
+    }
+}
+
+void Sprite::setTextureCoords(Rect rect) {
+    const Texture2D* texture = _batchNode ? _batchNode->getTexture() : _texture.get();
+    if (!texture) return;
+
+    rect = scaled(rect, Director::getInstance()->getContentScaleFactor());
+    if (_rectRotated) std::swap(rect.size.width, rect.size.height);
+    const auto width = static_cast<float>(texture->getPixelsWide());
+    const auto height = static_cast<float>(texture->getPixelsHigh());
+    float left = rect.getMinX() / width;
+    float right = rect.getMaxX() / width;
+    float top = rect.getMinY() / height;
+    float bottom = rect.getMaxY() / height;
+    if (_rectRotated ? _flippedY : _flippedX) std::swap(left, right);
+    if (_rectRotated ? _flippedX : _flippedY) std::swap(top, bottom);
+
+    _quad.bottomLeft.texCoord = {left, _rectRotated ? top : bottom};
+    _quad.bottomRight.texCoord = {_rectRotated ? left : right, bottom};
+    _quad.topLeft.texCoord = {_rectRotated ? right : left, top};
+    _quad.topRight.texCoord = {right, _rectRotated ? bottom : top};
+}
+
+void Sprite::placeCorners(const Mat4& transform, float z) {
+    const float* m = transform.m;
+    const auto place = [&](float x, float y) {
+        return Vec3(x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13], z);
+    };
+    const Rect local(_offsetPosition, _rect.size);
+    _quad.bottomLeft.position = place(local.getMinX(), local.getMinY());
+    _quad.bottomRight.position = place(local.getMaxX(), local.getMinY());
+    _quad.topLeft.position = place(local.getMinX(), local.getMaxY());
+    _quad.topRight.position = place(local.getMaxX(), local.getMaxY());
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const {
+    const float pixels = Director::getInstance()->getContentScaleFactor();
+    return SpriteFrame::createWithTexture(_texture, scaled(_rect, pixels), _rectRotated,
+                                          _unflippedOffsetPositionFromCenter * pixels, _contentSize * pixels);
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return;
+    _spriteFrame = frame;
+    _unflippedOffsetPositionFromCenter = frame->getOffset();
+    if (Texture2D* texture = frame->getTexture(); texture != _texture) setTexture(texture);
+    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+}
+
+void Sprite::setSpriteFrame(const std::string& name) {
+    setSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(name));
+}
+
+void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, std::ptrdiff_t frameIndex) {
+    const Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
+    const AnimationFrame* frame = animation ? animation->getFrames().at(frameIndex) : nullptr;
+    if (frame) setSpriteFrame(frame->getSpriteFrame());
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
+    const Texture2D* texture = frame ? frame->getTexture() : nullptr;
+    return texture && _texture && texture->getName() == _texture->getName() && frame->getRect().equals(_rect) &&
+           frame->getOffset().equals(_unflippedOffsetPositionFromCenter);
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    if (std::exchange(_flippedX, flipped) != flipped) setTextureRect(_rect, _rectRotated, _contentSize);
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    if (std::exchange(_flippedY, flipped) != flipped) setTextureRect(_rect, _rectRotated, _contentSize);
+}
+
+// Colour and drawing
+
+void Sprite::updateBlendFunc() {
+    const bool premultiplied = _texture && _texture->hasPremultipliedAlpha();
+    _blendFunc = premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    setOpacityModifyRGB(premultiplied);
+}
+
+void Sprite::setOpacityModifyRGB(bool modify) {
+    if (std::exchange(_opacityModifyRGB, modify) != modify) updateColor();
+}
+
+void Sprite::updateColor() {
+    Color4B color(_displayedColor, _displayedOpacity);
+    if (_opacityModifyRGB) {
+        const float alpha = _displayedOpacity / 255.0f;
+        color = {wrapToByte(color.r * alpha), wrapToByte(color.g * alpha), wrapToByte(color.b * alpha), color.a};
+    }
+    _quad.setColor(color);
+    if (_batchNode && !storeQuadInAtlas()) setDirty(true);
+}
+
+void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    if (!renderer || !_texture || !isOnScreen(renderer, transform, flags)) return;
+    _quadCommand.init(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1, transform);
+    renderer->addCommand(&_quadCommand);
+}
+
+}  // namespace engine
