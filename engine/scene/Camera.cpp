@@ -47,18 +47,17 @@ bool Camera::initDefault() {
     const Director* director = Director::getInstance();
     const auto [width, height] = director->getWinSize();
     switch (director->getProjection()) {
-    case Director::Projection::Perspective:
-        setPerspective(kDefaultFieldOfView, width / height, kDefaultNearPlane, director->getZEye() + height / 2);
-        setPosition3D({width / 2, height / 2, director->getZEye()});
-        lookAt({width / 2, height / 2, 0});
-        break;
-    case Director::Projection::Orthographic:
-        setOrthographic(width, height, -kOrthographicDepth, kOrthographicDepth);
-        setPosition3D(Vec3::ZERO);
-        setRotation3D(Vec3::ZERO);
-        break;
-    case Director::Projection::Custom:
-        break;
+        case Director::Projection::Perspective:
+            setPerspective(kDefaultFieldOfView, width / height, kDefaultNearPlane, director->getZEye() + height / 2);
+            setPosition3D({width / 2, height / 2, director->getZEye()});
+            lookAt({width / 2, height / 2, 0});
+            break;
+        case Director::Projection::Orthographic:
+            setOrthographic(width, height, -kOrthographicDepth, kOrthographicDepth);
+            setPosition3D(Vec3::ZERO);
+            setRotation3D(Vec3::ZERO);
+            break;
+        case Director::Projection::Custom: break;
     }
     return true;
 }

@@ -73,8 +73,9 @@ EventListener* Layer::makeTouchListener() {
 void Layer::setAccelerometerEnabled(bool enabled) {
     if (std::exchange(_accelerometerEnabled, enabled) == enabled) return;
     Device::setAccelerometerEnabled(enabled);
-    replaceListener(_accelerationListener,
-                    enabled ? EventListenerAcceleration::create(std::bind_front(&Layer::onAcceleration, this)) : nullptr);
+    replaceListener(
+        _accelerationListener,
+        enabled ? EventListenerAcceleration::create(std::bind_front(&Layer::onAcceleration, this)) : nullptr);
 }
 
 void Layer::setAccelerometerInterval(double seconds) {

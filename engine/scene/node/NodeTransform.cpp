@@ -53,8 +53,9 @@ void Node::markTransformDirty() {
 }
 
 void Node::getPosition(float* x, float* y) const {
-    *x = _position.x;
-    *y = _position.y;
+    const Vec2& position = getPosition();
+    *x = position.x;
+    *y = position.y;
 }
 
 void Node::setPosition(float x, float y) {
