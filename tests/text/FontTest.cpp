@@ -1,0 +1,197 @@
+#include <random>
+
+#include "engine/text/fonts/DistanceMap.h"
+#include "engine/text/fonts/FontAtlasCache.h"
+#include "engine/text/fonts/FontFNT.h"
+#include "engine/text/fonts/FontFreeType.h"
+#include "tests/text/TextTest.h"
+
+namespace engine::test {
+namespace {
+
+using namespace std::string_literals;
+using FontTest = TextTest;
+
+FontLetterDefinition letterOf(FontAtlas& atlas, char16_t character) {
+    atlas.prepareLetterDefinitions({&character, 1});
+    FontLetterDefinition letter;
+    atlas.getLetterDefinitionForChar(character, letter);
+    return letter;
+}
+
+std::string block(char type, const std::string& data) {
+    return type + (static_cast<char>(data.size()) + "\0\0\0"s) + data;
+}
+
+const std::string kBinaryFont = "BMF\3" + block(1, "\0\0\0\0\0\0\0\1\2\3\4"s) + block(2, "\14\0"s) +
+                                block(9, "skipped") + block(3, "blocks.png\0"s) +
+                                block(4, "a\0\0\0\1\0\1\0\10\0\12\0\0\0\2\0\12\0\0\0"s) +
+                                block(5, "W\0\0\0a\0\0\0\xFE\xFF"s);
+
+TEST_F(FontTest, BothFormsOfABitmapFontSayTheSame) {
+    writeFile("binary.fnt", kBinaryFont);
+    for (const char* file : {"blocks.fnt", "binary.fnt"}) {
+        SCOPED_TRACE(file);
+        const BMFontConfiguration* configuration = BMFontConfiguration::create(file);
+        const auto [top, right, bottom, left] = configuration->getPadding();
+        EXPECT_EQ((std::array{top, right, bottom, left}), (std::array{1, 2, 3, 4}));
+        EXPECT_FALSE(configuration->getCharacterSet().contains(0));
+
+        const RefPtr<FontAtlas> atlas = FontAtlasCache::getFontAtlasFNT(file);
+        const FontLetterDefinition a = letterOf(*atlas, u'a');  // The text form also has 0x10000 + 'a'.
+        EXPECT_EQ(Rect(a.U, a.V, a.width, a.height), Rect(1, 1, 8, 10));
+        EXPECT_EQ(a.offsetY, 2);
+        EXPECT_EQ(a.xAdvance, 10);
+        EXPECT_EQ(atlas->getCommonLineHeight(), 12);
+        EXPECT_EQ(atlas->getFont()->getHorizontalKerningForTextUTF16(u"Wa"), (std::vector{-2, 0}));
+    }
+}
+
+TEST_F(FontTest, UnusableBitmapFontsAreRefused) {
+    const std::string cases[] = {
+        "",
+        "BMF",
+        "BMF\3",
+        kBinaryFont + block(1, "short"),
+        kBinaryFont + block(3, "unterminated"),
+        "common base=1 lineHeight=12\npage id=0 file=\"blocks.png\"\nchar id=97",
+        "common lineHeight=12\npage id=0 file=\"missing.png\"\nchar id=97",
+        "common lineHeight=12\npage id=0 file=\"blocks.png\nchar id=97",
+    };
+    for (const std::string& bytes : cases) {
+        FontFNT::purgeCachedData();
+        EXPECT_EQ(Label::createWithBMFont(writeFile("bad.fnt", bytes), "a"), nullptr) << testing::PrintToString(bytes);
+    }
+}
+
+TEST_F(FontTest, DamagedFontFilesDoNoHarm) {
+    std::mt19937 random(7);
+    const auto damaged = [&](std::string bytes, int changes, size_t reach) {
+        for (int i = 0; i < changes; ++i) {
+            bytes[random() % std::min(reach, bytes.size())] = static_cast<char>(random());
+        }
+        if (random() % 4 == 0) bytes.resize(random() % bytes.size());
+        return bytes;
+    };
+    const std::string fonts[] = {kBinaryFont, fileBytes("blocks.fnt"), fileBytes(kSans)};
+    for (int round = 0; round < 45; ++round) {
+        const std::string name = "damaged" + std::to_string(round);
+        const TTFConfig config{.fontFilePath = name, .distanceFieldEnabled = true, .outlineSize = round % 2};
+        Label* label = nullptr;
+        if (round % 3 < 2) {
+            label = Label::createWithBMFont(writeFile(name, damaged(fonts[round % 3], 3, 999)), "Wab a", {}, 25);
+        } else {
+            writeFile(name, damaged(fonts[2], 300, 80'000));
+            label = Label::createWithTTF(config, "Wab &%@", {}, 25);
+        }
+        if (label) show(label);
+    }
+    EXPECT_GT(scene().getChildrenCount(), 10u);
+    EXPECT_NE(drawFrame().drawnBounds(), Rect());
+}
+
+TEST_F(FontTest, CharacterMapsCutTheirImageIntoCells) {
+    writeFile("fonts/cells.png", fileBytes("blocks.png"));
+    writeFile("fonts/cells.plist",
+              "<plist><dict><key>textureFilename</key><string>cells.png</string>"
+              "<key>itemWidth</key><integer>16</integer><key>itemHeight</key><integer>8</integer>"
+              "<key>firstChar</key><integer>48</integer></dict></plist>");
+    director().setContentScaleFactor(2);
+    const RefPtr<FontAtlas> atlas = FontAtlasCache::getFontAtlasCharMap("fonts/cells.plist");
+    const FontLetterDefinition four = letterOf(*atlas, u'4');
+    EXPECT_EQ(Rect(four.U, four.V, four.width, four.height), Rect(8, 4, 8, 4));
+    EXPECT_EQ(four.xAdvance, 16);
+    EXPECT_FALSE(letterOf(*atlas, u'6').valid);
+
+    EXPECT_EQ(Label::createWithCharMap("blocks.png", 0, 16, '0'), nullptr);
+    EXPECT_EQ(Label::createWithCharMap(static_cast<Texture2D*>(nullptr), 16, 16, '0'), nullptr);
+    EXPECT_EQ(Label::createWithCharMap("missing.plist"), nullptr);
+}
+
+TEST_F(FontTest, TheCacheSharesAtlasesWhileTheyAreHeld) {
+    RefPtr<FontAtlas> first = FontAtlasCache::getFontAtlasTTF({kSans, 20, GlyphCollection::CUSTOM, "é"});
+    RefPtr<FontAtlas> second = FontAtlasCache::getFontAtlasTTF({kSans, 20});
+    FontLetterDefinition letter;
+    EXPECT_TRUE(second->getLetterDefinitionForChar(u'é', letter));
+    EXPECT_NE(first, FontAtlasCache::getFontAtlasTTF({kSans, 21}));
+    EXPECT_EQ(FontAtlasCache::getFontAtlasTTF({kSans, 20, {}, {}, true}),
+              FontAtlasCache::getFontAtlasTTF({kSans, 40, {}, {}, true}));
+    EXPECT_NE(FontAtlasCache::getFontAtlasFNT("blocks.fnt"), FontAtlasCache::getFontAtlasFNT("blocks.fnt", {16, 0}));
+
+    const WeakRef<FontAtlas> watched = first.get();
+    EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(std::move(first)));
+    EXPECT_TRUE(watched);
+    EXPECT_TRUE(FontAtlasCache::releaseFontAtlas(std::move(second)));
+    EXPECT_FALSE(watched);
+    EXPECT_FALSE(FontAtlasCache::releaseFontAtlas(nullptr));
+}
+
+TEST_F(FontTest, GlyphsNeverOverlapOrLeaveTheirPage) {
+    // Box drawing and accented capitals are taller than the font's line.
+    const std::u16string text = characters(0x2500, 0x2530) + characters(0x1EA0, 0x1EC0);
+    for (const TTFConfig& config : {TTFConfig{kSans, 110}, {kSans, 90, {}, {}, false, 3}, {kSans, 9, {}, {}, true}}) {
+        const RefPtr<FontAtlas> atlas = FontAtlasCache::getFontAtlasTTF(config);
+        std::vector<std::pair<int, Rect>> placed;
+        for (const char16_t character : text) {
+            const FontLetterDefinition letter = letterOf(*atlas, character);
+            const Rect rect(letter.U, letter.V, letter.width, letter.height);
+            ASSERT_TRUE(letter.valid);
+            ASSERT_LE(std::max(rect.getMaxX(), rect.getMaxY()), 512);
+            for (const auto& [page, other] : placed) {
+                ASSERT_FALSE(page == letter.textureID && other.intersectsRect(rect));
+            }
+            placed.emplace_back(letter.textureID, rect);
+        }
+        EXPECT_TRUE(config.distanceFieldEnabled || atlas->getTextures().size() > 1);
+    }
+}
+
+TEST_F(FontTest, OnlyGlyphsThatExistAndFitAreValid) {
+    const RefPtr<FontAtlas> atlas = FontAtlasCache::getFontAtlasTTF({kSans, 1000});
+    EXPECT_TRUE(letterOf(*atlas, u'.').valid);
+    EXPECT_TRUE(letterOf(*atlas, u' ').valid);
+    EXPECT_FALSE(letterOf(*atlas, u'W').valid);
+    EXPECT_FALSE(letterOf(*atlas, u'中').valid);
+}
+
+TEST_F(FontTest, OutlinesAndDistanceFieldsGrowTheGlyph) {
+    const RefPtr<FontAtlas> plain = FontAtlasCache::getFontAtlasTTF({kSans, 50});
+    const RefPtr<FontAtlas> outlined = FontAtlasCache::getFontAtlasTTF({kSans, 50, {}, {}, false, 2});
+    EXPECT_EQ(outlined->getCommonLineHeight(), plain->getCommonLineHeight() + 4);
+    EXPECT_EQ(letterOf(*outlined, u'H').height, letterOf(*plain, u'H').height + 4);
+    EXPECT_EQ(letterOf(*outlined, u' ').xAdvance, letterOf(*plain, u' ').xAdvance + 4);
+
+    const RefPtr<FontAtlas> field = FontAtlasCache::getFontAtlasTTF({kSans, 50, {}, {}, true});
+    EXPECT_EQ(letterOf(*field, u'H').height, letterOf(*plain, u'H').height + 6);
+    EXPECT_EQ(letterOf(*field, u'H').offsetY, letterOf(*plain, u'H').offsetY - 3);
+}
+
+TEST_F(FontTest, FontsOutliveTheLibrarysShutdown) {
+    const RefPtr<FontFreeType> font = FontFreeType::create(kSans, 20, GlyphCollection::ASCII);
+    FontFreeType::shutdownFreeType();
+    EXPECT_EQ(font->getCurrentGlyphCollection().size(), 283u);
+    FontLetterDefinition letter;
+    EXPECT_TRUE(font->createFontAtlas()->getLetterDefinitionForChar(u'þ', letter));
+    EXPECT_TRUE(letter.valid);
+}
+
+TEST(DistanceMapTest, MeasuresFromTheEdgeInsidePartlyCoveredPixels) {
+    // A disc of radius 8 around (10, 10), sampled finely.
+    std::vector<uint8_t> disc;
+    for (int pixel = 0; pixel < 20 * 20; ++pixel) {
+        int covered = 0;
+        for (int sample = 0; sample < 256; ++sample) {
+            covered += std::hypot(pixel % 20 + (sample % 16 + 0.5) / 16 - 10, pixel / 20 + (sample / 16 + 0.5) / 16 - 10) < 8;
+        }
+        disc.push_back(static_cast<uint8_t>(std::min(covered, 255)));
+    }
+    const std::vector<uint8_t> map = makeDistanceMap(disc, 20, 20, 3);
+    ASSERT_EQ(map.size(), 26u * 26);
+    for (int pixel = 0; pixel < 26 * 26; ++pixel) {
+        const double outside = std::hypot(pixel % 26 + 0.5 - 13, pixel / 26 + 0.5 - 10) - 8;
+        ASSERT_NEAR(map[pixel], std::clamp(128 - 16 * outside, 0.0, 255.0), 5) << pixel % 26 << ", " << pixel / 26;
+    }
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,220 @@
+#include "engine/events/EventCustom.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/renderer/textures/Texture2D.h"
+#include "tests/text/TextTest.h"
+
+namespace engine::test {
+namespace {
+
+class LabelDrawingTest : public TextTest {
+protected:
+    /// A label whose atlas has several pages, with 'A' on the first and 'z' on the last.
+    Label* overSeveralPages(const std::string& text, int outline = 0) {
+        Label* label = Label::createWithTTF({kSans, 150, GlyphCollection::CUSTOM, utf8(characters(u'A', u'z')), false, outline}, text);
+        EXPECT_GT(label->getFontAtlas()->getTextures().size(), 1u);
+        return label;
+    }
+
+    Frame drawAlone(Label* label) {
+        const RefPtr<Label> shown = show(label);
+        const Frame frame = drawFrame();
+        shown->removeFromParent();
+        return frame;
+    }
+};
+
+TEST_F(LabelDrawingTest, BitmapLettersLandOnTheirPixels) {
+    Label* label = show(blocks("ab"));
+    Frame frame = drawFrame();
+    EXPECT_EQ(frame.drawnBounds(), Rect(20, 20, 18, 10));
+    EXPECT_EQ(frame.count(Color4B::RED), 80);
+    EXPECT_EQ(frame.at(33, 25), Color4B::GREEN);
+
+    label->setOpacity(128);
+    label->setBMFontFilePath("blocks.fnt", Vec2(16, 0));
+    frame = drawFrame();
+    EXPECT_TRUE(isNear(frame.at(23, 25), Color4B(0, 128, 0, frame.at(23, 25).a)));
+}
+
+TEST_F(LabelDrawingTest, AShadowLiesBehindTheTextAtItsOffset) {
+    for (const RefPtr<Label>& label : {RefPtr(Label::createWithTTF("H", kSans, 60)),
+                                       RefPtr(Label::createWithSystemFont("H", "Helvetica", 60))}) {
+        const Frame plain = drawAlone(label);
+        label->enableShadow(Color4B::BLUE, Size(3, -4));
+        const Frame shadowed = drawAlone(label);
+        const Rect ink = plain.drawnBounds();
+        EXPECT_EQ(shadowed.drawnBounds(), Rect(ink.origin.x, ink.origin.y - 4, ink.size.width + 3, ink.size.height + 4));
+        EXPECT_EQ(shadowed.count(Color4B::WHITE), plain.count(Color4B::WHITE));
+        EXPECT_GT(shadowed.count(Color4B::BLUE), 100);
+
+        label->disableEffect();
+        EXPECT_TRUE(drawAlone(label) == plain);
+    }
+}
+
+TEST_F(LabelDrawingTest, AnOutlineSurroundsTheText) {
+    for (const RefPtr<Label>& label : {RefPtr(Label::createWithTTF("I", kSans, 80)),
+                                       RefPtr(Label::createWithSystemFont("I", "DejaVu Sans", 80))}) {
+        const Frame plain = drawAlone(label);
+        label->enableOutline(Color4B::RED, 4);
+        const Frame outlined = drawAlone(label);
+        const Rect ink = outlined.drawnBounds();
+        const int x = static_cast<int>(ink.getMidX());
+        const int y = static_cast<int>(ink.getMidY());
+        EXPECT_NEAR(ink.size.width, plain.drawnBounds().size.width + (label->getFontAtlas() ? 8 : 4), 1);
+        EXPECT_EQ(outlined.at(x, y), Color4B::WHITE);
+        EXPECT_EQ(outlined.at(static_cast<int>(ink.getMinX()) + 1, y), Color4B::RED);
+        EXPECT_EQ(outlined.at(x, static_cast<int>(ink.getMaxY()) - 2), Color4B::RED);
+
+        label->disableEffect();
+        EXPECT_TRUE(drawAlone(label) == plain);
+    }
+}
+
+TEST_F(LabelDrawingTest, AGlowFadesAwayFromTheText) {
+    Label* label = show(Label::createWithTTF("I", kSans, 150));
+    label->setTextColor(Color4B::GREEN);
+    label->enableGlow(Color4B::RED);
+    const Frame frame = drawFrame();
+    const Rect ink = frame.drawnBounds();
+    const int y = static_cast<int>(ink.getMidY());
+    const int left = static_cast<int>(ink.getMinX());
+    EXPECT_EQ(frame.at(static_cast<int>(ink.getMidX()), y), Color4B::GREEN);
+    EXPECT_GT(frame.at(left + 5, y).r, frame.at(left + 1, y).r);
+    EXPECT_EQ(frame.at(left + 5, y).g, 0);
+}
+
+TEST_F(LabelDrawingTest, LettersOnLaterPagesLookTheSame) {
+    for (const int outline : {0, 2}) {
+        Label* onePage = Label::createWithTTF({kSans, 150, {}, {}, false, outline}, "Az");
+        onePage->enableOutline(Color4B::RED);
+        const Frame expected = drawAlone(onePage);
+        Label* severalPages = overSeveralPages("Az", outline);
+        severalPages->enableOutline(Color4B::RED);
+        EXPECT_TRUE(drawAlone(severalPages) == expected);
+    }
+}
+
+TEST_F(LabelDrawingTest, LetterSpritesMoveAndTintTheirLetters) {
+    Label* label = show(blocks("a\nba"));
+    label->enableShadow(Color4B::BLACK);
+    EXPECT_EQ(label->getLetter(1), nullptr);
+    label->getLetter(2)->setPosition(104, 105);
+    label->getLetter(0)->setColor(Color3B(128, 255, 255));
+    step();
+    Frame frame = drawFrame();
+    EXPECT_EQ(frame.at(124, 125), Color4B::GREEN);
+    EXPECT_EQ(frame.at(24, 37), Color4B(128, 0, 0, 255));
+
+    label->getLetter(0)->removeFromParent();
+    label->getLetter(3)->setVisible(false);
+    frame = drawFrame();
+    EXPECT_EQ(frame.drawnBounds(), Rect(120, 120, 8, 10));
+}
+
+TEST_F(LabelDrawingTest, LetterSpritesFollowTheTextFromPageToPage) {
+    const RefPtr<Label> plain = overSeveralPages("zzA");
+    const Frame expected = drawAlone(plain);
+
+    Label* label = show(overSeveralPages("Azzz"));
+    std::vector<RefPtr<Sprite>> letters;
+    for (int i = 0; i < 4; ++i) {
+        letters.emplace_back(label->getLetter(i));
+    }
+    label->setString("zzA");
+    EXPECT_TRUE(drawFrame() == expected);
+    EXPECT_EQ(letters[3]->getParent(), nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(label->getLetter(i), letters[i]);
+        letters[i]->setVisible(false);
+    }
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect());
+}
+
+TEST_F(LabelDrawingTest, AChangeOfFontReachesEveryPage) {
+    const Frame outlined = drawAlone(overSeveralPages("Az", 2));
+    const Frame bitmap = drawAlone(blocks("ab"));
+
+    Label* label = show(overSeveralPages("Az"));
+    label->getLetter(1);
+    label->enableOutline(Color4B(0, 0, 0, 0), 2);
+    EXPECT_TRUE(drawFrame() == outlined);
+    label->setBMFontFilePath("blocks.fnt");
+    label->setString("ab");
+    EXPECT_TRUE(drawFrame() == bitmap);
+}
+
+TEST_F(LabelDrawingTest, APurgeStartsAgainWithOnePageAndTheSamePicture) {
+    Label* label = show(overSeveralPages("Az"));
+    TTFConfig config = label->getTTFConfig();
+    config.glyphs = GlyphCollection::DYNAMIC;
+    label->setTTFConfig(config);
+    label->setLineHeight(200);
+    label->getLetter(1);
+    const Frame before = drawFrame();
+    const RefPtr<Label> small = Label::createWithTTF("Az", kSans, 10);
+
+    std::vector<size_t> pagesSeen;
+    for (const char* event : {"__cc_PURGE_FONTATLAS", "__cc_RESET_FONTATLAS"}) {
+        dispatcher().addCustomEventListener(event, [&](EventCustom* heard) {
+            pagesSeen.push_back(static_cast<FontAtlas*>(heard->getUserData())->getTextures().size());
+        });
+    }
+    const WeakRef<FontAtlas> old = label->getFontAtlas();
+    const size_t pages = old->getTextures().size();
+    director().purgeCachedData();
+    EXPECT_EQ(pagesSeen, (std::vector{pages, pages}));
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(drawFrame() == before);
+    EXPECT_EQ(label->getFontAtlas()->getTextures().size(), 1u);
+}
+
+TEST_F(LabelDrawingTest, ALetterMayChangeItsLabelAsItLeaves) {
+    Label* label = show(overSeveralPages("Azz"));
+    label->getLetter(0);
+    label->getLetter(2)->setOnExitCallback([label] {
+        label->setSystemFontSize(30);
+        label->getContentSize();
+    });
+    label->setString("z");
+    step();
+    EXPECT_EQ(label->getFontAtlas(), nullptr);
+    EXPECT_NE(drawFrame().drawnBounds(), Rect());
+}
+
+TEST_F(LabelDrawingTest, ASystemFontIsRedrawnOnlyWhenItsPictureChanges) {
+    Label* label = show(Label::createWithSystemFont("H", "Helvetica", 60));
+    step();
+    label->setTextColor(Color4B::GREEN);
+    EXPECT_GT(drawFrame().count(Color4B::GREEN), 100);
+
+    label->setFontDefinition({.fontName = "Helvetica", .fontSize = 60, .fontFillColor = Color3B::RED});
+    EXPECT_GT(drawFrame().count(Color4B::RED), 100);
+    const RefPtr<Node> sprite = label->getChildren().at(0);
+    step();
+    EXPECT_EQ(label->getChildren().at(0), sprite);
+}
+
+TEST_F(LabelDrawingTest, ALabelFollowsAParentThatMovedWhileItWasEmpty) {
+    Node* parent = show(Node::create());
+    Label* label = blocks("a");
+    parent->addChild(label);
+    const Rect before = drawFrame().drawnBounds();
+    label->setString("");
+    parent->setPositionX(120);
+    step();
+    label->setString("a");
+    EXPECT_EQ(drawFrame().drawnBounds().origin, before.origin + Vec2(100, 0));
+}
+
+TEST_F(LabelDrawingTest, TakesNoChildren) {
+    Label* label = blocks("a");
+    label->addChild(Node::create());
+    label->addChild(Node::create(), 1);
+    label->addChild(Sprite::create("blocks.png"), 1, 2);
+    label->addChild(Sprite::create("blocks.png"), 1, "name");
+    EXPECT_EQ(label->getChildrenCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine::test

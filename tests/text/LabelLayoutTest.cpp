@@ -1,0 +1,174 @@
+#include "engine/text/fonts/FontAtlas.h"
+#include "tests/text/TextTest.h"
+
+namespace engine::test {
+namespace {
+
+using LabelLayoutTest = TextTest;
+
+std::string laidOutText(Label& label) {
+    label.updateContent();
+    const std::string description = label.getDescription();
+    const size_t start = description.find('\'') + 1;
+    return description.substr(start, description.rfind('\'') - start);
+}
+
+Vec2 cornerOf(Label& label, int letter) {
+    return label.getLetter(letter)->getBoundingBox().origin;
+}
+
+TEST_F(LabelLayoutTest, WrapsAndMeasures) {
+    const struct {
+        const char* text;
+        unsigned maxWidth;
+        bool breakAnywhere;
+        const char* result;
+        Size size;
+    } cases[] = {
+        {"ab", 0, false, "ab", {20, 12}},
+        {"Wa", 0, false, "Wa", {18, 12}},      // Kerned.
+        {"aW", 0, false, "aW", {24, 12}},      // The last glyph is wider than its advance.
+        {"a?b", 0, false, "a?b", {20, 12}},    // A missing letter takes no room,
+        {"ab?", 0, false, "ab?", {29, 12}},    // unless it is the last,
+        {"ab\n", 0, false, "ab\n", {29, 12}},  // like a final line feed.
+        {"a\n\nbb", 0, false, "a\n\nbb", {20, 36}},
+        {"aaa bbb", 50, false, "aaa\nbbb", {30, 24}},
+        {"a b a b", 30, false, "a b\na b", {30, 24}},
+        {"aaaaaa b", 30, false, "aaaaaa\nb", {60, 24}},
+        {"b aaaaaa", 30, false, "b\naaaaaa", {60, 24}},
+        {"a?a a", 25, false, "aa\na", {20, 24}},
+        {"aaaaa", 20, true, "aa\naa\na", {20, 36}},
+        {"ab", 5, true, "a\nb\n", {19, 24}},
+        {"中中中", 20, false, "中中\n中", {20, 24}},
+        {"中ab", 25, false, "中\nab", {20, 24}},
+    };
+    for (const auto& [text, maxWidth, breakAnywhere, result, size] : cases) {
+        Label* label = blocks(text);
+        label->setMaxLineWidth(maxWidth);
+        label->setLineBreakWithoutSpace(breakAnywhere);
+        EXPECT_EQ(laidOutText(*label), result);
+        EXPECT_EQ(label->getContentSize(), size) << text;
+    }
+}
+
+TEST_F(LabelLayoutTest, AlignsEachLineInItsBox) {
+    const struct {
+        TextHAlignment horizontal;
+        TextVAlignment vertical;
+        Vec2 firstLine;
+        Vec2 secondLine;
+    } cases[] = {
+        {TextHAlignment::LEFT, TextVAlignment::TOP, {0, 48}, {0, 36}},
+        {TextHAlignment::CENTER, TextVAlignment::CENTER, {36, 30}, {46, 18}},
+        {TextHAlignment::RIGHT, TextVAlignment::BOTTOM, {72, 12}, {92, 0}},
+    };
+    for (const auto& [horizontal, vertical, firstLine, secondLine] : cases) {
+        Label* label = blocks("aaa\nb");
+        label->setDimensions(100, 60);
+        label->setMaxLineWidth(10);
+        label->setAlignment(horizontal, vertical);
+        EXPECT_EQ(label->getContentSize(), Size(100, 60));
+        EXPECT_EQ(cornerOf(*label, 0), firstLine);
+        EXPECT_EQ(cornerOf(*label, 4), secondLine);
+    }
+}
+
+TEST_F(LabelLayoutTest, AFixedHeightKeepsTheWholeLinesThatFit) {
+    Label* label = blocks("a\nb\na");
+    label->setHeight(30);
+    EXPECT_NE(label->getLetter(2), nullptr);
+    EXPECT_EQ(label->getLetter(4), nullptr);
+    EXPECT_EQ(label->getStringNumLines(), 3);
+
+    label->setHeight(0);
+    label->setLineHeight(10.1f);
+    EXPECT_NE(label->getLetter(4), nullptr);
+}
+
+TEST_F(LabelLayoutTest, SpacingIsInPixelsAndSizesAreInPoints) {
+    director().setContentScaleFactor(2);
+    Label* label = blocks("ab");
+    label->setAdditionalKerning(2);
+    EXPECT_EQ(label->getContentSize(), Size(11, 6));
+    EXPECT_EQ(label->getLetter(1)->getBoundingBox(), Rect(6, 0, 4, 5));
+}
+
+TEST_F(LabelLayoutTest, AScalableFontIsPlacedByItsMetricsAndKerning) {
+    Label* label = Label::createWithTTF("AV", kSans, 40);
+    const Size size = label->getContentSize();
+    const FontAtlas& atlas = *label->getFontAtlas();
+    FontLetterDefinition a, v;
+    atlas.getLetterDefinitionForChar(u'A', a);
+    atlas.getLetterDefinitionForChar(u'V', v);
+    const std::vector<int> kerning = atlas.getFont()->getHorizontalKerningForTextUTF16(u"AV");
+    EXPECT_EQ(kerning, (std::vector{0, -3}));
+    EXPECT_EQ(cornerOf(*label, 1).x, a.xAdvance + v.offsetX - 3);
+    EXPECT_EQ(size, Size(a.xAdvance - 3 + std::max<float>(v.xAdvance, v.width), 47));
+
+    label->setString("one two three");
+    label->setMaxLineWidth(170);
+    EXPECT_EQ(laidOutText(*label), "one two\nthree");
+
+    label->setString("H");
+    label->setClipMarginEnabled(true);
+    EXPECT_EQ(label->getLetter(0)->getBoundingBox().getMaxY(), label->getContentSize().height);
+    EXPECT_EQ(cornerOf(*label, 0).y, 0);
+}
+
+TEST_F(LabelLayoutTest, EmptyAndInvalidTextsKeepWhatWasThere) {
+    for (Label* label : {blocks("ab"), Label::createWithSystemFont("ab", "Helvetica", 20)}) {
+        const Size size = label->getContentSize();
+        label->setString("a\xFF\xC3");
+        EXPECT_EQ(label->getContentSize(), size);
+        EXPECT_EQ(laidOutText(*label), "ab");
+    }
+    Label* label = show(blocks("ab"));
+    step();
+    label->setString("");
+    EXPECT_EQ(label->getContentSize(), Size(20, 12));
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect());
+}
+
+TEST_F(LabelLayoutTest, AFailedFontChoiceFallsBackToTheSystemFont) {
+    Label* label = show(blocks("ab"));
+    label->setSystemFontSize(30);
+    label->setColor(Color3B::RED);
+    EXPECT_FALSE(label->setTTFConfig({"blocks.png", 20}));
+    EXPECT_EQ(label->getSystemFontSize(), 12);
+    EXPECT_EQ(label->getColor(), Color3B::WHITE);
+    EXPECT_NE(drawFrame().drawnBounds(), Rect());
+    EXPECT_EQ(label->getLetter(0), nullptr);
+    EXPECT_EQ(Label::createWithTTF("a", "missing.ttf", 20), nullptr);
+}
+
+TEST_F(LabelLayoutTest, ADistanceFieldHidesItsOwnScale) {
+    Label* label = Label::createWithTTF({kSans, 25, {}, {}, true}, "a");
+    label->setScale(3);
+    EXPECT_FLOAT_EQ(label->getScaleX(), 3);
+    EXPECT_FLOAT_EQ(label->getScale(), 1.5f);
+    label->enableOutline(Color4B::RED, 1);
+    EXPECT_FALSE(label->getTTFConfig().distanceFieldEnabled);
+    EXPECT_FLOAT_EQ(label->getScale(), 3);
+}
+
+TEST_F(LabelLayoutTest, WildSettingsDoNoHarm) {
+    for (const float wild : {NAN, -5.0f, 0.0f, 1e30f, INFINITY}) {
+        for (Label* label : {Label::createWithTTF("a b\nc", kSans, wild), blocks("a b\na"),
+                             Label::createWithSystemFont("a b", "", wild, Size(wild, wild)), Label::create()}) {
+            if (!label) continue;
+            label->setLineHeight(wild);
+            label->setAdditionalKerning(wild);
+            label->setDimensions(1, 1);
+            label->setClipMarginEnabled(true);
+            label->setAlignment(TextHAlignment{7}, TextVAlignment{-1});
+            label->enableShadow(Color4B::RED, Size(wild, wild));
+            label->enableOutline(Color4B::RED, INT_MAX);
+            EXPECT_EQ(label->getLetter(-1), nullptr);
+            show(label);
+        }
+    }
+    step();
+}
+
+}  // namespace
+}  // namespace engine::test
