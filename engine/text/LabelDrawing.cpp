@@ -103,7 +103,7 @@ void Label::setFontDefinition(const FontDefinition& definition) {
 }
 
 void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-    if (skipsVisit(parentFlags)) return;
+    if (skipsVisit(parentFlags) || !renderer) return;
     if (_utf8Text.empty()) {
         if (parentFlags & kAnythingChanged) markTransformDirty();  // The flags are handed down only once.
         return;
@@ -127,7 +127,7 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
 }
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
-    if (!isOnScreen(renderer, transform, flags)) return;
+    if (!renderer || !isOnScreen(renderer, transform, flags)) return;
     _drawTransform = transform;
     _command.init(_globalZOrder);
     renderer->addCommand(&_command);
