@@ -67,7 +67,8 @@ void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsize
 }
 
 int main(int argc, char** argv) {
-    return bench::run(argc, argv,
-                      {{"making and freeing ten times the labels", "makeAndFreeLabels/10000", "makeAndFreeLabels/1000", 15}},
-                      {{"texture uploads for a text of cached glyphs", "changeTextToCachedGlyphs", "uploads", 0}});
+    return bench::run(
+        argc, argv,
+        {{"making and freeing ten times the labels", "makeAndFreeLabels/10000", "makeAndFreeLabels/1000", 15}},
+        {{"texture uploads for a text of cached glyphs", "changeTextToCachedGlyphs", "uploads", 0}});
 }

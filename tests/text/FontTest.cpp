@@ -181,7 +181,8 @@ TEST(DistanceMapTest, MeasuresFromTheEdgeInsidePartlyCoveredPixels) {
     for (int pixel = 0; pixel < 20 * 20; ++pixel) {
         int covered = 0;
         for (int sample = 0; sample < 256; ++sample) {
-            covered += std::hypot(pixel % 20 + (sample % 16 + 0.5) / 16 - 10, pixel / 20 + (sample / 16 + 0.5) / 16 - 10) < 8;
+            covered +=
+                std::hypot(pixel % 20 + (sample % 16 + 0.5) / 16 - 10, pixel / 20 + (sample / 16 + 0.5) / 16 - 10) < 8;
         }
         disc.push_back(static_cast<uint8_t>(std::min(covered, 255)));
     }

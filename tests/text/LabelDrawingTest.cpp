@@ -10,7 +10,8 @@ class LabelDrawingTest : public TextTest {
 protected:
     /// A label whose atlas has several pages, with 'A' on the first and 'z' on the last.
     Label* overSeveralPages(const std::string& text, int outline = 0) {
-        Label* label = Label::createWithTTF({kSans, 150, GlyphCollection::CUSTOM, utf8(characters(u'A', u'z')), false, outline}, text);
+        Label* label = Label::createWithTTF(
+            {kSans, 150, GlyphCollection::CUSTOM, utf8(characters(u'A', u'z')), false, outline}, text);
         EXPECT_GT(label->getFontAtlas()->getTextures().size(), 1u);
         return label;
     }
@@ -37,13 +38,14 @@ TEST_F(LabelDrawingTest, BitmapLettersLandOnTheirPixels) {
 }
 
 TEST_F(LabelDrawingTest, AShadowLiesBehindTheTextAtItsOffset) {
-    for (const RefPtr<Label>& label : {RefPtr(Label::createWithTTF("H", kSans, 60)),
-                                       RefPtr(Label::createWithSystemFont("H", "Helvetica", 60))}) {
+    for (const RefPtr<Label>& label :
+         {RefPtr(Label::createWithTTF("H", kSans, 60)), RefPtr(Label::createWithSystemFont("H", "Helvetica", 60))}) {
         const Frame plain = drawAlone(label);
         label->enableShadow(Color4B::BLUE, Size(3, -4));
         const Frame shadowed = drawAlone(label);
         const Rect ink = plain.drawnBounds();
-        EXPECT_EQ(shadowed.drawnBounds(), Rect(ink.origin.x, ink.origin.y - 4, ink.size.width + 3, ink.size.height + 4));
+        EXPECT_EQ(shadowed.drawnBounds(),
+                  Rect(ink.origin.x, ink.origin.y - 4, ink.size.width + 3, ink.size.height + 4));
         EXPECT_EQ(shadowed.count(Color4B::WHITE), plain.count(Color4B::WHITE));
         EXPECT_GT(shadowed.count(Color4B::BLUE), 100);
 
@@ -53,8 +55,8 @@ TEST_F(LabelDrawingTest, AShadowLiesBehindTheTextAtItsOffset) {
 }
 
 TEST_F(LabelDrawingTest, AnOutlineSurroundsTheText) {
-    for (const RefPtr<Label>& label : {RefPtr(Label::createWithTTF("I", kSans, 80)),
-                                       RefPtr(Label::createWithSystemFont("I", "DejaVu Sans", 80))}) {
+    for (const RefPtr<Label>& label :
+         {RefPtr(Label::createWithTTF("I", kSans, 80)), RefPtr(Label::createWithSystemFont("I", "DejaVu Sans", 80))}) {
         const Frame plain = drawAlone(label);
         label->enableOutline(Color4B::RED, 4);
         const Frame outlined = drawAlone(label);
