@@ -54,7 +54,7 @@ private:
         // The last byte carries seven bits, or eight when it is the fourth.
         const int lastBits = value >> 21 ? 8 : 7;
         for (int shift = lastBits + 14; shift >= lastBits; shift -= 7) {
-            if (value >> shift) _output.write<std::uint8_t>(value >> shift | 0x80);
+            if (lastBits == 8 || value >> shift) _output.write<std::uint8_t>(value >> shift | 0x80);
         }
         _output.write<std::uint8_t>(value & ((1 << lastBits) - 1));
         return true;

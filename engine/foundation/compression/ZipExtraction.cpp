@@ -1,18 +1,16 @@
 #include "engine/foundation/compression/ZipExtraction.h"
 
-#include <minizip/unzip.h>
-
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
+#include "engine/foundation/compression/ZipEntry.h"
 #include "engine/foundation/files/FileAccess.h"
 
 namespace engine {
 namespace {
 
-using Archive = std::unique_ptr<void, decltype(&unzClose)>;
+constexpr std::size_t kMaxNameLength = 511;
 
 bool ensureDirectory(const std::string& path) {
     std::error_code error;
@@ -27,38 +25,25 @@ bool isEmptyArchive(const std::string& path) {
     return std::ifstream(path, std::ios::binary).read(start.data(), start.size()) && start == kEndRecord;
 }
 
-UnzipOutcome extractFile(unzFile archive, const std::string& path, const std::stop_token& stop) {
+UnzipOutcome extractFile(unzFile archive, const ZipEntry& entry, const std::string& path, const std::stop_token& stop) {
     if (const int error = unzOpenCurrentFile(archive)) return {UnzipResult::EntryNotOpened, error};
     std::ofstream file(path, std::ios::binary);
     if (!file) return {UnzipResult::FileNotCreated};
 
-    std::array<char, 8192> buffer;
-    while (const int size = unzReadCurrentFile(archive, buffer.data(), buffer.size())) {
-        if (size < 0) return {UnzipResult::EntryUnreadable, size};
-        if (!file.write(buffer.data(), size)) return {UnzipResult::FileNotWritten, file.rdstate()};
-        if (stop.stop_requested()) return {UnzipResult::Stopped};
-    }
+    const int error =
+        entry.read(archive, [&](ByteSpan piece) { return file << asText(piece) && !stop.stop_requested(); });
     file.close();
+    if (stop.stop_requested()) return {UnzipResult::Stopped};
     if (!file) return {UnzipResult::FileNotWritten, file.rdstate()};
-    return {};
-}
-
-/// The library compares checksums on closing an entry, but only when the entry had its announced length.
-UnzipOutcome finishEntry(unzFile archive, const unz_file_info64& info) {
-    if (unztell64(archive) != info.uncompressed_size) return {UnzipResult::EntryUnreadable, UNZ_BADZIPFILE};
-    if (const int error = unzCloseCurrentFile(archive)) return {UnzipResult::EntryUnreadable, error};
-    return {};
+    return {error ? UnzipResult::EntryUnreadable : UnzipResult::Success, error};
 }
 
 UnzipOutcome extractEntry(unzFile archive, const std::string& destination, const UnzipProgress& onFile,
                           const std::stop_token& stop) {
-    unz_file_info64 info;
-    std::string name(512, '\0');
-    if (const int error = unzGetCurrentFileInfo64(archive, &info, name.data(), name.size(), nullptr, 0, nullptr, 0)) {
-        return {UnzipResult::EntryInfoUnreadable, error};
-    }
-    if (info.size_filename >= name.size()) return {UnzipResult::EntryInfoUnreadable, UNZ_PARAMERROR};
-    name.resize(info.size_filename);
+    ZipEntry entry;
+    if (const int error = entry.describe(archive)) return {UnzipResult::EntryInfoUnreadable, error};
+    const std::string& name = entry.name;
+    if (name.size() > kMaxNameLength) return {UnzipResult::EntryInfoUnreadable, UNZ_PARAMERROR};
     if (!isContainedName(name)) return {UnzipResult::FileNotCreated};
 
     const size_t slash = name.rfind('/');
@@ -67,9 +52,8 @@ UnzipOutcome extractEntry(unzFile archive, const std::string& destination, const
     }
     if (name.ends_with('/')) return {};
 
-    UnzipOutcome outcome = extractFile(archive, destination + name, stop);
-    if (outcome.result == UnzipResult::Success) outcome = finishEntry(archive, info);
-    if (outcome.result == UnzipResult::Success && onFile) onFile(info.compressed_size, info.uncompressed_size);
+    const UnzipOutcome outcome = extractFile(archive, entry, destination + name, stop);
+    if (outcome.result == UnzipResult::Success && onFile) onFile(entry.packedSize, entry.size);
     return outcome;
 }
 
@@ -78,7 +62,7 @@ UnzipOutcome extractEntry(unzFile archive, const std::string& destination, const
 UnzipOutcome extractZip(const std::string& zipPath, const std::string& destination, const UnzipProgress& onFile,
                         std::stop_token stop) {
     if (!ensureDirectory(destination)) return {UnzipResult::DirectoryNotCreated};
-    const Archive archive(unzOpen64(zipPath.c_str()), unzClose);
+    const ZipHandle archive(unzOpen64(zipPath.c_str()), unzClose);
     if (!archive) return {isEmptyArchive(zipPath) ? UnzipResult::Success : UnzipResult::ArchiveNotOpened};
 
     unz_global_info64 info;

@@ -1,13 +1,10 @@
 #include "engine/foundation/compression/ZipFile.h"
 
-#include <minizip/unzip.h>
-
 #include <algorithm>
-#include <array>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/foundation/ByteReader.h"
+#include "engine/foundation/compression/ZipEntry.h"
 #include "engine/foundation/compression/ZipUtils.h"
 
 namespace engine {
@@ -49,31 +46,15 @@ struct MemoryFile {
     }
 };
 
-struct Member {
-    std::string name;
+struct Member : ZipEntry {
     unz64_file_pos position;
-    std::uint64_t size;
-    std::uint64_t packedSize;
-    uLong checksum;
 };
-
-/// The size from the 64-bit extension where the entry defers to it; minizip 1.1 overlooks that on 64-bit machines.
-std::uint64_t unpackedSize(const unz_file_info64& info, ByteSpan extraFields) {
-    constexpr std::uint16_t kZip64Field = 1;
-    if (info.uncompressed_size != UINT32_MAX) return info.uncompressed_size;
-    for (ByteReader fields(extraFields); !fields.atEnd();) {
-        const auto kind = fields.read<std::uint16_t>();
-        const ByteSpan content = fields.readBytes(fields.read<std::uint16_t>());
-        if (kind == kZip64Field) return ByteReader(content).read<std::uint64_t>();
-    }
-    return info.uncompressed_size;
-}
 
 }  // namespace
 
 struct ZipFile::Archive {
     MemoryFile memory;
-    std::unique_ptr<void, decltype(&unzClose)> handle{nullptr, unzClose};
+    ZipHandle handle{nullptr, unzClose};
     std::vector<Member> members;
     std::unordered_map<std::string_view, std::size_t> indexByName;  ///< The last member of each name.
     std::string filter;
@@ -82,20 +63,13 @@ struct ZipFile::Archive {
     bool readDirectory() {
         unz_global_info64 directory;
         if (!handle || unzGetGlobalInfo64(handle.get(), &directory) != UNZ_OK) return false;
-        std::vector<char> name(UINT16_MAX + 1);
-        std::vector<std::uint8_t> extra(UINT16_MAX);
         for (std::uint64_t index = 0; index < directory.number_entry; ++index) {
-            unz_file_info64 info;
-            unz64_file_pos position;
+            Member member;
             if ((index == 0 ? unzGoToFirstFile(handle.get()) : unzGoToNextFile(handle.get())) != UNZ_OK ||
-                unzGetCurrentFileInfo64(handle.get(), &info, name.data(), name.size(), extra.data(), extra.size(),
-                                        nullptr, 0) != UNZ_OK ||
-                unzGetFilePos64(handle.get(), &position) != UNZ_OK) {
+                member.describe(handle.get()) != UNZ_OK || unzGetFilePos64(handle.get(), &member.position) != UNZ_OK) {
                 return false;
             }
-            if (name[0] == '\0') continue;
-            const std::uint64_t size = unpackedSize(info, ByteSpan(extra).first(info.size_file_extra));
-            members.push_back({name.data(), position, size, info.compressed_size, info.crc});
+            if (!member.name.empty()) members.push_back(std::move(member));
         }
         for (std::size_t index = 0; index < members.size(); ++index) {
             indexByName[members[index].name] = index;
@@ -113,20 +87,8 @@ struct ZipFile::Archive {
     }
 
     bool read(const Member& member, const std::function<bool(ByteSpan)>& consume) {
-        if (unzGoToFilePos64(handle.get(), &member.position) != UNZ_OK || unzOpenCurrentFile(handle.get()) != UNZ_OK) {
-            return false;
-        }
-        std::array<std::uint8_t, 32 * 1024> piece;
-        std::uint64_t delivered = 0;
-        uLong checksum = 0;  // minizip skips its own check for 64-bit entries and for methods it cannot unpack.
-        int count = 0;
-        while ((count = unzReadCurrentFile(handle.get(), piece.data(), piece.size())) > 0) {
-            delivered += count;
-            checksum = crc32(checksum, piece.data(), count);
-            if (delivered > member.size || !consume(ByteSpan(piece.data(), count))) break;
-        }
-        unzCloseCurrentFile(handle.get());
-        return count == 0 && delivered == member.size && checksum == member.checksum;
+        return unzGoToFilePos64(handle.get(), &member.position) == UNZ_OK &&
+               unzOpenCurrentFile(handle.get()) == UNZ_OK && member.read(handle.get(), consume) == UNZ_OK;
     }
 
     std::string moveTo(std::size_t index) {
