@@ -67,7 +67,10 @@ void deleteTexture(GLuint texture) {
 }
 
 void bindVAO(GLuint vertexArray) {
-    if (known.vertexArray == vertexArray || !Configuration::getInstance()->supportsVertexArrayObject()) return;
+    if (known.vertexArray == vertexArray) return;
+    const bool supported =
+        vertexArray != 0 || known.vertexArray || Configuration::getInstance()->supportsVertexArrayObject();
+    if (!supported) return;
     known.vertexArray = vertexArray;
     gl::bindVertexArray(vertexArray);
 }

@@ -1,0 +1,80 @@
+// What the renderer adds to the bare cost of moving and uploading quads, with the driver told to discard the drawing.
+
+#include <cstdlib>
+#include <vector>
+
+#include "benchmarks/support/Targets.h"
+#include "engine/renderer/GLObjects.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/commands/QuadCommand.h"
+#include "engine/renderer/programs/GLProgramState.h"
+#include "tests/support/EngineHarness.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr std::size_t kQuadCount = 10'000;
+
+struct Item {
+    TexturedQuad quad;
+    Mat4 modelView;
+    QuadCommand command;
+};
+
+void uploadByHand(benchmark::State& state) {
+    const test::EngineHarness harness;
+    const std::vector<Item> items(kQuadCount);
+    std::vector<TexturedQuad> staged(kQuadCount);
+    const GLBuffer buffer = GLBuffer::generate();
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.get());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kQuadCount; ++i) {
+            TexturedQuad& quad = staged[i] = items[i].quad;
+            for (TexturedVertex* vertex : {&quad.topLeft, &quad.bottomLeft, &quad.topRight, &quad.bottomRight}) {
+                items[i].modelView.transformPoint(&vertex->position);
+            }
+        }
+        glBufferData(GL_ARRAY_BUFFER, kQuadCount * sizeof(TexturedQuad), staged.data(), GL_DYNAMIC_DRAW);
+    }
+}
+BENCHMARK(uploadByHand);
+
+/// The argument is the number of different global orders.
+void renderCommands(benchmark::State& state) {
+    const test::EngineHarness harness;
+    Renderer& renderer = *harness.director().getRenderer();
+    GLProgramState* program = GLProgramState::getOrCreateWithGLProgramName(GLProgram::kPositionTextureColorNoMVP);
+    std::vector<Item> items(kQuadCount);
+    const auto orders = static_cast<float>(state.range(0));
+    const auto renderFrame = [&] {
+        float order = 0;
+        for (Item& item : items) {
+            item.command.init(order, 0, program, BlendFunc::ALPHA_PREMULTIPLIED, &item.quad, 1, item.modelView);
+            renderer.addCommand(&item.command);
+            order = order + 1 < orders ? order + 1 : 0;
+        }
+        renderer.clearDrawStats();
+        renderer.render();
+    };
+
+    renderFrame();
+    const std::size_t allocationsBefore = bench::allocationCount();
+    for (auto _ : state) {
+        renderFrame();
+    }
+    const std::size_t allocations = bench::allocationCount() - allocationsBefore;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["drawCalls"] = static_cast<double>(renderer.getDrawnBatches());
+}
+BENCHMARK(renderCommands)->Arg(1)->Arg(16);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("GALLIUM_NOOP", "1", 0);
+    return bench::run(argc, argv, {{"10,000 quad commands against a bare loop", "renderCommands/1", "uploadByHand", 2}},
+                      {{"draw calls for one material", "renderCommands/1", "drawCalls", 1},
+                       {"allocations in steady frames", "renderCommands/1", "allocations", 0},
+                       {"allocations in steady sorted frames", "renderCommands/16", "allocations", 0}});
+}

@@ -1,0 +1,203 @@
+#include <cmath>
+
+#include "engine/foundation/Configuration.h"
+#include "engine/renderer/commands/GroupCommand.h"
+#include "engine/renderer/commands/TrianglesCommand.h"
+#include "tests/renderer/RenderingTest.h"
+
+namespace engine::test {
+namespace {
+
+using RendererTest = RenderingTest;
+
+TEST_F(RendererTest, DrawsByGlobalOrderThenArrivalAndTransparentCommandsLast) {
+    std::string log;
+    const auto queue = [&](char name, float order, bool transparent = false) {
+        queueCall([&log, name] { log += glIsEnabled(GL_DEPTH_TEST) ? std::toupper(name) : name; }, order, transparent);
+    };
+    queue('y', -1, true);
+    queue('x', 2, true);
+    queue('f', 2);
+    for (int i = 0; i < 20; ++i) {
+        queue(static_cast<char>('0' + i % 10), 1);  // Enough equals for an unstable sort to show.
+    }
+    queue('c', 0);
+    queue('b', -1);
+    queue('d', NAN);
+    queue('a', -2);
+    queue('e', 0);
+    render();
+    EXPECT_EQ(log, "abcde01234567890123456789fXY");
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+
+    log.clear();
+    render();
+    EXPECT_EQ(log, "");
+}
+
+TEST_F(RendererTest, QuadsAreMovedBlendedAndPaintedInOrder) {
+    queueQuads({quadOver({0, 0, 20, 20}, Color4B(0, 0, 128, 128))}, 1, nullptr, BlendFunc::ALPHA_PREMULTIPLIED);
+    queueQuads({quadOver({10, 0, 20, 20}, Color4B::RED)});
+    const TexturedQuad unit = quadOver({0, 0, 1, 1}, Color4B::GREEN);
+    Mat4 placement = translation(40, 30);
+    placement.scale({4, 8, 1});
+    QuadCommand moved;
+    moved.init(0, white->getName(), builtin(GLProgram::kPositionTextureColorNoMVP), BlendFunc::DISABLE, &unit, 1,
+               placement);
+    renderer().addCommand(&moved);
+
+    const Frame frame = render();
+    EXPECT_TRUE(isNear(frame.at(15, 5), Color4B(127, 0, 128, 255)));
+    EXPECT_EQ(frame.at(25, 5), Color4B::RED);
+    EXPECT_EQ(frame.count(Color4B::GREEN), 32);
+    EXPECT_EQ(frame.at(43, 37), Color4B::GREEN);
+}
+
+TEST_F(RendererTest, MergesOnlyNeighboursOfEqualMaterial) {
+    const TexturedQuad quad = quadOver({0, 0, 4, 4});
+    queueQuads({quad});
+    queueQuads({quad, quad});
+    render();
+    EXPECT_EQ(counts(), Counts(1, 18));
+
+    queueQuads({quad});
+    queueCall([] {});
+    queueQuads({quad});
+    queueQuads({quad}, 0, nullptr, BlendFunc::ADDITIVE);
+    render();
+    EXPECT_EQ(counts(), Counts(3, 18));
+
+    GLProgramState* withOwnUniform = builtin(GLProgram::kPositionTextureUColor);
+    queueQuads({quad}, 0, withOwnUniform);
+    queueQuads({quad}, 0, withOwnUniform);
+    render();
+    EXPECT_EQ(counts(), Counts(2, 12));
+}
+
+TEST_F(RendererTest, MaterialFollowsAStateThatWasGivenAnotherProgram) {
+    GLProgramState* state = GLProgramState::create(builtin(GLProgram::kPositionTextureColorNoMVP)->getGLProgram());
+    QuadCommand command;
+    const auto materialID = [&] {
+        command.init(0, 1, state, BlendFunc::DISABLE, nullptr, 0, Mat4());
+        return command.getMaterialID();
+    };
+    const std::uint32_t first = materialID();
+    state->setGLProgram(builtin(GLProgram::kPositionColorNoMVP)->getGLProgram());
+    EXPECT_NE(materialID(), first);
+}
+
+TEST_F(RendererTest, QuadsBeyondTheStagingArrayAreDrawnInParts) {
+    const std::vector<TexturedQuad> almostFull(kMaxQuadsPerDraw - 1);
+    queueQuads(almostFull);
+    queueQuads({quadOver({0, 0, 2, 2}, Color4B::RED)});
+    EXPECT_EQ(render().count(Color4B::RED), 4);
+    EXPECT_EQ(counts().first, 1);
+
+    std::vector<TexturedQuad> oversized(kMaxQuadsPerDraw + 2);
+    oversized.back() = quadOver({0, 0, 3, 3}, Color4B::GREEN);
+    queueQuads(oversized);
+    EXPECT_EQ(render().count(Color4B::GREEN), 9);
+    EXPECT_EQ(counts(), Counts(2, oversized.size() * 6));
+}
+
+TEST_F(RendererTest, TrianglesMergeAndKeepTheirPlaceAmongQuads) {
+    const TexturedQuad quad = quadOver({0, 0, 10, 10}, Color4B::GREEN);
+    const TexturedVertex vertices[] = {quad.topLeft, quad.bottomLeft, quad.topRight, quad.bottomRight};
+    const std::uint16_t indices[] = {0, 1, 2, 3, 2, 1};
+    const std::uint16_t wildIndices[] = {0, 1, 4};
+    TrianglesCommand commands[3];
+    queueQuads({quadOver(kView, Color4B::RED)});
+    for (int i = 0; i < 3; ++i) {
+        commands[i].init(0, white->getName(), builtin(GLProgram::kPositionTextureColorNoMVP), BlendFunc::DISABLE,
+                         vertices, i < 2 ? std::span<const std::uint16_t>(indices) : wildIndices,
+                         translation(20.0f * i, 0));
+        renderer().addCommand(&commands[i]);
+    }
+    queueQuads({quadOver({0, 0, 5, 10}, Color4B::BLUE)});
+
+    const Frame frame = render();
+    EXPECT_EQ(frame.count(Color4B::GREEN), 150);
+    EXPECT_EQ(frame.at(25, 5), Color4B::GREEN);
+    EXPECT_EQ(counts(), Counts(3, 24));
+}
+
+TEST_F(RendererTest, AGroupIsSortedByItselfAndDrawnAtItsCommandsPlace) {
+    GroupCommand group;
+    GroupCommand neverQueued;
+    group.init(0);
+    neverQueued.init(0);
+    renderer().addCommand(&group);
+    renderer().pushGroup(group.getRenderQueueID());
+    queueQuads({quadOver({0, 0, 20, 10}, Color4B::GREEN)}, 9);
+    queueQuads({quadOver({0, 0, 30, 10}, Color4B::RED)}, 8);
+    renderer().addCommand(&group);  // Must not recurse.
+    renderer().pushGroup(neverQueued.getRenderQueueID());
+    queueQuads({quadOver(kView)}, 10);
+    renderer().popGroup();
+    renderer().popGroup();
+    queueQuads({quadOver({0, 0, 10, 10}, Color4B::BLUE)});
+
+    const Frame frame = render();
+    EXPECT_EQ(frame.at(5, 5), Color4B::BLUE);
+    EXPECT_EQ(frame.at(15, 5), Color4B::GREEN);
+    EXPECT_EQ(frame.at(25, 5), Color4B::RED);
+    EXPECT_EQ(frame.count(Color4B::WHITE), 0);
+}
+
+TEST_F(RendererTest, AReleasedQueueIsReusedEmpty) {
+    auto first = std::make_unique<GroupCommand>();
+    first->init(0);
+    const int id = first->getRenderQueueID();
+    renderer().pushGroup(id);
+    queueQuads({quadOver(kView)});
+    renderer().popGroup();
+    first.reset();
+
+    GroupCommand second;
+    second.init(0);
+    renderer().addCommand(&second);
+    render();
+    EXPECT_EQ(second.getRenderQueueID(), id);
+    EXPECT_EQ(counts(), Counts(0, 0));
+}
+
+TEST_F(RendererTest, SurvivesCommandsThatDieAndUnbalancedGroups) {
+    auto doomed = std::make_unique<CustomCommand>();
+    doomed->func = [] { ADD_FAILURE(); };
+    queueCall([&] {
+        doomed.reset();
+        renderer().render();
+    });
+    renderer().addCommand(doomed.get());
+    renderer().popGroup();
+    renderer().pushGroup(1000);
+    render();
+
+    queueQuads({quadOver({0, 0, 2, 2})});
+    EXPECT_EQ(render().count(Color4B::WHITE), 4);
+}
+
+TEST_F(RendererTest, DrawsWithoutVertexArrayObjects) {
+    Configuration::getInstance()->gatherGPUInfo({.maxTextureSize = 64});
+    queueQuads({quadOver({0, 0, 3, 3}, Color4B::RED)});
+    queueQuads({quadOver({9, 9, 2, 2}, Color4B::GREEN)}, 0, nullptr, BlendFunc::ADDITIVE);
+    const Frame frame = render();
+    EXPECT_EQ(frame.count(Color4B::RED), 9);
+    EXPECT_EQ(frame.count(Color4B::GREEN), 4);
+}
+
+TEST_F(RendererTest, CullsBoxesThatCannotTouchTheWindow) {
+    const Size box(100, 100);
+    EXPECT_TRUE(renderer().checkVisibility(translation(5000, 0), box));
+
+    renderer().setCullingArea(Size(480, 320));
+    EXPECT_FALSE(renderer().checkVisibility(translation(480, 0), box));
+    EXPECT_TRUE(renderer().checkVisibility(translation(479, 0), box));
+    EXPECT_FALSE(renderer().checkVisibility(translation(0, -100), box));
+    Mat4 turned = translation(540, 0);
+    turned.rotateZ(kPi / 4);
+    EXPECT_TRUE(renderer().checkVisibility(turned, box));
+}
+
+}  // namespace
+}  // namespace engine::test

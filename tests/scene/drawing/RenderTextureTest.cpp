@@ -1,0 +1,149 @@
+#include "engine/scene/drawing/RenderTexture.h"
+
+#include "engine/foundation/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/drawing/DrawNode.h"
+#include "engine/scene/sprites/Sprite.h"
+#include "tests/renderer/RenderingTest.h"
+
+namespace engine::test {
+namespace {
+
+DrawNode* box(const Rect& rect, const Color4F& color) {
+    DrawNode* node = DrawNode::create();
+    node->drawSolidRect(rect.origin, Vec2(rect.getMaxX(), rect.getMaxY()), color);
+    return node;
+}
+
+Color4B pixelOf(const Image& image, int x, int row) {
+    const std::uint8_t* p = image.getData() + 4 * (row * image.getWidth() + x);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+class RenderTextureTest : public RenderingTest {
+protected:
+    /// Shows the texture with its lower-left corner at the view's.
+    RenderTexture& shownTexture(int width, int height, unsigned depthStencilFormat = 0) {
+        RenderTexture* texture = RenderTexture::create(width, height, PixelFormat::RGBA8888, depthStencilFormat);
+        texture->setPosition(width / 2.0f, height / 2.0f);
+        scene().addChild(texture);
+        return *texture;
+    }
+};
+
+TEST_F(RenderTextureTest, CatchesWhatIsVisitedUnderEitherProjection) {
+    for (const auto projection : {Director::Projection::Orthographic, Director::Projection::Perspective}) {
+        director().setProjection(projection);
+        RenderTexture& texture = shownTexture(32, 16);
+        DrawNode* content = box({2, 0, 6, 4}, Color4F::RED);
+        content->setGlobalZOrder(5);
+        texture.beginWithClear(0, 0, 1, 1);
+        content->visit();
+        texture.end();
+
+        const Frame frame = drawFrame();
+        EXPECT_EQ(frame.drawnBounds(), Rect(0, 0, 32, 16));
+        EXPECT_EQ(frame.count(Color4B::RED), 24);
+        EXPECT_EQ(frame.at(2, 0), Color4B::RED);
+        EXPECT_EQ(drawFrame(), frame);
+        EXPECT_EQ(pixelOf(*RefPtr<Image>::adopt(texture.newImage()), 2, 15), Color4B::RED);
+        EXPECT_EQ(pixelOf(*RefPtr<Image>::adopt(texture.newImage(false)), 2, 0), Color4B::RED);
+        texture.removeFromParent();
+    }
+}
+
+TEST_F(RenderTextureTest, PassesAndSavesOfOneFrameEachHappenOnceInOrder) {
+    std::vector<std::string> saved;
+    const auto remember = [&](RenderTexture*, const std::string& path) { saved.push_back(path); };
+    {
+        // Let go of before the frame is drawn.
+        const auto texture = makeRef<RenderTexture>();
+        texture->initWithWidthAndHeight(8, 8, PixelFormat::RGBA8888);
+        texture->clear(1, 0, 0, 1);
+        texture->saveToFile("first.PNG", true, remember);
+        texture->clear(0, 1, 0, 1);
+        texture->begin();
+        box({0, 0, 4, 8}, Color4F(0, 0, 1, 0.5f))->visit();
+        texture->end();
+        texture->saveToFile("second.png", Image::Format::PNG, true, remember);
+    }
+    step();
+
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    ASSERT_EQ(saved, (std::vector{folder + "first.PNG", folder + "second.png"}));
+    const auto image = makeRef<Image>();
+    ASSERT_TRUE(image->initWithImageFile(saved[0]));
+    EXPECT_EQ(pixelOf(*image, 1, 1), Color4B::RED);
+    ASSERT_TRUE(image->initWithImageFile(saved[1]));
+    EXPECT_TRUE(isNear(pixelOf(*image, 1, 1), Color4B(0, 128, 127, 255)));
+    EXPECT_EQ(pixelOf(*image, 6, 1), Color4B::GREEN);
+}
+
+TEST_F(RenderTextureTest, DrawingGoesOnInTheOuterTextureAfterANestedOne) {
+    RenderTexture& outer = shownTexture(16, 16);
+    RenderTexture* inner = RenderTexture::create(4, 4);
+    outer.begin();
+    inner->clear(1, 1, 1, 1);
+    box({4, 4, 8, 8}, Color4F::RED)->visit();
+    outer.end();
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(4, 4, 8, 8));
+}
+
+TEST_F(RenderTextureTest, AutoDrawRedrawsTheChildrenAndAVirtualViewportShiftsThem) {
+    RenderTexture& texture = shownTexture(16, 16);
+    DrawNode* child = box({-8, -8, 4, 4}, Color4F::GREEN);
+    texture.addChild(child);
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect());
+
+    texture.setAutoDraw(true);
+    texture.setClearFlags(GL_COLOR_BUFFER_BIT);
+    step();
+    child->setPosition(6, 5);
+    step();  // The sprite is drawn before the texture is, so it shows the frame before.
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(6, 5, 4, 4));
+
+    texture.setKeepMatrix(true);
+    texture.setVirtualViewport(Vec2(4, 2), kView, kView);
+    step();
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(2, 3, 4, 4));
+}
+
+TEST_F(RenderTextureTest, DepthAndStencilAreClearedInTheTexturesOwnBuffers) {
+    RenderTexture& texture = shownTexture(8, 8, GL_DEPTH24_STENCIL8_OES);
+    const auto passesBothTests = [&](float depth, int stencil) {
+        texture.clearDepth(depth);
+        texture.clearStencil(stencil);
+        texture.beginWithClear(0, 0, 0, 0);
+        queueCall([] { glEnable(GL_STENCIL_TEST), glStencilFunc(GL_EQUAL, 7, 0xff), glEnable(GL_DEPTH_TEST); });
+        box(kView, Color4F::RED)->visit();
+        queueCall([] { glDisable(GL_STENCIL_TEST), glDisable(GL_DEPTH_TEST); });
+        texture.end();
+        return drawFrame().count(Color4B::RED) == 64;
+    };
+    EXPECT_TRUE(passesBothTests(1, 7));
+    EXPECT_FALSE(passesBothTests(1, 6));
+    EXPECT_FALSE(passesBothTests(0, 7));
+}
+
+TEST_F(RenderTextureTest, MisuseLeavesTheScreenWorking) {
+    EXPECT_EQ(RenderTexture::create(0, 8), nullptr);
+    EXPECT_EQ(RenderTexture::create(8, -1), nullptr);
+    EXPECT_EQ(RenderTexture::create(1 << 30, 1 << 30), nullptr);
+
+    const auto bare = makeRef<RenderTexture>();
+    bare->clear(1, 1, 1, 1);
+    bare->visit();
+    EXPECT_FALSE(bare->saveToFile("bare.png"));
+    EXPECT_EQ(bare->newImage(), nullptr);
+
+    const Mat4 projection = director().getMatrix(MatrixStack::Projection);
+    scene().addChild(box({0, 0, 4, 4}, Color4F::RED));
+    RenderTexture::create(8, 8)->end();
+    RenderTexture::create(8, 8)->begin();
+    step();
+    EXPECT_EQ(drawFrame().count(Color4B::RED), 16);
+    EXPECT_EQ(director().getMatrix(MatrixStack::Projection), projection);
+}
+
+}  // namespace
+}  // namespace engine::test
