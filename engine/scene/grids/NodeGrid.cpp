@@ -1,0 +1,61 @@
+#include "engine/scene/grids/NodeGrid.h"
+
+#include "engine/main-loop/Director.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/grids/GridBase.h"
+
+namespace engine {
+
+NodeGrid::NodeGrid() {
+    _beginCommand.func = [this] { drawGridBegin(); };
+    _endCommand.func = [this] { drawGridEnd(); };
+}
+
+NodeGrid::~NodeGrid() = default;
+
+void NodeGrid::setGrid(GridBase* grid) {
+    _grid = grid;
+}
+
+GridBase* NodeGrid::activeGrid() const {
+    return _grid && _grid->isActive() ? _grid.get() : nullptr;
+}
+
+void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_visible || std::exchange(_visiting, true)) return;
+
+    _group.init(_globalZOrder);
+    _beginCommand.init(_globalZOrder);
+    _endCommand.init(_globalZOrder);
+
+    renderer->addCommand(&_group);
+    renderer->pushGroup(_group.getRenderQueueID());
+    renderer->addCommand(&_beginCommand);
+    visitThroughGrid(renderer, computeVisitFlags(parentTransform, parentFlags));
+    renderer->addCommand(&_endCommand);
+    renderer->popGroup();
+    _visiting = false;
+}
+
+void NodeGrid::visitThroughGrid(Renderer* renderer, uint32_t flags) {
+    const VisitScope scope(_modelViewTransform);
+    Director* director = Director::getInstance();
+    const Director::Projection projection = director->getProjection();
+    GridBase* grid = activeGrid();
+
+    if (grid) grid->set2DProjection();
+    if (const RefPtr<Node> target = _gridTarget) target->visit(renderer, _modelViewTransform, flags);
+    visitContent(renderer, flags);
+    if (grid) director->setProjection(projection);
+}
+
+void NodeGrid::drawGridBegin() {
+    _capturingGrid = activeGrid();
+    if (_capturingGrid) _capturingGrid->beforeDraw();
+}
+
+void NodeGrid::drawGridEnd() {
+    if (const RefPtr<GridBase> grid = std::move(_capturingGrid)) grid->afterDraw(this);
+}
+
+}  // namespace engine
