@@ -126,6 +126,10 @@ void Window::updateKeyboard(InputListener& input) {
 void Window::dispatchWindowEvent(const SDL_Event& event, WindowListener& listener) {
     if (event.type == SDL_QUIT) listener.quitRequested();
     if (event.type == SDL_APP_LOWMEMORY) listener.memoryIsLow();
+    if (event.type == SDL_DROPTEXT || event.type == SDL_DROPFILE) {
+        const std::unique_ptr<char, decltype(&SDL_free)> text(event.drop.file, SDL_free);
+        listener.urlReceived(text.get());
+    }
     if (event.type != SDL_WINDOWEVENT) return;
 
     // Focus plays no part: without a window manager it may never come.

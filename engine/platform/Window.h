@@ -28,6 +28,8 @@ public:
     virtual void windowRestored() {}
     /// The surface has changed, and should be drawn again at once.
     virtual void windowLaidOut() {}
+    /// Another program has dropped text or a link on the window.
+    virtual void urlReceived(const std::string& /*url*/) {}
     virtual void memoryIsLow() {}
     /// The window's close button, SIGINT or SIGTERM.
     virtual void quitRequested() {}

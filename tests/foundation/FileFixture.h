@@ -10,6 +10,7 @@
 #include "engine/foundation/UserDefault.h"
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/foundation/files/FileAccess.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace engine::test {
 
@@ -24,7 +25,6 @@ protected:
     ~FileFixture() override {
         UserDefault::destroyInstance();
         FileUtils::destroyInstance();
-        std::filesystem::remove_all(root);
     }
 
     /// A relative name lies in the bundle. Answers the full path.
@@ -45,7 +45,8 @@ protected:
     }
 
     FileUtils& files = *FileUtils::getInstance();
-    const std::filesystem::path root = mkdtemp((testing::TempDir() + "lantern-XXXXXX").data());
+    const TemporaryFolder folder;
+    const std::filesystem::path root = folder.path();
     const std::filesystem::path bundle = root / "bundle";
 };
 

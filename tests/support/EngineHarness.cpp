@@ -27,12 +27,6 @@ extern "C" const char* __lsan_default_options() {
 namespace engine::test {
 namespace {
 
-std::filesystem::path makeTemporaryFolder() {
-    std::string path = std::filesystem::temp_directory_path() / "lantern-test-XXXXXX";
-    if (!mkdtemp(path.data())) throw std::runtime_error("cannot make " + path);
-    return path;
-}
-
 std::shared_ptr<Window> openOffScreen(const Size& size) {
     setenv("SDL_VIDEODRIVER", "offscreen", true);
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", true);
@@ -51,14 +45,13 @@ void shutDownDirector() {
 
 }  // namespace
 
-EngineHarness::EngineHarness(const Size& size, Director::Projection projection)
-    : _root(makeTemporaryFolder()), _bundle(_root / "bundle") {
+EngineHarness::EngineHarness(const Size& size, Director::Projection projection) : _bundle(_root.path() / "bundle") {
     // Earlier tests of this process may have left these behind, with other folders in mind.
     shutDownDirector();
     UserDefault::destroyInstance();
     FileUtils::destroyInstance();
     std::filesystem::create_directory(_bundle);
-    AppFolders::setCurrent(AppFolders::below(_root, _bundle));
+    AppFolders::setCurrent(AppFolders::below(_root.path(), _bundle));
 
     _window = openOffScreen(size);
     director().setClock([this] { return _now; });
@@ -72,8 +65,6 @@ EngineHarness::EngineHarness(const Size& size, Director::Projection projection)
 EngineHarness::~EngineHarness() {
     shutDownDirector();
     PoolManager::getInstance()->getCurrentPool()->clear();
-    std::error_code ignored;
-    std::filesystem::remove_all(_root, ignored);
 }
 
 std::string EngineHarness::writeFile(const std::string& name, std::string_view bytes) const {

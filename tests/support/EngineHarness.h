@@ -12,6 +12,7 @@
 #include "engine/math/Vec2.h"
 #include "engine/platform/Window.h"
 #include "tests/support/Frame.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace engine::test {
 
@@ -70,7 +71,7 @@ private:
     void dispatchWindowEvents();
     void touch(FingerPhase phase, const Vec2& point, int finger);
 
-    std::filesystem::path _root;
+    TemporaryFolder _root;
     std::filesystem::path _bundle;
     std::shared_ptr<Window> _window;
     InputRouter _input;

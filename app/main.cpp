@@ -1,0 +1,69 @@
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/AppController.h"
+#include "app/AppDelegate.h"
+#include "engine/foundation/Version.h"
+#include "engine/foundation/files/AppFolders.h"
+#include "game/services/ConfigParser.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr std::string_view kHelp = R"(Usage: lantern [BUNDLE]
+
+Runs the game whose scripts and resources are in the folder BUNDLE, or the demo.
+
+  --help     show this text
+  --version  show the version
+)";
+
+int fail(const std::string& message, int status = EXIT_FAILURE) {
+    std::cerr << "lantern: " << message << '\n';
+    return status;
+}
+
+engine::WindowSettings windowFromConfiguration() {
+    const ConfigParser& configuration = *ConfigParser::getInstance();
+    engine::Size size = configuration.viewSize();
+    if (!configuration.isLandscape()) std::swap(size.width, size.height);
+    return {.title = configuration.viewName(), .size = size};
+}
+
+int runGame(const std::filesystem::path& bundle) {
+    if (std::error_code ignored; !std::filesystem::is_directory(bundle, ignored)) {
+        return fail("there is no bundle folder at " + bundle.string());
+    }
+    engine::AppFolders::setCurrent(engine::AppFolders::forGame(bundle));
+    std::signal(SIGPIPE, SIG_IGN);  // A peer that hangs up is an error on its socket, not the end of the game.
+
+    AppDelegate application;
+    AppController controller(application);
+    if (std::string error; !controller.launch(windowFromConfiguration(), error)) return fail(error);
+    while (controller.runRefresh()) {
+    }
+    return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2) return fail("too many arguments; see --help", kUsageError);
+    const std::string argument = argc == 2 ? argv[1] : LANTERN_DEMO_BUNDLE;
+
+    if (argument == "--help") {
+        std::cout << kHelp;
+    } else if (argument == "--version") {
+        std::cout << engine::engineVersion() << '\n';
+    } else if (argument.starts_with('-')) {
+        return fail("unknown option " + argument + "; see --help", kUsageError);
+    } else {
+        return runGame(argument);
+    }
+    return EXIT_SUCCESS;
+}
