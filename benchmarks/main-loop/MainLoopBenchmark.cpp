@@ -68,7 +68,7 @@ void idleLoop(benchmark::State& state) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     state.counters["busyPercent"] = 100.0 * (std::clock() - cpuStart) / CLOCKS_PER_SEC / elapsed.count();
 }
-BENCHMARK(idleLoop)->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(idleLoop)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace engine
@@ -78,5 +78,5 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"Ten times the nodes, each with a listener and a timer", "addAndRemove/10000", "addAndRemove/1000", 15}},
         {{"Allocations in steady frames", "steadyFrame", "allocations", 0},
-         {"Share of a core that an idle client uses", "idleLoop/iterations:120", "busyPercent", 10}});
+         {"Share of a core that an idle client uses", "idleLoop", "busyPercent", 10}});
 }

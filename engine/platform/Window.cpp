@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <string_view>
 #include <utility>
 
 #include "engine/foundation/NumberCast.h"
@@ -34,12 +33,11 @@ bool startVideo() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-
-    // Without a display SDL falls back to drawing where nobody can see it. That must be asked for.
-    if (SDL_GetCurrentVideoDriver() == std::string_view("offscreen") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetError("there is no display (SDL_VIDEODRIVER=offscreen needs none)");
+    // Unless the environment names a driver, only those that show something: SDL would fall back to drawing off-screen.
+    // Wayland is left out where it cannot work, because it would print a complaint of its own.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("XDG_RUNTIME_DIR") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SDL_SetError("there is no display (%s)", std::string(SDL_GetError()).c_str());
         return false;
     }
     requestContext({});
