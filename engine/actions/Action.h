@@ -33,6 +33,9 @@ public:
     /// Applies the change for the progress `t`: 0 at the start and 1 at the end. An ease may pass values beyond these.
     virtual void update(float /*t*/) {}
 
+    /// Whether `action` is this one or lies inside it, at any depth.
+    virtual bool contains(const Action* action) const { return action == this; }
+
     Node* getTarget() const { return _target; }
     void setTarget(Node* target);
     /// The node that the action was last started on. Unlike the target it survives `stop`.

@@ -147,6 +147,16 @@ TEST_F(CompositeTest, AWrapperHasNoCloneOrReverseWhenItsPartHasNone) {
     EXPECT_EQ(Sequence::create(Vector<FiniteTimeAction*>()), nullptr);
 }
 
+TEST_F(CompositeTest, ARepeatRefusesToRunInsideItself) {
+    Repeat* repeat = Repeat::create(right(), 2);
+    RepeatForever* forever = RepeatForever::create(repeat);
+    repeat->setInnerAction(Spawn::create(up(), EaseSineIn::create(TargetedAction::create(node, forever))));
+    forever->setInnerAction(forever);
+    EXPECT_EQ(forever->getInnerAction(), repeat);
+    runToEnd(repeat);
+    EXPECT_THAT(xy(node->getPosition()), near({20, 0}));
+}
+
 TEST_F(CompositeTest, ACallbackMayDropTheActionThatIsCallingIt) {
     Repeat* repeat = nullptr;
     repeat =

@@ -44,6 +44,10 @@ public:
         return create(actions);
     }
 
+    bool contains(const Action* action) const override {
+        return action == this || _first->contains(action) || _second->contains(action);
+    }
+
 protected:
     ActionPair(float duration, FiniteTimeAction* first, FiniteTimeAction* second)
         : ActionInterval(duration), _first(first), _second(second) {}

@@ -15,7 +15,7 @@ Repeat::Repeat(FiniteTimeAction& action, unsigned times)
       _innerIsInstant(dynamic_cast<ActionInstant*>(&action) != nullptr) {}
 
 void Repeat::setInnerAction(FiniteTimeAction* action) {
-    if (action != this) _inner = action;
+    if (!action || !action->contains(this)) _inner = action;
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -60,7 +60,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 }
 
 void RepeatForever::setInnerAction(ActionInterval* action) {
-    if (action != this) _inner = action;
+    if (!action || !action->contains(this)) _inner = action;
 }
 
 void RepeatForever::startWithTarget(Node* target) {

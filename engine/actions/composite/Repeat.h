@@ -14,12 +14,15 @@ public:
     Repeat(FiniteTimeAction& action, unsigned times);
 
     FiniteTimeAction* getInnerAction() const { return _inner; }
-    /// Leaves the duration and the number of runs as they were.
+    /// Leaves the duration and the number of runs as they were. An action that contains this one is ignored.
     void setInnerAction(FiniteTimeAction* action);
 
     Repeat* clone() const override { return _inner ? create(_inner->clone(), _times) : nullptr; }
     Repeat* reverse() const override { return _inner ? create(_inner->reverse(), _times) : nullptr; }
     bool isDone() const override { return !_inner || _completedRuns >= runCount(); }
+    bool contains(const Action* action) const override {
+        return action == this || (_inner && _inner->contains(action));
+    }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -44,11 +47,15 @@ public:
     explicit RepeatForever(ActionInterval& action) : _inner(&action) {}
 
     ActionInterval* getInnerAction() const { return _inner; }
+    /// An action that contains this one is ignored.
     void setInnerAction(ActionInterval* action);
 
     RepeatForever* clone() const override { return _inner ? create(_inner->clone()) : nullptr; }
     RepeatForever* reverse() const override { return _inner ? create(_inner->reverse()) : nullptr; }
     bool isDone() const override { return false; }
+    bool contains(const Action* action) const override {
+        return action == this || (_inner && _inner->contains(action));
+    }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
 

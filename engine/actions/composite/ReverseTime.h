@@ -15,6 +15,7 @@ public:
     ReverseTime* clone() const override { return create(_inner.get()); }
     /// A clone of the action that is played.
     ActionInterval* reverse() const override;
+    bool contains(const Action* action) const override { return action == this || _inner->contains(action); }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override { _inner.update(1 - t); }

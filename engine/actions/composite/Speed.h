@@ -21,6 +21,9 @@ public:
     Speed* clone() const override { return _inner ? create(_inner->clone(), _speed) : nullptr; }
     Speed* reverse() const override { return _inner ? create(_inner->reverse(), _speed) : nullptr; }
     bool isDone() const override { return !_inner || _inner->isDone(); }
+    bool contains(const Action* action) const override {
+        return action == this || (_inner && _inner->contains(action));
+    }
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;

@@ -19,6 +19,7 @@ public:
 
     TargetedAction* clone() const override { return create(_forcedTarget, _inner->clone()); }
     TargetedAction* reverse() const override { return create(_forcedTarget, _inner->reverse()); }
+    bool contains(const Action* action) const override { return action == this || _inner->contains(action); }
     void startWithTarget(Node* target) override;
     /// Keeps its own target.
     void stop() override { _inner.stop(); }

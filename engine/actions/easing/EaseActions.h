@@ -17,6 +17,9 @@ public:
 
     ActionEase* clone() const override { return nullptr; }
     ActionEase* reverse() const override { return nullptr; }
+    bool contains(const Action* action) const override {
+        return action == this || (_inner && _inner->contains(action));
+    }
     void startWithTarget(Node* target) override;
     void stop() override;
     /// Passes `t` on as it is; subclasses call this with the value of their curve.
