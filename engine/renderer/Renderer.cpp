@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/foundation/Prefetch.h"
 #include "engine/renderer/Batcher.h"
 #include "engine/renderer/commands/BatchCommand.h"
 #include "engine/renderer/commands/CustomCommand.h"
@@ -121,6 +122,9 @@ void Renderer::visitRenderQueue(int queueID) {
     _queuesBeingVisited.push_back(queueID);
     queue->sort();
     for (std::size_t index = 0, size = queue->size(); index < size; ++index) {
+        // Most commands are those of sprites, which keep their quad right behind the command.
+        constexpr std::size_t kLookAhead = 16;
+        if (index + kLookAhead < size) prefetch((*queue)[index + kLookAhead], 0, sizeof(QuadCommand) + sizeof(TexturedQuad));
         if (RenderCommand* command = (*queue)[index]) process(*command);
     }
     _queuesBeingVisited.pop_back();

@@ -403,9 +403,9 @@ protected:
     /// Enters each node of the list once, also those added meanwhile, but not one added and entered after `start`.
     void enterChildren(const Vector<Node*>& list, Moment start);
     /// Notifies each node that has been in the list since `start`, when its turn comes.
-    static void notifyChildren(const Vector<Node*>& list, Moment start, void (Node::*notification)());
-    /// The same for the two notifications of leaving, which only running nodes get.
-    static void notifyRunningChildren(const Vector<Node*>& list, Moment start, void (Node::*notification)());
+    void notifyChildren(const Vector<Node*>& list, Moment start, void (Node::*notification)());
+    /// The same for running nodes only. Ends early when a handler has this node entered or exited.
+    void notifyRunningChildren(const Vector<Node*>& list, Moment start, void (Node::*notification)());
 
     // Hooks
 
@@ -488,6 +488,9 @@ private:
         Listed,
     };
 
+    /// How far the node's removal has come.
+    enum class Departure : uint8_t { None, Announced, Exited, OutOfPhysics, CleanedUp };
+
     static inline Moment _moment = 0;
 
     Extras& extras() const;
@@ -495,6 +498,8 @@ private:
     bool listChild(Node* child, int localZOrder);
     void enterChild(Node* child);
     void dismissChild(Node* child, bool cleanup);
+    void exitIfStranded();
+    bool keeps(const Node* child, Moment since) const;
     void forgetParent();
     void sendScriptEvent(NodeEventAction action);
     static void keepWhileVisiting(Node* node);
@@ -518,7 +523,7 @@ private:
     Moment _linkedAt = 0;  ///< When the node last joined or left a list of children.
     int _bodiesInSubtree = 0;
     Link _link = Link::Loose;
-    bool _leaving = false;  ///< Its removal is under way.
+    Departure _departure = Departure::None;
     bool _scripted = false;
 };
 

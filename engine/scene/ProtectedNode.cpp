@@ -92,7 +92,7 @@ void ProtectedNode::onEnterTransitionDidFinish() {
     const RefPtr<Node> self(this);
     const Moment start = currentMoment();
     Node::onEnterTransitionDidFinish();
-    notifyChildren(_protectedChildren, start, &Node::onEnterTransitionDidFinish);
+    notifyRunningChildren(_protectedChildren, start, &Node::onEnterTransitionDidFinish);
 }
 
 void ProtectedNode::onExitTransitionDidStart() {
@@ -104,7 +104,7 @@ void ProtectedNode::onExitTransitionDidStart() {
 void ProtectedNode::onExit() {
     const RefPtr<Node> self(this);
     Node::onExit();
-    notifyRunningChildren(_protectedChildren, currentMoment(), &Node::onExit);
+    if (!_running) notifyRunningChildren(_protectedChildren, currentMoment(), &Node::onExit);
 }
 
 void ProtectedNode::cleanup() {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/foundation/ScriptEngine.h"
+#include "tests/support/IdleScriptEngine.h"
 #include "tests/support/Transcript.h"
 
 namespace engine::test {
@@ -23,7 +24,7 @@ struct Target : Ref {
 };
 
 /// Writes down the timers that reach a script, and the handlers let go.
-struct RecordingScriptEngine : ScriptEngineProtocol {
+struct RecordingScriptEngine : test::IdleScriptEngine {
     explicit RecordingScriptEngine(Transcript& heard) : heard(heard) {}
 
     int sendEvent(ScriptEvent* event) override {
@@ -31,17 +32,6 @@ struct RecordingScriptEngine : ScriptEngineProtocol {
         return 1;
     }
     void removeScriptHandler(int handler) override { heard.add("free" + std::to_string(handler)); }
-
-    ScriptType getScriptType() const override { return ScriptType::Lua; }
-    void removeScriptObjectByObject(Ref*) override {}
-    void removeScriptObjectByAddress(const void*) override {}
-    void removeLuaEventNode(Ref*) override {}
-    int reallocateScriptHandler(int handler) override { return handler; }
-    int executeString(const std::string&) override { return 0; }
-    int executeScriptFile(const std::string&) override { return 0; }
-    int executeGlobalFunction(const std::string&) override { return 0; }
-    bool handleAssert(const std::string&) override { return false; }
-    bool parseConfig(int, const std::string&) override { return false; }
 
     Transcript& heard;
 };

@@ -30,7 +30,7 @@ void Node::onEnterTransitionDidFinish() {
     const RefPtr<Node> self(this);
     if (_extras) callIfSet(_extras->onEnterTransitionDidFinish);
     _transitionFinished = true;
-    notifyChildren(_children, currentMoment(), &Node::onEnterTransitionDidFinish);
+    notifyRunningChildren(_children, currentMoment(), &Node::onEnterTransitionDidFinish);
     sendScriptEvent(NodeEventAction::EnterTransitionFinish);
 }
 
@@ -47,7 +47,7 @@ void Node::onExit() {
     pause();
     _running = false;
     notifyRunningChildren(_children, currentMoment(), &Node::onExit);
-    sendScriptEvent(NodeEventAction::Exit);
+    if (!_running) sendScriptEvent(NodeEventAction::Exit);  // A handler may have put it back into the scene.
 }
 
 void Node::cleanup() {
@@ -104,7 +104,7 @@ void Node::enterChildren(const Vector<Node*>& list, Moment start) {
         for (Node* child : Vector<Node*>(list)) {
             const Moment linkedAt = child->_linkedAt;
             const bool enteredOnArrival = linkedAt > start && child->_running;
-            if (linkedAt >= firstUnseen && linkedAt <= round && !enteredOnArrival) enterChild(child);
+            if (linkedAt >= firstUnseen && keeps(child, round) && !enteredOnArrival) enterChild(child);
         }
         firstUnseen = round + 1;
     }
@@ -114,22 +114,32 @@ void Node::enterChild(Node* child) {
     const Moment linkedAt = child->_linkedAt;
     child->onEnter();
     // Removed before it was running, it was not exited then.
-    if (child->_linkedAt != linkedAt && child->_running && !(child->_parent && child->_parent->_running) &&
-        child->_parent != this) {
-        child->onExitTransitionDidStart();
-        child->onExit();
-    }
+    if (child->_linkedAt != linkedAt && child->_parent != this) child->exitIfStranded();
+}
+
+void Node::exitIfStranded() {
+    const auto stranded = [this] { return _running && !(_parent && _parent->_running); };
+    if (stranded()) onExitTransitionDidStart();
+    if (stranded()) onExit();
+}
+
+bool Node::keeps(const Node* child, Moment since) const {
+    // A subclass may list nodes that it never links.
+    if (child->_linkedAt == 0) return true;
+    return child->_parent == this && child->_linkedAt <= since && child->_departure == Departure::None;
 }
 
 void Node::notifyChildren(const Vector<Node*>& list, Moment start, void (Node::*notification)()) {
     for (Node* child : Vector<Node*>(list)) {
-        if (child->_linkedAt <= start && !child->_leaving) (child->*notification)();
+        if (keeps(child, start)) (child->*notification)();
     }
 }
 
 void Node::notifyRunningChildren(const Vector<Node*>& list, Moment start, void (Node::*notification)()) {
+    const bool wasRunning = _running;
     for (Node* child : Vector<Node*>(list)) {
-        if (child->_linkedAt <= start && !child->_leaving && child->_running) (child->*notification)();
+        if (_running != wasRunning) return;
+        if (keeps(child, start) && child->_running) (child->*notification)();
     }
 }
 

@@ -70,7 +70,7 @@ void Node::linkChild(Node* child) {
     child->_link = Link::Joining;
     child->setParent(this);
     child->_linkedAt = ++_moment;
-    child->_leaving = false;
+    child->_departure = Departure::None;
     stampArrival(child);
 }
 
@@ -85,15 +85,9 @@ void Node::welcomeChild(Node* child) {
     if (_running && child->_parent == this) {
         const Moment linkedAt = child->_linkedAt;
         enterChild(child);
-        if (child->_linkedAt == linkedAt && child->_running) {
-            if (!_running) {
-                // A handler took this node out of the scene while the child was half entered.
-                child->onExitTransitionDidStart();
-                child->onExit();
-            } else if (_transitionFinished) {
-                child->onEnterTransitionDidFinish();
-            }
-        }
+        // A handler may have taken this node out of the scene while the child was half entered.
+        if (child->_linkedAt == linkedAt) child->exitIfStranded();
+        if (child->_linkedAt == linkedAt && child->_running && _transitionFinished) child->onEnterTransitionDidFinish();
     }
     if (_cascadeColorEnabled) updateCascadeColor();
     if (_cascadeOpacityEnabled) updateCascadeOpacity();
@@ -149,17 +143,20 @@ void Node::dismissChild(Node* child, bool cleanup) {
     keepWhileVisiting(child);
     if (child->_parent != this) return;
 
-    // A handler that removes the child once more only finishes the unlinking; the notifications are this call's.
-    if (!std::exchange(child->_leaving, true)) {
-        const Moment linkedAt = child->_linkedAt;
-        if (child->_running) child->onExitTransitionDidStart();
-        // From here on, a child that is no longer leaving has been given a new home.
-        if (child->_leaving && child->_running) child->onExit();
-        if (child->_leaving) child->removeFromPhysicsWorld();
-        if (child->_leaving && cleanup) child->cleanup();
-        child->_leaving = false;
-        if (child->_linkedAt != linkedAt) return;
-    }
+    // A handler may remove the child once more, to give it a new home. That call goes on from where this one stands.
+    const Moment linkedAt = child->_linkedAt;
+    const auto reaches = [&](Departure step) {
+        if (child->_linkedAt != linkedAt || child->_departure >= step) return false;
+        child->_departure = step;
+        return true;
+    };
+    if (reaches(Departure::Announced) && child->_running) child->onExitTransitionDidStart();
+    if (reaches(Departure::Exited) && child->_running) child->onExit();
+    if (reaches(Departure::OutOfPhysics)) child->removeFromPhysicsWorld();
+    if (reaches(Departure::CleanedUp) && cleanup) child->cleanup();
+    if (child->_linkedAt != linkedAt) return;
+
+    child->_departure = Departure::None;
     child->setParent(nullptr);
     child->_linkedAt = ++_moment;
 }

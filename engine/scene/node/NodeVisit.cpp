@@ -1,3 +1,4 @@
+#include "engine/foundation/Prefetch.h"
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/programs/GLProgramState.h"
@@ -9,6 +10,15 @@ namespace {
 
 int openVisits = 0;
 uint32_t lastVisitStamp = 0;
+
+/// A large scene does not fit the cache, and waiting for each node in turn would be most of its cost. A visit reads
+/// the first fields of Node and those of the subclass.
+[[gnu::always_inline]] inline void prefetchForVisit(const Node* node) {
+    constexpr std::ptrdiff_t kHotBytes = 160;
+    if (!node) return;
+    prefetch(node, 0, kHotBytes);
+    prefetch(node, sizeof(Node), sizeof(Node) + kHotBytes);
+}
 
 }  // namespace
 
@@ -35,8 +45,10 @@ Node::ChildVisitor::ChildVisitor(const Vector<Node*>& list, Renderer* renderer, 
 
 void Node::ChildVisitor::advance(bool onlyBehind) {
     // Starting over is safe, as the stamps tell which nodes have had their turn.
+    constexpr size_t kLookAhead = 12;
     size_t next = 0;
     while (next < _list.size()) {
+        prefetchForVisit(_list.at(next + kLookAhead));
         Node* child = _list[next++];
         if (onlyBehind && child->_localZOrder >= 0) return;
         if (child->_visitStamp == _stamp) continue;

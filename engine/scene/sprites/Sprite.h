@@ -124,10 +124,11 @@ protected:
     /// Copies the quad into the atlas. False when the sprite has no place in one.
     bool storeQuadInAtlas();
 
+    // What a frame reads comes first and together.
     RefPtr<Texture2D> _texture;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    TexturedQuad _quad{};
     QuadCommand _quadCommand;
+    TexturedQuad _quad{};
 
     RefPtr<SpriteFrame> _spriteFrame;
     Rect _rect;

@@ -1,0 +1,72 @@
+// What a whole frame of still sprites costs beyond moving and uploading their quads.
+
+#include <vector>
+
+#include "benchmarks/support/Targets.h"
+#include "engine/renderer/GLObjects.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/sprites/Sprite.h"
+#include "tests/support/EngineHarness.h"
+
+namespace engine {
+namespace {
+
+Sprite* makeSprite(int index) {
+    Sprite* sprite = Sprite::createWithTexture(nullptr, {0, 0, 2, 2});
+    sprite->setPosition(index % 480, index / 480 % 320);
+    return sprite;
+}
+
+void bareLoop(benchmark::State& state) {
+    const test::EngineHarness harness;
+    std::vector<std::pair<TexturedQuad, Mat4>> items;
+    for (int i = 0; i < state.range(0); ++i) {
+        const Sprite* sprite = makeSprite(i);
+        items.emplace_back(sprite->getQuad(), sprite->getNodeToParentTransform());
+    }
+    std::vector<TexturedQuad> staged(items.size());
+    const GLBuffer buffer = GLBuffer::generate();
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.get());
+
+    for (auto _ : state) {
+        TexturedQuad* out = staged.data();
+        for (const auto& [quad, transform] : items) {
+            *out = quad;
+            for (TexturedVertex* vertex : {&out->topLeft, &out->bottomLeft, &out->topRight, &out->bottomRight}) {
+                transform.transformPoint(&vertex->position);
+            }
+            ++out;
+        }
+        glBufferData(GL_ARRAY_BUFFER, staged.size() * sizeof(TexturedQuad), staged.data(), GL_DYNAMIC_DRAW);
+    }
+}
+BENCHMARK(bareLoop)->Arg(10'000)->Arg(100'000);
+
+void stillSprites(benchmark::State& state) {
+    test::EngineHarness harness;
+    for (int i = 0; i < state.range(0); ++i) {
+        harness.scene().addChild(makeSprite(i));
+    }
+    harness.advance(0.05f);
+
+    const size_t allocationsBefore = bench::allocationCount();
+    for (auto _ : state) {
+        harness.step();
+    }
+    const size_t allocations = bench::allocationCount() - allocationsBefore;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["drawCalls"] = static_cast<double>(harness.director().getRenderer()->getDrawnBatches());
+}
+BENCHMARK(stillSprites)->Arg(10'000)->Arg(100'000);
+
+}  // namespace
+}  // namespace engine
+
+int main(int argc, char** argv) {
+    return bench::run(argc, argv,
+                      {{"10,000 sprites against a bare loop", "stillSprites/10000", "bareLoop/10000", 4},
+                       {"100,000 sprites against 10,000", "stillSprites/100000", "stillSprites/10000", 15}},
+                      {{"draw calls for 10,000 sprites", "stillSprites/10000", "drawCalls", 1},
+                       {"allocations in steady frames", "stillSprites/10000", "allocations", 0}});
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace engine {
+
+/// Asks for the bytes from `from` to `to`, counted from an object's start, to be brought into the cache. Only a hint:
+/// the range may reach outside the object, and the object may be null.
+[[gnu::always_inline]] inline void prefetch(const void* object, std::ptrdiff_t from, std::ptrdiff_t to) {
+    constexpr std::ptrdiff_t kCacheLine = 64;
+    const auto start = reinterpret_cast<std::uintptr_t>(object);
+    for (std::ptrdiff_t offset = from; offset < to; offset += kCacheLine) {
+        __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
+    }
+    __builtin_prefetch(reinterpret_cast<const void*>(start + to - 1));
+}
+
+}  // namespace engine

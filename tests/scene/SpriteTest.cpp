@@ -1,0 +1,259 @@
+#include <limits>
+
+#include "engine/renderer/TextureAtlas.h"
+#include "engine/renderer/textures/SpriteFrame.h"
+#include "engine/renderer/textures/SpriteFrameCache.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/sprites/Animation.h"
+#include "engine/scene/sprites/AnimationCache.h"
+#include "engine/scene/sprites/Sprite.h"
+#include "engine/scene/sprites/SpriteBatchNode.h"
+#include "tests/scene/SceneTest.h"
+
+namespace engine::test {
+namespace {
+
+class SpriteTest : public SceneTest {
+protected:
+    /// The initials of the colours in a rectangle of blocks, in rows from the top.
+    std::string look(int x, int y, int columns = 2, int rows = 2) {
+        const Frame frame = drawFrame();
+        std::string letters;
+        for (int i = 0; i < columns * rows; ++i) {
+            const Color4B color = frame.at(x + i % columns * 10 + 5, y + (rows - 1 - i / columns) * 10 + 5);
+            letters += color == Color4B::RED      ? 'r'
+                       : color == Color4B::GREEN  ? 'g'
+                       : color == Color4B::BLUE   ? 'b'
+                       : color == Color4B::YELLOW ? 'y'
+                                                  : '.';
+        }
+        return letters;
+    }
+
+    /// A sprite of one block of the texture, placed by its corner.
+    Sprite* block(char initial, const Vec2& position = {}) {
+        const size_t index = std::string_view("rgby").find(initial);
+        Sprite* sprite = Sprite::createWithTexture(texture, Rect(index % 2 * 10, index / 2 * 10, 10, 10));
+        sprite->setAnchorPoint(Vec2::ZERO);
+        sprite->setPosition(position);
+        sprite->setName({initial});
+        return sprite;
+    }
+
+    SpriteBatchNode* addBatch() {
+        SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, 0);
+        scene().addChild(batch);
+        return batch;
+    }
+
+    std::string atlasOrder(SpriteBatchNode& batch) {
+        step();
+        std::string names;
+        for (const Sprite* sprite : batch.getDescendants()) {
+            EXPECT_EQ(sprite->getAtlasIndex(), std::ssize(names));
+            EXPECT_EQ(batch.getTextureAtlas()->getQuads()[names.size()].topLeft.texCoord, sprite->getQuad().topLeft.texCoord);
+            names += sprite->getName();
+        }
+        EXPECT_EQ(batch.getTextureAtlas()->getTotalQuads(), std::ssize(names));
+        return names;
+    }
+
+    int64_t drawCalls() { return director().getRenderer()->getDrawnBatches(); }
+
+    const RefPtr<Texture2D> texture = blocks({{Color4B::RED, Color4B::GREEN}, {Color4B::BLUE, Color4B::YELLOW}});
+};
+
+TEST_F(SpriteTest, FlipsAndRotatedFramesLookTheSameAloneAndBatched) {
+    const struct {
+        bool rotated, flipX, flipY;
+        const char* expected;
+    } cases[] = {
+        {false, false, false, "rgby"}, {false, true, false, "gryb"}, {false, false, true, "byrg"},
+        {true, false, false, "gyrb"},  {true, true, false, "ygbr"},  {true, false, true, "rbgy"},
+    };
+    for (Node* parent : std::initializer_list<Node*>{&scene(), addBatch()}) {
+        for (const auto& c : cases) {
+            Sprite* sprite = Sprite::createWithTexture(texture, {0, 0, 20, 20}, c.rotated);
+            sprite->setPosition(110, 110);
+            parent->addChild(sprite);
+            step();
+            sprite->setFlippedX(c.flipX);
+            sprite->setFlippedY(c.flipY);
+            EXPECT_EQ(look(100, 100), c.expected);
+            sprite->removeFromParent();
+        }
+    }
+}
+
+TEST_F(SpriteTest, ATrimmedFrameKeepsItsPlaceWithinTheOriginalSize) {
+    // The left column of the texture, stored on its side, in the lower right of 40 by 30.
+    SpriteFrame* frame = SpriteFrame::createWithTexture(texture, {0, 0, 20, 10}, true, {10, -10}, {40, 30});
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+    sprite->setPosition(120, 115);
+    scene().addChild(sprite);
+    EXPECT_EQ(sprite->getContentSize(), Size(40, 30));
+    EXPECT_TRUE(sprite->isFrameDisplayed(sprite->getSpriteFrame()));
+    EXPECT_EQ(look(100, 100, 4, 3), "..........rb");
+    sprite->setFlippedX(true);
+    sprite->setFlippedY(true);
+    EXPECT_EQ(look(100, 100, 4, 3), "br..........");
+}
+
+TEST_F(SpriteTest, UnknownNamesChangeNothing) {
+    SpriteFrame* green = block('g')->getSpriteFrame();
+    SpriteFrameCache::getInstance()->addSpriteFrame(block('b')->getSpriteFrame(), "blue");
+    AnimationCache::getInstance()->addAnimation(Animation::createWithSpriteFrames({green}), "walk");
+    Sprite* sprite = block('r');
+    scene().addChild(sprite);
+
+    sprite->setSpriteFrame("missing");
+    sprite->setDisplayFrameWithAnimationName("missing", 0);
+    sprite->setDisplayFrameWithAnimationName("walk", 1);
+    EXPECT_EQ(look(0, 0, 1, 1), "r");
+    sprite->setSpriteFrame("blue");
+    EXPECT_EQ(look(0, 0, 1, 1), "b");
+    sprite->setDisplayFrameWithAnimationName("walk", 0);
+    EXPECT_EQ(look(0, 0, 1, 1), "g");
+    sprite->setTexture("missing.png");
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect::ZERO);
+
+    EXPECT_EQ(Sprite::create("missing.png"), nullptr);
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("missing"), nullptr);
+    EXPECT_EQ(Sprite::createWithTexture(nullptr), nullptr);
+    EXPECT_EQ(SpriteBatchNode::create("missing.png"), nullptr);
+}
+
+TEST_F(SpriteTest, OpacityLooksTheSameWithAndWithoutPremultipliedAlpha) {
+    for (Texture2D* white : {blocks({{Color4B::WHITE}}, 10, true), static_cast<Texture2D*>(nullptr)}) {
+        Sprite* sprite = Sprite::createWithTexture(white, {0, 0, 2, 2});
+        EXPECT_EQ(sprite->isOpacityModifyRGB(), white != nullptr);
+        sprite->setColor({255, 128, 0});
+        sprite->setOpacity(128);
+        scene().addChild(sprite);
+        EXPECT_EQ(Color3B(drawFrame().at(0, 0)), Color3B(128, 64, 0));
+        sprite->removeFromParent();
+    }
+}
+
+TEST_F(SpriteTest, CullingKeepsUpWhenAnotherCameraVisitsFirst) {
+    Camera* second = Camera::create();
+    second->setCameraFlag(2);
+    scene().addChild(second);
+    Sprite* sprite = block('r', {-50, 0});
+    scene().addChild(sprite);
+    step();
+    EXPECT_EQ(drawCalls(), 0);
+    sprite->setPosition(0, 0);
+    EXPECT_EQ(look(0, 0, 1, 1), "r");
+    sprite->setPosition(480, 0);
+    step();
+    EXPECT_EQ(drawCalls(), 0);
+}
+
+TEST_F(SpriteTest, ABatchDrawsItsWholeTreeInOneCall) {
+    SpriteBatchNode* batch = addBatch();
+    batch->setPosition(100, 100);
+    Sprite* parent = block('r');
+    parent->addChild(block('g', {10, 0}));
+    batch->addChild(parent);
+    parent->getChildByName("g")->addChild(block('b', {10, 0}));
+    EXPECT_EQ(look(100, 100, 4, 1), "rgb.");
+    EXPECT_EQ(drawCalls(), 1);
+
+    parent->setPositionX(10);
+    EXPECT_EQ(look(100, 100, 4, 1), ".rgb");
+    parent->getChildByName("g")->setVisible(false);
+    EXPECT_EQ(look(100, 100, 4, 1), ".r..");
+    parent->getChildByName("g")->setVisible(true);
+    parent->setColor(Color3B::BLACK);
+    EXPECT_EQ(look(100, 100, 4, 1), "..gb");
+}
+
+TEST_F(SpriteTest, ABatchKeepsItsQuadsInDrawingOrder) {
+    SpriteBatchNode* batch = addBatch();
+    Sprite *r = block('r'), *g = block('g'), *b = block('b'), *y = block('y');
+    batch->addChild(r);
+    batch->addChild(g);
+    batch->addChild(b);
+    r->addChild(y, -1);
+    EXPECT_EQ(atlasOrder(*batch), "yrgb");
+    EXPECT_EQ(batch->lowestAtlasIndexInChild(r), 0);
+    EXPECT_EQ(batch->rebuildIndexInOrder(batch, 0), 4);
+
+    r->setLocalZOrder(1);
+    EXPECT_EQ(atlasOrder(*batch), "gbyr");
+    EXPECT_EQ(look(0, 0, 1, 1), "r");
+    y->setLocalZOrder(0);
+    EXPECT_EQ(atlasOrder(*batch), "gbry");
+    EXPECT_EQ(look(0, 0, 1, 1), "y");
+    EXPECT_EQ(batch->atlasIndexForChild(r, 1), 2);
+
+    batch->removeChildAtIndex(0, true);
+    EXPECT_EQ(atlasOrder(*batch), "bry");
+    r->removeFromParent();
+    EXPECT_EQ(atlasOrder(*batch), "b");
+}
+
+TEST_F(SpriteTest, ABatchGrowsByAThird) {
+    SpriteBatchNode* batch = addBatch();
+    for (const auto& [sprites, capacity] : {std::pair(29u, 29), {30, 40}, {41, 54}}) {
+        while (batch->getChildrenCount() < sprites) {
+            batch->addChild(block('r', Vec2(batch->getChildrenCount() * 10, 0)));
+        }
+        EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), capacity);
+    }
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(0, 0, 410, 10));
+}
+
+TEST_F(SpriteTest, ABatchRefusesStrangersAndWildIndices) {
+    SpriteBatchNode* batch = addBatch();
+    Sprite* member = block('r');
+    batch->addChild(member);
+    for (Node* parent : std::initializer_list<Node*>{batch, member}) {
+        parent->addChild(Node::create());
+        parent->addChild(Sprite::create());
+        parent->removeChild(block('g'));
+    }
+    batch->setTextureAtlas(nullptr);
+    for (std::ptrdiff_t index : {std::ptrdiff_t{-1}, std::numeric_limits<std::ptrdiff_t>::max()}) {
+        batch->removeChildAtIndex(index, true);
+        batch->insertQuadFromSprite(block('g'), index);
+    }
+    EXPECT_EQ(atlasOrder(*batch), "r");
+
+    for (Node* bare : std::initializer_list<Node*>{makeAutoreleased<Sprite>(), makeAutoreleased<SpriteBatchNode>()}) {
+        scene().addChild(bare);
+        bare->addChild(makeAutoreleased<Sprite>());
+    }
+    EXPECT_EQ(look(0, 0, 1, 1), "r");
+}
+
+TEST_F(SpriteTest, ASpriteThatOutlivesItsBatchDrawsItself) {
+    SpriteBatchNode* batch = addBatch();
+    const RefPtr<Sprite> sprite = block('g', {10, 0});
+    batch->addChild(sprite);
+    step();
+    batch->removeFromParent();
+    EXPECT_EQ(sprite->getBatchNode(), nullptr);
+    scene().addChild(sprite);
+    EXPECT_EQ(look(0, 0, 3, 1), ".g.");
+}
+
+TEST_F(SpriteTest, OneSpriteStampsManyQuadsAndAnotherStandsForOne) {
+    SpriteBatchNode* batch = addBatch();
+    Sprite* stamp = block('r');
+    for (int i = 0; i < 3; ++i) {
+        stamp->setPositionX(i * 10);
+        batch->insertQuadFromSprite(stamp, i);
+    }
+    Sprite* middle = block('b', {10, 0});
+    middle->setBatchNode(batch);
+    batch->addSpriteWithoutQuad(middle, 1, 0);
+    middle->setLocalZOrder(9);
+    EXPECT_EQ(look(0, 0, 3, 1), "rbr");
+    middle->removeFromParent();
+    EXPECT_EQ(look(0, 0, 3, 1), "r.r");
+}
+
+}  // namespace
+}  // namespace engine::test
