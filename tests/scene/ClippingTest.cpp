@@ -74,7 +74,8 @@ TEST_F(ClippingTest, StencilsBeyondTheEighthDoNotClip) {
 TEST_F(ClippingTest, EachNodeKeepsItsOwnAlphaThreshold) {
     Texture2D* fading = blocks({{{255, 255, 255, 255}, {255, 255, 255, 150}, {255, 255, 255, 50}, {0, 0, 0, 0}}});
     float y = 0;
-    for (const auto& [color, threshold] : {std::pair(Color4B::RED, 0.1f), {Color4B::GREEN, 0.8f}, {Color4B::BLUE, 1.0f}}) {
+    for (const auto& [color, threshold] :
+         {std::pair(Color4B::RED, 0.1f), {Color4B::GREEN, 0.8f}, {Color4B::BLUE, 1.0f}}) {
         ClippingNode* clip = ClippingNode::create(Sprite::createWithTexture(fading));
         clip->setAlphaThreshold(threshold);
         clip->setPosition(100, y += 50);

@@ -124,14 +124,15 @@ TEST_F(SceneTest, RandomChangesFromHandlersLeaveTheTreeSound) {
         (parent->isRunning() || !parent->getParent() ? parent : &scene())->addChild(node);
         if (!node->getParent()) scene().addChild(node);
     };
-    for (int round = 0; round < 5000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         for (const char* event : {":enter", ":entered", ":leaving", ":exit", ":cleanup"}) {
             script.reactions[any()->getName() + event] = change;
         }
         change();
         const std::string heard = script.heard.take();
         for (Node* node : nodes) {
-            ASSERT_EQ(node->isRunning(), node->getScene() != nullptr) << round << ": " << node->getName() << ": " << heard;
+            ASSERT_EQ(node->isRunning(), node->getScene() != nullptr)
+                << round << ": " << node->getName() << ": " << heard;
             for (Node* other : nodes) {
                 ASSERT_EQ(std::ranges::count(other->getChildren(), node), node->getParent() == other) << round;
             }

@@ -24,8 +24,18 @@ TEST_F(NodeTest, PropertiesPlaceTheCornersAroundTheAnchor) {
         {"turned clockwise", [](Node& n) { n.setRotation(90); }, {95, 60}, {105, 40}},
         {"y axis turned alone", [](Node& n) { n.setRotationSkewX(90); }, {85, 50}, {115, 50}},
         {"skewed", [](Node& n) { n.setSkewX(45); }, {85, 45}, {115, 55}},
-        {"tilted", [](Node& n) { n.setRotation3D({0, 60, 0}); }, {95, 45}, {105, 55}},
-        {"extra matrix", [](Node& n) { n.setAdditionalTransform(AffineTransform{2, 0, 0, 1, 3, 0}); }, {93, 45}, {133, 55}},
+        {"tilted",
+         [](Node& n) {
+             n.setRotation3D({0, 60, 0});
+         },
+         {95, 45},
+         {105, 55}},
+        {"extra matrix",
+         [](Node& n) {
+             n.setAdditionalTransform(AffineTransform{2, 0, 0, 1, 3, 0});
+         },
+         {93, 45},
+         {133, 55}},
     };
     for (const auto& [what, change, origin, farCorner] : cases) {
         SCOPED_TRACE(what);

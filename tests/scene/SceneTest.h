@@ -39,9 +39,11 @@ struct ScriptDouble : IdleScriptEngine {
                 const auto& data = *static_cast<ScriptEventData*>(event.data);
                 return static_cast<Node*>(data.nativeObject)->getName() + kActions[*static_cast<int*>(data.value)];
             }
-            case ScriptEventType::Schedule: return "tick" + to_string(static_cast<ScheduleEventData*>(event.data)->handler);
+            case ScriptEventType::Schedule:
+                return "tick" + to_string(static_cast<ScheduleEventData*>(event.data)->handler);
             case ScriptEventType::Touch: return "touch" + to_string(static_cast<TouchEventData*>(event.data)->phase);
-            case ScriptEventType::Touches: return "touches" + to_string(static_cast<TouchesEventData*>(event.data)->phase);
+            case ScriptEventType::Touches:
+                return "touches" + to_string(static_cast<TouchesEventData*>(event.data)->phase);
             case ScriptEventType::Keypad: return "key" + to_string(static_cast<KeypadEventData*>(event.data)->keyCode);
             case ScriptEventType::Accelerometer: return "tilt";
             default: return "other";
@@ -65,7 +67,8 @@ protected:
         return *script;
     }
 
-    /// A named node that writes its name into `drawn`. Its parent, if given, is left as its only owner by the next frame.
+    /// A named node that writes its name into `drawn`. Its parent, if given, is left as its only owner by the next
+    /// frame.
     template <class Base = Node>
     Probe<Base>* probe(const std::string& name, Node* parent = nullptr, int z = 0) {
         auto* node = makeAutoreleased<Probe<Base>>();

@@ -51,7 +51,8 @@ protected:
         std::string names;
         for (const Sprite* sprite : batch.getDescendants()) {
             EXPECT_EQ(sprite->getAtlasIndex(), std::ssize(names));
-            EXPECT_EQ(batch.getTextureAtlas()->getQuads()[names.size()].topLeft.texCoord, sprite->getQuad().topLeft.texCoord);
+            EXPECT_EQ(batch.getTextureAtlas()->getQuads()[names.size()].topLeft.texCoord,
+                      sprite->getQuad().topLeft.texCoord);
             names += sprite->getName();
         }
         EXPECT_EQ(batch.getTextureAtlas()->getTotalQuads(), std::ssize(names));
