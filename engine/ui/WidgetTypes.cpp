@@ -1,0 +1,22 @@
+#include "engine/ui/WidgetTypes.h"
+
+#include "engine/foundation/ObjectFactory.h"
+#include "engine/ui/layouts/Layout.h"
+#include "engine/ui/scrolling/ListView.h"
+#include "engine/ui/scrolling/PageView.h"
+
+namespace engine::ui {
+
+void registerWidgetTypes() {
+    const ObjectFactory::TypeInfo types[] = {
+        {"Layout", &Layout::createInstance},
+        {"ListView", &ListView::createInstance},
+        {"PageView", &PageView::createInstance},
+        {"ScrollView", &ScrollView::createInstance},
+    };
+    for (const ObjectFactory::TypeInfo& type : types) {
+        ObjectFactory::getInstance()->registerType(type);
+    }
+}
+
+}  // namespace engine::ui
