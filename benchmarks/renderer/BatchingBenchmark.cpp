@@ -1,6 +1,5 @@
 // What the renderer adds to the bare cost of moving and uploading quads, with the driver told to discard the drawing.
 
-#include <cstdlib>
 #include <vector>
 
 #include "benchmarks/support/Targets.h"
@@ -72,7 +71,6 @@ BENCHMARK(renderCommands)->Arg(1)->Arg(16);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("GALLIUM_NOOP", "1", 0);
     return bench::run(argc, argv, {{"10,000 quad commands against a bare loop", "renderCommands/1", "uploadByHand", 2}},
                       {{"draw calls for one material", "renderCommands/1", "drawCalls", 1},
                        {"allocations in steady frames", "renderCommands/1", "allocations", 0},

@@ -43,20 +43,40 @@ private:
 
 Batcher::Batcher() : _quads(kMaxQuadsPerDraw) {}
 
+inline void Batcher::extendRuns(const MaterialCommand& command, std::size_t length) {
+    const std::uint32_t id = command.getMaterialID();
+    if (id == _lastMaterialID && id != MaterialCommand::kUnbatched) {
+        _runs.back().length += length;
+    } else {
+        _runs.push_back({&command, length});
+        _lastMaterialID = id;
+    }
+}
+
+void Batcher::stage(const QuadCommand& command, std::span<const TexturedQuad> quads) {
+    const VertexMover mover(command.getModelView());
+    TexturedQuad* staged = _quads.data() + _quadCount;
+    _quadCount += quads.size();
+    for (const TexturedQuad& quad : quads) {
+        mover.move(quad, *staged++);
+    }
+    extendRuns(command, quads.size());
+}
+
+void Batcher::stageAfterFlush(const QuadCommand& command, std::span<const TexturedQuad> quads) {
+    for (std::size_t first = 0; first < quads.size(); first += kMaxQuadsPerDraw) {
+        flush();
+        stage(command, quads.subspan(first, std::min(quads.size() - first, kMaxQuadsPerDraw)));
+    }
+}
+
 void Batcher::add(const QuadCommand& command) {
-    std::span<const TexturedQuad> rest(command.getQuads(), command.getQuadCount());
-    if (!_triangleIndices.empty()) flush();
-    while (!rest.empty()) {
-        if (_quadCount + rest.size() > kMaxQuadsPerDraw) flush();
-        const std::size_t count = std::min(rest.size(), kMaxQuadsPerDraw);
-        const VertexMover mover(command.getModelView());
-        TexturedQuad* staged = &_quads[_quadCount];
-        for (const TexturedQuad& quad : rest.first(count)) {
-            mover.move(quad, *staged++);
-        }
-        _quadCount += count;
-        extendRuns(command, count);
-        rest = rest.subspan(count);
+    const std::span quads(command.getQuads(), command.getQuadCount());
+    if (quads.empty()) return;
+    if (_triangleIndices.empty() && _quadCount + quads.size() <= kMaxQuadsPerDraw) {
+        stage(command, quads);
+    } else {
+        stageAfterFlush(command, quads);
     }
 }
 
@@ -79,16 +99,6 @@ void Batcher::add(const TrianglesCommand& command) {
         _triangleIndices.push_back(static_cast<std::uint16_t>(base + index));
     }
     extendRuns(command, indices.size());
-}
-
-void Batcher::extendRuns(const MaterialCommand& command, std::size_t length) {
-    const std::uint32_t id = command.getMaterialID();
-    if (id == _lastMaterialID && id != MaterialCommand::kUnbatched) {
-        _runs.back().length += length;
-    } else {
-        _runs.push_back({&command, length});
-        _lastMaterialID = id;
-    }
 }
 
 template <class Draw>

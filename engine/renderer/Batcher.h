@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/renderer/Vertex.h"
@@ -34,6 +35,8 @@ private:
         std::size_t length;  ///< In quads, or in the indices of triangles.
     };
 
+    void stage(const QuadCommand& command, std::span<const TexturedQuad> quads);
+    void stageAfterFlush(const QuadCommand& command, std::span<const TexturedQuad> quads);
     void extendRuns(const MaterialCommand& command, std::size_t length);
     template <class Draw>
     void drawRuns(Draw draw) const;

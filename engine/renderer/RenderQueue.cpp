@@ -4,6 +4,10 @@
 
 namespace engine {
 
+void RenderQueue::pushOrdered(RenderCommand* command, float order) {
+    (order < 0 ? _negative : _positive).push_back({order, size(), command});
+}
+
 void RenderQueue::sort() {
     const auto drawnEarlier = [](const Ordered& a, const Ordered& b) {
         return a.order != b.order ? a.order < b.order : a.arrival < b.arrival;

@@ -13,7 +13,7 @@ class RenderQueue {
 public:
     void push(RenderCommand* command, float order) {
         if (order < 0 || order > 0) {
-            (order < 0 ? _negative : _positive).push_back({order, size(), command});
+            pushOrdered(command, order);
         } else {
             _zero.push_back(command);
         }
@@ -41,6 +41,8 @@ private:
         std::size_t arrival;  ///< Breaks ties, because a stable sort would allocate in every frame.
         RenderCommand* command;
     };
+
+    void pushOrdered(RenderCommand* command, float order);
 
     std::vector<Ordered> _negative;
     std::vector<RenderCommand*> _zero;
