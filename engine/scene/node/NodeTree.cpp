@@ -89,8 +89,10 @@ void Node::welcomeChild(Node* child) {
         if (child->_linkedAt == linkedAt) child->exitIfStranded();
         if (child->_linkedAt == linkedAt && child->_running && _transitionFinished) child->onEnterTransitionDidFinish();
     }
-    if (_cascadeColorEnabled) updateCascadeColor();
-    if (_cascadeOpacityEnabled) updateCascadeOpacity();
+    // Only the newcomer needs them: going over its siblings too would make filling a long list quadratic.
+    if (child->_parent != this) return;
+    if (_cascadeColorEnabled) child->updateDisplayedColor(_displayedColor);
+    if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
 }
 
 // Removing
