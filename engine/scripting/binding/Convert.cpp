@@ -1,0 +1,59 @@
+#include "engine/scripting/binding/Convert.h"
+
+namespace engine::lua {
+namespace {
+
+/// A table, a key and a value, and what pushing that value may need.
+constexpr int kSlotsForATable = 8;
+
+}  // namespace
+
+bool Convert<bool>::read(lua_State* L, int index, bool& value) {
+    const int type = lua_type(L, index);
+    value = lua_toboolean(L, index);
+    return type == LUA_TBOOLEAN || type == LUA_TNIL;
+}
+
+bool Convert<std::string>::read(lua_State* L, int index, std::string& text) {
+    if (lua_isnil(L, index)) {
+        text.clear();
+        return true;
+    }
+    if (!lua_isstring(L, index)) return false;
+    lua_pushvalue(L, index);  // A number turns into a string where it lies, so this reads a copy.
+    std::size_t length = 0;
+    const char* characters = lua_tolstring(L, -1, &length);
+    text.assign(characters, length);
+    lua_pop(L, 1);
+    return true;
+}
+
+void Convert<std::string_view>::push(lua_State* L, std::string_view bytes) {
+    lua_pushlstring(L, bytes.empty() ? "" : bytes.data(), bytes.size());
+}
+
+Table Table::create(lua_State* L, std::size_t arraySize, int fieldCount) {
+    lua_checkstack(L, kSlotsForATable);
+    lua_createtable(L, numberCast<int>(arraySize), fieldCount);
+    return {L, -1};
+}
+
+void Table::pushField(const char* key) const {
+    luaL_checkstack(_state, kSlotsForATable, "tables nested too deeply");
+    exists() ? lua_getfield(_state, _index, key) : lua_pushnil(_state);
+}
+
+void Table::pushField(int index) const {
+    luaL_checkstack(_state, kSlotsForATable, "tables nested too deeply");
+    if (!exists()) return lua_pushnil(_state);
+    lua_pushinteger(_state, index);
+    lua_gettable(_state, _index);
+}
+
+bool pushIfRegistered(lua_State* L, Ref* object) {
+    const ClassInfo* type = object ? findClass(typeid(*object)) : nullptr;
+    if (type) pushRef(L, object, *type);
+    return type != nullptr;
+}
+
+}  // namespace engine::lua

@@ -1,0 +1,232 @@
+#include "engine/scripting/binding/Declaration.h"
+
+#include <tolua++.h>
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "engine/foundation/Log.h"
+#include "engine/scripting/host/runtime/ObjectBox.h"
+
+namespace engine::lua {
+namespace {
+
+/// Holds the Refs of a call, since the engine may run scripts that remove them before it returns.
+class HeldObjects {
+public:
+    void hold(const ObjectBox* box) {
+        if (!box || !box->ref() || !box->isAlive()) return;
+        if (_count < _few.size()) {
+            _few[_count++] = box->ref();
+        } else {
+            _more.emplace_back(box->ref());
+        }
+    }
+
+private:
+    std::array<RefPtr<Ref>, 3> _few;
+    std::size_t _count = 0;
+    std::vector<RefPtr<Ref>> _more;
+};
+
+void logNullObject() {
+    log("lua: ERROR: File %s: Line: %d, Function: %s", __FILE__, __LINE__, "luaval_to_object");
+    log("Invalid Native Object");
+}
+
+/// The first position at which nil stands for an object that the form needs, or 0.
+int findRefusedNil(const Form& form, const Arguments& args) {
+    for (std::uint32_t left = form.objectParameters; left != 0; left &= left - 1) {
+        const int bit = std::countr_zero(left);
+        if (args.type(bit + 1) != LUA_TNIL) continue;
+        if (!(form.nullableParameters >> bit & 1)) return bit + 1;
+        logNullObject();
+    }
+    return 0;
+}
+
+void pushMissingDefaults(const Form& form, const Arguments& args) {
+    lua_State* L = args.state();
+    luaL_checkstack(L, form.defaultCount + LUA_MINSTACK, "too many arguments");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, form.defaultValues);
+    const int values = lua_gettop(L);
+    for (int position = args.count() + 1; position <= form.arity; ++position) {
+        lua_rawgeti(L, values, position - form.requiredCount());
+    }
+    lua_remove(L, values);
+}
+
+}  // namespace
+
+Declaration::Declaration(lua_State* L, const Owner& owner, Kind kind, std::string reportedName, bool overloaded)
+    : _state(L), _owner(owner), _kind(kind), _overloaded(overloaded), _reportedName(std::move(reportedName)) {}
+
+void Declaration::addForm(Form::Thunk thunk, int arity, std::uint32_t objectParameters, const void* callable,
+                          std::size_t size) {
+    _forms.push_back({thunk, arity, objectParameters});
+    std::memcpy(_forms.back().callable, callable, size);
+    _takesObjects |= objectParameters != 0 || arity == Form::kHandWritten;
+    lua_checkstack(_state, arity + LUA_MINSTACK);  // For the defaults that may follow.
+}
+
+void Declaration::apply(const Option& option) {
+    switch (option.kind) {
+        case Option::Kind::ReportedName: _reportedName = option.text; break;
+        case Option::Kind::ReportedCount: _reportedCount = option.number; break;
+        case Option::Kind::CountText: _countText = option.text; break;
+        case Option::Kind::WrapperName: _wrapperName = option.text; break;
+        case Option::Kind::Mismatch: _mismatch = static_cast<Mismatch>(option.number); break;
+    }
+}
+
+void Declaration::apply(Nullable nullable) {
+    _forms.back().nullableParameters |= nullable.positions;
+}
+
+void Declaration::takeDefaults(int count) {
+    Form& form = _forms.back();
+    form.defaultCount = count;
+    lua_createtable(_state, count, 0);
+    lua_insert(_state, -count - 1);
+    for (int i = count; i > 0; --i) {
+        if (lua_isnil(_state, -1)) apply(nullable(form.requiredCount() + i));
+        lua_rawseti(_state, -i - 1, i);
+    }
+    form.defaultValues = luaL_ref(_state, LUA_REGISTRYINDEX);
+}
+
+void Declaration::pushFunction() {
+    lua_pushlightuserdata(_state, this);
+    lua_pushcclosure(_state, dispatch, 1);
+}
+
+// Calls
+
+int Declaration::dispatch(lua_State* L) {
+    // Only a script's own finaliser can still run while the state closes, and the engine no longer reports deaths then.
+    if (!mainState()) return 0;
+    try {
+        return static_cast<const Declaration*>(lua_touserdata(L, lua_upvalueindex(1)))->call(L);
+    } catch (const std::exception& error) {
+        return luaL_error(L, "%s", error.what());
+    }
+}
+
+int Declaration::call(lua_State* L) const {
+    Arguments args(L, *this, _kind == Kind::Free ? 0 : 1);
+    bindSelf(args);
+    HeldObjects held;
+    held.hold(args._selfBox);
+    for (int position = 1; _takesObjects && position <= args.count(); ++position) {
+        held.hold(ObjectBox::behind(L, args.index(position)));
+    }
+
+    bool countFitted = false;
+    for (const Form& form : _forms) {
+        if (!takesCount(form, args.count())) continue;
+        countFitted = true;
+        if (const int results = tryForm(form, args); results != Form::kMismatch) return results;
+    }
+    return answerMismatch(args, countFitted);
+}
+
+void Declaration::bindSelf(Arguments& args) const {
+    lua_State* L = args.state();
+    if (_kind == Kind::Method) {
+        args._selfBox = ObjectBox::at(L, 1);
+        if (!args._selfBox) args._selfBox = ObjectBox::behind(L, 1);
+        if (args._selfBox) args._self = args._selfBox->as(*_owner.type);
+        if (!args._self) failSelf(args);
+    } else if (_mismatch == Mismatch::TypeError && _owner.type) {
+        tolua_Error error;
+        if (!tolua_isusertable(L, 1, _owner.type->name, 0, &error)) args.failArgument(0, _owner.type->name);
+    }
+}
+
+bool Declaration::takesCount(const Form& form, int count) const {
+    // A type error names the first missing argument, so a short call is read as far as it goes.
+    const int fewest = _mismatch == Mismatch::TypeError ? 0 : form.requiredCount();
+    return (count >= fewest && count <= form.arity) || form.arity == Form::kHandWritten;
+}
+
+int Declaration::tryForm(const Form& form, Arguments& args) const {
+    if (const int position = findRefusedNil(form, args)) {
+        args._position = position;
+        args._expectedType = "object";
+        return Form::kMismatch;
+    }
+    if (args.count() < form.arity && args.count() >= form.requiredCount()) pushMissingDefaults(form, args);
+    args._position = 0;
+    const int results = form.thunk(args, form.callable);
+    if (results == Form::kMismatch) lua_settop(args.state(), args.index(args.count()));
+    return results;
+}
+
+int Declaration::answerMismatch(const Arguments& args, bool countFitted) const {
+    if (_mismatch == Mismatch::Silent || (_mismatch == Mismatch::Quiet && countFitted)) return 0;
+    if (_mismatch == Mismatch::TypeError && !countFitted) args.failArgument(_forms.back().arity + 1, "[no object]");
+    if (_mismatch == Mismatch::TypeError || (countFitted && !_overloaded)) {
+        args.failArgument(args._position, args._expectedType);
+    }
+    args.failCount(_reportedCount.value_or(_forms.front().requiredCount()));
+}
+
+// Messages
+
+void Declaration::failSelf(const Arguments& args) const {
+    const bool isDead = args._selfBox && !args._selfBox->isAlive();
+    if (_mismatch == Mismatch::TypeError && !isDead && !args.isNil(0)) args.failArgument(0, _owner.type->name);
+    args.fail("invalid 'self' in function '" + wrapperName() + "'");
+}
+
+const char* Declaration::countText() const {
+    if (!_countText.empty()) return _countText.c_str();
+    if (_forms.front().arity == Form::kHandWritten) return kPlainCountText;
+    if (_kind == Kind::Method || _kind == Kind::Constructor) return kMethodCountText;
+    return _overloaded ? kOverloadedStaticCountText : kStaticCountText;
+}
+
+std::string Declaration::methodString() const {
+    if (_owner.name.empty()) return _reportedName;
+    return _owner.name + (_kind == Kind::Free ? "." : ":") + _reportedName;
+}
+
+std::string Declaration::wrapperName() const {
+    if (!_wrapperName.empty()) return _wrapperName;
+    if (_mismatch == Mismatch::TypeError) return _kind == Kind::Constructor ? "new" : _reportedName;
+    return _owner.wrapperPrefix + "_" + (_kind == Kind::Constructor ? "constructor" : _reportedName);
+}
+
+void* Arguments::self() const {
+    if (!_selfBox->object) _declaration.failSelf(*this);
+    return _self;
+}
+
+void Arguments::failCount(int expected, const char* text) const {
+    if (!text) text = _declaration.countText();
+    if (std::strstr(text, "%s")) {
+        fail(lua_pushfstring(_state, text, _declaration.methodString().c_str(), _count, expected));
+    }
+    fail(lua_pushfstring(_state, text, _count, expected));
+}
+
+void Arguments::failInvalid() const {
+    fail("invalid arguments in function '" + _declaration.wrapperName() + "'");
+}
+
+void Arguments::failArgument(int position, const char* expectedType) const {
+    if (_declaration._mismatch == Mismatch::TypeError) {
+        lua_settop(_state, index(_count));
+        tolua_Error error{index(position), 0, expectedType};
+        tolua_error(_state, ("#ferror in function '" + _declaration.wrapperName() + "'.").c_str(), &error);
+    }
+    failInvalid();
+}
+
+void Arguments::fail(const std::string& message) const {
+    luaL_error(_state, "%s", message.c_str());
+    std::abort();  // Not reached: the error unwinds to the script.
+}
+
+}  // namespace engine::lua

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/scripting/binding/Arguments.h"
+#include "engine/scripting/binding/Options.h"
+
+namespace engine::lua {
+
+/// One signature of a declared function.
+struct Form {
+    /// Reads the arguments, calls and pushes the result. Answers the number of results, or `kMismatch`.
+    using Thunk = int (*)(Arguments&, const void* callable);
+
+    static constexpr int kMismatch = -1;
+    static constexpr int kHandWritten = -1;
+    static constexpr std::size_t kCallableSize = 32;
+
+    Thunk thunk;
+    int arity;                       ///< Or `kHandWritten`.
+    std::uint32_t objectParameters;  ///< Bit 0 is position 1, here and below.
+    std::uint32_t nullableParameters = 0;
+    int defaultCount = 0;
+    int defaultValues = LUA_NOREF;  ///< A registry reference to an array of them.
+    alignas(void*) std::byte callable[kCallableSize] = {};
+
+    int requiredCount() const { return arity - defaultCount; }
+};
+
+/// All that is known of one Lua function, and the part of a call that does not depend on its C++ types: the check of
+/// self, the choice of a form and the errors. `Class` and `Module` make these; nobody else needs to.
+class Declaration {
+public:
+    enum class Kind {
+        Method,       ///< `object:name(...)`
+        Static,       ///< `Class:name(...)`; the table is not read.
+        Constructor,  ///< `Class:new(...)`
+        Free,         ///< `module.name(...)`
+    };
+
+    /// What the messages call the class or module of a function.
+    struct Owner {
+        const ClassInfo* type = nullptr;
+        std::string name;
+        std::string wrapperPrefix;
+    };
+
+    Declaration(lua_State* L, const Owner& owner, Kind kind, std::string reportedName, bool overloaded);
+
+    lua_State* state() const { return _state; }
+
+    void addForm(Form::Thunk thunk, int arity, std::uint32_t objectParameters, const void* callable, std::size_t size);
+    void apply(const Option& option);
+    // These two are about the last form.
+    void apply(Nullable nullable);
+    /// Pops `count` values.
+    void takeDefaults(int count);
+
+    /// Pushes the Lua function, which points to this object.
+    void pushFunction();
+
+private:
+    friend class Arguments;
+
+    static int dispatch(lua_State* L);
+    int call(lua_State* L) const;
+    void bindSelf(Arguments& args) const;
+    bool takesCount(const Form& form, int count) const;
+    int tryForm(const Form& form, Arguments& args) const;
+    int answerMismatch(const Arguments& args, bool countFitted) const;
+
+    [[noreturn]] void failSelf(const Arguments& args) const;
+    const char* countText() const;
+    std::string methodString() const;
+    std::string wrapperName() const;
+
+    lua_State* _state;
+    const Owner& _owner;
+    Kind _kind;
+    bool _overloaded;
+    bool _takesObjects = false;
+    Mismatch _mismatch = Mismatch::Raise;
+    std::optional<int> _reportedCount;
+    std::vector<Form> _forms;
+    std::string _reportedName;
+    std::string _countText;
+    std::string _wrapperName;
+};
+
+}  // namespace engine::lua

@@ -1,0 +1,207 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+
+#include "engine/scripting/binding/Declaration.h"
+
+/// The part of a call that depends on C++ types. It is instantiated once for a signature, not for each function, and
+/// kept to a few small templates, since every binding file pays for it in compile time.
+namespace engine::lua {
+
+/// What a `const char*` parameter points into during the call.
+struct TextArgument : std::string {
+    operator const char*() const { return c_str(); }
+};
+
+template <>
+struct Convert<TextArgument> : Convert<std::string> {};
+
+/// The local variable into which an argument is read.
+template <class Parameter, class Bare = std::remove_cvref_t<Parameter>>
+using Stored = std::conditional_t<std::is_same_v<Bare, const char*>, TextArgument,
+                                  std::conditional_t<std::is_same_v<Bare, std::string_view>, std::string, Bare>>;
+
+template <class Parameter>
+using Passed = std::conditional_t<std::is_lvalue_reference_v<Parameter>, Stored<Parameter>&, Stored<Parameter>&&>;
+
+template <class T>
+inline constexpr bool kIsObjectParameter = std::is_pointer_v<T>;
+template <class T>
+inline constexpr bool kIsObjectParameter<std::shared_ptr<T>> = true;
+
+/// Calls a `Callable` that takes `Parameters`, after a `Self&` unless that is void.
+template <class Self, class Callable, class Result, class... Parameters>
+struct Invoker {
+    static constexpr bool kHandWritten = (std::is_same_v<Parameters, Arguments&> || ...);
+    static constexpr int kArity = kHandWritten ? Form::kHandWritten : static_cast<int>(sizeof...(Parameters));
+
+    static consteval std::uint32_t objectParameters() {
+        std::uint32_t bits = 0;
+        [[maybe_unused]] int position = 0;
+        ((bits |= std::uint32_t{kIsObjectParameter<Stored<Parameters>>} << position++), ...);
+        return bits;
+    }
+
+    static int thunk(Arguments& args, const void* callable) {
+        if constexpr (kHandWritten) {
+            return finish(args, *static_cast<const Callable*>(callable), args);
+        } else {
+            return readAndFinish(args, *static_cast<const Callable*>(callable), Stored<Parameters>{}...);
+        }
+    }
+
+    /// Pushes the defaults of the last parameters, converted to their types.
+    template <class Value, class... Later>
+    static void pushDefaults(lua_State* L, const Value& value, const Later&... later) {
+        static_assert(sizeof...(Later) < sizeof...(Parameters), "More defaults than parameters");
+        constexpr std::size_t kPosition = sizeof...(Parameters) - sizeof...(Later) - 1;
+        using Parameter = std::remove_cvref_t<std::tuple_element_t<kPosition, std::tuple<Parameters...>>>;
+        if constexpr (std::is_null_pointer_v<Value>) {
+            lua_pushnil(L);
+        } else {
+            push(L, static_cast<Parameter>(value));
+        }
+        if constexpr (sizeof...(Later) > 0) pushDefaults(L, later...);
+    }
+
+private:
+    static int readAndFinish(Arguments& args, const Callable& callable, Stored<Parameters>&&... values) {
+        if (!(args.next(values) && ...)) return Form::kMismatch;
+        return finish(args, callable, static_cast<Passed<Parameters>>(values)...);
+    }
+
+    static int finish(Arguments& args, const Callable& callable, Passed<Parameters>... values) {
+        if constexpr (std::is_void_v<Result>) {
+            invoke(args, callable, static_cast<Passed<Parameters>>(values)...);
+            return 0;
+        } else if constexpr (std::is_same_v<Result, Results>) {
+            return invoke(args, callable, static_cast<Passed<Parameters>>(values)...).count;
+        } else {
+            push(args.state(), invoke(args, callable, static_cast<Passed<Parameters>>(values)...));
+            return 1;
+        }
+    }
+
+    static Result invoke([[maybe_unused]] Arguments& args, const Callable& callable, Passed<Parameters>... values) {
+        if constexpr (std::is_void_v<Self>) {
+            return callable(static_cast<Passed<Parameters>>(values)...);
+        } else if constexpr (std::is_member_function_pointer_v<Callable>) {
+            return (fromAddress<Self>(args.self())->*callable)(static_cast<Passed<Parameters>>(values)...);
+        } else {
+            return callable(*fromAddress<Self>(args.self()), static_cast<Passed<Parameters>>(values)...);
+        }
+    }
+};
+
+/// The class as which a method of `T` sees self. A Ref base serves all its subclasses with one instantiation.
+template <class T, class Owner>
+struct SelfOf {
+    static_assert(std::is_base_of_v<Owner, T>, "A method is a member of the class, or takes it first, by reference");
+    using Type = std::conditional_t<RefClass<Owner>, Owner, T>;
+};
+
+/// Picks the `Invoker` of a callable that is declared as a method of `T`, or as a function when `T` is void.
+template <class T, class Callable, class Signature = Callable>
+struct InvokerOf : InvokerOf<T, Callable, decltype(&Callable::operator())> {};
+
+template <class Callable, class Result, class... Parameters, bool NoThrow>
+struct InvokerOf<void, Callable, Result (*)(Parameters...) noexcept(NoThrow)> {
+    using Type = Invoker<void, Callable, Result, Parameters...>;
+};
+
+template <class T, class Callable, class Result, class First, class... Parameters, bool NoThrow>
+requires std::is_class_v<T>
+struct InvokerOf<T, Callable, Result (*)(First, Parameters...) noexcept(NoThrow)> {
+    using Type = Invoker<typename SelfOf<T, std::remove_cvref_t<First>>::Type, Callable, Result, Parameters...>;
+};
+
+template <class T, class Callable, class Result, class Owner, class... Parameters, bool NoThrow>
+struct InvokerOf<T, Callable, Result (Owner::*)(Parameters...) noexcept(NoThrow)>
+    : InvokerOf<T, Callable, Result (*)(Owner&, Parameters...)> {};
+
+/// A const member function, or the call operator of a lambda.
+template <class T, class Callable, class Result, class Owner, class... Parameters, bool NoThrow>
+struct InvokerOf<T, Callable, Result (Owner::*)(Parameters...) const noexcept(NoThrow)>
+    : InvokerOf<
+          T, Callable,
+          std::conditional_t<std::is_class_v<Callable>, Result (*)(Parameters...), Result (*)(Owner&, Parameters...)>> {
+};
+
+/// A function with the options of its own form; see `form`.
+template <class Callable, class... FormOptions>
+struct FormOf : FormOptions... {
+    Callable callable;
+};
+
+template <class Invoker, class Spread>
+void applyOption(Declaration& declaration, const Defaults<Spread>& defaults) {
+    defaults.spread([&](const auto&... values) {
+        Invoker::pushDefaults(declaration.state(), values...);
+        declaration.takeDefaults(sizeof...(values));
+    });
+}
+
+template <class Invoker, class PlainOption>
+void applyOption(Declaration& declaration, const PlainOption& option) {
+    declaration.apply(option);
+}
+
+template <class T, class Callable, class... Options>
+void addForm(Declaration& declaration, const Callable& callable, const Options&... options) {
+    if constexpr (std::is_class_v<Callable> && requires { +callable; }) {
+        addForm<T>(declaration, +callable, options...);  // As a pointer, a lambda shares its signature's code.
+    } else {
+        static_assert(std::is_trivially_copyable_v<Callable> && sizeof(Callable) <= Form::kCallableSize,
+                      "A bound lambda captures only a few pointers or numbers, by value");
+        using Chosen = typename InvokerOf<T, Callable>::Type;
+        declaration.addForm(&Chosen::thunk, Chosen::kArity, Chosen::objectParameters(), &callable, sizeof callable);
+        (applyOption<Chosen>(declaration, options), ...);
+    }
+}
+
+template <class T, class Callable, class... FormOptions, class... Options>
+void addForm(Declaration& declaration, const FormOf<Callable, FormOptions...>& form, const Options&... options) {
+    addForm<T>(declaration, form.callable, static_cast<const FormOptions&>(form)..., options...);
+}
+
+/// An option among the forms of an overloaded function.
+template <class T>
+void addForm(Declaration& declaration, const Option& option) {
+    declaration.apply(option);
+}
+
+/// Gives one form of an overloaded Lua function options of its own: `formOf(&Sprite::createWith, defaults(false))`.
+template <class Callable, class... FormOptions>
+FormOf<Callable, FormOptions...> formOf(Callable callable, FormOptions... options) {
+    return {options..., callable};
+}
+
+template <class... Parameters>
+struct FormPicker {
+    template <class Result, class Owner, class... FormOptions>
+    auto operator()(Result (Owner::*method)(Parameters...), FormOptions... options) const {
+        return formOf(method, options...);
+    }
+
+    template <class Result, class Owner, class... FormOptions>
+    auto operator()(Result (Owner::*method)(Parameters...) const, FormOptions... options) const {
+        return formOf(method, options...);
+    }
+
+    template <class Result, class... FormOptions>
+    auto operator()(Result (*function)(Parameters...), FormOptions... options) const {
+        return formOf(function, options...);
+    }
+};
+
+/// As `formOf`, and picks from an overloaded C++ function the one with exactly these parameters:
+/// `form<const Vec2&>(&Node::setPosition)`, `form<>(&Node::visit)`, `form<Texture2D*>(&Sprite::setTexture,
+/// nullable(1))`.
+template <class... Parameters>
+inline constexpr FormPicker<Parameters...> form;
+
+}  // namespace engine::lua

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+
+#include "engine/foundation/Ref.h"
+
+struct lua_State;
+
+/// The C++ classes that scripts know. Each is a tolua++ class, whose table is also the metatable of its objects.
+namespace engine::lua {
+
+/// What the host knows of a C++ class. Every class has one; it is registered once a module has declared the class.
+struct ClassInfo {
+    const std::type_info* type;
+    bool isRef;
+    /// The object as this class, or null when it is none.
+    void* (*fromRef)(Ref*);
+
+    const char* name = nullptr;  ///< The Lua type name, such as "cc.Node".
+    int table = 0;               ///< The registry reference of the class table.
+    const ClassInfo* base = nullptr;
+    void* (*toBase)(void*) = nullptr;  ///< Used only for classes that are not Refs.
+
+    bool isRegistered() const { return name != nullptr; }
+
+    /// Follows the Lua bases, which may be fewer than the C++ ones.
+    bool derivesFrom(const ClassInfo& other) const {
+        const ClassInfo* ancestor = this;
+        while (ancestor && ancestor != &other) {
+            ancestor = ancestor->base;
+        }
+        return ancestor != nullptr;
+    }
+};
+
+template <class T>
+concept RefClass = std::is_base_of_v<Ref, T>;
+
+template <class T>
+void* castFromRef(Ref* object) {
+    if constexpr (std::is_polymorphic_v<T>) {
+        return dynamic_cast<T*>(object);
+    } else {
+        return nullptr;
+    }
+}
+
+/// An "incomplete type" error here means that the binding's file lacks the header of a parameter or result class.
+template <class T>
+inline constinit ClassInfo classInfo{&typeid(T), RefClass<T>, &castFromRef<T>};
+
+/// Enters a class as `shortName` in the module table on top of the stack. `info.base` is set and registered already.
+void registerClass(lua_State* L, ClassInfo& info, const std::string& shortName, const std::string& typeName);
+
+/// The registered class of a C++ type, of a Lua type name ("cc.Node") or of a short name ("Node"), or null. Of two
+/// classes with one short name, the later has it.
+const ClassInfo* findClass(const std::type_info& type);
+const ClassInfo* findClassByTypeName(std::string_view typeName);
+const ClassInfo* findClassByShortName(std::string_view shortName);
+
+/// Opens tolua++ and puts checked functions in its table `tolua`.
+void openClasses(lua_State* L);
+void forgetClasses();
+
+}  // namespace engine::lua

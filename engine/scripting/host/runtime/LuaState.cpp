@@ -1,0 +1,178 @@
+#include "engine/scripting/host/runtime/LuaState.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "engine/foundation/Log.h"
+#include "engine/foundation/NumberCast.h"
+#include "engine/scripting/host/runtime/Classes.h"
+#include "engine/scripting/host/runtime/HandlerTable.h"
+#include "engine/scripting/host/runtime/ObjectBox.h"
+
+namespace engine::lua {
+namespace {
+
+lua_State* theState = nullptr;
+int depth = 0;
+int defaultMessageHandler = LUA_NOREF;
+int readerTrampoline = LUA_NOREF;
+
+std::vector<std::shared_ptr<void>>& resources() {
+    static auto* const kept = new std::vector<std::shared_ptr<void>>;  // The state may outlast static destructors.
+    return *kept;
+}
+
+const char* errorText(lua_State* L, int index) {
+    return lua_isstring(L, index) ? lua_tostring(L, index) : "(the error is not a text)";
+}
+
+/// Its upvalue is the library's own `debug.traceback`, whatever scripts have done to the global.
+int appendTraceback(lua_State* L) {
+    const char* message = errorText(L, 1);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushstring(L, message);
+    lua_pushinteger(L, 2);
+    lua_call(L, 2, 1);
+    return 1;
+}
+
+int runReader(lua_State* L) {
+    const auto& reader = *static_cast<const ResultReader*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    reader(L, lua_gettop(L));
+    return 0;
+}
+
+/// Answers whether the handler is the script's own.
+bool pushMessageHandler(lua_State* L) {
+    pushRawField(L, LUA_GLOBALSINDEX, "__G__TRACKBACK__");
+    if (lua_isfunction(L, -1)) return true;
+    lua_pop(L, 1);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, defaultMessageHandler);
+    return false;
+}
+
+void keepCallHelpers(lua_State* L) {
+    lua_getglobal(L, "debug");
+    lua_getfield(L, -1, "traceback");
+    lua_pushcclosure(L, appendTraceback, 1);
+    defaultMessageHandler = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+    lua_pushcfunction(L, runReader);
+    readerTrampoline = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+}  // namespace
+
+lua_State* openState() {
+    if (theState) throw std::logic_error("A process has one Lua state at a time");
+    lua_State* L = luaL_newstate();
+    if (!L) throw std::bad_alloc();
+    theState = L;
+    luaL_openlibs(L);
+    keepCallHelpers(L);
+    toluafix_open(L);
+    openObjectTables(L);
+    openClasses(L);
+    return L;
+}
+
+void closeState() {
+    lua_State* L = std::exchange(theState, nullptr);
+    if (!L) return;
+    const std::vector<RefPtr<Ref>> heldByScripts = cutAllLoose(L);
+    lua_close(L);
+    forgetClasses();
+    resources().clear();
+}
+
+lua_State* mainState() {
+    return theState;
+}
+
+void keepWithState(std::shared_ptr<void> resource) {
+    resources().push_back(std::move(resource));
+}
+
+bool protectedCall(lua_State* L, int argumentCount, int resultCount) {
+    const int function = lua_gettop(L) - argumentCount;
+    if (function < 1 || !lua_isfunction(L, function) || !lua_checkstack(L, resultCount + 3)) {
+        lua_settop(L, std::max(function - 1, 0));
+        return false;
+    }
+    const bool scriptReports = pushMessageHandler(L);
+    lua_insert(L, function);
+    ++depth;
+    const int status = lua_pcall(L, argumentCount, resultCount, function);
+    --depth;
+    lua_remove(L, function);
+    if (status == 0) return true;
+
+    // A message handler sees run-time errors only, not its own failure or a lack of memory.
+    if (scriptReports && status == LUA_ERRRUN) {
+        lua_pop(L, 1);
+    } else {
+        reportError(L);
+    }
+    return false;
+}
+
+int protectedCallForInt(lua_State* L, int argumentCount) {
+    if (!protectedCall(L, argumentCount, 1)) return 0;
+    const int result = lua_isboolean(L, -1) ? lua_toboolean(L, -1) : wrappingCast<int>(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+    return result;
+}
+
+bool protectedCallAndRead(lua_State* L, int argumentCount, int resultCount, const ResultReader& reader) {
+    resultCount = std::max(resultCount, 0);
+    if (!protectedCall(L, argumentCount, resultCount)) return false;
+    if (resultCount == 0 || !reader) {
+        lua_pop(L, resultCount);
+        return true;
+    }
+    // Reading a table runs its metamethods, so the reader is protected too.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, readerTrampoline);
+    lua_insert(L, -resultCount - 1);
+    lua_pushlightuserdata(L, const_cast<ResultReader*>(&reader));
+    return protectedCall(L, resultCount + 1, 0);
+}
+
+int callDepth() {
+    return depth;
+}
+
+void reportError(lua_State* L) {
+    log("[LUA ERROR] %s", errorText(L, -1));
+    lua_pop(L, 1);
+}
+
+void pushRawField(lua_State* L, int tableIndex, const char* key) {
+    tableIndex = absoluteIndex(L, tableIndex);
+    lua_pushstring(L, key);
+    lua_rawget(L, tableIndex);
+}
+
+void setRawField(lua_State* L, int tableIndex, const char* key) {
+    tableIndex = absoluteIndex(L, tableIndex);
+    lua_pushstring(L, key);
+    lua_insert(L, -2);
+    lua_rawset(L, tableIndex);
+}
+
+void pushSubtable(lua_State* L, int tableIndex, const char* key) {
+    tableIndex = absoluteIndex(L, tableIndex);
+    pushRawField(L, tableIndex, key);
+    if (lua_istable(L, -1)) return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    setRawField(L, tableIndex, key);
+}
+
+StackScope::~StackScope() {
+    // While a Lua error unwinds, its message lies on top and must stay there.
+    if (std::uncaught_exceptions() == _exceptionsInFlight) lua_settop(_state, _top);
+}
+
+}  // namespace engine::lua

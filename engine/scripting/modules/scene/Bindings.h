@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/scripting/binding/Binding.h"
+
+/// The parts of the scene module, a file for each.
+namespace engine::lua {
+
+void bindNodes(const Module& cc);
+void bindNodeTouches(const Module& cc);
+void bindSprites(const Module& cc);
+
+}  // namespace engine::lua
