@@ -1,6 +1,11 @@
 #include "engine/ui/WidgetTypes.h"
 
 #include "engine/foundation/ObjectFactory.h"
+#include "engine/ui/controls/Button.h"
+#include "engine/ui/controls/CheckBox.h"
+#include "engine/ui/controls/ImageView.h"
+#include "engine/ui/controls/LoadingBar.h"
+#include "engine/ui/controls/Slider.h"
 #include "engine/ui/layouts/Layout.h"
 #include "engine/ui/scrolling/ListView.h"
 #include "engine/ui/scrolling/PageView.h"
@@ -9,9 +14,10 @@ namespace engine::ui {
 
 void registerWidgetTypes() {
     const ObjectFactory::TypeInfo types[] = {
-        {"Layout", &Layout::createInstance},
-        {"ListView", &ListView::createInstance},
-        {"PageView", &PageView::createInstance},
+        {"Button", &Button::createInstance},         {"CheckBox", &CheckBox::createInstance},
+        {"ImageView", &ImageView::createInstance},   {"LoadingBar", &LoadingBar::createInstance},
+        {"Slider", &Slider::createInstance},         {"Layout", &Layout::createInstance},
+        {"ListView", &ListView::createInstance},     {"PageView", &PageView::createInstance},
         {"ScrollView", &ScrollView::createInstance},
     };
     for (const ObjectFactory::TypeInfo& type : types) {
