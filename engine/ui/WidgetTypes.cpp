@@ -9,6 +9,9 @@
 #include "engine/ui/layouts/Layout.h"
 #include "engine/ui/scrolling/ListView.h"
 #include "engine/ui/scrolling/PageView.h"
+#include "engine/ui/text/Text.h"
+#include "engine/ui/text/TextAtlas.h"
+#include "engine/ui/text/TextBMFont.h"
 
 namespace engine::ui {
 
@@ -18,7 +21,8 @@ void registerWidgetTypes() {
         {"ImageView", &ImageView::createInstance},   {"LoadingBar", &LoadingBar::createInstance},
         {"Slider", &Slider::createInstance},         {"Layout", &Layout::createInstance},
         {"ListView", &ListView::createInstance},     {"PageView", &PageView::createInstance},
-        {"ScrollView", &ScrollView::createInstance},
+        {"ScrollView", &ScrollView::createInstance}, {"Text", &Text::createInstance},
+        {"TextAtlas", &TextAtlas::createInstance},   {"TextBMFont", &TextBMFont::createInstance},
     };
     for (const ObjectFactory::TypeInfo& type : types) {
         ObjectFactory::getInstance()->registerType(type);
