@@ -12,6 +12,7 @@
 #include "engine/ui/text/Text.h"
 #include "engine/ui/text/TextAtlas.h"
 #include "engine/ui/text/TextBMFont.h"
+#include "engine/ui/text/TextField.h"
 
 namespace engine::ui {
 
@@ -23,6 +24,7 @@ void registerWidgetTypes() {
         {"ListView", &ListView::createInstance},     {"PageView", &PageView::createInstance},
         {"ScrollView", &ScrollView::createInstance}, {"Text", &Text::createInstance},
         {"TextAtlas", &TextAtlas::createInstance},   {"TextBMFont", &TextBMFont::createInstance},
+        {"TextField", &TextField::createInstance},
     };
     for (const ObjectFactory::TypeInfo& type : types) {
         ObjectFactory::getInstance()->registerType(type);

@@ -5,6 +5,7 @@
 #include "engine/ui/controls/LoadingBar.h"
 #include "engine/ui/controls/Slider.h"
 #include "engine/ui/text/Text.h"
+#include "engine/ui/text/TextField.h"
 #include "tests/scene/SceneTest.h"
 #include "tests/ui/WidgetTest.h"
 
@@ -93,6 +94,20 @@ TEST_F(ControlsTest, TextGrowsWithItsString) {
     const float width = text->getContentSize().width;
     text->setString("abab");
     EXPECT_GT(text->getContentSize().width, width);
+}
+
+TEST_F(ControlsTest, TextFieldLimitsAndMasksTypedText) {
+    auto* field = add<TextField>(&scene(), {0, 0, 100, 30});
+    field->setPasswordEnabled(true);
+    field->setMaxLengthEnabled(true);
+    field->setMaxLength(2);
+    field->addEventListener([this](Ref*, TextField::EventType type) { touches += "adib"[int(type)]; });
+    tap({5, 5});
+    typeText("éàb");
+    step();
+    EXPECT_EQ(touches, "ai");
+    EXPECT_EQ(field->getString(), "éà");
+    EXPECT_EQ(static_cast<Label*>(field->getVirtualRenderer())->Label::getString(), "**");
 }
 
 }  // namespace
