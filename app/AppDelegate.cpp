@@ -1,11 +1,28 @@
 #include "app/AppDelegate.h"
 
+#include "app/ScriptModules.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/main-loop/Director.h"
-#include "engine/main-loop/GLView.h"
+#include "engine/main-loop/GLViewImpl.h"
+#include "engine/scripting/host/LuaEngine.h"
+#include "game/scripting/GameModule.h"
 #include "game/services/ConfigParser.h"
+#include "game/threads/Dispatcher.h"
 
 using engine::Director;
+
+namespace {
+
+/// The shell has normally made the view already.
+void ensureView() {
+    Director* director = Director::getInstance();
+    if (director->getOpenGLView()) return;
+    const ConfigParser& config = *ConfigParser::getInstance();
+    director->setOpenGLView(engine::GLViewImpl::createWithRect(config.viewName(), {{}, config.viewSize()}, 1));
+    director->startAnimation();
+}
+
+}  // namespace
 
 AppDelegate::~AppDelegate() {
     ConfigParser::purge();
@@ -17,6 +34,16 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    ensureView();
+
+    engine::LuaEngine* lua = engine::LuaEngine::getInstance();
+    engine::ScriptEngineManager::getInstance()->setScriptEngine(lua);
+    registerScriptModules(*lua->getLuaStack());
+    lua->getLuaStack()->setXXTEAKeyAndSign(LANTERN_SCRIPT_KEY, LANTERN_SCRIPT_SIGN);
+
+    getUptime();  // Counts from its first call.
+    Dispatcher::getInstance();
+    lua->executeScriptFile(ConfigParser::getInstance()->entryScript());
     return true;
 }
 

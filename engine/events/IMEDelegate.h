@@ -35,6 +35,7 @@ public:
     virtual void insertText(const char* /*text*/, size_t /*length*/) {}
     virtual void deleteBackward() {}
     virtual const std::string& getContentText();
+    virtual bool isSecureTextEntry() const { return false; }
     /// Tells the attached delegate of a finger coming down with the keyboard open, before any touch listener hears it.
     virtual void touchBeganWhileTyping() {}
 

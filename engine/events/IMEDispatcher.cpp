@@ -22,6 +22,7 @@ void IMEDispatcher::addDelegate(IMEDelegate* delegate) {
 void IMEDispatcher::removeDelegate(IMEDelegate* delegate) {
     std::erase(_delegates, delegate);
     if (_attached == delegate) _attached = nullptr;
+    if (_accessory == delegate) _accessory = nullptr;
 }
 
 bool IMEDispatcher::attachDelegateWithIME(IMEDelegate* delegate) {
@@ -42,15 +43,15 @@ bool IMEDispatcher::detachDelegateWithIME(IMEDelegate* delegate) {
 }
 
 void IMEDispatcher::dispatchInsertText(const char* text, size_t length) {
-    if (_attached && text && length > 0) _attached->insertText(text, length);
+    if (typist() && text && length > 0) typist()->insertText(text, length);
 }
 
 void IMEDispatcher::dispatchDeleteBackward() {
-    if (_attached) _attached->deleteBackward();
+    if (typist()) typist()->deleteBackward();
 }
 
 void IMEDispatcher::dispatchTouchBeganWhileTyping() {
-    if (_attached) _attached->touchBeganWhileTyping();
+    if (typist()) typist()->touchBeganWhileTyping();
 }
 
 void IMEDispatcher::dispatchKeyboardWillShow(IMEKeyboardNotificationInfo& info) {

@@ -17,6 +17,9 @@ public:
     /// Succeeds when the delegate agrees to attach and the attached one, if any, to detach.
     bool attachDelegateWithIME(IMEDelegate* delegate);
     bool detachDelegateWithIME(IMEDelegate* delegate);
+    IMEDelegate* getAttached() const { return _attached; }
+    /// An accessory takes the typing in place of the attached delegate. Null for none.
+    void setAccessory(IMEDelegate* accessory) { _accessory = accessory; }
 
     // To the attached delegate
     void dispatchInsertText(const char* text, size_t length);
@@ -32,11 +35,13 @@ public:
 private:
     using Notification = void (IMEDelegate::*)(IMEKeyboardNotificationInfo&);
 
+    IMEDelegate* typist() const { return _accessory ? _accessory : _attached; }
     bool isRegistered(const IMEDelegate* delegate) const;
     void notifyAll(Notification notification, IMEKeyboardNotificationInfo& info);
 
     std::vector<IMEDelegate*> _delegates;  ///< Oldest first.
     IMEDelegate* _attached = nullptr;
+    IMEDelegate* _accessory = nullptr;
 };
 
 }  // namespace engine

@@ -35,6 +35,15 @@ bool UTF16ToUTF8(std::u16string_view utf16, std::string& utf8);
 /// The code points before the first zero byte; 0 for ill-formed text.
 int getCharacterCountInUTF8String(std::string_view utf8);
 
+/// Where the last character of a UTF-8 text begins; 0 for an empty one.
+inline std::size_t startOfLastCharacter(std::string_view utf8) {
+    std::size_t start = utf8.empty() ? 0 : utf8.size() - 1;
+    while (start > 0 && (utf8[start] & 0xC0) == 0x80) {
+        --start;
+    }
+    return start;
+}
+
 bool isUnicodeSpace(char16_t unit);
 bool isCJKUnicode(char16_t unit);
 /// Removes the white space at the end.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/foundation/StringUtils.h"
 #include "engine/main-loop/Director.h"
 #include "engine/main-loop/GLView.h"
 
@@ -71,10 +72,7 @@ void TextFieldTTF::insertText(const char* text, size_t length) {
 void TextFieldTTF::deleteBackward() {
     if (_inputText.empty()) return;
     const RefPtr<TextFieldTTF> self(this);
-    size_t start = _inputText.size() - 1;
-    while (start > 0 && !startsCharacter(_inputText[start])) {
-        --start;
-    }
+    const size_t start = StringUtils::startOfLastCharacter(_inputText);
     if (_delegate && _delegate->onDeleteBackward(this, &_inputText[start], _inputText.size() - start)) return;
     setString(_inputText.substr(0, start));
 }

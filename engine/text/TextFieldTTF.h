@@ -58,7 +58,7 @@ public:
 
     /// Shows a bullet for each byte of the input.
     virtual void setSecureTextEntry(bool secure);
-    virtual bool isSecureTextEntry() const { return _secureTextEntry; }
+    bool isSecureTextEntry() const override { return _secureTextEntry; }
 
     using Label::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;

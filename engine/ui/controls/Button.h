@@ -45,6 +45,7 @@ public:
     float getZoomScale() const { return _zoomScale; }
     void setZoomScale(float scale) { _zoomScale = scale; }
 
+    Node* getNormalRenderer() const { return _normal.node; }
     Label* getTitleRenderer() const { return _title; }
     const std::string& getTitleText() const { return _title->getString(); }
     void setTitleText(const std::string& text);

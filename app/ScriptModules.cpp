@@ -1,0 +1,37 @@
+#include "app/ScriptModules.h"
+
+#include "engine/scripting/host/LuaStack.h"
+#include "engine/scripting/modules/foundation/FoundationModule.h"
+#include "engine/scripting/modules/host/HostModule.h"
+#include "engine/scripting/modules/scene/SceneModule.h"
+#include "game/extras/Extras.h"
+#include "game/scripting/GameModule.h"
+
+using namespace engine;
+
+namespace {
+
+// A class comes after its base, and a later function replaces an earlier one of its name.
+// clang-format off
+constexpr LuaStack::ModuleRegistration kModules[] = {
+    // The core of module cc
+    lua::registerFoundation,
+    lua::registerHost,
+    lua::registerScene,
+
+    // Features
+
+    // The framework's additions, and the game's own
+    extra::registerLuaPreloads,
+    extra::registerExtraBindings,
+    extra::registerVectorDrawingBindings,
+    extra::registerHelperFuncBindings,
+    extra::registerFileUtilsAndNodeExtras,
+};
+// clang-format on
+
+}  // namespace
+
+void registerScriptModules(LuaStack& stack) {
+    stack.registerModules(kModules);
+}
