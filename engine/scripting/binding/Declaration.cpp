@@ -75,6 +75,7 @@ void Declaration::apply(const Option& option) {
         case Option::Kind::ReportedName: _reportedName = option.text; break;
         case Option::Kind::ReportedCount: _reportedCount = option.number; break;
         case Option::Kind::CountText: _countText = option.text; break;
+        case Option::Kind::SelfText: _selfText = option.text; break;
         case Option::Kind::WrapperName: _wrapperName = option.text; break;
         case Option::Kind::Mismatch: _mismatch = static_cast<Mismatch>(option.number); break;
     }
@@ -177,7 +178,7 @@ int Declaration::answerMismatch(const Arguments& args, bool countFitted) const {
 void Declaration::failSelf(const Arguments& args) const {
     const bool isDead = args._selfBox && !args._selfBox->isAlive();
     if (_mismatch == Mismatch::TypeError && !isDead && !args.isNil(0)) args.failArgument(0, _owner.type->name);
-    args.fail("invalid 'self' in function '" + wrapperName() + "'");
+    args.fail(_selfText.empty() ? "invalid 'self' in function '" + wrapperName() + "'" : _selfText);
 }
 
 const char* Declaration::countText() const {

@@ -87,6 +87,7 @@ private:
     std::vector<Form> _forms;
     std::string _reportedName;
     std::string _countText;
+    std::string _selfText;
     std::string _wrapperName;
 };
 

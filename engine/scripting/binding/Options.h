@@ -15,7 +15,7 @@ enum class Mismatch {
 
 /// An option of a whole declaration; the functions below make them.
 struct Option {
-    enum class Kind { ReportedName, ReportedCount, CountText, WrapperName, Mismatch };
+    enum class Kind { ReportedName, ReportedCount, CountText, SelfText, WrapperName, Mismatch };
 
     Kind kind;
     const char* text = nullptr;
@@ -35,6 +35,11 @@ inline Option reportedCount(int count) {
 /// Another text for the count error; see Arguments.h.
 inline Option countText(const char* text) {
     return {Option::Kind::CountText, text};
+}
+
+/// Another message than "invalid 'self' in function '<wrapper name>'".
+inline Option selfText(const char* text) {
+    return {Option::Kind::SelfText, text};
 }
 
 /// The whole name in the "invalid arguments" and "invalid 'self'" errors, where it does not follow the module's rule.

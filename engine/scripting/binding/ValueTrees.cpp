@@ -47,7 +47,7 @@ public:
 
 private:
     static constexpr int kDeepest = 100;
-    static constexpr int kMostElements = 4'000'000;
+    static constexpr int kMostElements = 1'000'000;
 
     std::string text(int index) const {
         std::string result;

@@ -24,36 +24,48 @@ bool pushPeer(lua_State* L) {
     return false;
 }
 
-/// Looks the key up in each class table from the metatable of self upwards, or in the table that each holds under
-/// `field`. Leaves what it finds on top, and may leave other values below it.
-bool pushInherited(lua_State* L, const char* field) {
-    if (!lua_getmetatable(L, kSelf)) return false;
-    for (int level = 0; level < kMostAncestors; ++level) {
-        if (field) pushRawField(L, -1, field);
-        if (!field || lua_istable(L, -1)) {
-            lua_pushvalue(L, kKey);
-            lua_rawget(L, -2);
-            if (!lua_isnil(L, -1)) return true;
-            if (field) lua_pop(L, 1);
-        }
-        if (!lua_getmetatable(L, -2)) return false;
-        lua_replace(L, -3);
-        lua_pop(L, 1);
+/// Looks the key up in the table on top of the stack, and pushes the value there; nil counts as not found.
+bool pushEntry(lua_State* L) {
+    lua_pushvalue(L, kKey);
+    lua_rawget(L, -2);
+    return !lua_isnil(L, -1);
+}
+
+/// Looks the key up in each class table from the metatable of self upwards, and leaves what it finds on top. Every
+/// method call comes through here, so it lets the stack grow rather than tidy up on the way.
+bool pushMember(lua_State* L) {
+    constexpr int kLevelsThatAlwaysFit = 6;
+    for (int level = 0; level < kMostAncestors && lua_getmetatable(L, level == 0 ? kSelf : -2); ++level) {
+        if (pushEntry(L)) return true;
+        if (level >= kLevelsThatAlwaysFit) luaL_checkstack(L, LUA_MINSTACK, "too many base classes");
+    }
+    return false;
+}
+
+/// The same for the table of getters or setters that each class table may hold under `field`.
+bool pushAccessor(lua_State* L, const char* field) {
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, kSelf);
+    for (int level = 0; level < kMostAncestors && lua_getmetatable(L, -1); ++level) {
+        lua_replace(L, -2);
+        pushRawField(L, -1, field);
+        if (lua_istable(L, -1) && pushEntry(L)) return true;
+        lua_settop(L, top + 1);
     }
     return false;
 }
 
 /// The peer first, then the methods, and the properties only when both miss.
 int index(lua_State* L) {
-    if (lua_gettop(L) != kKey) return 0;
-    const bool isObject = lua_type(L, kSelf) == LUA_TUSERDATA;
-    if (isObject && pushPeer(L)) {
+    lua_getfenv(L, kSelf);
+    if (!lua_rawequal(L, -1, LUA_REGISTRYINDEX) && lua_type(L, kSelf) == LUA_TUSERDATA) {
         lua_pushvalue(L, kKey);
         lua_gettable(L, -2);
         if (!lua_isnil(L, -1)) return 1;
     }
-    if (pushInherited(L, nullptr)) return 1;
-    if (!isObject || !pushInherited(L, kGettersField)) return 0;
+    if (pushMember(L)) return 1;
+    lua_settop(L, kKey);
+    if (lua_type(L, kSelf) != LUA_TUSERDATA || !pushAccessor(L, kGettersField)) return 0;
     lua_pushvalue(L, kSelf);
     lua_call(L, 1, 1);
     return 1;
@@ -76,7 +88,7 @@ int newIndex(lua_State* L) {
         lua_rawset(L, kSelf);
     } else if (!ObjectBox::at(L, kSelf)) {
         luaL_typerror(L, kSelf, "object");
-    } else if (pushInherited(L, kSettersField)) {
+    } else if (pushAccessor(L, kSettersField)) {
         lua_pushvalue(L, kSelf);
         lua_pushvalue(L, kValue);
         lua_call(L, 2, 0);

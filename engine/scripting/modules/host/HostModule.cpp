@@ -33,12 +33,18 @@ Results loadChunksFromZIP(Arguments& args) {
 }  // namespace
 
 void registerHost(lua_State* L) {
-    Class<ScriptHandlerMgr>(Module(L, "", "tolua_engine"), "ScriptHandlerMgr")
-        .style({typeErrors()})
-        .function("getInstance", &ScriptHandlerMgr::getInstance)
-        .method("registerScriptHandler", &registerScriptHandler, nullable(1))
-        .method("unregisterScriptHandler", &unregisterScriptHandler, nullable(1))
-        .method("removeObjectAllHandlers", &removeObjectAllHandlers, nullable(1));
+    Class<ScriptHandlerMgr> handlers(Module(L, "", "tolua_engine"), "ScriptHandlerMgr");
+    handlers.style({typeErrors()}).function("getInstance", &ScriptHandlerMgr::getInstance);
+    const auto declare = [&](const std::string& name, auto method) {
+        // Scripts know the message with this spelling.
+        const std::string noRegistry =
+            "invalid 'scriptHanlderMgr' in function 'tolua_engine_ScriptHandlerMgr_" + name + "00'\n";
+        handlers.method(name.c_str(), method, nullable(1), selfText(noRegistry.c_str()));
+    };
+    declare("registerScriptHandler", &registerScriptHandler);
+    declare("unregisterScriptHandler", &unregisterScriptHandler);
+    declare("removeObjectAllHandlers", &removeObjectAllHandlers);
+
     Module(L, "cc", "lua_engine").function("LuaLoadChunksFromZIP", &loadChunksFromZIP);
     lua_register_objc_bridge(L);
 }

@@ -1,0 +1,168 @@
+#include "engine/scripting/binding/Binding.h"
+
+#include <gtest/gtest-spi.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "engine/math/Vec2.h"
+#include "tests/support/LuaTest.h"
+
+namespace engine::test {
+namespace {
+
+using namespace lua;
+
+struct Labelled {
+    virtual ~Labelled() = default;
+    std::string getLabel() const { return label; }
+    std::string label = "label";
+};
+
+struct Animal : Ref {
+    int getLegs() const { return legs; }
+    void setLegs(int count) noexcept { legs = count; }
+    int legs = 4;
+    std::function<bool(Animal*, int)> onFed;
+};
+
+/// Its Ref does not lie at its own address.
+struct Dog : Labelled, Animal {};
+struct UndeclaredDog : Dog {};
+struct Undeclared : Ref {};
+
+struct Handle {
+    int id = 7;
+};
+
+/// Not a Ref, and its Lua base does not lie at its own address either.
+struct Tool : Labelled, Handle {
+    static inline int alive = 0;
+    explicit Tool(int number = 0) {
+        id = number;
+        ++alive;
+    }
+    ~Tool() override {
+        --alive;
+        ScriptEngineManager::forgetObject(this);
+    }
+};
+
+std::optional<Tool> nativeTool;
+RefPtr<Animal> pet;
+
+void declareObjects(const Module& zoo) {
+    Class<Labelled>(zoo, "Labelled").method("getLabel", &Labelled::getLabel);
+    Class<Animal, Ref>(zoo, "Animal")
+        .constructor<>()
+        .constant("MOST_LEGS", 750)
+        .property("legs", &Animal::getLegs, &Animal::setLegs)
+        .method("setLegs", &Animal::setLegs)
+        .method("countLegs", &Animal::getLegs, reportedAs("getLegs"))
+        .method("onFed", [](Animal& animal, LuaHandler handler) { animal.onFed = handler; })
+        .method("feed", [](Animal& animal, int amount) { return animal.onFed(&animal, amount) ? animal.legs : 0; })
+        .function("pet", [] { return pet = makeRef<Animal>(); })
+        .function("losePet", [] { pet.reset(); })
+        .function("adopt", [] { return ScriptOwned<Animal>{makeRef<Animal>()}; })
+        .function("stray", []() -> Animal* { return makeAutoreleased<UndeclaredDog>(); })
+        .function("undeclared", [] { return makeAutoreleased<Undeclared>(); })
+        .function("pack", [](Vector<Animal*> animals) { return animals; });
+    Class<Dog, Animal>(zoo, "Dog").constructor<>().method("getLabel", &Dog::getLabel);
+    Class<Handle>(zoo, "Handle").method("getId", [](Handle& handle) { return handle.id; });
+    Class<Tool, Handle>(zoo, "Tool")
+        .constructor<int>()
+        .function("alive", [] { return Tool::alive; })
+        .function("makeNative", [](int id) { return &nativeTool.emplace(id); })
+        .function("shares", [](const std::shared_ptr<Tool>& tool) { return tool.use_count(); });
+}
+
+Results divide(Arguments& args) {
+    args.expectCount(2);
+    const int dividend = args.get<int>(1);
+    const int divisor = args.getOr(2, 10);
+    return args.results(dividend / divisor, dividend % divisor);
+}
+
+void declareCalls(const Module& zoo) {
+    const auto number = [](int value) { return value; };
+    const auto text = [](const char* first, const Vec2& point, Animal* animal) {
+        return first + std::to_string(static_cast<int>(point.y)) + (animal ? "+" : "");
+    };
+    Class<Animal>::extend(zoo)
+        .function("number", number)
+        .function("text", text, defaults(Vec2(1, 2), nullptr))
+        .function(
+            "needs", [](Animal* first, Animal* second) { return first && !second; }, nullable(2))
+        .functionOverloads("either", reportedCount(5), number, formOf(text, defaults(Vec2(3, 4), nullptr)))
+        .function("quiet", number, quiet(), countText("'quiet' got %d, not %d"))
+        .function("silent", number, silent())
+        .function("divide", &divide)
+        .function("throws", [] { throw std::out_of_range("no such leg"); })
+        .function("asserts", [] { LuaEngine::getInstance()->handleAssert("sane"); })
+        .style({typeErrors()})
+        .method("strict", [](Animal&, int, RequiredHandler) {});
+    Class<Undeclared>::extend(zoo).function("lost", number);
+}
+
+void registerZoo(lua_State* L) {
+    const Module zoo(L, "zoo", "lua_zoo");
+    declareObjects(zoo);
+    declareCalls(zoo);
+}
+
+struct BindingTest : LuaTest {
+    BindingTest() : LuaTest({registerZoo}) {}
+    ~BindingTest() override {
+        nativeTool.reset();
+        pet.reset();
+    }
+
+    LuaHandler compile(const char* code) {
+        const StackScope scope(state());
+        luaL_loadstring(state(), code);
+        return {state(), -1};
+    }
+};
+
+TEST_F(BindingTest, Calls) {
+    runFile("scripting/binding/calls.lua");
+}
+
+TEST_F(BindingTest, Objects) {
+    runFile("scripting/binding/objects.lua");
+}
+
+TEST_F(BindingTest, AClassNeedsItsBaseFirst) {
+    struct Child : Undeclared {};
+    EXPECT_THROW((Class<Child, Undeclared>(Module(state(), "zoo", ""), "Child")), std::logic_error);
+}
+
+TEST_F(BindingTest, HandlersAnswerTypedResults) {
+    run("__G__TRACKBACK__ = nil");
+    EXPECT_EQ(compile("return {x = ... + 1}").call<Vec2>(2), Vec2(3, 0));
+    for (const char* code : {"return nil", "return 5", "error('no')", "return setmetatable({}, {__index = error})"}) {
+        EXPECT_EQ(compile(code).call<Vec2>(), std::nullopt) << code;
+    }
+    EXPECT_EQ(LuaHandler()(1, "two"), 0);
+}
+
+TEST_F(BindingTest, AHandlerMayDieOnAnotherThreadOrAfterTheState) {
+    LuaHandler handler = compile("return true");
+    const std::size_t before = handlerCount();
+    std::thread([doomed = std::move(handler)] {}).join();
+    EXPECT_EQ(handlerCount(), before - 1);
+
+    const LuaHandler survivor = compile("return true");
+    ScriptEngineManager::destroyInstance();
+    EXPECT_EQ(survivor(), 0);
+    ScriptEngineManager::getInstance()->setScriptEngine(LuaEngine::getInstance());
+    EXPECT_EQ(survivor(), 0);
+}
+
+TEST_F(BindingTest, AFailedLuaExpectationFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(run("test('t', function() waitFrames(1) expectEqual({1}, {2}) end)"), "got {1 = 1}");
+    EXPECT_NONFATAL_FAILURE(run("error('broken')"), "broken");
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,94 @@
+local Animal, Dog, Tool = zoo.Animal, zoo.Dog, zoo.Tool
+
+local function deadAnimal()
+    local pet = Animal:pet()
+    Animal:losePet()
+    return pet
+end
+
+test("self and object arguments are checked", function()
+    local dog = Dog:new()
+    local strangers = {5, "text", {}, Animal, io.stdout, newproxy(), Tool:new(1), deadAnimal()}
+    for i = 0, #strangers do
+        expectError("invalid 'self' in function 'lua_zoo_Animal_getLegs'", Animal.countLegs, strangers[i])
+        expectError("invalid arguments in function 'lua_zoo_Animal_needs'", Animal.needs, Animal, strangers[i], nil)
+        if i > 0 then expectError("'lua_zoo_Animal_needs'", Animal.needs, Animal, dog, strangers[i]) end
+    end
+    expectError("invalid 'self' in function 'lua_zoo_Dog_getLabel'", Dog.getLabel, Animal:new())
+    expect(Animal:needs(dog, nil))
+end)
+
+test("objects with two bases are cast through their real class", function()
+    local dog = Dog:new()
+    expectEqual({dog:getLabel(), dog:countLegs(), zoo.Labelled.getLabel(dog)}, {"label", 4, "label"})
+    expectError("'lua_zoo_Labelled_getLabel'", zoo.Labelled.getLabel, Animal:new())
+    expectEqual(Tool:new(12):getId(), 12)
+end)
+
+test("an undeclared class shows as the declared one, until a cast says more", function()
+    local stray, dog = Animal:stray(), Dog:new()
+    expectEqual({tolua.type(stray), Animal:undeclared()}, {"zoo.Animal"})
+    expectEqual(Animal:pack({stray, 5, dog, Tool:new(1), deadAnimal(), dog}), {dog, dog})
+    expect(rawequal(tolua.cast(stray, "zoo.Dog"), stray) and rawequal(tolua.cast(stray, "cc.Ref"), stray))
+    expectEqual({tolua.type(stray), stray:getLabel()}, {"zoo.Dog", "label"})
+    expectEqual({tolua.cast(Animal:new(), "zoo.Dog"), tolua.cast(dog, "Nothing"), (tolua.cast(io.stdout, "cc.Ref"))}, {})
+end)
+
+test("scripts extend objects and classes", function()
+    local dog = Dog:new()
+    function Animal:limp() self.legs = self.legs - 1 end
+    function Dog:bark() return "woof" end
+    dog:limp()
+    dog.name = "Rex"
+    expectEqual({dog:countLegs(), dog:bark(), Dog.limp, Dog.MOST_LEGS, Animal.bark}, {3, "woof", Animal.limp, 750})
+    expectEqual(tolua.getpeer(dog), {name = "Rex"})
+    tolua.setpeer(dog, setmetatable({}, {__index = {bark = function() return "yap" end}}))
+    expectEqual({dog:bark(), dog.name}, {"yap"})
+
+    local stand = {}
+    tolua.inherit(stand, dog)
+    expectEqual(Animal.countLegs(stand), 3)
+end)
+
+test("a plain object is cut loose when it dies, and its successor gets a new userdata", function()
+    local first = Tool:makeNative(1)
+    first.note = "old"
+    local second = Tool:makeNative(2)
+    expectEqual({tolua.isnull(first), second:getId(), second.note}, {true, 2})
+    expectError("invalid 'self' in function 'lua_zoo_Handle_getId'", first.getId, first)
+    expectError("'lua_zoo_Animal_needs'", Animal.needs, Animal, second, nil)
+    expectError("'lua_zoo_Tool_shares'", Tool.shares, Tool, second)
+end)
+
+test("what Lua owns goes with its last reference", function()
+    collectgarbage()
+    local before, tool = Tool:alive(), Tool:new(1)
+    Tool.__gc(tool)
+    collectgarbage()
+    expectEqual({Tool:alive(), Tool:shares(tool)}, {before + 1, 2})
+    tool = nil
+    collectgarbage()
+    expectEqual(Tool:alive(), before)
+
+    local adopted = Animal:adopt()
+    waitFrames(1)
+    expect(not tolua.isnull(adopted))
+    adopted:release()
+    expect(tolua.isnull(adopted))
+    Animal:adopt() -- Never released: closing the state gives it back.
+end)
+
+test("the machinery survives any arguments", function()
+    local values = {5, "cc.Ref", {}, io.stdout, newproxy(), Dog:new(), Tool:new(1), deadAnimal()}
+    for _, functions in ipairs({tolua, Tool, getmetatable(cc.Ref)}) do
+        for _, fn in pairs(functions) do
+            pcall(fn)
+            for i = 0, #values do
+                pcall(fn, values[i])
+                for j = 0, #values do pcall(fn, values[i], values[j], values[j]) end
+            end
+        end
+    end
+    setmetatable(Animal, Dog)
+    expectEqual(Dog:new().missing, nil)
+end)

@@ -1,0 +1,124 @@
+#include <cstdlib>
+
+#include "engine/foundation/FileUtils.h"
+#include "engine/scripting/binding/Binding.h"
+#include "engine/scripting/host/loading/ScriptCipher.h"
+#include "tests/scripting/host/HostTest.h"
+
+namespace engine::test {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr std::string_view kKey = "secret";
+constexpr std::string_view kSign = "SIGN!";
+
+std::string encipher(std::string_view plain, std::string_view key = kKey) {
+    return std::string(kSign) + std::string(asText(xxtea_encrypt(asBytes(plain), asBytes(key))));
+}
+
+class LoadingTest : public HostTest {
+protected:
+    LoadingTest() { stack().setXXTEAKeyAndSign(kKey, kSign); }
+
+    std::string precompile(const std::string& source) {
+        const lua::LuaHandler dump = [&] {
+            const lua::StackScope scope(state());
+            luaL_loadstring(state(), "return string.dump(loadstring(...))");
+            return lua::LuaHandler(state(), -1);
+        }();
+        return dump.call<std::string>(source).value();
+    }
+
+    /// An archive of everything in the bundle's folder "chunks".
+    std::string zipChunks() const {
+        EXPECT_EQ(std::system(("cd '" + bundlePath().string() + "/chunks' && zip -qr ../all.zip .").c_str()), 0);
+        return std::string(asText(FileUtils::getInstance()->getDataFromFile("all.zip")));
+    }
+};
+
+TEST(ScriptCipherTest, FramesTheBytesWithTheirLength) {
+    for (const std::string_view plain : {"a", "four", "fives", "a longer text, of several words"}) {
+        const Data cipher = xxtea_encrypt(asBytes(plain), asBytes("key"));
+        EXPECT_EQ(cipher.getSize(), (plain.size() + 3) / 4 * 4 + 4);
+        const std::string sameKey = "key" + std::string(13, '\0') + "ignored";
+        EXPECT_EQ(asText(xxtea_decrypt(cipher, asBytes(sameKey)).value()), plain);
+        EXPECT_FALSE(xxtea_decrypt(cipher, asBytes("other")));
+    }
+    EXPECT_EQ(asText(xxtea_encrypt({}, {})), std::string(4, '\0'));
+}
+
+TEST_F(LoadingTest, EveryFormLoadsAsAFileAndAsAModule) {
+    const std::string source = "return 40 + 2";
+    int number = 0;
+    for (const std::string& bytes : {source, precompile(source), encipher(source), encipher(precompile(source))}) {
+        const std::string name = "form" + std::to_string(++number);
+        writeFile(name + ".lua", bytes);
+        EXPECT_EQ(scripts().executeScriptFile(name + ".lua"), 42) << name;
+        EXPECT_EQ(scripts().executeString("return require '" + name + "'"), 42) << name;
+    }
+    writeFile("empty.lua", encipher(""));
+    writeFile("bare.lua", kSign);
+    run("expectEqual({require 'empty', require 'bare'}, {true, true})");
+}
+
+TEST_F(LoadingTest, DamagedScriptsFailAndSaySo) {
+    const std::string source = "local answer = {42} return answer[1]";
+    const auto cut = [](const std::string& bytes) { return bytes.substr(0, bytes.size() - 2); };
+    int number = 0;
+    for (const std::string& bytes :
+         {cut(source), cut(precompile(source)), cut(encipher(source)), encipher(source, "another key")}) {
+        const std::string name = "bad" + std::to_string(++number);
+        writeFile(name + ".lua", bytes);
+        takeLog();
+        EXPECT_EQ(scripts().executeScriptFile(name + ".lua"), 0);
+        EXPECT_THAT(takeLog(), HasSubstr("[LUA ERROR]")) << name;
+        run("expectError('', require, '" + name + "')");
+    }
+    run(R"(expect(select(2, pcall(require, "bad4")):find("cannot decipher 'bad4.lua'")))");
+
+    stack().cleanupXXTEAKeyAndSign();
+    writeFile("good.lua", encipher(source));
+    run("expectError('', require, 'good')");
+}
+
+TEST_F(LoadingTest, ModulesAreSearchedEntryByEntry) {
+    run(R"(for _, file in ipairs({"x/a/b.lua", "y/a/b.luac", "y/c.lua", "y/c.luac", "libd.lua", "e.lua"}) do
+               writeFile(file, "return '" .. file .. "'")
+           end
+           expectEqual({package.path, package.cpath, #package.loaders}, {"./?.lua", "", 5})
+           package.path = "./x/?.lua;lib;")");
+    scripts().addSearchPath("y");
+    run(R"(local found = {["a.b"] = "x/a/b.lua", ["a.b.lua"] = "x/a/b.lua", ["a.b.luacx"] = "x/a/b.lua",
+                          c = "y/c.luac", d = "libd.lua", e = "e.lua"}
+           for module, file in pairs(found) do expectEqual(require(module), file) end)");
+}
+
+TEST_F(LoadingTest, ReloadTakesAnyNameAsAName) {
+    writeFile("it's.lua", "loads = (loads or 0) + 1");
+    scripts().reload("it's");
+    scripts().reload("it's");
+    EXPECT_EQ(scripts().executeString("return loads"), 2);
+    EXPECT_EQ(scripts().reload(""), 1);
+}
+
+TEST_F(LoadingTest, ArchivesFillThePreloadTable) {
+    writeFile("chunks/a.b", "return 1");
+    writeFile("chunks/broken", "return (");
+    writeFile("chunks/c/d.lua", encipher(precompile("return 2")));
+    const std::string archive = zipChunks();
+    writeFile("signed.zip", encipher(archive));
+    writeFile("foreign.zip", encipher(archive, "another key"));
+    writeFile("cut.zip", archive.substr(0, archive.size() / 2));
+    run(R"(for _, name in ipairs({"missing.zip", "foreign.zip", "cut.zip", {}}) do
+               expectEqual({cc.LuaLoadChunksFromZIP(name), next(package.preload)}, {false})
+           end
+           for _, name in ipairs({"all.zip", "signed.zip"}) do
+               package.preload = {}
+               expect(cc.LuaLoadChunksFromZIP(name))
+               expectEqual({package.preload["a.b"](), package.preload["c/d.lua"](), package.preload.broken}, {1, 2})
+           end)");
+}
+
+}  // namespace
+}  // namespace engine::test
