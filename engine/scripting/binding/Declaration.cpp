@@ -104,7 +104,8 @@ void Declaration::pushFunction() {
 
 // Calls
 
-int Declaration::dispatch(lua_State* L) {
+/// Every call from a script starts here, so its steps are compiled as one.
+[[gnu::flatten]] int Declaration::dispatch(lua_State* L) {
     // Only a script's own finaliser can still run while the state closes, and the engine no longer reports deaths then.
     if (!mainState()) return 0;
     try {
