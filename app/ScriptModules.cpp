@@ -1,9 +1,16 @@
 #include "app/ScriptModules.h"
 
 #include "engine/scripting/host/LuaStack.h"
+#include "engine/scripting/modules/actions/ActionsModule.h"
+#include "engine/scripting/modules/console/ConsoleModule.h"
+#include "engine/scripting/modules/events/EventsModule.h"
 #include "engine/scripting/modules/foundation/FoundationModule.h"
 #include "engine/scripting/modules/host/HostModule.h"
+#include "engine/scripting/modules/main-loop/MainLoopModule.h"
+#include "engine/scripting/modules/math/MathModule.h"
+#include "engine/scripting/modules/renderer/RendererModule.h"
 #include "engine/scripting/modules/scene/SceneModule.h"
+#include "engine/scripting/modules/text/TextModule.h"
 #include "game/extras/Extras.h"
 #include "game/scripting/GameModule.h"
 
@@ -17,9 +24,16 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     // The core of module cc
     lua::registerFoundation,
     lua::registerHost,
+    lua::registerMath,
+    lua::registerRenderer,
+    lua::registerEvents,
     lua::registerScene,
+    lua::registerActions,
+    lua::registerText,
+    lua::registerMainLoop,
 
     // Features
+    lua::registerConsole,
 
     // The framework's additions, and the game's own
     extra::registerLuaPreloads,

@@ -83,9 +83,19 @@ void GLProgramState::applyAttributes(bool setAttribMask) {
     if (mask == 0) return;
     if (setAttribMask) GLStateCache::enableVertexAttribs(mask);
     for (const VertexAttribValue& value : _attribValues) {
-        glVertexAttribPointer(value.attrib.index, value.size, value.type, value.normalized, value.stride,
-                              value.pointer);
+        applyAttribute(value);
     }
+}
+
+void GLProgramState::applyAttribute(const VertexAttribValue& value) {
+    GLint bound = 0;
+    if (value.needsBoundBuffer || value.ownBuffer) glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    if (value.needsBoundBuffer && !bound) return;
+
+    const auto [size, type, normalized, stride] = value.layout;
+    if (value.ownBuffer) glBindBuffer(GL_ARRAY_BUFFER, value.ownBuffer.get());
+    glVertexAttribPointer(value.attrib.index, size, type, normalized, stride, value.pointer);
+    if (value.ownBuffer) glBindBuffer(GL_ARRAY_BUFFER, bound);
 }
 
 void GLProgramState::applyUniforms() {
@@ -180,10 +190,32 @@ void GLProgramState::setUniformCallback(const std::string& name, UniformCallback
 
 void GLProgramState::setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
                                             GLsizei stride, const void* pointer) {
+    if (auto* value = replaceAttribValue(name, {size, type, normalized != GL_FALSE, stride})) value->pointer = pointer;
+}
+
+void GLProgramState::setVertexAttribOffset(const std::string& name, const AttribLayout& layout, unsigned offset) {
+    VertexAttribValue* value = replaceAttribValue(name, layout);
+    if (!value) return;
+    value->pointer = bufferOffset(offset);
+    value->needsBoundBuffer = true;
+}
+
+void GLProgramState::setVertexAttribData(const std::string& name, const AttribLayout& layout,
+                                         std::span<const float> values) {
+    VertexAttribValue* value = values.empty() ? nullptr : replaceAttribValue(name, layout);
+    if (!value) return;
+    value->ownBuffer = GLBuffer::generate();
+    glBindBuffer(GL_ARRAY_BUFFER, value->ownBuffer.get());
+    glBufferData(GL_ARRAY_BUFFER, values.size_bytes(), values.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+GLProgramState::VertexAttribValue* GLProgramState::replaceAttribValue(const std::string& name,
+                                                                      const AttribLayout& layout) {
     const VertexAttrib* attrib = _program ? _program->getVertexAttrib(name) : nullptr;
-    if (!attrib) return;
+    if (!attrib) return nullptr;
     std::erase_if(_attribValues, [&](const VertexAttribValue& value) { return value.attrib.name == attrib->name; });
-    _attribValues.push_back({*attrib, size, type, normalized, stride, pointer});
+    return &_attribValues.emplace_back(VertexAttribValue{*attrib, layout});
 }
 
 std::uint32_t GLProgramState::getVertexAttribsFlags() {

@@ -11,6 +11,7 @@
 
 #include "engine/foundation/Ref.h"
 #include "engine/foundation/RefPtr.h"
+#include "engine/renderer/GLObjects.h"
 #include "engine/renderer/programs/GLProgram.h"
 
 namespace engine {
@@ -77,6 +78,20 @@ public:
     void setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
                                 const void* pointer);
 
+    struct AttribLayout {
+        GLint size = 0;
+        GLenum type = 0;
+        bool normalized = false;
+        GLsizei stride = 0;
+    };
+
+    // For numbers from outside, which must never become an address.
+
+    /// The offset counts only when a buffer is bound as the state is applied.
+    void setVertexAttribOffset(const std::string& name, const AttribLayout& layout, unsigned offset);
+    /// Keeps a copy of the values, in a buffer of its own.
+    void setVertexAttribData(const std::string& name, const AttribLayout& layout, std::span<const float> values);
+
     std::size_t getUniformCount() const { return _program ? _program->getUniforms().size() : 0; }
     std::size_t getVertexAttribCount() const { return _program ? _program->getVertexAttribs().size() : 0; }
     /// A bit for the index of each attribute that was given a pointer.
@@ -94,12 +109,15 @@ private:
 
     struct VertexAttribValue {
         VertexAttrib attrib;
-        GLint size = 0;
-        GLenum type = 0;
-        GLboolean normalized = GL_FALSE;
-        GLsizei stride = 0;
+        AttribLayout layout;
         const void* pointer = nullptr;
+        bool needsBoundBuffer = false;
+        GLBuffer ownBuffer;
     };
+
+    /// Null for a name that the program does not have.
+    VertexAttribValue* replaceAttribValue(const std::string& name, const AttribLayout& layout);
+    static void applyAttribute(const VertexAttribValue& value);
 
     void followRelink();
     void adoptTables();

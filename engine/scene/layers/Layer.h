@@ -54,6 +54,10 @@ public:
     virtual void onKeyPressed(EventKeyboard::KeyCode /*keyCode*/, Event* /*event*/) {}
     virtual void onKeyReleased(EventKeyboard::KeyCode keyCode, Event* event);
 
+    /// What the script bindings keep for the input that a script has asked for.
+    Ref* getScriptInput() const { return _scriptInput; }
+    void setScriptInput(Ref* input) { _scriptInput = input; }
+
 protected:
     /// Both answer the script's result, or 0 without a script.
     int executeScriptTouchHandler(EventTouch::EventCode code, Touch* touch, Event* event);
@@ -67,6 +71,7 @@ private:
     RefPtr<EventListener> _touchListener;
     RefPtr<EventListener> _keyboardListener;
     RefPtr<EventListener> _accelerationListener;
+    RefPtr<Ref> _scriptInput;
     TouchMode _touchMode = TouchMode::AllAtOnce;
     bool _touchEnabled = false;
     bool _swallowsTouches = true;

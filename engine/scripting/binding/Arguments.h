@@ -86,6 +86,19 @@ public:
         return isNil(position) ? fallback : get<T>(position);
     }
 
+    /// The objects among the arguments, in order. Values that are no userdata are skipped; a dead object or one of
+    /// another class raises `message`, or else the "invalid arguments" error.
+    template <class T>
+    Vector<T*> objects(const char* message = nullptr) const {
+        Vector<T*> found;
+        for (int position = 1; position <= _count; ++position) {
+            T* object = nullptr;
+            if (!read(position, object) && type(position) == LUA_TUSERDATA) message ? fail(message) : failInvalid();
+            found.pushBack(object);
+        }
+        return found;
+    }
+
     /// Raises the count error unless the count is right. Its text is the declaration's `countText`, or else
     /// `kPlainCountText`.
     void expectCount(int expected, const char* text = nullptr) const {

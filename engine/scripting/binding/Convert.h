@@ -240,6 +240,18 @@ public:
         return read(key, value) ? value : fallback;
     }
 
+    /// The entries 1 to `count`, or nothing when one of them is missing or does not fit.
+    template <class T>
+    std::optional<std::vector<T>> first(std::size_t count) const {
+        if (count > static_cast<std::size_t>(length())) return std::nullopt;
+        std::vector<T> entries;
+        while (entries.size() < count) {
+            const int index = static_cast<int>(entries.size() + 1);
+            if (!read(index, entries.emplace_back())) return std::nullopt;
+        }
+        return entries;
+    }
+
     template <class T>
     const Table& set(const char* key, const T& value) const {
         lua_pushstring(_state, key);

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/Log.h"
 #include "engine/scripting/binding/Binding.h"
+#include "engine/scripting/modules/foundation/StorageBindings.h"
 
 namespace engine::lua {
 namespace {
@@ -34,6 +35,7 @@ void registerFoundation(lua_State* L) {
         .method("retain", &retain)
         .method("release", &release)
         .method("getReferenceCount", &getReferenceCount);
+    bindStorage(cc);
 }
 
 }  // namespace engine::lua

@@ -8,5 +8,10 @@ namespace engine::lua {
 void bindNodes(const Module& cc);
 void bindNodeTouches(const Module& cc);
 void bindSprites(const Module& cc);
+void bindAtlasNodes(const Module& cc);
+void bindAnimations(const Module& cc);
+void bindLayers(const Module& cc);
+void bindDrawing(const Module& cc);
+void bindContainers(const Module& cc);
 
 }  // namespace engine::lua

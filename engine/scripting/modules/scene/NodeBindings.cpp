@@ -8,6 +8,7 @@
 #include "engine/renderer/programs/GLProgramState.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
+#include "engine/scripting/modules/foundation/ObjectHandlers.h"
 #include "engine/scripting/modules/scene/Bindings.h"
 
 namespace engine::lua {
@@ -30,6 +31,31 @@ void setContentSize(Node& node, float width, float height) {
 
 void setAnchorPoint(Node& node, float x, float y) {
     node.setAnchorPoint(Vec2(x, y));
+}
+
+void setAdditionalTransform(Node& node, const Mat4& transform) {
+    node.setAdditionalTransform(&transform);
+}
+
+void enumerateChildren(Node& node, const std::string& path, LuaHandler handler) {
+    node.enumerateChildren(path, handler);
+}
+
+void scheduleScriptUpdate(Node& node, LuaHandler handler, int priority) {
+    node.scheduleUpdateWithPriorityLua(newHandlerId(handler.id()), priority);
+}
+
+void bindScriptHandlers(NodeClass& node) {
+    node.overloads("setAdditionalTransform", form<const AffineTransform&>(&Node::setAdditionalTransform),
+                   &setAdditionalTransform)
+        .method("enumerateChildren", &enumerateChildren, quiet(),
+                countText("enumerateChildren has wrong number of arguments: %d, was expecting %d \n"))
+        .style({countText(kPlainCountText), quiet()})
+        .method("registerScriptHandler", &registerHandler<HandlerType::NODE>)
+        .method("unregisterScriptHandler", &unregisterHandler<HandlerType::NODE>)
+        .method("scheduleUpdateWithPriorityLua", &scheduleScriptUpdate)
+        .method("unscheduleUpdate", &Node::unscheduleUpdate)
+        .style({});
 }
 
 void bindIdentity(NodeClass& node) {
@@ -203,6 +229,7 @@ void bindNodes(const Module& cc) {
     bindTree(node);
     bindLook(node);
     bindActivity(node);
+    bindScriptHandlers(node);
 
     Class<Scene, Node>(cc, "Scene")
         .function("create", &Scene::create)

@@ -9,6 +9,11 @@ void registerScene(lua_State* L) {
     bindNodes(cc);
     bindNodeTouches(cc);
     bindSprites(cc);
+    bindAtlasNodes(cc);
+    bindAnimations(cc);
+    bindLayers(cc);
+    bindDrawing(cc);
+    bindContainers(cc);
 }
 
 }  // namespace engine::lua

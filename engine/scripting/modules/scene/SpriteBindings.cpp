@@ -4,6 +4,7 @@
 #include "engine/scene/sprites/Sprite.h"
 #include "engine/scene/sprites/SpriteBatchNode.h"
 #include "engine/scripting/modules/scene/Bindings.h"
+#include "engine/scripting/modules/scene/BlendBinding.h"
 
 namespace engine::lua {
 
@@ -17,6 +18,7 @@ void bindSprites(const Module& cc) {
             form<Texture2D*, const Rect&, bool>(&Sprite::createWithTexture, nullable(1), defaults(false)))
         .function("createWithSpriteFrame", &Sprite::createWithSpriteFrame, nullable(1))
         .function("createWithSpriteFrameName", &Sprite::createWithSpriteFrameName)
+        .method("setBlendFunc", &setBlendFactors<Sprite>)
         .method("getTexture", &Sprite::getTexture)
         .overloads("setTexture", reportedCount(1), form<Texture2D*>(&Sprite::setTexture, nullable(1)),
                    form<const std::string&>(&Sprite::setTexture))
