@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "engine/foundation/files/PropertyList.h"
+#include "engine/renderer/textures/SpriteFrameCache.h"
+#include "engine/renderer/textures/Texture2D.h"
+#include "engine/renderer/textures/TextureCache.h"
+#include "tests/renderer/images/ImageFiles.h"
+#include "tests/support/EngineTest.h"
+
+namespace engine::test {
+namespace {
+
+/// A sheet stores numbers and flags as text just as well.
+Value entry(std::initializer_list<std::pair<const char*, const char*>> fields) {
+    ValueMap map;
+    for (const auto& [key, text] : fields) {
+        map[key] = text;
+    }
+    return Value(map);
+}
+
+std::string sheetText(int format, const ValueMap& frames, const char* textureName = "") {
+    const ValueMap metadata = {{"format", Value(format)}, {"textureFileName", Value(textureName)}};
+    return serializePropertyList({{"frames", Value(frames)}, {"metadata", Value(metadata)}});
+}
+
+class SpriteFrameTest : public EngineTest {
+protected:
+    SpriteFrameTest() {
+        for (const std::string name : {"art/one", "art/two"}) {
+            writeFile(name + ".png", asText(solidPng(2, 2, Color4B::RED)));
+            writeFile(name + ".plist", sheetText(0, {{name + "1", entry({})}, {name + "2", entry({})}}));
+        }
+    }
+
+    Texture2D* texture(const std::string& name) const { return director().getTextureCache()->addImage(name); }
+    SpriteFrame* frame(const std::string& name) const { return cache.getSpriteFrameByName(name); }
+
+    SpriteFrameCache& cache = *SpriteFrameCache::getInstance();
+};
+
+TEST_F(SpriteFrameTest, PointsAndPixelsDifferByTheContentScale) {
+    director().setContentScaleFactor(2);
+    SpriteFrame* made = SpriteFrame::create("art/one.png", Rect(5, 10, 32, 16));
+    made->setOffset(Vec2(1, 2));
+    made->setOriginalSize(Size(1, 1));
+
+    const SpriteFrame* copy = made->clone();
+    EXPECT_EQ(copy->getRectInPixels(), Rect(10, 20, 64, 32));
+    EXPECT_EQ(copy->getRect(), Rect(5, 10, 32, 16));
+    EXPECT_EQ(copy->getOffsetInPixels(), Vec2(2, 4));
+    EXPECT_EQ(copy->getOriginalSize(), Size(32, 16));
+    EXPECT_FALSE(director().getTextureCache()->getTextureForKey("art/one.png"));
+    EXPECT_EQ(copy->getTexture(), texture("art/one.png"));
+}
+
+TEST_F(SpriteFrameTest, ReadsAllFourSheetFormats) {
+    const Value braced =
+        entry({{"frame", "{{1,2},{3,4}}"}, {"offset", "{-5,6}"}, {"sourceSize", "{40,8}"}, {"rotated", "true"}});
+    const Value entries[] = {
+        entry({{"x", "1"},
+               {"y", "2"},
+               {"width", "3"},
+               {"height", "4"},
+               {"offsetX", "-5"},
+               {"offsetY", "6"},
+               {"originalWidth", "-40"},
+               {"originalHeight", "8"}}),
+        braced,
+        braced,
+        entry({{"textureRect", "{{1,2},{99,99}}"},
+               {"spriteSize", "{3,4}"},
+               {"spriteOffset", "{-5,6}"},
+               {"spriteSourceSize", "{40,8}"},
+               {"textureRotated", "true"}}),
+    };
+    for (int format = 0; format < 4; ++format) {
+        SCOPED_TRACE(format);
+        const std::string text = sheetText(format, {{"f", entries[format]}});
+        cache.addSpriteFramesWithFileContent(text, texture("art/one.png"));
+        ASSERT_TRUE(frame("f"));
+        EXPECT_EQ(frame("f")->getRect(), Rect(1, 2, 3, 4));
+        EXPECT_EQ(frame("f")->getOffset(), Vec2(-5, 6));
+        EXPECT_EQ(frame("f")->getOriginalSize(), Size(40, 8));
+        EXPECT_EQ(frame("f")->isRotated(), format >= 2);
+        cache.removeSpriteFramesFromFileContent(text);
+    }
+}
+
+TEST_F(SpriteFrameTest, TheFirstFrameOfANameWinsAndTexturesLieBesideTheirSheet) {
+    writeFile("art/named.plist", sheetText(0, {{"art/one1", entry({})}, {"own", entry({})}}, "two.png"));
+    cache.addSpriteFramesWithFile("art/one.plist");
+    cache.addSpriteFramesWithFile("art/named.plist");
+    EXPECT_EQ(frame("art/one1")->getTexture(), texture("art/one.png"));
+    EXPECT_EQ(frame("own")->getTexture(), texture("art/two.png"));
+}
+
+TEST_F(SpriteFrameTest, AliasesOutliveTheirFrame) {
+    const ValueMap aliased = {{"aliases", Value(ValueVector{Value("a1"), Value("a2")})}};
+    cache.addSpriteFramesWithFileContent(sheetText(3, {{"f", Value(aliased)}}), nullptr);
+    ASSERT_TRUE(frame("a2"));
+    EXPECT_EQ(frame("a2"), frame("f"));
+    cache.removeSpriteFrameByName("a1");
+    EXPECT_FALSE(frame("f") || frame("a2"));
+
+    SpriteFrame* replacement = SpriteFrame::create("art/one.png", Rect());
+    cache.addSpriteFrame(replacement, "f");
+    EXPECT_EQ(frame("a1"), replacement);
+}
+
+TEST_F(SpriteFrameTest, ASheetIsReadOnceUntilItsFramesAreRemoved) {
+    const std::function<void()> removals[] = {
+        [&] { cache.removeSpriteFrames(); },
+        [&] { cache.removeUnusedSpriteFrames(); },
+        [&] { cache.removeSpriteFrameByName("art/one1"); },
+        [&] { cache.removeSpriteFramesFromFile("art/one.plist"); },
+        [&] { cache.removeSpriteFramesFromTexture(texture("art/one.png")); },
+    };
+    cache.addSpriteFramesWithFile("art/one.plist");
+    for (const auto& remove : removals) {
+        remove();
+        EXPECT_FALSE(frame("art/one1")) << &remove - removals;
+        cache.addSpriteFramesWithFile("art/one.plist", "art/one.png");
+        EXPECT_TRUE(frame("art/one1")) << &remove - removals;
+    }
+    writeFile("art/one.plist", sheetText(0, {{"late", entry({})}}));
+    cache.addSpriteFramesWithFile("art/one.plist");
+    EXPECT_FALSE(frame("late"));
+}
+
+TEST_F(SpriteFrameTest, OneFrameInUseKeepsAllOfItsTexture) {
+    cache.addSpriteFramesWithFile("art/one.plist");
+    cache.addSpriteFramesWithFile("art/two.plist");
+    const RefPtr<SpriteFrame> held = frame("art/one1");
+    cache.removeUnusedSpriteFrames();
+    EXPECT_TRUE(frame("art/one2"));
+    EXPECT_FALSE(frame("art/two1"));
+}
+
+TEST_F(SpriteFrameTest, BadSheetsAddOnlyWhatIsSound) {
+    cache.addSpriteFramesWithFileContent(sheetText(4, {{"future", entry({})}}), nullptr);
+    cache.addSpriteFramesWithFileContent(serializePropertyList({{"frames", Value(1)}, {"metadata", Value(2)}}), nullptr);
+    cache.addSpriteFramesWithFileContent(sheetText(3, {{"text", Value("x")}, {"odd", entry({{"aliases", "x"}})}}),
+                                         nullptr);
+    EXPECT_FALSE(frame("future") || frame("text") || frame("x"));
+    EXPECT_TRUE(frame("odd"));
+
+    // Without its texture a sheet does not count as loaded.
+    const std::string sheet = writeFile("late.plist", sheetText(0, {{"late", entry({})}}));
+    cache.addSpriteFramesWithFile(sheet);
+    EXPECT_FALSE(frame("late"));
+    writeFile("late.png", asText(solidPng(1, 1, Color4B::RED)));
+    cache.addSpriteFramesWithFile(sheet);
+    EXPECT_TRUE(frame("late"));
+}
+
+}  // namespace
+}  // namespace engine::test
