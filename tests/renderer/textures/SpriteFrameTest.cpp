@@ -139,7 +139,8 @@ TEST_F(SpriteFrameTest, OneFrameInUseKeepsAllOfItsTexture) {
 
 TEST_F(SpriteFrameTest, BadSheetsAddOnlyWhatIsSound) {
     cache.addSpriteFramesWithFileContent(sheetText(4, {{"future", entry({})}}), nullptr);
-    cache.addSpriteFramesWithFileContent(serializePropertyList({{"frames", Value(1)}, {"metadata", Value(2)}}), nullptr);
+    cache.addSpriteFramesWithFileContent(serializePropertyList({{"frames", Value(1)}, {"metadata", Value(2)}}),
+                                         nullptr);
     cache.addSpriteFramesWithFileContent(sheetText(3, {{"text", Value("x")}, {"odd", entry({{"aliases", "x"}})}}),
                                          nullptr);
     EXPECT_FALSE(frame("future") || frame("text") || frame("x"));
