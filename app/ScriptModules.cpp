@@ -2,9 +2,11 @@
 
 #include "engine/scripting/host/LuaStack.h"
 #include "engine/scripting/modules/actions/ActionsModule.h"
+#include "engine/scripting/modules/compatibility/CompatibilityModule.h"
 #include "engine/scripting/modules/console/ConsoleModule.h"
 #include "engine/scripting/modules/events/EventsModule.h"
 #include "engine/scripting/modules/foundation/FoundationModule.h"
+#include "engine/scripting/modules/gl/GLModule.h"
 #include "engine/scripting/modules/host/HostModule.h"
 #include "engine/scripting/modules/main-loop/MainLoopModule.h"
 #include "engine/scripting/modules/math/MathModule.h"
@@ -31,6 +33,8 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     lua::registerActions,
     lua::registerText,
     lua::registerMainLoop,
+    lua::registerGL,
+    lua::registerCompatibility,
 
     // Features
     lua::registerConsole,

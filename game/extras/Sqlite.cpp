@@ -2,9 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
 #include <lua.hpp>
-#include <string>
+#include <memory>
 
 #include "engine/foundation/NumberCast.h"
 #include "engine/scripting/host/runtime/LuaState.h"
@@ -223,15 +222,17 @@ bool reportRow(lua_State* L, sqlite3_stmt* row) {
 // Steps by itself: a Lua error must not unwind through the library.
 int exec(lua_State* L) {
     const char* sql = luaL_checkstring(L, 2);
+    database(L);
     lua_settop(L, 4);
-    sqlite3_stmt*& current = pushHandle<sqlite3_stmt>(L, kStatementType);
+    sqlite3_stmt* current = nullptr;
     int code = SQLITE_OK;
     while (*sql && (code = sqlite3_prepare_v2(database(L), sql, -1, &current, &sql)) == SQLITE_OK) {
+        std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> owner(current, sqlite3_finalize);
         bool wanted = true;
         while (current && wanted && sqlite3_step(current) == SQLITE_ROW) {
             wanted = !lua_isfunction(L, 3) || reportRow(L, current);
         }
-        code = sqlite3_finalize(std::exchange(current, nullptr));
+        code = sqlite3_finalize(owner.release());
         if (!wanted || code != SQLITE_OK) return answer(L, wanted ? code : SQLITE_ABORT);
     }
     return answer(L, code);

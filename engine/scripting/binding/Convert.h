@@ -240,6 +240,16 @@ public:
         return read(key, value) ? value : fallback;
     }
 
+    /// The entries 1 to `count`, with 0 for each that is missing or does not fit.
+    template <class Number>
+    std::vector<Number> padded(std::size_t count) const {
+        std::vector<Number> numbers(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            numbers[i] = get<Number>(static_cast<int>(i + 1));
+        }
+        return numbers;
+    }
+
     /// The entries 1 to `count`, or nothing when one of them is missing or does not fit.
     template <class T>
     std::optional<std::vector<T>> first(std::size_t count) const {

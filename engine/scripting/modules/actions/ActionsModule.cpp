@@ -2,6 +2,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Follow.h"
+#include "engine/actions/InstantActions.h"
 #include "engine/actions/composite/Speed.h"
 #include "engine/scene/Node.h"
 #include "engine/scripting/modules/actions/Bindings.h"
@@ -9,10 +10,20 @@
 namespace engine::lua {
 namespace {
 
+/// A copy whose own class has no Lua name, such as a call function's, must still pass for an action with a duration.
+template <Action* (Action::*make)() const>
+Results copyOf(Action& action, Arguments& args) {
+    args.expectCount(0, kMethodCountText);
+    Action* copy = (action.*make)();
+    if (auto* call = dynamic_cast<CallFunc*>(copy)) return args.results(call);
+    if (auto* interval = dynamic_cast<ActionInterval*>(copy)) return args.results(interval);
+    return args.results(copy);
+}
+
 void bindBases(const Module& cc) {
     Class<Action, Ref>(cc, "Action")
-        .method("clone", &Action::clone)
-        .method("reverse", &Action::reverse)
+        .method("clone", &copyOf<&Action::clone>)
+        .method("reverse", &copyOf<&Action::reverse>)
         .method("startWithTarget", &Action::startWithTarget, nullable(1))
         .method("step", &Action::step)
         .method("update", &Action::update)

@@ -3,16 +3,15 @@
 #include "engine/scripting/binding/Binding.h"
 #include "engine/scripting/host/LuaBridge.h"
 #include "engine/scripting/host/LuaEngine.h"
+#include "engine/scripting/modules/foundation/ObjectHandlers.h"
 
 namespace engine::lua {
 namespace {
 
-using HandlerType = ScriptHandlerMgr::HandlerType;
-
 // Each of these three answers its last argument, and ignores a nil object.
 
-HandlerType registerScriptHandler(ScriptHandlerMgr& handlers, Ref* object, RequiredHandler function, HandlerType type) {
-    handlers.addObjectHandler(object, LuaEngine::getInstance()->reallocateScriptHandler(function.id()), type);
+HandlerType registerScriptHandler(ScriptHandlerMgr&, Ref* object, RequiredHandler function, HandlerType type) {
+    if (object) setObjectHandler(*object, type, function);
     return type;
 }
 

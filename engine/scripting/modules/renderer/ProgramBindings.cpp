@@ -14,16 +14,6 @@ using Text = const std::string&;
 /// Far more than any program has room for.
 constexpr std::size_t kMaxUniformValues = 1 << 20;
 
-/// Entries that are missing or no numbers are 0.
-template <class Number>
-std::vector<Number> readNumbers(const Table& table, std::size_t count) {
-    std::vector<Number> numbers(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        numbers[i] = table.get<Number>(static_cast<int>(i + 1));
-    }
-    return numbers;
-}
-
 /// Answers a program also when the files do not compile.
 GLProgram* createUnlinked(Text vertexFile, Text fragmentFile) {
     auto* program = makeAutoreleased<GLProgram>();
@@ -56,7 +46,7 @@ void bindUniformArray(Class<GLProgram, Ref>& program, const char* name) {
             const char* array = std::is_integral_v<Number> ? "intArray" : "matrixArry";
             args.fail(StringUtils::format("Allocate %s in the lua_engine_GLProgram_%s failed!", array, name));
         }
-        (self.*set)(*location, readNumbers<Number>(args.table(2), *count * Components).data(), *count);
+        (self.*set)(*location, args.table(2).padded<Number>(*count * Components).data(), *count);
     });
 }
 
@@ -140,7 +130,7 @@ void setVertexAttribPointer(GLProgramState& state, Arguments& args) {
     if (values.length() != last) {
         args.fail(StringUtils::format("table size is  %d,but input size is %d \n", values.length(), last));
     }
-    state.setVertexAttribData(name, layout, readNumbers<float>(values, last));
+    state.setVertexAttribData(name, layout, values.padded<float>(last));
 }
 
 using StateClass = Class<GLProgramState, Ref>;

@@ -1,0 +1,110 @@
+-- Scripts that draw for themselves: shaders, the table gl and the primitives.
+
+local VERTEX_SHADER, FRAGMENT_SHADER, ARRAY_BUFFER, STATIC_DRAW = 0x8B31, 0x8B30, 0x8892, 0x88E4
+local FLOAT, UNSIGNED_BYTE, RGB, RGBA, TRIANGLES, TEXTURE_2D, BLEND = 0x1406, 0x1401, 0x1907, 0x1908, 4, 0x0DE1, 0x0BE2
+local RED, GREEN = {r = 255, g = 0, b = 0, a = 255}, {r = 0, g = 255, b = 0, a = 255}
+local PICTURE = writeFile("red.tga", "\0\0\2\0\0\0\0\0\0\0\0\0\8\0\8\0\32\8" .. string.rep("\0\0\255\255", 64))
+
+local function spriteAt(x, y)
+    local sprite = cc.Sprite:create(PICTURE)
+    sprite:setPosition(x, y)
+    runningScene():addChild(sprite)
+    return sprite
+end
+
+local function drawnBy(handler)
+    local node = cc.GLNode:create()
+    node:registerScriptDrawHandler(handler)
+    runningScene():addChild(node)
+    return node
+end
+
+local program = gl._createProgram()
+for stage, source in pairs({
+    [VERTEX_SHADER] = "attribute vec4 corner; void main() { gl_Position = corner; }",
+    [FRAGMENT_SHADER] = "uniform highp float unused; uniform highp vec4 tint[2]; void main() { gl_FragColor = tint[1] + unused; }",
+}) do
+    local shader = gl._createShader(stage)
+    gl._shaderSource(shader, source)
+    gl._compileShader(shader)
+    gl._attachShader(program, shader)
+end
+gl._bindAttribLocation(program, 0, "corner")
+gl._linkProgram(program)
+
+test("a script's own program leaves the sprites around it as they are", function()
+    local buffer = gl._createBuffer()
+    spriteAt(400, 300)
+    drawnBy(function()
+        gl._useProgram(program)
+        gl.uniform4fv(gl._getUniformLocation(program, "tint"), 2, 8, {0, 0, 0, 0, 0, 1, 0, 1})
+        gl._bindTexture(TEXTURE_2D, 0)
+        gl.disable(BLEND)
+        gl.glEnableVertexAttribs(1)
+        expectError("has no buffer", gl.drawArrays, TRIANGLES, 0, 3)
+        gl._bindBuffer(ARRAY_BUFFER, buffer)
+        gl.bufferData(ARRAY_BUFFER, 6, {-1, -1, 0, -1, -1, 0}, STATIC_DRAW)
+        gl.vertexAttribPointer(0, 2, FLOAT, false, 0, 0)
+        gl.drawElements(TRIANGLES, 3, UNSIGNED_BYTE, 3, {0, 1, 2})
+    end)
+    spriteAt(20, 20)
+    waitFrames()
+    expectEqual({pixelAt(400, 300), pixelAt(50, 50), pixelAt(20, 20)}, {RED, GREEN, RED})
+    expectEqual(gl._getUniform(program, gl._getUniformLocation(program, "tint[1]")), {0, 1, 0, 1})
+    expectEqual({gl.readPixels(50, 50, 1, 1, RGBA, UNSIGNED_BYTE, 4), gl.getError()}, {{0, 255, 0, 255}, 0})
+    expectEqual({gl._getProgramInfoLog(program), #gl._getAttachedShaders(program), gl._getUniformLocation(program, "no")}, {"", 2, -1})
+    runningScene():removeAllChildren()
+end)
+
+test("GL never gets less memory than it touches", function()
+    local SHORT = "the length is shorter than what the other arguments need"
+    gl._useProgram(program)
+    expectError(SHORT, gl.readPixels, 0, 0, 100, 100, RGBA, UNSIGNED_BYTE, 4)
+    expectError(SHORT, gl._texImage2D, TEXTURE_2D, 0, RGB, 1, 2, 0, RGB, UNSIGNED_BYTE, 6, {})
+    expectError(SHORT, gl.uniform4fv, 0, 2, 4, {})
+    expectError(SHORT, gl.uniformMatrix4fv, 0, false, 15, {})
+    expectError(SHORT, gl.drawElements, TRIANGLES, 4, UNSIGNED_BYTE, 3, {})
+    expectError("out of range", gl.bufferData, ARRAY_BUFFER, -1, {}, STATIC_DRAW)
+    expectError("unknown pixel format or type", gl.readPixels, 0, 0, 1, 1, RGBA, FLOAT, 4)
+    expectError("no array buffer is bound", gl.vertexAttribPointer, 0, 2, FLOAT, false, 0, 1234)
+    gl.glEnableVertexAttribs(0)
+    expectError("no element buffer is bound", gl.drawElements, TRIANGLES, 3, UNSIGNED_BYTE, 0)
+    expect(select(2, pcall(gl._createFramebuffer)):find("error in function 'glGenFramebuffers'."))
+    expect(select(2, pcall(gl.flush, 1)):find("error in function 'glFlush'."))
+end)
+
+test("a handler draws primitives, and may remove nodes whose commands wait", function()
+    local first, second
+    first = drawnBy(function(transform)
+        expectEqual(transform[13], 7)
+        runningScene():removeAllChildren()
+        cc.DrawPrimitives.drawSolidPoly({{}, {x = 40}, {y = 40}, "beyond the count"}, 3, {g = 1, a = 1})
+        cc.DrawPrimitives.drawCircle({}, 5, 0, -1, true)
+        expect(select(2, pcall(cc.DrawPrimitives.drawPoly, {{}}, 3, true)):find("'ccDrawPoly'"))
+    end)
+    first:setPositionX(7)
+    second = drawnBy(function() cc.DrawPrimitives.drawSolidRect({x = 50}, {x = 60, y = 10}, {r = 1, a = 1}) end)
+    expectEqual(tolua.type(runningScene():getChildren()[2]), "cc.GLNode")
+    waitFrames()
+    expectEqual({pixelAt(2, 5), pixelAt(55, 5)}, {GREEN, RED})
+    expect(tolua.isnull(first) and tolua.isnull(second))
+end)
+
+test("a sprite with a script's shader and uniforms", function()
+    local shader = cc.GLProgram:createWithByteArrays(
+        "attribute vec4 a_position; void main() { gl_Position = CC_PMatrix * a_position; }",
+        "uniform highp vec4 tint; void main() { gl_FragColor = tint; }")
+    local state = cc.GLProgramState:create(shader)
+    state:setUniformVec4(tostring(shader:getUniform("tint").location), {y = 1, w = 1})
+    spriteAt(20, 20):setGLProgramState(state)
+    expectEqual({shader:getVertexAttrib("a_position").index, shader:getUniform("absent")}, {0})
+    expectError("table size is  3,but input size is 4 \n", state.setVertexAttribPointer, state, "a", 2, FLOAT, false, 0, {1, 2, 3}, 4)
+    expectError("Matrix4fv failed!", shader.setUniformLocationWithMatrix4fv, shader, 0, {}, -1)
+
+    local shapes = cc.DrawNode:create()
+    shapes:drawSolidPoly({{x = 100}, {x = 140}, {x = 100, y = 40}}, 3, {r = 1, a = 1})
+    shapes:drawSolidPoly({{x = 100}, {x = 140}, {x = 100, y = 40}}, 1e9, {b = 1, a = 1})
+    runningScene():addChild(shapes)
+    waitFrames()
+    expectEqual({pixelAt(20, 20), pixelAt(105, 5)}, {GREEN, RED})
+end)
