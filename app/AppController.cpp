@@ -28,7 +28,9 @@ bool AppController::launch(const engine::WindowSettings& settings, std::string& 
 }
 
 bool AppController::isRunning() const {
-    return !_quitRequested && _application.getDisplayLink().isRunning() && Director::getExistingInstance();
+    // A script that goes on after the shutdown makes a new Director, which has no view and so nothing to show.
+    const Director* director = Director::getExistingInstance();
+    return !_quitRequested && _application.getDisplayLink().isRunning() && director && director->getOpenGLView();
 }
 
 bool AppController::runRefresh() {

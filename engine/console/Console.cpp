@@ -77,10 +77,12 @@ std::vector<std::string> splitAtSpaces(const std::string& text) {
 Console* Console::getInstance() {
     if (!sharedConsole) {
         sharedConsole = new Console;
-        Director::getInstance()->addHook(Director::Hook::StopThreads, &sharedConsole, [] {
-            sharedConsole->stop();
-            std::exchange(sharedConsole, nullptr)->release();
-        });
+        // At both moments, because a scene's exit handler may ask for the console in between.
+        for (const auto moment : {Director::Hook::StopThreads, Director::Hook::Shutdown}) {
+            Director::getInstance()->addHook(moment, &sharedConsole, [] {
+                if (const auto console = RefPtr<Console>::adopt(std::exchange(sharedConsole, nullptr))) console->stop();
+            });
+        }
     }
     return sharedConsole;
 }

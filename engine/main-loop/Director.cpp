@@ -106,7 +106,10 @@ void Director::setEventDispatcher(EventDispatcher* dispatcher) {
 
 void Director::mainLoop() {
     if (_busy) return;
+    // A hook may reach a script, and a turn of the loop from there could end the Director under our feet.
+    _busy = true;
     runHooks(Hook::EveryLoop);
+    _busy = false;
     if (_endRequested) {
         purgeDirector();
     } else if (_animating) {

@@ -7,6 +7,19 @@
 #include "engine/foundation/NumberCast.h"
 #include "engine/platform/Accelerometer.h"
 
+#ifdef __SANITIZE_ADDRESS__
+// Here, so that they reach every program that opens a window: the client as well as the tests.
+
+/// Mesa and fontconfig keep caches until the process ends. Nothing of our own belongs in this list.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\nleak:libEGL_mesa\nleak:libfontconfig\n";
+}
+
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif
+
 namespace engine {
 namespace {
 

@@ -61,6 +61,13 @@ TEST_F(AppControllerTest, EndingTheDirectorEndsTheLoop) {
     EXPECT_EQ(Director::getExistingInstance(), nullptr);
 }
 
+TEST_F(AppControllerTest, ADirectorMadeAfterTheShutdownDoesNotKeepTheLoopGoing) {
+    Director::getInstance()->end();
+    Director::getInstance()->mainLoop();
+    Director::getInstance()->startAnimation();
+    EXPECT_FALSE(controller->runRefresh());
+}
+
 TEST_F(AppControllerTest, ComposedTextArrivesOnceItIsCommitted) {
     TextSink field;
     field.attachWithIME();

@@ -178,6 +178,27 @@ TEST_F(ConsoleTest, BadClientsHarmNobodyElse) {
     EXPECT_TRUE(deaf.hungUp);
 }
 
+TEST_F(ConsoleTest, ACommandCannotEndTheDirectorBeforeItReturns) {
+    bool survived = false;
+    console.addCommand({"turn", "", [&](int, auto&) {
+                            director().end();
+                            director().mainLoop();
+                            survived = Director::getExistingInstance() != nullptr;
+                        }});
+    Peer peer(*this);
+    peer.say("turn\n");
+    EXPECT_TRUE(stepUntil([] { return !Director::getExistingInstance(); }));
+    EXPECT_TRUE(survived);
+}
+
+TEST_F(ConsoleTest, AConsoleMadeDuringTheShutdownEndsWithIt) {
+    WeakRef<Console> late;
+    scene().setOnExitCallback([&] { (late = Console::getInstance())->listenOnTCP(port); });
+    director().end();
+    step();
+    EXPECT_EQ(late.get(), nullptr);
+}
+
 TEST_F(ConsoleTest, ListensOnceAndAgainAfterAStop) {
     EXPECT_FALSE(console.listenOnTCP(port));
     console.addCommand({"quit", "", [&](int, auto&) { console.stop(); }});

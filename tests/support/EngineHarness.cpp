@@ -15,15 +15,6 @@
 #include "engine/platform/Window.h"
 #include "engine/scene/Scene.h"
 
-/// Mesa and fontconfig keep caches until the process ends. Nothing of our own belongs in this list.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:_dri.so\nleak:libEGL_mesa\nleak:libfontconfig\n";
-}
-
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
-
 namespace engine::test {
 namespace {
 
