@@ -65,6 +65,21 @@ Converted convertFrom(std::span<const std::uint8_t> pixels, PixelFormat target) 
     }
 }
 
+template <std::size_t Count>
+void premultiplyRun(std::uint8_t* bytes) {
+    static_assert(std::endian::native == std::endian::little);
+    for (std::size_t i = 0; i < Count; ++i) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, bytes + 4 * i, 4);
+        // Red and blue lie 16 bits apart, so one multiplication serves both.
+        const std::uint32_t factor = (pixel >> 24) + 1;
+        const std::uint32_t redAndBlue = ((pixel & 0x00FF00FF) * factor >> 8) & 0x00FF00FF;
+        const std::uint32_t green = ((pixel & 0x0000FF00) * factor >> 8) & 0x0000FF00;
+        pixel = (pixel & 0xFF000000) | redAndBlue | green;
+        std::memcpy(bytes + 4 * i, &pixel, 4);
+    }
+}
+
 }  // namespace
 
 Converted convertDataToFormat(std::span<const std::uint8_t> pixels, PixelFormat source, PixelFormat target) {
@@ -79,18 +94,13 @@ Converted convertDataToFormat(std::span<const std::uint8_t> pixels, PixelFormat 
 }
 
 void premultiplyAlpha(std::span<std::uint8_t> pixels) {
-    static_assert(std::endian::native == std::endian::little);
-    std::uint8_t* const bytes = pixels.data();
-    const std::size_t count = pixels.size() / 4;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, bytes + 4 * i, 4);
-        // Red and blue lie 16 bits apart, so one multiplication serves both.
-        const std::uint32_t factor = (pixel >> 24) + 1;
-        const std::uint32_t redAndBlue = ((pixel & 0x00FF00FF) * factor >> 8) & 0x00FF00FF;
-        const std::uint32_t green = ((pixel & 0x0000FF00) * factor >> 8) & 0x0000FF00;
-        pixel = (pixel & 0xFF000000) | redAndBlue | green;
-        std::memcpy(bytes + 4 * i, &pixel, 4);
+    // A run of fixed length is what the compiler turns into vector instructions.
+    constexpr std::size_t kRun = 8;
+    for (; pixels.size() >= 4 * kRun; pixels = pixels.subspan(4 * kRun)) {
+        premultiplyRun<kRun>(pixels.data());
+    }
+    for (; pixels.size() >= 4; pixels = pixels.subspan(4)) {
+        premultiplyRun<1>(pixels.data());
     }
 }
 
