@@ -18,6 +18,12 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __lsan_default_options() {
     return "print_suppressions=0";
 }
+
+/// The sanitizer guesses the size of a loaded driver's thread-local block from its address. Now and then it guesses
+/// wrong, and the leak check at exit crashes.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
 #endif
 
 namespace engine {
