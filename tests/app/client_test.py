@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""client_test.py CLIENT [TEST...]: runs the real client on small bundles and on the demo.
+
+With LANTERN_SHOTS set to a folder, the pictures of the demo's scenes are kept there.
+"""
+import os
+import pathlib
+import re
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+CLIENT = sys.argv.pop(1)
+DEMO = pathlib.Path(__file__).resolve().parents[2] / "examples" / "demo"
+PATIENCE = 120
+
+
+def encipher(text, key):
+    """XXTEA as the game's packaging tool applies it."""
+    words = list(struct.unpack(f"<{(len(text) + 3) // 4}I", text + bytes(-len(text) % 4))) + [len(text)]
+    keys = struct.unpack("<4I", key.ljust(16, b"\0"))
+    total = 0
+    for _ in range(6 + 52 // len(words)):
+        total = (total + 0x9E3779B9) % 2**32
+        for i in range(len(words)):
+            z, y = words[i - 1], words[(i + 1) % len(words)]
+            mix = ((z >> 5 ^ y << 2) + (y >> 3 ^ z << 4)) ^ ((total ^ y) + (keys[(i ^ total >> 2) & 3] ^ z))
+            words[i] = (words[i] + mix) % 2**32
+    return struct.pack(f"<{len(words)}I", *words)
+
+
+class ClientTest(unittest.TestCase):
+    def setUp(self):
+        self.root = pathlib.Path(self.enterContext(tempfile.TemporaryDirectory()))
+        self.bundle = self.root / "game"
+        self.server = self.enterContext(socket.create_server(("127.0.0.1", 0)))
+        self.server.settimeout(PATIENCE)
+        self.port = self.server.getsockname()[1]
+
+    def write(self, name, content):
+        path = self.bundle / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(content.encode() if isinstance(content, str) else content)
+
+    def start(self):
+        environment = dict(os.environ, XDG_DATA_HOME=str(self.root / "data"), XDG_CACHE_HOME=str(self.root / "cache"),
+                           SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null")
+        self.client = subprocess.Popen([CLIENT, self.bundle], env=environment, stdout=subprocess.PIPE, text=True)
+        self.addCleanup(self.client.kill)
+
+    def output(self):
+        text = self.client.communicate(timeout=PATIENCE)[0]
+        self.assertEqual(self.client.returncode, 0, text)
+        return text
+
+    def accept(self):
+        peer = self.enterContext(self.server.accept()[0])
+        peer.settimeout(PATIENCE)
+        return peer
+
+    def test_an_enciphered_script_talks_to_the_server(self):
+        self.write("config.json", '{"init_cfg": {"entry": "start.lua"}}')
+        self.write("start.lua", b"ZJPZM" + encipher(b"""
+            local connection = qam.TCPSocket:create("127.0.0.1", %d)
+            connection:setConnectHandler(function(self) self:sendMessage(7, {a = {true}}) end)
+            connection:setMessageHandler(function(_, id, body) io.write(id, "=", body.n, " ") end)
+            connection:setDisconnectHandler(function()
+                io.write("closed")
+                cc.Director:getInstance():endToLua()
+            end)
+            connection:connect()""" % self.port, b"7qbRkw"))
+        self.start()
+        peer = self.accept()
+        self.assertEqual(peer.recv(20, socket.MSG_WAITALL).hex(), "0000000a000700000000" "0a0b0103610903010301")
+        for byte in bytes.fromhex("00000008000900000000" "0a0b01036e040501") * 2 + b"half a frame"[:3]:
+            peer.send(bytes([byte]))
+        peer.close()
+        self.assertEqual(self.output(), "9=5 9=5 closed")
+
+    def test_exit_program_leaves_while_a_download_blocks(self):
+        self.write("src/main.lua", """
+            local store = cc.UserDefault:getInstance()
+            io.write(store:getIntegerForKey("runs"))
+            store:setIntegerForKey("runs", 1)
+            qam.FileDownloader:download("http://127.0.0.1:%d/", cc.FileUtils:getInstance():getWritablePath() .. "file",
+                                        0, 5, qam.exitProgram, error)""" % self.port)
+        for earlier_runs in "01":
+            self.start()
+            self.accept().sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf")
+            self.assertEqual(self.output(), earlier_runs)
+
+    def start_demo(self):
+        """The demo with the console on, and a command that saves the screen and one that names the scene."""
+        self.server.close()
+        for folder in "src", "res":
+            self.write("config.json", '{"init_cfg": {"entry": "start.lua"}}')
+            (self.bundle / folder).symlink_to(DEMO / folder)
+        self.write("start.lua", """
+            local console = cc.Director:getInstance():getConsole()
+            console:addCommand({name = "shoot"}, function(client, path)
+                cc.utils:captureScreen(function() console:send(client, "saved") end, path)
+            end)
+            console:addCommand({name = "scene"}, function(client)
+                console:send(client, cc.Director:getInstance():getRunningScene():getName() .. ";")
+            end)
+            require("src.main")
+            console:listenOnTCP(%d)""" % self.port)
+        self.start()
+        self.assertIn("Console: listening", self.client.stdout.readline())
+        self.console = self.enterContext(socket.create_connection(("127.0.0.1", self.port), PATIENCE))
+
+    def ask(self, command, ending):
+        self.console.sendall(command.encode() + b"\n")
+        heard = b""
+        while ending.encode() not in heard:
+            heard += self.console.recv(4096) or self.fail("the client has gone")
+        return heard.decode()
+
+    def tap_for(self, x, y, scene):
+        self.console.sendall(b"touch tap %d %d\n" % (x, y))
+        deadline = time.monotonic() + PATIENCE
+        while f" {scene};" not in " " + self.ask("scene", ";"):
+            self.assertLess(time.monotonic(), deadline, scene)
+
+    def shoot(self, name):
+        path = pathlib.Path(os.environ.get("LANTERN_SHOTS", self.root)) / (name + ".png")
+        time.sleep(0.7)
+        self.ask(f"shoot {path}", "saved")
+        return path.read_bytes()
+
+    def test_every_scene_of_the_demo_draws_without_an_error(self):
+        scenes = re.findall(r'"(\w+)"', re.search(r"SCENES = {(.*?)}", (DEMO / "src/menu.lua").read_text(), re.S)[1])
+        self.start_demo()
+        pictures = {self.shoot("menu")}
+        for index, name in enumerate(scenes):
+            self.tap_for(480 + (index % 3 - 1) * 270, 310 + index // 3 * 72, name)
+            self.console.sendall(b"touch tap 480 330\n")
+            pictures.add(self.shoot(name))
+            self.tap_for(75, 44, "menu")
+        self.console.sendall(b"director end\n")
+        self.assertEqual(self.output(), "")
+        self.assertEqual(len(pictures), len(scenes) + 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
