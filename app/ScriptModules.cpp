@@ -10,9 +10,11 @@
 #include "engine/scripting/modules/host/HostModule.h"
 #include "engine/scripting/modules/main-loop/MainLoopModule.h"
 #include "engine/scripting/modules/math/MathModule.h"
+#include "engine/scripting/modules/menus/MenusModule.h"
 #include "engine/scripting/modules/renderer/RendererModule.h"
 #include "engine/scripting/modules/scene/SceneModule.h"
 #include "engine/scripting/modules/text/TextModule.h"
+#include "engine/scripting/modules/transitions/TransitionsModule.h"
 #include "game/extras/Extras.h"
 #include "game/scripting/GameModule.h"
 
@@ -37,6 +39,8 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     lua::registerCompatibility,
 
     // Features
+    lua::registerMenus,
+    lua::registerTransitions,
     lua::registerConsole,
 
     // The framework's additions, and the game's own

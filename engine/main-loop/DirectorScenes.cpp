@@ -1,5 +1,6 @@
 // The Director's stack of scenes.
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/main-loop/Director.h"
@@ -20,6 +21,16 @@ RefPtr<Scene> takeTop(std::vector<RefPtr<Scene>>& stack) {
     return top;
 }
 
+/// Ends a transition, whether its time is up or not. Its incoming scene takes its place on the stack, and is the answer
+/// unless it has been ended meanwhile.
+RefPtr<Scene> concludeTransition(RefPtr<Scene> transition, std::vector<RefPtr<Scene>>& stack) {
+    const RefPtr<Scene> incoming = transition->getInScene();
+    if (incoming) std::ranges::replace(stack, transition, incoming);
+    if (transition->isRunning()) transition->onExitTransitionDidStart();
+    abandon(*transition);
+    return incoming && incoming->isRunning() ? incoming : nullptr;
+}
+
 }  // namespace
 
 void Director::runWithScene(Scene* scene) {
@@ -38,6 +49,8 @@ void Director::pushScene(Scene* scene) {
 void Director::replaceScene(Scene* scene) {
     if (!_runningScene) return runWithScene(scene);
     if (!scene || scene == _nextScene) return;
+    // The hand-over at the end of a transition must not undo a switch that was asked for in the same frame.
+    if (_nextScene && scene == _runningScene->getInScene()) return;
 
     const RefPtr<Scene> incoming = scene;
     if (const RefPtr<Scene> pending = std::move(_nextScene)) abandon(*pending);
@@ -73,22 +86,30 @@ void Director::setNotificationNode(Node* node) {
 }
 
 void Director::setNextScene() {
-    // A transition exits the scene before it and enters the scene after it by itself.
-    const bool leavingTransition = _runningScene && _runningScene->isTransition();
-    if (_runningScene && !_nextScene->isTransition()) {
+    if (_runningScene && _runningScene->isTransition()) {
+        if (_nextScene == _runningScene->getInScene() || _nextScene == _runningScene) _nextScene.reset();
+        _runningScene = concludeTransition(_runningScene, _sceneStack);
+        // Anything still pending has cut the transition short, and now takes over from its incoming scene.
+        if (!_nextScene) return;
+    }
+
+    // A transition exits the scene before it by itself.
+    if (_runningScene && (!_nextScene->isTransition() || _nextScene->getInScene() == _runningScene)) {
         _runningScene->onExitTransitionDidStart();
         _runningScene->onExit();
         if (_sendCleanupToScene) _runningScene->cleanup();
     }
 
+    if (_nextScene)
+        _nextScene->setOutScene(_runningScene && _runningScene->isRunning() ? _runningScene.get() : nullptr);
     _runningScene = std::move(_nextScene);
-    if (_runningScene && !leavingTransition) {
-        _runningScene->onEnter();
-        _runningScene->onEnterTransitionDidFinish();
-    }
+    if (!_runningScene) return;
+    _runningScene->onEnter();
+    _runningScene->onEnterTransitionDidFinish();
 }
 
 void Director::releaseScenes() {
+    if (_runningScene && _runningScene->isTransition()) _runningScene = concludeTransition(_runningScene, _sceneStack);
     if (_runningScene) {
         _runningScene->onExit();
         _runningScene->cleanup();

@@ -40,6 +40,10 @@ public:
     std::string getDescription() const override;
     /// A transition enters and exits the scenes on either side of it, which the Director otherwise does.
     virtual bool isTransition() const { return false; }
+    /// The scene that a transition leads to; null for any other scene.
+    virtual Scene* getInScene() const { return nullptr; }
+    /// Tells a transition that is about to enter which running scene it leads away from. Null for none.
+    virtual void setOutScene(Scene* /*scene*/) {}
 
     /// Draws the tree through each camera, the default one last and so on top.
     void render(Renderer* renderer);

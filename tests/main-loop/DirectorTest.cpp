@@ -136,7 +136,7 @@ TEST_F(DirectorTest, ATransitionLooksAfterTheScenesOnEitherSide) {
     director().replaceScene(named("fade", true));
     EXPECT_EQ(frame(), "+fade");
     director().replaceScene(named("b"));
-    EXPECT_EQ(frame(), "-fade ~fade");
+    EXPECT_EQ(frame(), "-fade ~fade +b");
 }
 
 TEST_F(DirectorTest, SurvivesMisuse) {

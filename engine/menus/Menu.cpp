@@ -1,0 +1,124 @@
+#include "engine/menus/Menu.h"
+
+#include <functional>
+#include <ranges>
+
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouch.h"
+#include "engine/events/Touch.h"
+#include "engine/foundation/StringUtils.h"
+
+namespace engine {
+
+Menu* Menu::createWithItemList(std::initializer_list<MenuItem*> items) {
+    Vector<MenuItem*> listed;
+    for (MenuItem* item : items) {
+        if (!item) break;
+        listed.pushBack(item);
+    }
+    return createWithArray(listed);
+}
+
+Menu* Menu::createWithArray(const Vector<MenuItem*>& items) {
+    return makeInitialized<Menu>(&Menu::initWithItems, items);
+}
+
+bool Menu::initWithItems(const Vector<MenuItem*>& items) {
+    if (!Layer::init()) return false;
+    _enabled = true;
+    setPosition(_contentSize.width / 2, _contentSize.height / 2);
+    int z = 0;
+    for (MenuItem* item : items) {
+        addChild(item, z++);
+    }
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
+    listenToTouches();
+    return true;
+}
+
+void Menu::listenToTouches() {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = std::bind_front(&Menu::onTouchBegan, this);
+    listener->onTouchMoved = std::bind_front(&Menu::onTouchMoved, this);
+    listener->onTouchEnded = std::bind_front(&Menu::onTouchEnded, this);
+    listener->onTouchCancelled = std::bind_front(&Menu::onTouchCancelled, this);
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+std::string Menu::getDescription() const {
+    return StringUtils::format("<Menu | Tag = %d>", _tag);
+}
+
+MenuItem* Menu::itemForTouch(Touch* touch) const {
+    if (!touch) return nullptr;
+    const Vec2 location = touch->getLocation();
+    for (Node* child : std::views::reverse(_children)) {
+        auto* item = dynamic_cast<MenuItem*>(child);
+        if (!item || !item->isVisible() || !item->isEnabled()) continue;
+        if (Rect(Vec2::ZERO, item->rect().size).containsPoint(item->convertToNodeSpace(location))) return item;
+    }
+    return nullptr;
+}
+
+bool Menu::isShown() const {
+    for (const Node* node = this; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+void Menu::track(MenuItem* item) {
+    if (item == _trackedItem) return;
+    if (_trackedItem) _trackedItem->unselected();
+    _trackedItem = item;
+    if (item) item->selected();
+}
+
+void Menu::stopTracking() {
+    track(nullptr);
+    _state = State::Idle;
+}
+
+bool Menu::onTouchBegan(Touch* touch, Event*) {
+    if (_state != State::Idle || !_enabled || !isShown()) return false;
+    MenuItem* item = itemForTouch(touch);
+    if (!item) return false;
+    _state = State::Tracking;
+    track(item);
+    return true;
+}
+
+void Menu::onTouchMoved(Touch* touch, Event*) {
+    if (_state == State::Tracking) track(itemForTouch(touch));
+}
+
+void Menu::onTouchEnded(Touch*, Event*) {
+    // The item's callback may remove either of them.
+    const RefPtr<Menu> self(this);
+    const RefPtr<MenuItem> item = _trackedItem.get();
+    stopTracking();
+    if (item) item->activate();
+}
+
+void Menu::onTouchCancelled(Touch*, Event*) {
+    stopTracking();
+}
+
+void Menu::removeChild(Node* child, bool cleanup) {
+    if (child == _trackedItem.get()) _trackedItem.reset();
+    Layer::removeChild(child, cleanup);
+}
+
+void Menu::removeAllChildrenWithCleanup(bool cleanup) {
+    _trackedItem.reset();
+    Layer::removeAllChildrenWithCleanup(cleanup);
+}
+
+void Menu::onExit() {
+    stopTracking();
+    Layer::onExit();
+}
+
+}  // namespace engine
