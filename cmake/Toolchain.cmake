@@ -14,6 +14,8 @@ add_link_options(-pthread)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Once it optimises, GCC 12 reports these inside std::string, std::vector and std::optional.
     add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds)
+    # The thread sanitizer cannot follow the fences in the network library's headers, and says so.
+    add_compile_options(-Wno-tsan)
 endif()
 
 if(LANTERN_SANITIZERS)

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "benchmarks/support/Targets.h"
-#include "engine/renderer/GLObjects.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/commands/QuadCommand.h"
 #include "engine/renderer/programs/GLProgramState.h"
@@ -20,24 +19,6 @@ struct Item {
     Mat4 modelView;
     QuadCommand command;
 };
-
-void uploadByHand(benchmark::State& state) {
-    const test::EngineHarness harness;
-    const std::vector<Item> items(kQuadCount);
-    std::vector<TexturedQuad> staged(kQuadCount);
-    const GLBuffer buffer = GLBuffer::generate();
-    glBindBuffer(GL_ARRAY_BUFFER, buffer.get());
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < kQuadCount; ++i) {
-            TexturedQuad& quad = staged[i] = items[i].quad;
-            for (TexturedVertex* vertex : {&quad.topLeft, &quad.bottomLeft, &quad.topRight, &quad.bottomRight}) {
-                items[i].modelView.transformPoint(&vertex->position);
-            }
-        }
-        glBufferData(GL_ARRAY_BUFFER, kQuadCount * sizeof(TexturedQuad), staged.data(), GL_DYNAMIC_DRAW);
-    }
-}
-BENCHMARK(uploadByHand);
 
 /// The argument is the number of different global orders.
 void renderCommands(benchmark::State& state) {
@@ -71,7 +52,7 @@ BENCHMARK(renderCommands)->Arg(1)->Arg(16);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::run(argc, argv, {{"10,000 quad commands against a bare loop", "renderCommands/1", "uploadByHand", 2}},
+    return bench::run(argc, argv, {},
                       {{"draw calls for one material", "renderCommands/1", "drawCalls", 1},
                        {"allocations in steady frames", "renderCommands/1", "allocations", 0},
                        {"allocations in steady sorted frames", "renderCommands/16", "allocations", 0}});

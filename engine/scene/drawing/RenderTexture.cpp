@@ -281,11 +281,12 @@ void RenderTexture::performSave(Save& save) {
 }
 
 void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-    if (skipsVisit(parentFlags)) return;
+    if (skipsVisit(parentFlags) || std::exchange(_visiting, true)) return;
     const uint32_t flags = computeVisitFlags(parentTransform, parentFlags);
     const VisitScope scope(_modelViewTransform);
     if (const RefPtr<Sprite> sprite = _sprite) sprite->visit(renderer, _modelViewTransform, flags);
     draw(renderer, _modelViewTransform, flags);
+    _visiting = false;
 }
 
 void RenderTexture::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {

@@ -95,6 +95,7 @@ private:
     Rect _fullViewport;
     bool _autoDraw = false;
     bool _keepMatrix = false;
+    bool _visiting = false;  ///< The sprite may lead back to this node.
 };
 
 }  // namespace engine

@@ -136,6 +136,13 @@ TEST_F(RenderTextureTest, MisuseLeavesTheScreenWorking) {
     EXPECT_FALSE(bare->saveToFile("bare.png"));
     EXPECT_EQ(bare->newImage(), nullptr);
 
+    RenderTexture* ownSpritesChild = RenderTexture::create(8, 8);
+    Sprite* parent = Sprite::create();
+    parent->addChild(ownSpritesChild);
+    ownSpritesChild->setSprite(parent);
+    parent->visit();
+    ownSpritesChild->setSprite(nullptr);
+
     const Mat4 projection = director().getMatrix(MatrixStack::Projection);
     scene().addChild(box({0, 0, 4, 4}, Color4F::RED));
     RenderTexture::create(8, 8)->end();
