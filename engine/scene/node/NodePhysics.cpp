@@ -52,10 +52,11 @@ void Node::setPhysicsBody(NodeBody* body) {
     _extras->scaleAtAttachment = {_scaleX, _scaleY};
     countBodies(1);
 
-    Scene* scene = findPhysicsScene();
+    Scene* scene = _parent ? _parent->findPhysicsScene() : nullptr;
     if (scene) world = scene->getPhysicsWorld();
-    if (world) world->addBody(body);
+    // Placed first, so that queries find it in the right spot before the next step.
     pushPlacementToBodies(scene);
+    if (world) world->addBody(body);
 }
 
 void Node::removeFromPhysicsWorld() {

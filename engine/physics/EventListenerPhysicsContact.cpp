@@ -1,0 +1,91 @@
+#include "engine/physics/EventListenerPhysicsContact.h"
+
+#include "engine/physics/PhysicsBody.h"
+
+namespace engine {
+namespace {
+
+template <class T>
+bool isSamePair(const T* a, const T* b, const WeakRef<T>& first, const WeakRef<T>& second) {
+    return a && b && ((a == first && b == second) || (a == second && b == first));
+}
+
+/// Calls a copy, because a callback may replace itself.
+template <class Callback, class... Arguments>
+auto call(Callback callback, Arguments&... arguments) {
+    return callback(arguments...);
+}
+
+}  // namespace
+
+EventListenerPhysicsContact::EventListenerPhysicsContact() {
+    init(PhysicsContact::kEventName, [this](EventCustom* event) {
+        // A script can send a contact that it has kept, or any other event under this name.
+        auto* contact = dynamic_cast<PhysicsContact*>(event);
+        if (contact && contact->_announcing && hitTest(contact->getShapeA(), contact->getShapeB())) route(*contact);
+    });
+}
+
+bool EventListenerPhysicsContact::checkAvailable() const {
+    return contactBeginCallback || contactPreSolveCallback || contactPostSolveCallback || contactSeparateCallback;
+}
+
+EventListenerPhysicsContact* EventListenerPhysicsContact::copyCallbacksTo(EventListenerPhysicsContact* copy) const {
+    copy->contactBeginCallback = contactBeginCallback;
+    copy->contactPreSolveCallback = contactPreSolveCallback;
+    copy->contactPostSolveCallback = contactPostSolveCallback;
+    copy->contactSeparateCallback = contactSeparateCallback;
+    return copy;
+}
+
+void EventListenerPhysicsContact::route(PhysicsContact& contact) {
+    using enum PhysicsContact::EventCode;
+    const PhysicsContact::EventCode phase = contact.getEventCode();
+    if (phase == Begin && contactBeginCallback) {
+        contact.captureContactData();
+        contact._accepted = call(contactBeginCallback, contact);
+    } else if (phase == PreSolve && contactPreSolveCallback) {
+        PhysicsContactPreSolve solve(contact);
+        contact.captureContactData();
+        contact._accepted = call(contactPreSolveCallback, contact, solve);
+    } else if (phase == PostSolve && contactPostSolveCallback) {
+        const PhysicsContactPostSolve solve(contact);
+        call(contactPostSolveCallback, contact, solve);
+    } else if (phase == Separate && contactSeparateCallback) {
+        call(contactSeparateCallback, contact);
+    }
+}
+
+// The filtered forms
+
+EventListenerPhysicsContactWithBodies* EventListenerPhysicsContactWithBodies::create(PhysicsBody* a, PhysicsBody* b) {
+    return makeAutoreleased<EventListenerPhysicsContactWithBodies>(a, b);
+}
+
+EventListenerPhysicsContactWithBodies::EventListenerPhysicsContactWithBodies(PhysicsBody* a, PhysicsBody* b)
+    : _bodyA(a), _bodyB(b) {}
+
+bool EventListenerPhysicsContactWithBodies::hitTest(PhysicsShape* a, PhysicsShape* b) const {
+    return a && b && isSamePair(a->getBody(), b->getBody(), _bodyA, _bodyB);
+}
+
+EventListenerPhysicsContactWithShapes* EventListenerPhysicsContactWithShapes::create(PhysicsShape* a, PhysicsShape* b) {
+    return makeAutoreleased<EventListenerPhysicsContactWithShapes>(a, b);
+}
+
+EventListenerPhysicsContactWithShapes::EventListenerPhysicsContactWithShapes(PhysicsShape* a, PhysicsShape* b)
+    : _shapeA(a), _shapeB(b) {}
+
+bool EventListenerPhysicsContactWithShapes::hitTest(PhysicsShape* a, PhysicsShape* b) const {
+    return isSamePair(a, b, _shapeA, _shapeB);
+}
+
+EventListenerPhysicsContactWithGroup* EventListenerPhysicsContactWithGroup::create(int group) {
+    return makeAutoreleased<EventListenerPhysicsContactWithGroup>(group);
+}
+
+bool EventListenerPhysicsContactWithGroup::hitTest(PhysicsShape* a, PhysicsShape* b) const {
+    return a && b && (a->getGroup() == _group || b->getGroup() == _group);
+}
+
+}  // namespace engine
