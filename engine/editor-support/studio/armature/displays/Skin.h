@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "engine/editor-support/studio/armature/data/BaseData.h"
+#include "engine/scene/sprites/Sprite.h"
+
+namespace studio {
+
+class Bone;
+
+/// The sprite on a bone. Its node transform and its quad are in armature space, and it draws under the Director's
+/// model-view matrix, which the armature has loaded.
+class Skin : public engine::Sprite {
+public:
+    static Skin* create();
+    static Skin* create(const std::string& file);
+    static Skin* createWithSpriteFrameName(const std::string& name);
+
+    using Sprite::initWithFile;
+    bool initWithFile(const std::string& file) override;
+    bool initWithSpriteFrameName(const std::string& name) override;
+    /// The file or frame that it was asked to show.
+    const std::string& getDisplayName() const { return _displayName; }
+
+    Bone* getBone() const { return _bone; }
+    void setBone(Bone* bone);
+    const Pose& getSkinData() const { return _skinData; }
+    /// Places the skin on its bone.
+    void setSkinData(const Pose& data);
+
+    /// Follows the bone.
+    void updateArmatureTransform();
+    /// Puts the quad where the node is.
+    void updateTransform() override;
+    void setVisible(bool visible) override;
+    engine::Mat4 getNodeToWorldTransform() const override;
+    /// The same with the anchor point as the origin.
+    engine::Mat4 getNodeToWorldTransformAR() const;
+
+    using Sprite::draw;
+    void draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) override;
+
+private:
+    engine::Mat4 _skinTransform;
+    engine::WeakRef<Bone> _bone;
+    Pose _skinData;
+    std::string _displayName;
+};
+
+/// `transform` with the axes that it has, but starting where it takes `origin`.
+engine::Mat4 startingAt(const engine::Vec2& origin, engine::Mat4 transform);
+
+}  // namespace studio

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/editor-support/studio/armature/loading/ArmatureFile.h"
+#include "engine/foundation/RefPtr.h"
+
+// The steps that the three forms share.
+namespace studio {
+
+/// An unknown type gives sprite data that carries that type.
+engine::RefPtr<DisplayData> makeDisplayData(int type);
+
+/// Turns a track as a file of that version stores it into what tweens expect: numbered keys, angles that take the
+/// shorter way, and for the oldest files a closing key that repeats the last.
+void finishTrack(MovementBoneData& track, float dataVersion);
+
+}  // namespace studio
