@@ -13,6 +13,7 @@
 #include "engine/scripting/modules/menus/MenusModule.h"
 #include "engine/scripting/modules/renderer/RendererModule.h"
 #include "engine/scripting/modules/scene/SceneModule.h"
+#include "engine/scripting/modules/studio/armature/ArmatureModule.h"
 #include "engine/scripting/modules/text/TextModule.h"
 #include "engine/scripting/modules/transitions/TransitionsModule.h"
 #include "game/extras/Extras.h"
@@ -42,6 +43,7 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     lua::registerMenus,
     lua::registerTransitions,
     lua::registerConsole,
+    lua::registerArmature,
 
     // The framework's additions, and the game's own
     extra::registerLuaPreloads,
