@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/ScriptModules.h"
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/main-loop/Director.h"
 #include "engine/main-loop/GLViewImpl.h"
@@ -10,6 +11,7 @@
 #include "game/threads/Dispatcher.h"
 
 using engine::Director;
+using simpleaudio::SimpleAudioEngine;
 
 namespace {
 
@@ -25,6 +27,7 @@ void ensureView() {
 }  // namespace
 
 AppDelegate::~AppDelegate() {
+    SimpleAudioEngine::end();
     ConfigParser::purge();
 }
 
@@ -51,6 +54,8 @@ void AppDelegate::applicationDidEnterBackground() {
     Director* director = Director::getInstance();
     director->stopAnimation();
     director->pause();
+    SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
+    SimpleAudioEngine::getInstance()->pauseAllEffects();
     director->getEventDispatcher()->dispatchCustomEvent("APP_ENTER_BACKGROUND_EVENT");
 }
 
@@ -58,5 +63,7 @@ void AppDelegate::applicationWillEnterForeground() {
     Director* director = Director::getInstance();
     director->resume();
     director->startAnimation();
+    SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
+    SimpleAudioEngine::getInstance()->resumeAllEffects();
     director->getEventDispatcher()->dispatchCustomEvent("APP_ENTER_FOREGROUND_EVENT");
 }

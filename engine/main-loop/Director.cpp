@@ -108,6 +108,7 @@ void Director::mainLoop() {
     if (_busy) return;
     // A hook may reach a script, and a turn of the loop from there could end the Director under our feet.
     _busy = true;
+    std::erase_if(_hooks, [](const HookEntry& hook) { return !hook.callback; });
     runHooks(Hook::EveryLoop);
     _busy = false;
     if (_endRequested) {
