@@ -11,6 +11,7 @@
 #include "engine/scripting/modules/main-loop/MainLoopModule.h"
 #include "engine/scripting/modules/math/MathModule.h"
 #include "engine/scripting/modules/menus/MenusModule.h"
+#include "engine/scripting/modules/physics/PhysicsModule.h"
 #include "engine/scripting/modules/renderer/RendererModule.h"
 #include "engine/scripting/modules/scene/SceneModule.h"
 #include "engine/scripting/modules/studio/armature/ArmatureModule.h"
@@ -44,6 +45,7 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     lua::registerTransitions,
     lua::registerConsole,
     lua::registerArmature,
+    lua::registerPhysics,
 
     // The framework's additions, and the game's own
     extra::registerLuaPreloads,

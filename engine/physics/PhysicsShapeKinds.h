@@ -6,7 +6,8 @@
 #include "engine/physics/PhysicsShape.h"
 
 // Every `create` answers null for geometry that is not finite, a negative radius or border, and too few points: a
-// polygon needs three and a chain two. The constructors check nothing. Edges are hollow, and of infinite mass.
+// polygon needs three and a chain two. The constructors check nothing. Edges are hollow and of infinite mass, and
+// never meet other edges.
 
 namespace engine {
 

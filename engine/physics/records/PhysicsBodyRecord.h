@@ -59,7 +59,7 @@ private:
     void place(cpVect position, cpFloat angle);
     bool isMoving() const { return _dynamic && !_resting; }
 
-    cpBody _body;
+    cpBody _body{};
     bool _dynamic = true;
     bool _hasGravity = true;
     bool _resting = false;

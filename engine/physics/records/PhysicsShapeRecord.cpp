@@ -2,6 +2,8 @@
 
 #include <chipmunk/chipmunk_unsafe.h>
 
+#include <utility>
+
 #include "engine/physics/records/PhysicsBodyRecord.h"
 
 namespace engine {
@@ -9,11 +11,46 @@ namespace {
 
 using namespace chipmunk;
 
-/// The library wants a polygon convex and counter-clockwise.
+// The library's search for an overlap breaks down, and aborts, on two flat shapes that lie along one line. So segments
+// pass through each other, and a polygon is never quite flat, nor so large that rounding would make it so.
+constexpr cpFloat kLongestReach = 1e7;
+constexpr cpFloat kLeastThickness = 1e-3;
+constexpr cpBitmask kSegmentCategory = 1;
+
+cpVect toCorner(const Vec2& point) {
+    return bounded(toVect(point), kLongestReach);
+}
+
+/// Convex and counter-clockwise, as the library wants a polygon.
+std::vector<cpVect> hullOf(std::vector<cpVect> points) {
+    points.resize(cpConvexHull(static_cast<int>(points.size()), points.data(), points.data(), nullptr, 0));
+    return points;
+}
+
+bool isFlat(const std::vector<cpVect>& hull) {
+    cpFloat perimeter = 0;
+    for (size_t i = 0; i < hull.size(); ++i) {
+        perimeter += cpvdist(hull[i], hull[(i + 1) % hull.size()]);
+    }
+    return cpAreaForPoly(static_cast<int>(hull.size()), hull.data(), 0) <= perimeter * kLeastThickness;
+}
+
+std::vector<cpVect> thickened(const std::vector<cpVect>& hull) {
+    std::vector<cpVect> points;
+    for (const cpVect corner : hull) {
+        for (const cpVect diagonal : {cpv(1, 1), cpv(-1, 1), cpv(-1, -1), cpv(1, -1)}) {
+            points.push_back(corner + diagonal * kLeastThickness);
+        }
+    }
+    return hullOf(std::move(points));
+}
+
 void setHull(cpShape* polygon, std::span<const Vec2> points) {
-    std::vector<cpVect> hull = toVects(points);
-    const int count = cpConvexHull(static_cast<int>(hull.size()), hull.data(), hull.data(), nullptr, 0);
-    cpPolyShapeSetVertsRaw(polygon, count, hull.data());
+    std::vector<cpVect> hull(points.size());
+    std::ranges::transform(points, hull.begin(), toCorner);
+    hull = hullOf(std::move(hull));
+    if (isFlat(hull)) hull = thickened(hull);
+    cpPolyShapeSetVertsRaw(polygon, static_cast<int>(hull.size()), hull.data());
 }
 
 }  // namespace
@@ -32,6 +69,7 @@ PhysicsShapeRecord::PhysicsShapeRecord(PhysicsShape& owner, Form form, std::span
         cpShapeSetUserData(part, &owner);
     }
     setGeometry(points, radius);
+    setGroup(0);
 }
 
 PhysicsShapeRecord::~PhysicsShapeRecord() {
@@ -70,13 +108,13 @@ cpTransform PhysicsShapeRecord::getTransform() const {
 
 void PhysicsShapeRecord::setGeometry(std::span<const Vec2> points, float radius) {
     if (_form == Form::Circle) {
-        cpCircleShapeSetOffset(_parts.front(), toVect(points.front()));
+        cpCircleShapeSetOffset(_parts.front(), toCorner(points.front()));
         cpCircleShapeSetRadius(_parts.front(), bounded(radius));
     } else if (_form == Form::Polygon) {
         setHull(_parts.front(), points);
     } else {
         for (size_t i = 0; i < _parts.size(); ++i) {
-            cpSegmentShapeSetEndpoints(_parts[i], toVect(points[i]), toVect(points[(i + 1) % points.size()]));
+            cpSegmentShapeSetEndpoints(_parts[i], toCorner(points[i]), toCorner(points[(i + 1) % points.size()]));
         }
     }
     for (cpShape* part : _parts) {
@@ -93,8 +131,11 @@ void PhysicsShapeRecord::setSurface(float restitution, float friction) {
 
 void PhysicsShapeRecord::setGroup(int group) {
     const cpGroup apart = group < 0 ? static_cast<cpGroup>(group) : CP_NO_GROUP;
+    const cpShapeFilter filter = _form == Form::Loop || _form == Form::Chain
+                                     ? cpShapeFilterNew(apart, kSegmentCategory, ~kSegmentCategory)
+                                     : cpShapeFilterNew(apart, ~kSegmentCategory, CP_ALL_CATEGORIES);
     for (cpShape* part : _parts) {
-        cpShapeSetFilter(part, cpShapeFilterNew(apart, CP_ALL_CATEGORIES, CP_ALL_CATEGORIES));
+        cpShapeSetFilter(part, filter);
     }
 }
 
