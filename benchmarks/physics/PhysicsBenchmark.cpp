@@ -89,7 +89,6 @@ BENCHMARK(worldWithNodes)->Iterations(kMeasuredSteps);
 
 int main(int argc, char** argv) {
     return bench::run(argc, argv,
-                      {{"1,000 colliding bodies against the bare library", "worldWithNodes/iterations:1000",
-                        "bareLibrary/iterations:1000", 1.3}},
-                      {{"allocations in steady steps", "worldWithNodes/iterations:1000", "allocations", 0}});
+                      {{"1,000 colliding bodies against the bare library", "worldWithNodes", "bareLibrary", 1.3}},
+                      {{"allocations in steady steps", "worldWithNodes", "allocations", 0}});
 }
