@@ -8,6 +8,7 @@
 #include "engine/editor-support/studio/armature/BatchNode.h"
 #include "engine/editor-support/studio/armature/Nesting.h"
 #include "engine/editor-support/studio/armature/displays/Skin.h"
+#include "engine/editor-support/studio/armature/playback/BonePrefetch.h"
 #include "engine/renderer/DrawPrimitives.h"
 #include "engine/renderer/programs/GLProgram.h"
 #include "engine/renderer/programs/GLProgramState.h"
@@ -277,6 +278,7 @@ void Armature::onExit() {
 
 void Armature::update(float delta) {
     const RefPtr<Node> self(this);
+    prefetchForUpdate(_bones);
     if (_animation) _animation->update(delta);
     for (std::size_t i = 0; Bone* bone = _topBones.at(i); ++i) {
         bone->update(delta);
@@ -296,6 +298,7 @@ void Armature::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     const RefPtr<Node> self(this);
     const Nesting nesting(_drawing);
     if (!renderer || nesting.exceeds(1)) return;
+    prefetchForDraw(_bones);
     for (std::size_t i = 0; Node* child = _children.at(i); ++i) {
         const Bone* bone = Bone::from(child);
         bone ? drawDisplay(*bone, renderer, transform, flags) : child->visit(renderer, transform, flags);

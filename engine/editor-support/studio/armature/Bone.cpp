@@ -32,6 +32,18 @@ void addHeldNodes(Node& node, std::vector<Node*>& held) {
     }
 }
 
+/// Scales and angles only add up, so a parent's uneven scale does not shear its children.
+void placeBelow(Pose& pose, const Pose& parent, const Mat4& parentMatrix) {
+    const float* m = parentMatrix.m;
+    const Vec2 local(pose.x, pose.y);
+    pose.x = local.x * m[0] + local.y * m[4] + parent.x;
+    pose.y = local.x * m[1] + local.y * m[5] + parent.y;
+    pose.scaleX *= parent.scaleX;
+    pose.scaleY *= parent.scaleY;
+    pose.skewX += parent.skewX;
+    pose.skewY += parent.skewY;
+}
+
 }  // namespace
 
 bool encloses(Node* outer, const Node* inner) {
@@ -160,14 +172,6 @@ void Bone::changeDisplayWithName(const std::string& name, bool force) {
     if (_displayManager) _displayManager->changeDisplayWithName(name, force);
 }
 
-Node* Bone::getDisplayRenderNode() const {
-    return _displayManager ? _displayManager->getDisplayRenderNode() : nullptr;
-}
-
-DisplayType Bone::getDisplayRenderNodeType() const {
-    return _displayManager ? _displayManager->getDisplayRenderNodeType() : DISPLAY_NONE;
-}
-
 ColliderDetector* Bone::getColliderDetector() const {
     const DecorativeDisplay* shown = _displayManager ? _displayManager->getCurrentDecorativeDisplay() : nullptr;
     return shown ? shown->getColliderDetector() : nullptr;
@@ -191,8 +195,7 @@ void Bone::update(float delta) {
 }
 
 void Bone::updateWorldTransform() {
-    Pose& world = *_worldInfo;
-    world = *_tweenData;
+    Pose world = *_tweenData;
     if (_dataVersion >= kVersionRelativeKeys) {
         TransformHelper::nodeConcat(world, *_boneData);
         world.scaleX -= 1;
@@ -208,22 +211,10 @@ void Bone::updateWorldTransform() {
     world.skewY = world.skewY + _skewY - degreesToRadians(_rotationSkewY);
 
     const Bone* parent = _parentBone ? _parentBone : _armatureParentBone;
-    if (parent && parent->_worldInfo) placeBelow(*parent);
-    TransformHelper::nodeToMatrix(world, _worldTransform);
+    if (parent && parent->_worldInfo) placeBelow(world, *parent->_worldInfo, parent->_worldTransform);
+    static_cast<Pose&>(*_worldInfo) = world;
+    TransformHelper::nodeToMatrix(*_worldInfo, _worldTransform);
     if (_armatureParentBone && _armature) _worldTransform = _worldTransform * _armature->getNodeToParentTransform();
-}
-
-void Bone::placeBelow(const Bone& parent) {
-    Pose& world = *_worldInfo;
-    const Pose& outer = *parent._worldInfo;
-    const float* m = parent._worldTransform.m;
-    const Vec2 local(world.x, world.y);
-    world.x = local.x * m[0] + local.y * m[4] + outer.x;
-    world.y = local.x * m[1] + local.y * m[5] + outer.y;
-    world.scaleX *= outer.scaleX;
-    world.scaleY *= outer.scaleY;
-    world.skewX += outer.skewX;
-    world.skewY += outer.skewY;
 }
 
 Mat4 Bone::getNodeToWorldTransform() const {

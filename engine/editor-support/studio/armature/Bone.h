@@ -63,8 +63,12 @@ public:
     void removeDisplay(int index);
     void changeDisplayWithIndex(int index, bool force);
     void changeDisplayWithName(const std::string& name, bool force);
-    engine::Node* getDisplayRenderNode() const;
-    DisplayType getDisplayRenderNodeType() const;
+    engine::Node* getDisplayRenderNode() const {
+        return _displayManager ? _displayManager->getDisplayRenderNode() : nullptr;
+    }
+    DisplayType getDisplayRenderNodeType() const {
+        return _displayManager ? _displayManager->getDisplayRenderNodeType() : DISPLAY_NONE;
+    }
     ColliderDetector* getColliderDetector() const;
 
     // The pose
@@ -96,7 +100,6 @@ public:
 
 private:
     void updateWorldTransform();
-    void placeBelow(const Bone& parent);
 
     engine::Mat4 _worldTransform;
     engine::RefPtr<BoneData> _boneData;

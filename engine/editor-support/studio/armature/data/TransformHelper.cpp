@@ -8,19 +8,6 @@ namespace studio::TransformHelper {
 
 using namespace engine;
 
-namespace {
-
-void addMultiple(Pose& target, const Pose& source, float factor) {
-    target.x += factor * source.x;
-    target.y += factor * source.y;
-    target.skewX += factor * source.skewX;
-    target.skewY += factor * source.skewY;
-    target.scaleX += factor * source.scaleX;
-    target.scaleY += factor * source.scaleY;
-}
-
-}  // namespace
-
 void nodeToMatrix(const Pose& node, AffineTransform& matrix) {
     const double sinX = std::sin(double{node.skewX});
     const double cosX = std::cos(double{node.skewX});
@@ -69,14 +56,6 @@ void transformFromParent(Pose& node, const Pose& parent) {
     nodeToMatrix(parent, outer);
     const AffineTransform m = AffineTransformConcat(own, AffineTransformInvert(outer));
     if (std::isfinite(m.a + m.b + m.c + m.d + m.tx + m.ty)) matrixToNode(m, node);
-}
-
-void nodeConcat(Pose& target, const Pose& source) {
-    addMultiple(target, source, 1);
-}
-
-void nodeSub(Pose& target, const Pose& source) {
-    addMultiple(target, source, -1);
 }
 
 }  // namespace studio::TransformHelper

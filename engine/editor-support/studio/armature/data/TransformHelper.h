@@ -15,8 +15,18 @@ void matrixToNode(const engine::Mat4& matrix, Pose& node);
 /// Makes `node` relative to `parent`, given both in one space. A parent without an inverse leaves it as it is.
 void transformFromParent(Pose& node, const Pose& parent);
 
-/// Add and subtract field by field, the scales too.
-void nodeConcat(Pose& target, const Pose& source);
-void nodeSub(Pose& target, const Pose& source);
+/// Adds `factor` times the source field by field, the scales too.
+inline void nodeConcat(Pose& target, const Pose& source, float factor = 1) {
+    target.x += factor * source.x;
+    target.y += factor * source.y;
+    target.skewX += factor * source.skewX;
+    target.skewY += factor * source.skewY;
+    target.scaleX += factor * source.scaleX;
+    target.scaleY += factor * source.scaleY;
+}
+
+inline void nodeSub(Pose& target, const Pose& source) {
+    nodeConcat(target, source, -1);
+}
 
 }  // namespace studio::TransformHelper
