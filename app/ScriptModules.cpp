@@ -2,6 +2,8 @@
 
 #include "engine/scripting/host/LuaStack.h"
 #include "engine/scripting/modules/actions/ActionsModule.h"
+#include "engine/scripting/modules/assets-update/AssetsUpdateModule.h"
+#include "engine/scripting/modules/audio/AudioModule.h"
 #include "engine/scripting/modules/compatibility/CompatibilityModule.h"
 #include "engine/scripting/modules/console/ConsoleModule.h"
 #include "engine/scripting/modules/events/EventsModule.h"
@@ -12,6 +14,7 @@
 #include "engine/scripting/modules/math/MathModule.h"
 #include "engine/scripting/modules/menus/MenusModule.h"
 #include "engine/scripting/modules/physics/PhysicsModule.h"
+#include "engine/scripting/modules/network/NetworkModule.h"
 #include "engine/scripting/modules/renderer/RendererModule.h"
 #include "engine/scripting/modules/scene/SceneModule.h"
 #include "engine/scripting/modules/studio/armature/ArmatureModule.h"
@@ -44,6 +47,9 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     lua::registerMenus,
     lua::registerTransitions,
     lua::registerConsole,
+    lua::registerAudio,
+    lua::registerNetwork,
+    lua::registerAssetsUpdate,
     lua::registerArmature,
     lua::registerPhysics,
 

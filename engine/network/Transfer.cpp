@@ -12,24 +12,6 @@ CURL* makeHandle() {
     return curl_easy_init();
 }
 
-/// Drives the handle through the multi interface, whose wait, unlike the easy one's, can be woken.
-CURLcode runUntilDone(CURL* handle, const std::stop_token& stop) {
-    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
-    if (curl_multi_add_handle(multi.get(), handle) != CURLM_OK) return CURLE_FAILED_INIT;
-    const std::stop_callback wake(stop, [&] { curl_multi_wakeup(multi.get()); });
-
-    int running = 1;
-    while (!stop.stop_requested() && curl_multi_perform(multi.get(), &running) == CURLM_OK && running) {
-        curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
-    }
-
-    int queued = 0;
-    const CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
-    const CURLcode result = message ? message->data.result : CURLE_ABORTED_BY_CALLBACK;
-    curl_multi_remove_handle(multi.get(), handle);
-    return result;
-}
-
 }  // namespace
 
 Transfer::Transfer(const std::string& url) : _handle(makeHandle(), curl_easy_cleanup) {
@@ -47,7 +29,7 @@ CURLcode Transfer::perform(const Sink& sink, std::stop_token stop) {
     setOption(CURLOPT_NOPROGRESS, _progress ? 0L : 1L);
     // Abandons a name look-up in progress where it would otherwise wait for it.
     setOption(CURLOPT_QUICK_EXIT, 1L);
-    return runUntilDone(_handle.get(), stop);
+    return runUntilDone(stop);
 }
 
 CURLcode Transfer::download(const Sink& sink, std::stop_token stop) {
@@ -56,6 +38,28 @@ CURLcode Transfer::download(const Sink& sink, std::stop_token stop) {
     const auto refused = [this] { return status() / 100 != 2; };
     const CURLcode result = perform([&](ByteSpan bytes) { return !refused() && sink(bytes); }, std::move(stop));
     return (result == CURLE_OK || result == CURLE_WRITE_ERROR) && refused() ? CURLE_HTTP_RETURNED_ERROR : result;
+}
+
+// Drives the handle through the multi interface, whose wait, unlike the easy one's, can be woken.
+CURLcode Transfer::runUntilDone(const std::stop_token& stop) {
+    CURL* handle = _handle.get();
+    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
+    _multiCode = curl_multi_add_handle(multi.get(), handle);
+    if (_multiCode != CURLM_OK) return CURLE_FAILED_INIT;
+    const std::stop_callback wake(stop, [&] { curl_multi_wakeup(multi.get()); });
+
+    int running = 1;
+    while (!stop.stop_requested()) {
+        _multiCode = curl_multi_perform(multi.get(), &running);
+        if (_multiCode != CURLM_OK || !running) break;
+        curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+    }
+
+    int queued = 0;
+    const CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
+    const CURLcode result = message ? message->data.result : CURLE_ABORTED_BY_CALLBACK;
+    curl_multi_remove_handle(multi.get(), handle);
+    return result;
 }
 
 long Transfer::status() const {

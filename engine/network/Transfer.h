@@ -37,13 +37,17 @@ public:
 
     /// The HTTP status of the latest response; 0 before there is one.
     long status() const;
+    /// How the library's machinery fared, as opposed to the exchange itself.
+    CURLMcode multiCode() const { return _multiCode; }
 
 private:
+    CURLcode runUntilDone(const std::stop_token& stop);
     static size_t onBytes(char* bytes, size_t, size_t count, void* sink);
     static int onProgress(void* transfer, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t);
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> _handle;
     Progress _progress;
+    CURLMcode _multiCode = CURLM_OK;
 };
 
 }  // namespace engine::network

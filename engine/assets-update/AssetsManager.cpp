@@ -1,0 +1,135 @@
+#include "engine/assets-update/AssetsManager.h"
+
+#include <optional>
+
+#include "engine/assets-update/Fetch.h"
+#include "engine/foundation/UserDefault.h"
+#include "engine/foundation/WeakRef.h"
+#include "engine/foundation/compression/ZipExtraction.h"
+#include "engine/main-loop/Director.h"
+#include "engine/main-loop/Scheduler.h"
+
+namespace engine::extension {
+namespace {
+
+namespace fs = std::filesystem;
+using Delegate = AssetsManagerDelegateProtocol;
+using ErrorCode = AssetsManager::ErrorCode;
+
+struct CallbackDelegate : Delegate {
+    void onError(ErrorCode code) override {
+        if (error) error(static_cast<int>(code));
+    }
+    void onProgress(int percent) override {
+        if (progress) progress(percent);
+    }
+    void onSuccess() override {
+        if (success) success();
+    }
+
+    AssetsManager::ErrorCallback error;
+    AssetsManager::ProgressCallback progress;
+    AssetsManager::SuccessCallback success;
+};
+
+std::string versionKey(const std::string& packageUrl) {
+    return "assets-version-" + digestOfText(packageUrl);
+}
+
+void recordVersion(const std::string& packageUrl, const std::string& version) {
+    UserDefault::getInstance()->setStringForKey(versionKey(packageUrl), version);
+    UserDefault::getInstance()->flush();
+}
+
+/// Reads the server's version into `version`, and answers why there is nothing to update to, if so.
+std::optional<ErrorCode> findNewVersion(const std::string& url, const std::string& installed,
+                                        const FetchOptions& options, std::string& version) {
+    if (!fetchText(url, version, options).ok()) return ErrorCode::Network;
+    version = version.c_str();  // The store keeps text, which ends at a zero byte.
+    version.erase(version.find_last_not_of(" \t\r\n") + 1);
+    if (version.empty()) return ErrorCode::Network;
+    return version == installed ? std::optional(ErrorCode::NoNewVersion) : std::nullopt;
+}
+
+std::optional<ErrorCode> installPackage(const std::string& url, const std::string& version, const fs::path& storage,
+                                        const FetchOptions& options, const std::function<void(int)>& onPercent) {
+    // Named after the version, so that a download is never continued with the bytes of another.
+    const fs::path folder = storage / (".package-" + digestOfText(url));
+    const fs::path package = folder / digestOfText(version);
+    std::error_code ignored;
+    if (!fs::exists(package, ignored)) fs::remove_all(folder, ignored);
+
+    const FetchResult fetched = fetchFile(url, package, options, onPercent);
+    if (!fetched.ok()) return fetched.fileFailed ? ErrorCode::CreateFile : ErrorCode::Network;
+
+    const UnzipResult unpacked = extractZip(package, storage / "", {}, options.stop).result;
+    if (unpacked != UnzipResult::Stopped) fs::remove_all(folder, ignored);
+    return unpacked == UnzipResult::Success ? std::nullopt : std::optional(ErrorCode::Uncompress);
+}
+
+}  // namespace
+
+AssetsManager* AssetsManager::create(const std::string& packageUrl, const std::string& versionFileUrl,
+                                     const std::string& storagePath, ErrorCallback onError, ProgressCallback onProgress,
+                                     SuccessCallback onSuccess) {
+    auto delegate = std::make_shared<CallbackDelegate>();
+    delegate->error = std::move(onError);
+    delegate->progress = std::move(onProgress);
+    delegate->success = std::move(onSuccess);
+    auto* manager = makeAutoreleased<AssetsManager>(packageUrl, versionFileUrl, storagePath);
+    manager->setDelegate(std::move(delegate));
+    return manager;
+}
+
+AssetsManager::AssetsManager(std::string packageUrl, std::string versionFileUrl, std::string storagePath)
+    : _settings{std::move(packageUrl), std::move(versionFileUrl), std::move(storagePath)} {}
+
+std::string AssetsManager::getVersion() const {
+    return UserDefault::getInstance()->getStringForKey(versionKey(_settings.packageUrl));
+}
+
+void AssetsManager::deleteVersion() {
+    recordVersion(_settings.packageUrl, "");
+}
+
+template <class... Arguments>
+void AssetsManager::tell(void (Delegate::*report)(Arguments...), Arguments... arguments) {
+    // A copy, because the delegate may replace itself or drop the manager.
+    if (const auto delegate = _delegate) (*delegate.*report)(arguments...);
+}
+
+bool AssetsManager::checkUpdate() {
+    if (!_settings.isComplete()) return false;
+    std::string version;
+    const auto error = findNewVersion(_settings.versionFileUrl, getVersion(), {_settings.connectionTimeout}, version);
+    if (!error) return true;
+    Director::getInstance()->getScheduler()->performFunctionInMainThread([manager = WeakRef(this), error] {
+        if (manager) manager->tell(&Delegate::onError, *error);
+    });
+    return false;
+}
+
+void AssetsManager::update() {
+    if (_job.isStarted() || !_settings.isComplete()) return;
+    _job.start([this, settings = _settings, installed = getVersion()](const BackgroundJob::Link& link) {
+        runUpdate(settings, installed, link);
+    });
+}
+
+void AssetsManager::runUpdate(const Settings& settings, const std::string& installed, const BackgroundJob::Link& link) {
+    const FetchOptions options{settings.connectionTimeout, link.stopToken()};
+    const auto onPercent = [&](int percent) { link.post([this, percent] { tell(&Delegate::onProgress, percent); }); };
+
+    std::string version;
+    auto error = findNewVersion(settings.versionFileUrl, installed, options, version);
+    if (!error) error = installPackage(settings.packageUrl, version, settings.storagePath, options, onPercent);
+
+    link.post([this, error, version, url = settings.packageUrl] {
+        _job.stop();
+        if (error) return tell(&Delegate::onError, *error);
+        recordVersion(url, version);
+        tell(&Delegate::onSuccess);
+    });
+}
+
+}  // namespace engine::extension

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/main-loop/BackgroundJob.h"
+#include "engine/scene/Node.h"
+
+namespace engine::extension {
+
+class AssetsManagerDelegateProtocol;
+
+/// Updates a folder from one zip package, whenever a version file on the server changes. The version is recorded only
+/// once the package is unpacked. Every report arrives in a later frame, on the engine thread. See
+/// docs/asset-updates.md.
+class AssetsManager : public Node {
+public:
+    /// Scripts see these numbers.
+    enum class ErrorCode { CreateFile, Network, NoNewVersion, Uncompress };
+
+    using ErrorCallback = std::function<void(int)>;
+    using ProgressCallback = std::function<void(int)>;
+    using SuccessCallback = std::function<void()>;
+
+    static AssetsManager* create(const std::string& packageUrl, const std::string& versionFileUrl,
+                                 const std::string& storagePath, ErrorCallback onError, ProgressCallback onProgress,
+                                 SuccessCallback onSuccess);
+    explicit AssetsManager(std::string packageUrl = {}, std::string versionFileUrl = {}, std::string storagePath = {});
+
+    /// Waits for the server. False, with an error for the delegate, when it cannot be asked or has nothing new.
+    bool checkUpdate();
+    /// Checks, downloads and unpacks in the background. Does nothing while it is at it, or while a setting is empty.
+    virtual void update();
+    using Node::update;
+
+    /// What the last successful update from this package URL has recorded.
+    std::string getVersion() const;
+    void deleteVersion();
+
+    const std::string& getPackageUrl() const { return _settings.packageUrl; }
+    void setPackageUrl(const std::string& url) { _settings.packageUrl = url; }
+    const std::string& getVersionFileUrl() const { return _settings.versionFileUrl; }
+    void setVersionFileUrl(const std::string& url) { _settings.versionFileUrl = url; }
+    const std::string& getStoragePath() const { return _settings.storagePath; }
+    void setStoragePath(const std::string& path) { _settings.storagePath = path; }
+    /// In seconds; 0 is the default.
+    unsigned getConnectionTimeout() const { return _settings.connectionTimeout; }
+    void setConnectionTimeout(unsigned seconds) { _settings.connectionTimeout = seconds; }
+
+    /// The manager has a share in its delegate, so that a late report never finds it gone.
+    void setDelegate(std::shared_ptr<AssetsManagerDelegateProtocol> delegate) { _delegate = std::move(delegate); }
+    AssetsManagerDelegateProtocol* getDelegate() const { return _delegate.get(); }
+
+private:
+    struct Settings {
+        std::string packageUrl;
+        std::string versionFileUrl;
+        std::string storagePath;
+        unsigned connectionTimeout = 0;
+
+        bool isComplete() const { return !packageUrl.empty() && !versionFileUrl.empty() && !storagePath.empty(); }
+    };
+
+    /// On the job's thread.
+    void runUpdate(const Settings& settings, const std::string& installed, const BackgroundJob::Link& link);
+    template <class... Arguments>
+    void tell(void (AssetsManagerDelegateProtocol::*report)(Arguments...), Arguments... arguments);
+
+    Settings _settings;
+    std::shared_ptr<AssetsManagerDelegateProtocol> _delegate;
+    BackgroundJob _job;
+};
+
+class AssetsManagerDelegateProtocol {
+public:
+    virtual ~AssetsManagerDelegateProtocol() = default;
+    virtual void onError(AssetsManager::ErrorCode) {}
+    virtual void onProgress(int /*percent*/) {}
+    virtual void onSuccess() {}
+};
+
+}  // namespace engine::extension

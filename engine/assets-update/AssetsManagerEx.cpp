@@ -1,0 +1,118 @@
+#include "engine/assets-update/AssetsManagerEx.h"
+
+#include <utility>
+
+#include "engine/assets-update/EventAssetsManagerEx.h"
+#include "engine/assets-update/Installation.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/foundation/FileUtils.h"
+#include "engine/foundation/files/FileAccess.h"
+#include "engine/main-loop/Director.h"
+
+namespace engine::extension {
+namespace {
+
+using Code = UpdateReport::Code;
+
+std::string newEventName() {
+    static unsigned count = 0;
+    return "assets-manager-" + std::to_string(++count);
+}
+
+RefPtr<Manifest> loadLocalManifest(const std::string& bundledPath, const std::string& storage) {
+    const auto bundled = makeRef<Manifest>(FileUtils::getInstance()->getStringFromFile(bundledPath));
+    const Data storedText = readFile(Installation::manifestPath(storage)).value_or(Data());
+    const auto stored = makeRef<Manifest>(std::string(asText(storedText)));
+    if (!stored->isLoaded()) return bundled;
+    if (!bundled->isLoaded() || !bundled->isNewerThan(*stored)) return stored;
+    // The application itself has been updated since, and the older downloads would hide its files.
+    Installation::uninstall(storage, *stored);
+    return bundled;
+}
+
+}  // namespace
+
+AssetsManagerEx::AssetsManagerEx(const std::string& manifestPath, const std::string& storagePath)
+    : _storagePath(std::filesystem::path(FileUtils::getInstance()->getWritablePath()) / storagePath / ""),
+      _eventName(newEventName()),
+      _local(loadLocalManifest(manifestPath, _storagePath)) {}
+
+void AssetsManagerEx::checkUpdate() {
+    if (_state == State::Checking || _state == State::Updating) return;
+    if (!_local->isLoaded()) return conclude(State::Unchecked, {Code::NoLocalManifest});
+    _state = State::Checking;
+    if (_local->getVersionFileUrl().empty()) {
+        fetch(_local->getManifestFileUrl(), &AssetsManagerEx::onManifest);
+    } else {
+        fetch(_local->getVersionFileUrl(), &AssetsManagerEx::onVersionFile);
+    }
+}
+
+void AssetsManagerEx::update() {
+    if (_state == State::UpdateAvailable) return install();
+    if (_state == State::Updating) return;
+    _installAfterCheck = true;
+    checkUpdate();
+}
+
+void AssetsManagerEx::downloadFailedAssets() {
+    if (_state == State::UpdateFailed) install();
+}
+
+void AssetsManagerEx::fetch(const std::string& url, TextHandler handler) {
+    _job.start([this, url, handler](const BackgroundJob::Link& link) {
+        std::string text;
+        const FetchResult result = fetchText(url, text, {.stop = link.stopToken()});
+        link.post([this, handler, result, text = std::move(text)] { (this->*handler)(result, text); });
+    });
+}
+
+void AssetsManagerEx::onVersionFile(const FetchResult& result, const std::string& text) {
+    // The version file only saves fetching the manifest, so an update does without one that is unusable.
+    const auto summary = makeRef<Manifest>(text);
+    if (!result.ok() || !summary->isVersionLoaded() || summary->isNewerThan(*_local)) {
+        return fetch(_local->getManifestFileUrl(), &AssetsManagerEx::onManifest);
+    }
+    _remote = summary;
+    conclude(State::UpToDate, {Code::AlreadyUpToDate});
+}
+
+void AssetsManagerEx::onManifest(const FetchResult& result, const std::string& text) {
+    if (!result.ok()) return conclude(State::Unchecked, {Code::ManifestNotFetched, {}, result.message(), result});
+    const auto manifest = makeRef<Manifest>(text);
+    if (!manifest->isLoaded()) return conclude(State::Unchecked, {Code::ManifestInvalid});
+    _remote = manifest;
+    if (!_remote->isNewerThan(*_local)) return conclude(State::UpToDate, {Code::AlreadyUpToDate});
+
+    const RefPtr<AssetsManagerEx> self = this;
+    const bool proceed = _installAfterCheck;
+    conclude(State::UpdateAvailable, {Code::NewVersionFound});
+    if (proceed) update();
+}
+
+void AssetsManagerEx::install() {
+    _state = State::Updating;
+    _job.start([this, work = Installation(_storagePath, *_local, *_remote)](const BackgroundJob::Link& link) mutable {
+        const auto relay = [&](const UpdateReport& report) { link.post([this, report] { announce(report); }); };
+        link.post([this, outcome = work.run(relay, link.stopToken())] {
+            const bool finished = outcome.code == Code::UpdateFinished;
+            if (finished) _local = _remote;
+            FileUtils::getInstance()->purgeCachedEntries();
+            conclude(finished ? State::UpToDate : State::UpdateFailed, outcome);
+        });
+    });
+}
+
+void AssetsManagerEx::conclude(State state, const UpdateReport& report) {
+    _job.stop();
+    _state = state;
+    _installAfterCheck = false;
+    announce(report);
+}
+
+void AssetsManagerEx::announce(const UpdateReport& report) {
+    const auto event = makeRef<EventAssetsManagerEx>(*this, report);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(event);
+}
+
+}  // namespace engine::extension

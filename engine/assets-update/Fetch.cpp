@@ -1,0 +1,102 @@
+#include "engine/assets-update/Fetch.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/foundation/NumberCast.h"
+#include "engine/network/Transfer.h"
+
+namespace engine::extension {
+namespace {
+
+namespace fs = std::filesystem;
+using network::Transfer;
+
+constexpr long kDefaultConnectSeconds = 30;
+constexpr unsigned kLongestConnectSeconds = 24 * 60 * 60;
+constexpr long kMostRedirects = 20;
+constexpr long kRangeNotSatisfiable = 416;
+constexpr std::size_t kLargestText = 32 << 20;
+
+FetchResult download(Transfer& transfer, const Transfer::Sink& sink, const FetchOptions& options) {
+    const long connectSeconds = std::min(options.connectSeconds, kLongestConnectSeconds);
+    transfer.setOption(CURLOPT_CONNECTTIMEOUT, connectSeconds ? connectSeconds : kDefaultConnectSeconds);
+    transfer.setOption(CURLOPT_FOLLOWLOCATION, 1L);
+    transfer.setOption(CURLOPT_MAXREDIRS, kMostRedirects);
+    const CURLcode code = transfer.download(sink, options.stop);
+    return {code, transfer.multiCode()};
+}
+
+std::string digestOf(std::istream& bytes) {
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!bytes || !context || !EVP_DigestInit(context.get(), EVP_sha256())) return {};
+    char block[16384];
+    while (bytes.read(block, sizeof block).gcount() > 0) {
+        EVP_DigestUpdate(context.get(), block, bytes.gcount());
+    }
+    unsigned char digest[32];
+    if (bytes.bad() || !EVP_DigestFinal(context.get(), digest, nullptr)) return {};
+
+    constexpr const char* kDigits = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : digest) {
+        text += {kDigits[byte / 16], kDigits[byte % 16]};
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string FetchResult::message() const {
+    return curl_easy_strerror(static_cast<CURLcode>(easyCode));
+}
+
+FetchResult fetchText(const std::string& url, std::string& text, const FetchOptions& options) {
+    text.clear();
+    Transfer transfer(url);
+    return download(
+        transfer, [&](ByteSpan bytes) { return text.append(asText(bytes)).size() <= kLargestText; }, options);
+}
+
+FetchResult fetchFile(const std::string& url, const fs::path& file, const FetchOptions& options,
+                      const std::function<void(int)>& onPercent) {
+    constexpr FetchResult kFileFailure{.easyCode = CURLE_WRITE_ERROR, .fileFailed = true};
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    std::ofstream stream(file, std::ios::binary | std::ios::app);
+    const auto held = static_cast<curl_off_t>(fs::file_size(file, error));
+    if (!stream || error) return kFileFailure;
+
+    Transfer transfer(url);
+    transfer.setOption(CURLOPT_RESUME_FROM_LARGE, held);
+    int reported = 0;
+    transfer.setProgress([&, before = static_cast<double>(held)](double received, double total, double) {
+        const int percent = numberCast<int>(100 * (before + received) / (before + total));
+        if (percent > reported && transfer.status() / 100 == 2) onPercent(reported = percent);
+    });
+    const FetchResult result = download(
+        transfer, [&](ByteSpan bytes) { return !(stream << asText(bytes)).fail(); }, options);
+    stream.close();
+    if (!stream) return kFileFailure;
+
+    if (held > 0 && (result.easyCode == CURLE_RANGE_ERROR || transfer.status() == kRangeNotSatisfiable)) {
+        return fs::remove(file, error) ? fetchFile(url, file, options, onPercent) : kFileFailure;
+    }
+    if (result.ok() && reported < 100) onPercent(100);
+    return result;
+}
+
+std::string digestOfText(std::string_view text) {
+    std::istringstream bytes{std::string(text)};
+    return digestOf(bytes);
+}
+
+std::string digestOfFile(const fs::path& file) {
+    std::ifstream bytes(file, std::ios::binary);
+    return digestOf(bytes);
+}
+
+}  // namespace engine::extension

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <stop_token>
+#include <string>
+
+/// The blocking steps that both updaters are made of.
+namespace engine::extension {
+
+struct FetchOptions {
+    unsigned connectSeconds = 0;  ///< 0 is the default of half a minute.
+    std::stop_token stop;
+};
+
+struct FetchResult {
+    int easyCode = 0;  ///< The transfer library's two codes.
+    int multiCode = 0;
+    bool fileFailed = false;  ///< The fault is the local file's.
+
+    bool ok() const { return easyCode == 0; }
+    std::string message() const;
+};
+
+FetchResult fetchText(const std::string& url, std::string& text, const FetchOptions& options);
+
+/// Continues after what the file holds already, where the server allows it, and makes the folders that it needs. What
+/// arrived before a failure stays for the next try. `onPercent` hears of each whole step.
+FetchResult fetchFile(const std::string& url, const std::filesystem::path& file, const FetchOptions& options,
+                      const std::function<void(int)>& onPercent);
+
+/// SHA-256 in lower-case hexadecimal.
+std::string digestOfText(std::string_view text);
+/// Empty when the file cannot be read.
+std::string digestOfFile(const std::filesystem::path& file);
+
+}  // namespace engine::extension

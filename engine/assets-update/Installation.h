@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <stop_token>
+
+#include "engine/assets-update/Manifest.h"
+#include "engine/assets-update/UpdateReport.h"
+
+namespace engine::extension {
+
+/// The blocking work of bringing a storage folder from one manifest to another. Nothing in the folder changes until
+/// every asset has arrived and matches its digest, and the manifest is stored last. What has arrived is kept for the
+/// next try.
+class Installation {
+public:
+    using Reporter = std::function<void(UpdateReport)>;
+
+    /// Copies what it needs, so that it can run on another thread.
+    Installation(std::filesystem::path storage, const Manifest& installed, const Manifest& wanted);
+
+    /// Answers the closing report: finished or failed.
+    UpdateReport run(const Reporter& reporter, const std::stop_token& stop);
+
+    /// Where a storage folder keeps the manifest of what it holds.
+    static std::filesystem::path manifestPath(const std::filesystem::path& storage);
+    /// Removes the plain assets of a stored manifest, and then the manifest.
+    static void uninstall(const std::filesystem::path& storage, const Manifest& stored);
+
+private:
+    using Asset = Manifest::Asset;
+
+    Manifest::Assets findChanged() const;
+    std::filesystem::path stagingFolder() const;
+    void stage(const std::string& name, const Asset& asset, const Reporter& reporter, const std::stop_token& stop);
+    bool place(const std::string& name, const Asset& asset, const Reporter& reporter, const std::stop_token& stop);
+    /// `underWay` is how much of the present asset has arrived, from 0 to 1.
+    UpdateReport makeReport(UpdateReport::Code code, std::string name = {}, std::string message = {},
+                            float underWay = 0) const;
+
+    std::filesystem::path _storage;
+    Manifest::Assets _installed;
+    Manifest::Assets _wanted;
+    std::string _packageUrl;
+    std::string _manifestText;
+    std::size_t _total = 0;
+    std::size_t _staged = 0;
+};
+
+}  // namespace engine::extension

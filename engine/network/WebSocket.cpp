@@ -1,0 +1,55 @@
+#include "engine/network/WebSocket.h"
+
+#include "engine/network/WebSocketConnection.h"
+
+namespace engine::network {
+
+WebSocket::WebSocket() = default;
+
+WebSocket::~WebSocket() {
+    close();
+}
+
+bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vector<std::string>& protocols) {
+    if (_delegate || _state != State::Connecting) return false;
+    _delegate = &delegate;
+    _connection = WebSocketConnection::create(url, protocols);
+    _job.start([this](const BackgroundJob::Link& link) { serve(link); });
+    return _connection != nullptr;
+}
+
+void WebSocket::serve(const BackgroundJob::Link& link) {
+    const WebSocketConnection::Listener listener{
+        .onOpen = [&] { link.post([this] { opened(); }); },
+        .onMessage =
+            [&](Message message) {
+                link.post([this, message = std::move(message)] { _delegate->onMessage(this, message); });
+            },
+    };
+    const std::optional<ErrorCode> error =
+        _connection ? _connection->run(listener, link.stopToken()) : ErrorCode::UnusableUrl;
+
+    link.post([this, error, stop = link.stopToken()] {
+        if (error) _delegate->onError(this, *error);
+        if (!stop.stop_requested()) close();  // Otherwise the delegate has closed or destroyed the socket.
+    });
+}
+
+void WebSocket::opened() {
+    _state = State::Open;
+    _delegate->onOpen(this);
+}
+
+void WebSocket::enqueue(const Message& message) {
+    if (_state == State::Open) _connection->send(message);
+}
+
+void WebSocket::close() {
+    if (_state == State::Closed) return;
+    _state = State::Closed;
+    _job.stop();
+    _connection.reset();
+    if (_delegate) _delegate->onClose(this);
+}
+
+}  // namespace engine::network

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/foundation/Data.h"
+#include "engine/main-loop/BackgroundJob.h"
+
+namespace engine::network {
+
+class WebSocketConnection;
+
+/// A client for ws and wss URLs, whose network work has a thread of its own. For the engine thread.
+class WebSocket {
+public:
+    /// Scripts see these numbers. Closing takes no time here, so a socket is never found in that state.
+    enum class State { Connecting, Open, Closing, Closed };
+    enum class ErrorCode { UnusableUrl, ConnectionFailed, ConnectionLost };
+
+    struct Message {
+        std::string bytes;
+        bool isBinary = false;
+    };
+
+    /// Any of these may close or destroy the socket. An error is followed by the close.
+    class Delegate {
+    public:
+        virtual ~Delegate() = default;
+        virtual void onOpen(WebSocket* socket) = 0;
+        virtual void onMessage(WebSocket* socket, const Message& message) = 0;
+        virtual void onClose(WebSocket* socket) = 0;
+        virtual void onError(WebSocket* socket, ErrorCode error) = 0;
+    };
+
+    WebSocket();
+    /// Closes the socket, so the delegate must still be there unless that has happened before.
+    virtual ~WebSocket();
+
+    /// Starts to connect; a socket does so only once. False when the URL or a protocol name is unusable, which the
+    /// delegate then hears of as of any other error: after this call has returned.
+    bool init(Delegate& delegate, const std::string& url, const std::vector<std::string>& protocols = {});
+    State getReadyState() const { return _state; }
+
+    /// Both do nothing unless the socket is open.
+    void send(std::string_view text) { enqueue({std::string(text), false}); }
+    void send(ByteSpan bytes) { enqueue({std::string(asText(bytes)), true}); }
+
+    /// Sends as much of what is queued as goes without waiting, and tells the delegate before it returns.
+    void close();
+
+private:
+    void enqueue(const Message& message);
+    void serve(const BackgroundJob::Link& link);
+    void opened();
+
+    Delegate* _delegate = nullptr;
+    State _state = State::Connecting;
+    std::unique_ptr<WebSocketConnection> _connection;
+    BackgroundJob _job;
+};
+
+}  // namespace engine::network

@@ -1,0 +1,207 @@
+#include <gmock/gmock.h>
+
+#include "engine/assets-update/AssetsManager.h"
+#include "engine/assets-update/EventAssetsManagerEx.h"
+#include "engine/events/EventDispatcher.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/FileServer.h"
+#include "tests/support/Transcript.h"
+#include "tests/support/ZipBytes.h"
+
+namespace engine::test {
+namespace {
+
+using namespace extension;
+using Fault = FileServer::Fault;
+using Files = std::map<std::string, std::string>;
+using State = AssetsManagerEx::State;
+
+struct UpdateTest : EngineTest {
+    std::string stored(const std::string& name) const {
+        return std::string(asText(readFile(storage / name).value_or(Data(asBytes("absent")))));
+    }
+
+    FileServer server;
+    std::filesystem::path storage = bundlePath() / "storage";
+    Transcript reports;
+    float percent = 0;
+};
+
+struct PackageTest : UpdateTest {
+    RefPtr<AssetsManager> makeManager() {
+        return AssetsManager::create(
+            server.url("/package"), server.url("/version"), storage,
+            [this](int code) { reports.add("error" + std::to_string(code)); }, [this](int value) { percent = value; },
+            [this] { reports.add("success"); });
+    }
+
+    std::string update() {
+        manager->update();
+        stepUntil([&] { return !reports.peek().empty(); });
+        return reports.take();
+    }
+
+    RefPtr<AssetsManager> manager = makeManager();
+    const std::string package = zipBytes({{"src/a.lua", "new"}});
+};
+
+TEST_F(PackageTest, AFailureAtAnyStepRecordsNothingAndTheNextTryCompletes) {
+    EXPECT_EQ(update(), "error1");
+    server.put("/version", "2\n");
+    EXPECT_EQ(update(), "error1");
+    server.put("/package", "no archive");
+    EXPECT_EQ(update(), "error3");
+    server.put("/package", zipBytes({{"../outside", "x"}}));
+    EXPECT_EQ(update(), "error3");
+    EXPECT_EQ(stored("../outside"), "absent");
+    manager->setStoragePath(writeFile("file", "") + "/below");
+    EXPECT_EQ(update(), "error0");
+    manager->setStoragePath(storage);
+    server.put("/package", package, Fault::CutShort);
+    EXPECT_EQ(update(), "error1");
+    EXPECT_EQ(manager->getVersion(), "");
+    EXPECT_TRUE(manager->checkUpdate());
+
+    server.takeRequests();
+    EXPECT_EQ(update(), "success");
+    EXPECT_EQ(server.takeRequests(), "/version /package@" + std::to_string(package.size() / 2) + " ");
+    EXPECT_EQ(stored("src/a.lua"), "new");
+    EXPECT_EQ(percent, 100);
+    EXPECT_EQ(makeManager()->getVersion(), "2");
+    EXPECT_FALSE(manager->checkUpdate());
+    step();
+    EXPECT_EQ(reports.take(), "error2");
+    manager->deleteVersion();
+    EXPECT_EQ(update(), "success");
+}
+
+TEST_F(PackageTest, ADroppedManagerStopsAndAnotherStartsOverWhereItMust) {
+    server.put("/version", "2");
+    server.put("/package", package, Fault::Stall);
+    manager->update();
+    ASSERT_TRUE(stepUntil([&] { return percent > 0; }));
+    manager = makeManager();
+    EXPECT_EQ(manager->getVersion(), "");
+    server.put("/package", package, Fault::IgnoreRange);
+    EXPECT_EQ(update(), "success");
+
+    server.put("/version", "3");
+    server.put("/package", package, Fault::CutShort);
+    EXPECT_EQ(update(), "error1");
+    server.put("/version", "4");
+    server.put("/package", zipBytes({{"b", "newer"}}));
+    EXPECT_EQ(update(), "success");
+    EXPECT_EQ(stored("b"), "newer");
+}
+
+struct ManifestTest : UpdateTest {
+    std::string manifest(const std::string& version, const Files& files) const {
+        std::string assets;
+        for (const auto& [name, bytes] : files) {
+            assets += (assets.empty() ? "\"" : ",\"") + name + R"(":{"sha256":")" + digestOfText(bytes) +
+                      (name.ends_with(".zip") ? R"(","compressed":true})" : R"("})");
+        }
+        return R"({"version":")" + version + R"(","packageUrl":")" + server.url("/") + R"(","manifestUrl":")" +
+               server.url("/manifest") + R"(","versionUrl":")" + server.url("/version") + R"(","assets":{)" + assets +
+               "}}";
+    }
+
+    void publish(const std::string& version, const Files& files) {
+        server.put("/version", R"({"version":")" + version + R"("})");
+        server.put("/manifest", manifest(version, files));
+        for (const auto& [name, bytes] : files) {
+            server.put("/" + name, bytes);
+        }
+    }
+
+    /// Makes a new manager, as a new launch would.
+    void launch() {
+        manager = AssetsManagerEx::create("bundled.json", storage);
+        const auto note = [this](EventAssetsManagerEx* event) {
+            percent = event->getPercent();
+            if (event->getEventCode() == UpdateReport::Code::Progress) return;
+            reports.add(std::to_string(static_cast<int>(event->getEventCode())) + event->getAssetId());
+        };
+        dispatcher().addEventListenerWithFixedPriority(EventListenerAssetsManagerEx::create(manager, note), 1);
+    }
+
+    std::string run(void (AssetsManagerEx::*operation)() = &AssetsManagerEx::update) {
+        (*manager.*operation)();
+        stepUntil([&] { return manager->getState() != State::Checking && manager->getState() != State::Updating; });
+        return reports.take();
+    }
+
+    std::string installedVersion() const {
+        return AssetsManagerEx::create("bundled.json", storage)->getLocalManifest()->getVersion();
+    }
+
+    void SetUp() override {
+        writeFile("bundled.json", manifest("1.9", {{"same", "same"}, {"a", "old"}}));
+        launch();
+    }
+
+    RefPtr<AssetsManagerEx> manager;
+};
+
+TEST_F(ManifestTest, FetchesWhatChangedAndRetriesOnlyWhatFailed) {
+    publish(
+        "1.10",
+        {{"same", "same"}, {"a", "new"}, {"b c", "12345678"}, {"c", "true"}, {"d/e.zip", zipBytes({{"f", "packed"}})}});
+    server.put("/b%20c", "12345678", Fault::CutShort);
+    server.put("/c", "forged");
+    EXPECT_EQ(run(&AssetsManagerEx::checkUpdate), "3");
+    EXPECT_EQ(run(), "6a 7b c 7c 6d/e.zip 9");
+    EXPECT_EQ(percent, 50);
+    EXPECT_EQ(stored("a"), "absent");
+    EXPECT_EQ(installedVersion(), "1.9");
+
+    server.put("/c", "true");
+    server.takeRequests();
+    EXPECT_EQ(run(&AssetsManagerEx::downloadFailedAssets), "6b c 6c 8");
+    EXPECT_EQ(server.takeRequests(), "/b%20c@4 /c ");
+    EXPECT_EQ(stored("a") + stored("b c") + stored("d/f") + stored("same"), "new12345678packedabsent");
+
+    launch();
+    EXPECT_EQ(run(), "4");
+    EXPECT_EQ(server.takeRequests(), "/version ");
+    publish("2", {{"a", "new"}});
+    EXPECT_EQ(run(), "3 8");
+    EXPECT_EQ(stored("c"), "absent");
+
+    writeFile("bundled.json", manifest("3", {}));
+    EXPECT_EQ(installedVersion(), "3");
+    EXPECT_EQ(stored("a"), "absent");
+}
+
+TEST_F(ManifestTest, AnUpdateThatBreaksOffIsCompletedByTheNextLaunch) {
+    publish("2", {{"a", "12345678"}, {"z.zip", "no archive"}});
+    server.put("/a", "12345678", Fault::Stall);
+    manager->update();
+    ASSERT_TRUE(stepUntil([&] { return percent > 0; }));
+    launch();
+    EXPECT_EQ(run(), "3 3 6a 6z.zip 10z.zip 9z.zip");
+    EXPECT_EQ(installedVersion(), "1.9");
+
+    // The file that was already put in place goes back to what the installed manifest says it still is.
+    publish("3", {{"a", "old"}});
+    launch();
+    EXPECT_EQ(run(), "3 6a 8");
+    EXPECT_EQ(stored("a"), "old");
+}
+
+TEST_F(ManifestTest, MissingAndHostileManifestsAreRefused) {
+    EXPECT_EQ(run(), "1");
+    for (const std::string name : {"../a", "/tmp/a", "x/../../a", "./.update/manifest.json", ""}) {
+        publish("2", {{name, "x"}});
+        EXPECT_EQ(run(), "2") << name;
+    }
+    server.put("/manifest", R"({"version":"2","assets":{"a":{"sha256":"../../a"}}})");
+    EXPECT_EQ(run(), "2");
+    EXPECT_EQ(manager->getRemoteManifest(), nullptr);
+    writeFile("bundled.json", "{");
+    launch();
+    EXPECT_EQ(run(), "0");
+}
+
+}  // namespace
+}  // namespace engine::test

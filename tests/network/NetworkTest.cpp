@@ -1,0 +1,221 @@
+#include <gmock/gmock.h>
+
+#include "engine/network/HttpClient.h"
+#include "engine/network/WebSocket.h"
+#include "tests/network/TlsServer.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/Transcript.h"
+#include "tests/support/WebSocketPeer.h"
+
+namespace engine::test {
+namespace {
+
+using namespace network;
+using namespace std::string_literals;
+using testing::HasSubstr;
+using Client = LoopbackServer::Client;
+using Peer = WebSocketPeer;
+using enum HttpRequest::Type;
+
+struct Listener : WebSocket::Delegate {
+    void onOpen(WebSocket*) override { events.add("open"); }
+    void onClose(WebSocket*) override { events.add("close"); }
+    void onError(WebSocket*, WebSocket::ErrorCode) override { events.add("error"); }
+    void onMessage(WebSocket*, const WebSocket::Message& message) override {
+        messages.emplace_back(message.isBinary ? Peer::kBinary : Peer::kText, message.bytes);
+    }
+
+    Transcript events;
+    std::vector<Peer::Message> messages;
+};
+
+RefPtr<HttpRequest> makeRequest(HttpRequest::Type type, const std::string& url) {
+    const auto request = makeRef<HttpRequest>();
+    request->type = type;
+    request->url = url;
+    return request;
+}
+
+struct NetworkTest : EngineTest {
+    HttpResponse fetch(HttpRequest* request) {
+        std::optional<HttpResponse> answer;
+        request->callback = [&](HttpClient*, const HttpResponse& response) { answer = response; };
+        HttpClient::getInstance()->sendOnOwnThread(request);
+        stepUntil([&] { return answer.has_value(); });
+        return answer.value();
+    }
+    HttpResponse get(const std::string& url) { return fetch(makeRequest(Get, url)); }
+
+    /// What a socket reports until it is closed.
+    std::string lifeOf(const std::string& url, const std::vector<std::string>& protocols = {}) {
+        WebSocket socket;
+        socket.init(listener, url, protocols);
+        EXPECT_EQ(listener.events.peek(), "");
+        EXPECT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Closed; }));
+        return listener.events.take();
+    }
+
+    Listener listener;
+};
+
+TEST_F(NetworkTest, HttpFollowsRedirectsBesideAStalledRequest) {
+    const LoopbackServer stalled([](Client& client) { client.stall(); });
+    const LoopbackServer target([](Client& client) { client.answerHttp(200, "a\0\xff"s); });
+    const LoopbackServer detour(
+        [&](Client& client) { client.answerHttp(302, "moved", "Location: " + target.url() + "\r\n"); });
+    HttpClient::getInstance()->sendOnOwnThread(makeRequest(Get, stalled.url()));
+
+    const HttpResponse response = get(detour.url());
+    EXPECT_TRUE(response.succeeded());
+    EXPECT_EQ(response.body, "a\0\xff"s);
+    EXPECT_THAT(response.headers, testing::AllOf(HasSubstr("302 Status\r\n"), HasSubstr("200 Status\r\n")));
+}
+
+TEST_F(NetworkTest, HttpSendsEachMethodWithItsBody) {
+    const LoopbackServer mirror([](Client& client) {
+        std::string request = client.readThrough("\r\n\r\n");
+        request += client.read(request.find("Content-Length: 3") == std::string::npos ? 0 : 3);
+        client.write("HTTP/1.0 200 OK\r\n\r\n" + request);
+    });
+    for (const auto& [type, start] : {std::pair(Get, "GET "), {Post, "POST "}, {Put, "PUT "}, {Delete, "DELETE "}}) {
+        const auto request = makeRequest(type, mirror.url());
+        request->body = "a\0b"s;
+        request->headers = {"A: 1"};
+        const std::string seen = fetch(request).body;
+        EXPECT_THAT(seen, testing::AllOf(testing::StartsWith(start), HasSubstr("\r\nA: 1\r\n")));
+        EXPECT_EQ(seen.ends_with("a\0b"s), type == Post || type == Put);
+    }
+}
+
+TEST_F(NetworkTest, HttpFailuresAreNeverSuccesses) {
+    const std::string secret = "file://" + writeFile("secret", "secret");
+    const LoopbackServer missing([](Client& client) { client.answerHttp(404, "no"); });
+    const LoopbackServer cutShort([](Client& client) { client.answerHttp(200, "half", "", 4); });
+    const LoopbackServer toFile([&](Client& client) { client.answerHttp(302, "", "Location: " + secret + "\r\n"); });
+    EXPECT_EQ(get(missing.url()).code, 404);
+    EXPECT_FALSE(get(missing.url()).succeeded());
+    const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort());
+    for (const std::string& url : {cutShort.url(), toFile.url(), secret, refused, ""s}) {
+        EXPECT_EQ(get(url).code, -1) << url;
+    }
+    EXPECT_EQ(fetch(makeRequest(Unknown, missing.url())).code, -1);
+    const auto forged = makeRequest(Get, missing.url());
+    forged->headers = {"A: 1\r\nB: 2"};
+    EXPECT_EQ(fetch(forged).code, -1);
+}
+
+TEST_F(NetworkTest, CertificatesAndHostNamesAreVerified) {
+    const std::string certificate = bundlePath() / "certificate.pem";
+    TlsServer server(certificate);
+    EXPECT_EQ(get(server.url("https://localhost")).code, -1);
+    EXPECT_EQ(lifeOf(server.url("wss://localhost")), "error close");
+
+    setenv("SSL_CERT_FILE", certificate.c_str(), 1);
+    EXPECT_EQ(lifeOf(server.url("wss://127.0.0.1")), "error close");
+    EXPECT_GE(server.visits, 3);
+    EXPECT_EQ(server.requests, 0);
+    lifeOf(server.url("wss://localhost"));
+    EXPECT_GE(server.requests, 1);
+    unsetenv("SSL_CERT_FILE");
+}
+
+TEST_F(NetworkTest, WebSocketEchoesMessagesOfEveryKindAndSize) {
+    const LoopbackServer server([](Client& client) {
+        Peer peer(client, "Sec-WebSocket-Protocol: b\r\n");
+        EXPECT_THAT(peer.request, testing::StartsWith("GET /room?a=1 "));
+        EXPECT_EQ(peer.header("Sec-WebSocket-Protocol"), "a,b");
+        peer.echo();
+    });
+    std::string large;
+    while (large.size() < 1 << 20) {
+        large += std::to_string(large.size());
+    }
+    const std::vector<Peer::Message> sent = {{Peer::kText, "hello"},
+                                             {Peer::kBinary, "\0\xff"s},
+                                             {Peer::kText, ""},
+                                             {Peer::kBinary, large},
+                                             {Peer::kText, "end"}};
+
+    WebSocket socket;
+    socket.init(listener, webSocketUrl(server, "/room?a=1"), {"a", "b"});
+    socket.send("too early");
+    ASSERT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Open; }));
+    for (const auto& [kind, bytes] : sent) {
+        kind == Peer::kText ? socket.send(std::string_view(bytes)) : socket.send(asBytes(bytes));
+    }
+    stepUntil([&] { return listener.messages.size() == sent.size(); });
+    EXPECT_TRUE(listener.messages == sent) << listener.messages.size();
+}
+
+TEST_F(NetworkTest, WebSocketJoinsFragmentsAndTellsAnOrderlyCloseFromABrokenOne) {
+    const LoopbackServer orderly([](Client& client) {
+        Peer peer(client);
+        peer.send(Peer::kBinary, "one ", false);
+        peer.send(Peer::kPing, "?");
+        peer.send(Peer::kContinuation, "two", false);
+        peer.send(Peer::kContinuation, "");
+        EXPECT_EQ(peer.receive(), Peer::Message(Peer::kPong, "?"));
+        peer.send(Peer::kClose, "\x03\xe8");
+        peer.receive();
+    });
+    const LoopbackServer abrupt([](Client& client) {
+        Peer peer(client);
+        peer.send(Peer::kPing, "");
+        peer.send(Peer::kText, "never finished", false);
+        peer.receive();
+        client.abort();
+    });
+    EXPECT_EQ(lifeOf(webSocketUrl(orderly)), "open close");
+    EXPECT_EQ(lifeOf(webSocketUrl(abrupt)), "open error close");
+    EXPECT_THAT(listener.messages, testing::ElementsAre(Peer::Message(Peer::kBinary, "one two")));
+}
+
+TEST_F(NetworkTest, WebSocketReportsWhatCannotBeReached) {
+    const LoopbackServer plain([](Client& client) { client.answerHttp(404, ""); });
+    const LoopbackServer willing([](Client& client) { Peer{client}; });
+    const std::string refused = "ws://127.0.0.1:" + std::to_string(LoopbackServer::closedPort());
+    for (const std::string& url :
+         {refused, webSocketUrl(plain), willing.url(), webSocketUrl(willing, "/\r\nA: 1"), "ws://"s, ""s}) {
+        EXPECT_EQ(lifeOf(url), "error close") << url;
+    }
+    EXPECT_EQ(lifeOf(webSocketUrl(willing), {"a\r\nB: 1"}), "error close");
+}
+
+TEST_F(NetworkTest, WebSocketCloseSendsWhatIsQueuedWithoutAwaitingAnAnswer) {
+    std::atomic<bool> heard = false;
+    const LoopbackServer server([&](Client& client) {
+        Peer peer(client);
+        EXPECT_EQ(peer.receive().second, "bye");
+        heard = peer.receive().first == Peer::kClose;
+        client.stall();
+    });
+    WebSocket socket;
+    socket.init(listener, webSocketUrl(server));
+    stepUntil([&] { return socket.getReadyState() == WebSocket::State::Open; });
+    socket.send("bye");
+    socket.close();
+    socket.close();
+    EXPECT_EQ(listener.events.take(), "open close");
+    EXPECT_TRUE(stepUntil([&] { return heard.load(); }));
+}
+
+TEST(NetworkShutdownTest, TransfersInFlightDoNotHoldUpTheExit) {
+    std::atomic<int> clients = 0;
+    const LoopbackServer silent([&](Client& client) { ++clients, client.stall(); });
+    Listener listener;
+    WebSocket socket;
+    std::optional<EngineHarness> engine(std::in_place);
+    const auto request = makeRequest(Get, silent.url());
+    request->callback = [](HttpClient*, const HttpResponse&) { ADD_FAILURE(); };
+    HttpClient::getInstance()->sendOnOwnThread(request);
+    socket.init(listener, webSocketUrl(silent));
+    ASSERT_TRUE(engine->stepUntil([&] { return clients == 2; }));
+
+    const auto before = std::chrono::steady_clock::now();
+    engine.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    EXPECT_EQ(request->getReferenceCount(), 1u);
+}
+
+}  // namespace
+}  // namespace engine::test

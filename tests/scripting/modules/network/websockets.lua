@@ -1,0 +1,56 @@
+local function record(socket)
+    local events = {}
+    for kind = 0, 3 do
+        socket:registerScriptHandler(function(value) table.insert(events, {kind, value}) end, kind)
+    end
+    return events
+end
+
+test("text and bytes go there and back, and close reports at once", function()
+    local protocols = CCArray:create()
+    protocols:addObject(CCString:create("b"))
+    protocols:addObject(CCString:create("a"))
+    local socket = cc.WebSocket:createByProtocolArray(URL, protocols)
+    protocols:addObject(CCArray:create())
+    expect(not pcall(cc.WebSocket.createByProtocolArray, cc.WebSocket, URL, protocols))
+    expect(not pcall(socket.registerScriptHandler, socket, "no function", 0))
+
+    local events = record(socket)
+    expectEqual(socket:getReadyState(), 0)
+    waitUntil(function() return socket:getReadyState() == 1 end)
+    socket:sendString("text")
+    socket:sendString("\0\255\7")
+    waitUntil(function() return events[4] end)
+    socket:close()
+    socket:close()
+    expectEqual(events, {{0, ""}, {1, "offered b,a"}, {1, "text"}, {1, {0, 255, 7}}, {2, ""}})
+    expectEqual(socket:getReadyState(), 3)
+end)
+
+test("an error is followed by one close, also when its handler closes", function()
+    local socket, closing = cc.WebSocket:create("nonsense"), cc.WebSocket:createByAProtocol("ws://127.0.0.1:1", "a")
+    local events, closingEvents = record(socket), record(closing)
+    closing:registerScriptHandler(function() closing:close() end, 3)
+    waitUntil(function() return events[2] and closingEvents[1] end)
+    expectEqual({events, closingEvents}, {{{3, ""}, {2, ""}}, {{2, ""}}})
+end)
+
+test("a handler may drop the socket, which then closes silently", function()
+    for kind, url in pairs({[0] = URL, [3] = "nonsense"}) do
+        collectgarbage()
+        collectgarbage()
+        local before, holder = handlerCount(), {}
+        -- On a stack of its own, so that no copy of the reference stays behind.
+        coroutine.wrap(function()
+            holder.socket = cc.WebSocket:create(url)
+            holder.socket:registerScriptHandler(error, 2)
+            holder.socket:registerScriptHandler(function()
+                holder.socket = nil
+                collectgarbage()
+            end, kind)
+        end)()
+        waitUntil(function() return not holder.socket end)
+        waitFrames(2)
+        expectEqual(handlerCount(), before)
+    end
+end)
