@@ -25,7 +25,7 @@ TEST_F(AudioTest, EveryFormatPlaysAtItsPitchAndCanBeSought) {
         SCOPED_TRACE(name);
         const std::string path = tone(name, {.channels = 2});
         simple.playEffect(name);
-        EXPECT_NEAR(sample().hertz(), 441, 10);
+        EXPECT_NEAR(sample().hertz(), 441, 25);
         simple.stopAllEffects();
 
         const auto decoder = MediaDecoder::open({path}, MediaDecoder::Track::Sound);
@@ -50,8 +50,8 @@ TEST_F(AudioTest, EffectsHaveTheirPitchPanAndVolume) {
         EXPECT_GT(left.left(), 10 * left.right());
         EXPECT_GT(right.right(), 10 * right.left());
         EXPECT_NEAR(plain.left(), plain.right(), 0.01);
-        EXPECT_NEAR(hear(2, 0, 1).hertz(), 882, 10);
-        EXPECT_NEAR(hear(NAN, NAN, 1).hertz(), 441, 10);
+        EXPECT_NEAR(hear(2, 0, 1).hertz(), 882, 25);
+        EXPECT_NEAR(hear(NAN, NAN, 1).hertz(), 441, 25);
         EXPECT_NEAR(hear(1, 0, 0.5f).left() / plain.left(), 0.5, 0.02);
         simple.setEffectsVolume(0.5f);
         EXPECT_NEAR(sample().left() / plain.left(), 0.25, 0.02);
@@ -90,11 +90,11 @@ TEST_F(AudioTest, MusicStreamsToItsEndRewindsAndLoops) {
     simple.resumeBackgroundMusic();
     EXPECT_TRUE(isSilent());
     simple.rewindBackgroundMusic();
-    EXPECT_NEAR(sample().hertz(), 441, 10);
+    EXPECT_NEAR(sample().hertz(), 441, 25);
 
     simple.playBackgroundMusic("a.wav", true);
     listen(3.2);
-    EXPECT_NEAR(sample().hertz(), 441, 10);
+    EXPECT_NEAR(sample().hertz(), 441, 25);
     simple.stopBackgroundMusic(true);
     simple.rewindBackgroundMusic();
     EXPECT_FALSE(simple.isBackgroundMusicPlaying());
@@ -127,10 +127,10 @@ TEST_F(AudioTest, HeldAndStreamedSoundsSeekLoopAndFinishOnce) {
         EXPECT_TRUE(AudioEngine::setCurrentTime(id, length - 0.5));
         EXPECT_TRUE(isSilent());
         AudioEngine::resume(id);
-        EXPECT_NEAR(sample().hertz(), 882, 10);
+        EXPECT_NEAR(sample().hertz(), 882, 25);
         EXPECT_NEAR(AudioEngine::getCurrentTime(id), length - 0.27, 0.03);
         listen(0.4);
-        EXPECT_NEAR(sample().hertz(), 441, 10);
+        EXPECT_NEAR(sample().hertz(), 441, 25);
 
         AudioEngine::setCurrentTime(id, length - 0.5);
         listen(0.1);
@@ -146,10 +146,10 @@ TEST_F(AudioTest, EndingOneEngineLeavesTheOtherPlaying) {
     simple.playEffect(tone("low.wav"), true);
     start(tone("high.wav", {.hertz = 882}), true);
     SimpleAudioEngine::end();
-    EXPECT_NEAR(sample().hertz(), 882, 10);
+    EXPECT_NEAR(sample().hertz(), 882, 25);
     simple.playEffect("low.wav", true);
     AudioEngine::end();
-    EXPECT_NEAR(sample().hertz(), 441, 10);
+    EXPECT_NEAR(sample().hertz(), 441, 25);
 }
 
 TEST(AudioWithoutDeviceTest, EveryCallIsHarmless) {

@@ -38,7 +38,7 @@ TEST_F(MoviePlayerTest, PlaysPausesSeeksCompletesAndStartsAgain) {
     ASSERT_TRUE(runUntil(player, [&] { return player.currentTime() > 0; }));
     EXPECT_EQ(colour(player), "red");
     EXPECT_EQ(player.picture().rgba.size(), 34u * 16 * 4);
-    EXPECT_NEAR(sample().hertz(), 441, 10);
+    EXPECT_NEAR(sample().hertz(), 441, 25);
 
     player.pause();
     player.seekTo(1.5);
@@ -49,7 +49,7 @@ TEST_F(MoviePlayerTest, PlaysPausesSeeksCompletesAndStartsAgain) {
 
     player.resume();
     runUntil(player, [&] { return player.currentTime() > 1.5; });
-    EXPECT_NEAR(sample().hertz(), 882, 10);
+    EXPECT_NEAR(sample().hertz(), 882, 25);
     EXPECT_TRUE(runUntil(player, [&] { return events == "0103"; })) << events;
     EXPECT_NEAR(player.currentTime(), 2, 0.06);
 

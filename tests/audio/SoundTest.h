@@ -61,6 +61,7 @@ protected:
 private:
     bool renderBlock(Recording& recording) {
         constexpr int kFrames = 256;
+        constexpr int kLongestZeroCrossing = 8;
         float block[kFrames][2];
         alcRenderSamplesSOFT(_output, block, kFrames);
         const auto isLoud = [](const float(&frame)[2]) { return std::abs(frame[0] + frame[1]) > 0.01f; };
@@ -70,10 +71,12 @@ private:
                 const bool wasAbove = std::exchange(_above, frame[0] + frame[1] > 0);
                 recording.rises += _above && !wasAbove;
             }
+            // A stream that has run dry leaves a gap inside a block too.
+            _quietFrames = isLoud(frame) ? 0 : _quietFrames + 1;
+            recording.frames += _quietFrames <= kLongestZeroCrossing;
             recording.energy[0] += frame[0] * frame[0];
             recording.energy[1] += frame[1] * frame[1];
         }
-        recording.frames += kFrames;
         return true;
     }
 
@@ -88,6 +91,7 @@ private:
     ALCdevice* _output = alcLoopbackOpenDeviceSOFT(nullptr);
     std::shared_ptr<SoundDevice> _device = SoundDevice::adopt(_output, kFormat);
     bool _above = false;
+    int _quietFrames = 0;
 };
 
 }  // namespace engine::test

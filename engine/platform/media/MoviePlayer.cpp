@@ -116,7 +116,10 @@ void MoviePlayer::decode(const std::stop_token& stop) {
     const auto decoder = MediaDecoder::open(_source, MediaDecoder::Track::Pictures, stop);
     Picture picture;
     bool decoded = decoder && decoder->readPicture(picture);
-    if (!decoded && !stop.stop_requested()) log("Cannot play the film %s", _source.location.c_str());
+    if (!decoded && !stop.stop_requested()) {
+        // A query may hold an access token.
+        log("Cannot play the film %s", _source.location.substr(0, _source.location.find('?')).c_str());
+    }
 
     std::unique_lock lock(_mutex);
     _reel.readiness = decoded ? Readiness::Ready : Readiness::Unplayable;

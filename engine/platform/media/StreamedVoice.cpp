@@ -46,8 +46,8 @@ void StreamedVoice::setLoop(bool loop) {
     const auto wraps = [](const Chunk& earlier, const Chunk& later) { return later.start <= earlier.start; };
     if (loop) {
         _drained = false;
-    } else if (std::ranges::adjacent_find(_chunks, wraps) != _chunks.end()) {
-        restartAt(playedTime());  // The next round is queued already.
+    } else if (_rewinding || std::ranges::adjacent_find(_chunks, wraps) != _chunks.end()) {
+        restartAt(playedTime());  // The next round has been started already.
     }
 }
 
@@ -89,10 +89,12 @@ void StreamedVoice::feed(MediaDecoder& decoder, const std::stop_token& stop) {
         lock.lock();
 
         if (_seekTarget) continue;
+        _rewinding = false;
         if (!samples.empty()) {
             enqueue({std::make_unique<SoundBuffer>(samples, decoder.channels(), decoder.sampleRate()), start});
         } else if (_loop && start > 0) {
             _seekTarget = 0;
+            _rewinding = true;
         } else {
             _drained = true;
         }
@@ -126,7 +128,7 @@ void StreamedVoice::restartAt(double seconds) {
     emptySource();
     _chunks.clear();
     _seekTarget = _queueEnd = seconds;
-    _drained = false;
+    _drained = _rewinding = false;
     _wake.notify_one();
 }
 

@@ -49,6 +49,7 @@ private:
     double _queueEnd = 0;
     bool _playing = false;
     bool _loop = false;
+    bool _rewinding = false;  ///< The first chunk of a loop's next round is being decoded.
     bool _drained = false;
     bool _unreadable = false;
     std::jthread _feeder;
