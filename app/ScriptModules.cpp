@@ -20,6 +20,7 @@
 #include "engine/scripting/modules/studio/armature/ArmatureModule.h"
 #include "engine/scripting/modules/text/TextModule.h"
 #include "engine/scripting/modules/transitions/TransitionsModule.h"
+#include "engine/scripting/modules/ui/UIModule.h"
 #include "game/extras/Extras.h"
 #include "game/scripting/GameModule.h"
 
@@ -46,6 +47,7 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     // Features
     lua::registerMenus,
     lua::registerTransitions,
+    lua::registerUI,
     lua::registerConsole,
     lua::registerAudio,
     lua::registerNetwork,
@@ -59,6 +61,7 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     extra::registerVectorDrawingBindings,
     extra::registerHelperFuncBindings,
     extra::registerFileUtilsAndNodeExtras,
+    registerGameModule,
 };
 // clang-format on
 

@@ -50,8 +50,8 @@ void IMEDispatcher::dispatchDeleteBackward() {
     if (typist()) typist()->deleteBackward();
 }
 
-void IMEDispatcher::dispatchTouchBeganWhileTyping() {
-    if (typist()) typist()->touchBeganWhileTyping();
+void IMEDispatcher::dispatchTouchBeganWhileTyping(const Vec2& worldPoint) {
+    if (typist() && !typist()->coversPoint(worldPoint)) typist()->touchBeganWhileTyping();
 }
 
 void IMEDispatcher::dispatchKeyboardWillShow(IMEKeyboardNotificationInfo& info) {

@@ -1,10 +1,17 @@
+#include <SDL.h>
+
+#include "engine/renderer/images/codecs/ImageCodecs.h"
 #include "engine/renderer/textures/SpriteFrame.h"
 #include "engine/renderer/textures/SpriteFrameCache.h"
 #include "engine/ui/controls/Button.h"
 #include "engine/ui/controls/CheckBox.h"
 #include "engine/ui/controls/LoadingBar.h"
 #include "engine/ui/controls/Slider.h"
+#include "engine/ui/controls/ImageView.h"
+#include "engine/ui/text/EditBox.h"
 #include "engine/ui/text/Text.h"
+#include "engine/ui/text/TextAtlas.h"
+#include "engine/ui/text/TextBMFont.h"
 #include "engine/ui/text/TextField.h"
 #include "tests/scene/SceneTest.h"
 #include "tests/ui/WidgetTest.h"
@@ -26,6 +33,31 @@ protected:
         Texture2D* texture = Textures::blocks({{R, B, G}, {B, B, B}, {B, B, B}});
         SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(texture, {0, 0, 30, 30}),
                                                         "panel");
+    }
+
+    /// "digits.png" and "digits.fnt": the digit 0 is a red square of 10 points, and 1 a green one.
+    void writeDigits() {
+        std::vector<Color4B> pixels;
+        for (int i = 0; i < 200; ++i) {
+            pixels.push_back(i % 20 < 10 ? R : G);
+        }
+        const std::vector<uint8_t> png = encodePng(&pixels[0].r, 20, 10, true);
+        writeFile("digits.png", std::string(png.begin(), png.end()));
+        writeFile("digits.fnt",
+                  "common lineHeight=10 base=10 scaleW=20 scaleH=10 pages=1\n"
+                  "page id=0 file=\"digits.png\"\n"
+                  "char id=48 x=0 y=0 width=10 height=10 xoffset=0 yoffset=0 xadvance=10\n"
+                  "char id=49 x=10 y=0 width=10 height=10 xoffset=0 yoffset=0 xadvance=10\n");
+    }
+
+    void expectCloneLooksAlike(Widget* model) {
+        const test::Frame original = drawFrame();
+        EXPECT_NE(original.drawnBounds(), Rect::ZERO) << model->getDescription();
+        Widget* clone = model->clone();
+        scene().addChild(clone);
+        model->removeFromParent();
+        EXPECT_TRUE(drawFrame() == original) << clone->getDescription();
+        scene().removeAllChildren();
     }
 };
 
@@ -108,6 +140,93 @@ TEST_F(ControlsTest, TextFieldLimitsAndMasksTypedText) {
     EXPECT_EQ(touches, "ai");
     EXPECT_EQ(field->getString(), "éà");
     EXPECT_EQ(static_cast<Label*>(field->getVirtualRenderer())->Label::getString(), "**");
+}
+
+TEST_F(ControlsTest, ImageViewScalesWholeOrKeepsItsCorners) {
+    auto* image = add<ImageView>(&scene(), {0, 0, 90, 90});
+    image->loadTexture("panel", kFrame);
+    EXPECT_EQ(drawFrame().at(20, 70), R);
+    image->setScale9Enabled(true);
+    const test::Frame sliced = drawFrame();
+    EXPECT_EQ(sliced.drawnBounds(), Rect(0, 0, 90, 90));
+    EXPECT_EQ(sliced.count(R), 100);
+    expectCloneLooksAlike(image);
+}
+
+TEST_F(ControlsTest, SlicedControlsKeepTheirCornersAndSoDoTheirClones) {
+    const auto check = [this](SlicedWidget* widget, float width) {
+        widget->setScale9Enabled(true);
+        widget->setContentSize({200, 60});
+        const test::Frame frame = drawFrame();
+        EXPECT_EQ(frame.count(R), 100) << widget->getDescription();
+        EXPECT_EQ(frame.drawnBounds().size.width, width) << widget->getDescription();
+        expectCloneLooksAlike(widget);
+    };
+    auto* button = add<Button>(&scene(), {50, 50, 1, 1});
+    button->loadTextureNormal("panel", kFrame);
+    button->setTitleText("Go");
+    button->setTitleFontName("serif");
+    button->setTitleFontSize(18);
+    check(button, 200);
+
+    auto* bar = add<LoadingBar>(&scene(), {50, 50, 1, 1});
+    bar->loadTexture("panel", kFrame);
+    bar->setPercent(50);
+    check(bar, 100);
+
+    auto* slider = add<Slider>(&scene(), {50, 50, 1, 1});
+    slider->loadBarTexture("panel", kFrame);
+    check(slider, 200);
+}
+
+TEST_F(ControlsTest, BitmapTextsShowTheirCellsAndClone) {
+    writeDigits();
+    const auto check = [this](Widget* text) {
+        text->setPosition(Vec2(115, 105));
+        scene().addChild(text);
+        const test::Frame frame = drawFrame();
+        EXPECT_EQ(text->getContentSize(), Size(30, 10)) << text->getDescription();
+        EXPECT_EQ(frame.at(105, 105), G) << text->getDescription();
+        EXPECT_EQ(frame.at(125, 105), R) << text->getDescription();
+        expectCloneLooksAlike(text);
+    };
+    check(TextAtlas::create("110", "digits.png", 10, 10, "0"));
+
+    TextBMFont* text = TextBMFont::create();
+    text->setString("110");
+    text->setFntFile("digits.fnt");
+    check(text);
+}
+
+TEST_F(ControlsTest, EditBoxDrawsWhatIsTypedIntoTheWindowWithinItsMargins) {
+    EditBox* box = EditBox::create({100, 30}, nullptr);
+    box->setPosition(Vec2(150, 100));
+    scene().addChild(box);
+    tap({150, 100});
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(105, 90, 2, 20)) << "the caret";
+
+    SDL_Event typed{.text = {.type = SDL_TEXTINPUT, .timestamp = 0, .windowID = 0, .text = "far too long for this box!"}};
+    SDL_PushEvent(&typed);
+    step();
+    pressBackspace();
+    EXPECT_EQ(box->getText(), "far too long for this box");
+    EXPECT_EQ(drawFrame().at(194, 100), W) << "the caret stays in view";
+
+    typeText("\n");
+    const Rect drawn = drawFrame().drawnBounds();
+    EXPECT_GE(drawn.getMinX(), 105);
+    EXPECT_LE(drawn.getMaxX(), 195);
+}
+
+TEST_F(ControlsTest, SecureEditBoxShowsADotForEachByte) {
+    EditBox* box = EditBox::create({200, 30}, nullptr);
+    box->setPosition(Vec2(150, 100));
+    scene().addChild(box);
+    box->setText("●●●●●");
+    const test::Frame dots = drawFrame();
+    box->setInputFlag(EditBox::InputFlag::Password);
+    box->setText("a€b");
+    EXPECT_TRUE(drawFrame() == dots);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+local heard = {}
+
+local function take()
+    local events = table.concat(heard, " ")
+    heard = {}
+    return events
+end
+
+local function addBox(y, prefix, after)
+    local box = ccui.EditBox:create({width = 100, height = 30}, "white.png")
+    box:setPosition(60, y)
+    box:registerScriptEditBoxHandler(function(event, sender)
+        table.insert(heard, prefix .. event)
+        if after then after(event, sender) end
+    end)
+    runningScene():addChild(box)
+    waitFrames()
+    return box
+end
+
+test("one edit, held to a length in UTF-16 units", function()
+    local box = addBox(50, "")
+    box:setMaxLength(4)
+    typeText("unheard")
+    tap(60, 50)
+    for _, text in ipairs({"é", "😀", "ab", "a", "b", "\n", "c"}) do typeText(text) end
+    expectEqual(take(), "began changed changed changed ended return")
+    expectEqual(box:getText(), "é😀a")
+    box:setText("a\239\191\188b")
+    expectEqual(box:getText(), "ab")
+    box:removeFromParent()
+end)
+
+test("a touch on the box leaves it open; one elsewhere, another box or leaving the scene closes it", function()
+    local first, second = addBox(50, "1"), addBox(150, "2")
+    for _, case in ipairs({
+        {50, "1began"}, {50, ""}, {250, "1ended 1return"}, {50, "1began"}, {150, "1ended 1return 2began"},
+    }) do
+        tap(60, case[1])
+        waitFrames()
+        expectEqual(take(), case[2])
+    end
+    first:touchDownAction(first, 2)
+    expectEqual(take(), "2ended 2return 1began")
+    first:removeFromParent()
+    second:removeFromParent()
+    expectEqual(take(), "1ended 1return")
+end)
+
+test("a handler may remove its box at any event", function()
+    for fatal, events in pairs({began = "began ended return", changed = "began changed ended return",
+                                ended = "began changed ended return"}) do
+        local box = addBox(50, "", function(event, sender)
+            if event == fatal then sender:removeFromParent() end
+        end)
+        tap(60, 50)
+        typeText("a\n")
+        expectEqual(take(), events)
+        expect(tolua.isnull(box))
+    end
+end)
