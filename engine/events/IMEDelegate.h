@@ -38,7 +38,8 @@ public:
     virtual bool isSecureTextEntry() const { return false; }
     /// Whether a finger there is on the field itself.
     virtual bool coversPoint(const Vec2& /*worldPoint*/) const { return false; }
-    /// Tells the attached delegate of a finger coming down elsewhere with the keyboard open, before any touch listener hears it.
+    /// Tells the attached delegate of a finger coming down elsewhere with the keyboard open, before any touch listener
+    /// hears it.
     virtual void touchBeganWhileTyping() {}
 
     virtual void keyboardWillShow(IMEKeyboardNotificationInfo&) {}

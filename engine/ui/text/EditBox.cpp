@@ -10,11 +10,13 @@ constexpr int kFieldZOrder = 9999;
 }  // namespace
 
 EditBox* EditBox::create(const Size& size, const std::string& image, TextureType type) {
-    return makeInitialized<EditBox>([&](EditBox& box) { return box.initWithSizeAndBackgroundSprite(size, image, type); });
+    return makeInitialized<EditBox>(
+        [&](EditBox& box) { return box.initWithSizeAndBackgroundSprite(size, image, type); });
 }
 
 EditBox* EditBox::create(const Size& size, Scale9Sprite* background) {
-    return makeInitialized<EditBox>([&](EditBox& box) { return box.initWithSizeAndBackgroundSprite(size, background); });
+    return makeInitialized<EditBox>(
+        [&](EditBox& box) { return box.initWithSizeAndBackgroundSprite(size, background); });
 }
 
 EditBox::EditBox() {

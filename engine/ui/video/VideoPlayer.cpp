@@ -99,8 +99,9 @@ void VideoPlayer::show(const Picture& picture) {
         return;
     }
     const auto texture = makeRef<Texture2D>();
-    const bool loaded = picture.width > 0 && texture->initWithData(picture.rgba.data(), std::ssize(picture.rgba),
-                                                                   PixelFormat::RGBA8888, picture.width, picture.height);
+    const bool loaded =
+        picture.width > 0 && texture->initWithData(picture.rgba.data(), std::ssize(picture.rgba), PixelFormat::RGBA8888,
+                                                   picture.width, picture.height);
     _picture = loaded ? Sprite::createWithTexture(texture) : nullptr;
 }
 

@@ -5,9 +5,9 @@
 #include "engine/renderer/textures/SpriteFrameCache.h"
 #include "engine/ui/controls/Button.h"
 #include "engine/ui/controls/CheckBox.h"
+#include "engine/ui/controls/ImageView.h"
 #include "engine/ui/controls/LoadingBar.h"
 #include "engine/ui/controls/Slider.h"
-#include "engine/ui/controls/ImageView.h"
 #include "engine/ui/text/EditBox.h"
 #include "engine/ui/text/Text.h"
 #include "engine/ui/text/TextAtlas.h"
@@ -205,7 +205,8 @@ TEST_F(ControlsTest, EditBoxDrawsWhatIsTypedIntoTheWindowWithinItsMargins) {
     tap({150, 100});
     EXPECT_EQ(drawFrame().drawnBounds(), Rect(105, 90, 2, 20)) << "the caret";
 
-    SDL_Event typed{.text = {.type = SDL_TEXTINPUT, .timestamp = 0, .windowID = 0, .text = "far too long for this box!"}};
+    SDL_Event typed{
+        .text = {.type = SDL_TEXTINPUT, .timestamp = 0, .windowID = 0, .text = "far too long for this box!"}};
     SDL_PushEvent(&typed);
     step();
     pressBackspace();

@@ -13,7 +13,9 @@ using namespace ui;
 void bindCheckBox(const Module& ccui) {
     Class<CheckBox, Widget>(ccui, "CheckBox")
         .constructor<>()
-        .functionOverloads("create", reportedCount(0), form<>(&CheckBox::create), form<String, String, String, String, String, TextureType>(&CheckBox::create, defaults(TextureType::File)))
+        .functionOverloads(
+            "create", reportedCount(0), form<>(&CheckBox::create),
+            form<String, String, String, String, String, TextureType>(&CheckBox::create, defaults(TextureType::File)))
         .function("createInstance", &CheckBox::createInstance)
         .method("loadTextures", &CheckBox::loadTextures, defaults(TextureType::File))
         .method("loadTextureBackGround", &CheckBox::loadTextureBackGround, defaults(TextureType::File))
@@ -23,13 +25,16 @@ void bindCheckBox(const Module& ccui) {
         .method("loadTextureFrontCrossDisabled", &CheckBox::loadTextureFrontCrossDisabled, defaults(TextureType::File))
         .method("isSelected", &CheckBox::isSelected)
         .method("setSelected", &CheckBox::setSelected)
-        .method("addEventListener", &setEventHandler<CheckBox>, countText("'addEventListener' function of CheckBox has wrong number of arguments: %d, was expecting %d\n"));
+        .method(
+            "addEventListener", &setEventHandler<CheckBox>,
+            countText("'addEventListener' function of CheckBox has wrong number of arguments: %d, was expecting %d\n"));
 }
 
 void bindImageView(const Module& ccui) {
     Class<ImageView, Widget>(ccui, "ImageView")
         .constructor<>()
-        .functionOverloads("create", reportedCount(0), form<>(&ImageView::create), form<String, TextureType>(&ImageView::create, defaults(TextureType::File)))
+        .functionOverloads("create", reportedCount(0), form<>(&ImageView::create),
+                           form<String, TextureType>(&ImageView::create, defaults(TextureType::File)))
         .function("createInstance", &ImageView::createInstance)
         .method("loadTexture", &ImageView::loadTexture, defaults(TextureType::File))
         .method("setTextureRect", &ImageView::setTextureRect)
@@ -42,7 +47,8 @@ void bindImageView(const Module& ccui) {
 void bindLoadingBar(const Module& ccui) {
     Class<LoadingBar, Widget>(ccui, "LoadingBar")
         .constructor<>()
-        .functionOverloads("create", reportedCount(0), form<>(&LoadingBar::create), form<String, float>(&LoadingBar::create, defaults(0)))
+        .functionOverloads("create", reportedCount(0), form<>(&LoadingBar::create),
+                           form<String, float>(&LoadingBar::create, defaults(0)))
         .function("createInstance", &LoadingBar::createInstance)
         .method("loadTexture", &LoadingBar::loadTexture, defaults(TextureType::File))
         .method("getPercent", &LoadingBar::getPercent)
@@ -75,7 +81,9 @@ void bindSlider(const Module& ccui) {
         .method("setCapInsetProgressBarRebderer", &Slider::setCapInsetProgressBarRebderer)
         .method("getPercent", &Slider::getPercent)
         .method("setPercent", &Slider::setPercent)
-        .method("addEventListener", &setEventHandler<Slider>, countText("'addEventListener' function of Slider has wrong number of arguments: %d, was expecting %d\n"));
+        .method(
+            "addEventListener", &setEventHandler<Slider>,
+            countText("'addEventListener' function of Slider has wrong number of arguments: %d, was expecting %d\n"));
 }
 
 }  // namespace
@@ -83,7 +91,9 @@ void bindSlider(const Module& ccui) {
 void bindControls(const Module& ccui) {
     Class<Button, Widget>(ccui, "Button")
         .constructor<>()
-        .functionOverloads("create", reportedCount(0), form<>(&Button::create), form<String, String, String, TextureType>(&Button::create, defaults("", "", TextureType::File)))
+        .functionOverloads(
+            "create", reportedCount(0), form<>(&Button::create),
+            form<String, String, String, TextureType>(&Button::create, defaults("", "", TextureType::File)))
         .function("createInstance", &Button::createInstance)
         .method("loadTextures", &Button::loadTextures, defaults("", TextureType::File))
         .method("loadTextureNormal", &Button::loadTextureNormal, defaults(TextureType::File))

@@ -7,7 +7,8 @@ namespace {
 
 using namespace ui;
 
-constexpr const char* kHandlerCountText = "%s function of EditBox  has wrong number of arguments: %d, was expecting %d\n";
+constexpr const char* kHandlerCountText =
+    "%s function of EditBox  has wrong number of arguments: %d, was expecting %d\n";
 
 /// The box has one look: a pressed and a disabled sprite are accepted and not used.
 EditBox* createWithSprites(const Size& size, Scale9Sprite* normal, Scale9Sprite*, Scale9Sprite*) {
@@ -26,8 +27,13 @@ void refuseNotification(EditBox&, Unconvertible) {}
 void bindEditBox(const Module& ccui) {
     Class<EditBox, Widget>(ccui, "EditBox")
         .constructor<>()
-        .functionOverloads("create", reportedCount(2), form<const Size&, String, TextureType>(&EditBox::create, defaults(TextureType::File)), formOf(&createWithSprites, defaults(nullptr, nullptr)))
-        .overloads("initWithSizeAndBackgroundSprite", reportedCount(2), form<const Size&, Scale9Sprite*>(&EditBox::initWithSizeAndBackgroundSprite, nullable(2)), form<const Size&, String, TextureType>(&EditBox::initWithSizeAndBackgroundSprite, defaults(TextureType::File)))
+        .functionOverloads("create", reportedCount(2),
+                           form<const Size&, String, TextureType>(&EditBox::create, defaults(TextureType::File)),
+                           formOf(&createWithSprites, defaults(nullptr, nullptr)))
+        .overloads("initWithSizeAndBackgroundSprite", reportedCount(2),
+                   form<const Size&, Scale9Sprite*>(&EditBox::initWithSizeAndBackgroundSprite, nullable(2)),
+                   form<const Size&, String, TextureType>(&EditBox::initWithSizeAndBackgroundSprite,
+                                                          defaults(TextureType::File)))
         .method("getText", &EditBox::getText)
         .method("setText", &EditBox::setText)
         .method("getPlaceHolder", &EditBox::getPlaceHolder)
@@ -47,7 +53,8 @@ void bindEditBox(const Module& ccui) {
         .method("setMaxLength", &EditBox::setMaxLength)
         .method("touchDownAction", &EditBox::touchDownAction, nullable(1))
         .method("registerScriptEditBoxHandler", &registerEditBoxHandler, countText(kHandlerCountText))
-        .method("unregisterScriptEditBoxHandler", &EditBox::unregisterScriptEditBoxHandler, countText(kHandlerCountText))
+        .method("unregisterScriptEditBoxHandler", &EditBox::unregisterScriptEditBoxHandler,
+                countText(kHandlerCountText))
         .method("getScriptEditBoxHandler", &EditBox::getScriptEditBoxHandler)
         .method("keyboardWillShow", &refuseNotification)
         .method("keyboardDidShow", &refuseNotification)

@@ -7,7 +7,8 @@ namespace {
 using namespace ui;
 
 void setMargin(LayoutParameter& parameter, Arguments& args) {
-    args.expectCount(1, "'setMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n");
+    args.expectCount(1,
+                     "'setMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n");
     // An ordinary read, so what cannot be indexed raises the interpreter's own error.
     const auto side = [&](const char* name) {
         lua_getfield(args.state(), args.index(1), name);
@@ -17,7 +18,8 @@ void setMargin(LayoutParameter& parameter, Arguments& args) {
 }
 
 Results getMargin(LayoutParameter& parameter, Arguments& args) {
-    args.expectCount(0, "'getMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n");
+    args.expectCount(0,
+                     "'getMargin' function of LayoutParameter has wrong number of arguments: %d, was expecting %d\n");
     const auto [left, top, right, bottom] = parameter.getMargin();
     Table::create(args.state()).set("left", left).set("top", top).set("right", right).set("bottom", bottom);
     return {1};
@@ -80,7 +82,8 @@ void bindLayouts(const Module& ccui) {
         .method("getBackGroundColor", &Layout::getBackGroundColor)
         .method("getBackGroundStartColor", &Layout::getBackGroundStartColor)
         .method("getBackGroundEndColor", &Layout::getBackGroundEndColor)
-        .overloads("setBackGroundColor", reportedCount(1), form<const Color3B&>(&Layout::setBackGroundColor), form<const Color3B&, const Color3B&>(&Layout::setBackGroundColor))
+        .overloads("setBackGroundColor", reportedCount(1), form<const Color3B&>(&Layout::setBackGroundColor),
+                   form<const Color3B&, const Color3B&>(&Layout::setBackGroundColor))
         .method("getBackGroundColorVector", &Layout::getBackGroundColorVector)
         .method("setBackGroundColorVector", &Layout::setBackGroundColorVector)
         .method("getBackGroundColorOpacity", &Layout::getBackGroundColorOpacity)

@@ -15,14 +15,29 @@ using Area = const Rect&;
 void bindScale9Sprite(const Module& ccui) {
     Class<Scale9Sprite, Node>(ccui, "Scale9Sprite")
         .constructor<>()
-        .functionOverloads("create", reportedCount(1), form<>(&Scale9Sprite::create), form<String>(&Scale9Sprite::create), form<Area, String>(&Scale9Sprite::create), form<String, Area>(&Scale9Sprite::create), form<String, Area, Area>(&Scale9Sprite::create))
-        .functionOverloads("createWithSpriteFrame", reportedCount(1), formOf(&Scale9Sprite::createWithSpriteFrame, defaults(Rect::ZERO)))
-        .functionOverloads("createWithSpriteFrameName", reportedCount(1), form<String>(&Scale9Sprite::createWithSpriteFrameName), form<String, Area>(&Scale9Sprite::createWithSpriteFrameName))
-        .overloads("init", reportedCount(6), form<>(&Scale9Sprite::init), form<Sprite*, Area, Area>(&Scale9Sprite::init, nullable(1)), form<Sprite*, Area, bool, Area>(&Scale9Sprite::init, nullable(1)), form<Sprite*, Area, bool, const Vec2&, const Size&, Area>(&Scale9Sprite::init, nullable(1)))
-        .overloads("initWithFile", reportedCount(1), form<String, Area, Area>(&Scale9Sprite::initWithFile, defaults(Rect::ZERO, Rect::ZERO)), form<Area, String>(&Scale9Sprite::initWithFile))
-        .overloads("initWithSpriteFrame", reportedCount(2), formOf(&Scale9Sprite::initWithSpriteFrame, defaults(Rect::ZERO)))
-        .overloads("initWithSpriteFrameName", reportedCount(2), formOf(&Scale9Sprite::initWithSpriteFrameName, defaults(Rect::ZERO)))
-        .overloads("updateWithSprite", reportedCount(4), form<Sprite*, Area, bool, Area>(&Scale9Sprite::updateWithSprite, nullable(1)), form<Sprite*, Area, bool, const Vec2&, const Size&, Area>(&Scale9Sprite::updateWithSprite, nullable(1)))
+        .functionOverloads("create", reportedCount(1), form<>(&Scale9Sprite::create),
+                           form<String>(&Scale9Sprite::create), form<Area, String>(&Scale9Sprite::create),
+                           form<String, Area>(&Scale9Sprite::create), form<String, Area, Area>(&Scale9Sprite::create))
+        .functionOverloads("createWithSpriteFrame", reportedCount(1),
+                           formOf(&Scale9Sprite::createWithSpriteFrame, defaults(Rect::ZERO)))
+        .functionOverloads("createWithSpriteFrameName", reportedCount(1),
+                           form<String>(&Scale9Sprite::createWithSpriteFrameName),
+                           form<String, Area>(&Scale9Sprite::createWithSpriteFrameName))
+        .overloads("init", reportedCount(6), form<>(&Scale9Sprite::init),
+                   form<Sprite*, Area, Area>(&Scale9Sprite::init, nullable(1)),
+                   form<Sprite*, Area, bool, Area>(&Scale9Sprite::init, nullable(1)),
+                   form<Sprite*, Area, bool, const Vec2&, const Size&, Area>(&Scale9Sprite::init, nullable(1)))
+        .overloads("initWithFile", reportedCount(1),
+                   form<String, Area, Area>(&Scale9Sprite::initWithFile, defaults(Rect::ZERO, Rect::ZERO)),
+                   form<Area, String>(&Scale9Sprite::initWithFile))
+        .overloads("initWithSpriteFrame", reportedCount(2),
+                   formOf(&Scale9Sprite::initWithSpriteFrame, defaults(Rect::ZERO)))
+        .overloads("initWithSpriteFrameName", reportedCount(2),
+                   formOf(&Scale9Sprite::initWithSpriteFrameName, defaults(Rect::ZERO)))
+        .overloads(
+            "updateWithSprite", reportedCount(4),
+            form<Sprite*, Area, bool, Area>(&Scale9Sprite::updateWithSprite, nullable(1)),
+            form<Sprite*, Area, bool, const Vec2&, const Size&, Area>(&Scale9Sprite::updateWithSprite, nullable(1)))
         .method("setSpriteFrame", &Scale9Sprite::setSpriteFrame, defaults(Rect::ZERO))
         .method("getSprite", &Scale9Sprite::getSprite)
         .method("resizableSpriteWithCapInsets", &Scale9Sprite::resizableSpriteWithCapInsets)

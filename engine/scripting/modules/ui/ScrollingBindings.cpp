@@ -30,8 +30,12 @@ void bindListView(const Module& ccui) {
         .method("refreshView", &ListView::refreshView)
         .method("requestRefreshView", &ListView::requestRefreshView)
         .method("doLayout", &ListView::doLayout)
-        .method("addEventListener", &setEventHandler<ListView>, countText("'addEventListener' function of ListView has wrong number of arguments: %d, was expecting %d\n"))
-        .method("addScrollViewEventListener", &setEventHandler<ScrollView>, countText("'addScrollViewEventListener' function of ListView has wrong number of arguments: %d, was expecting %d\n"));
+        .method(
+            "addEventListener", &setEventHandler<ListView>,
+            countText("'addEventListener' function of ListView has wrong number of arguments: %d, was expecting %d\n"))
+        .method("addScrollViewEventListener", &setEventHandler<ScrollView>,
+                countText("'addScrollViewEventListener' function of ListView has wrong number of arguments: %d, was "
+                          "expecting %d\n"));
 }
 
 void bindPageView(const Module& ccui) {
@@ -53,7 +57,9 @@ void bindPageView(const Module& ccui) {
         .method("setUsingCustomScrollThreshold", &PageView::setUsingCustomScrollThreshold)
         .method("getCustomScrollThreshold", &PageView::getCustomScrollThreshold)
         .method("setCustomScrollThreshold", &PageView::setCustomScrollThreshold)
-        .method("addEventListener", &setEventHandler<PageView>, countText("'addEventListener' function of PageView has wrong number of arguments: %d, was expecting %d\n"));
+        .method(
+            "addEventListener", &setEventHandler<PageView>,
+            countText("'addEventListener' function of PageView has wrong number of arguments: %d, was expecting %d\n"));
 }
 
 }  // namespace
@@ -94,7 +100,9 @@ void bindScrollingViews(const Module& ccui) {
         .method("jumpToPercentHorizontal", &ScrollView::jumpToPercentHorizontal)
         .method("jumpToPercentVertical", &ScrollView::jumpToPercentVertical)
         .method("jumpToPercentBothDirection", &ScrollView::jumpToPercentBothDirection)
-        .method("addEventListener", &setEventHandler<ScrollView>, countText("'addEventListener' function of ScrollView has wrong number of arguments: %d, was expecting %d\n"));
+        .method("addEventListener", &setEventHandler<ScrollView>,
+                countText(
+                    "'addEventListener' function of ScrollView has wrong number of arguments: %d, was expecting %d\n"));
     bindListView(ccui);
     bindPageView(ccui);
 }

@@ -20,7 +20,8 @@ void setPlaceHolderColor(TextField& field, Arguments& args) {
 void bindBitmapTexts(const Module& ccui) {
     Class<TextAtlas, Widget>(ccui, "TextAtlas")
         .constructor<>()
-        .functionOverloads("create", reportedCount(0), form<>(&TextAtlas::create), form<String, String, int, int, String>(&TextAtlas::create))
+        .functionOverloads("create", reportedCount(0), form<>(&TextAtlas::create),
+                           form<String, String, int, int, String>(&TextAtlas::create))
         .function("createInstance", &TextAtlas::createInstance)
         .method("setProperty", &TextAtlas::setProperty)
         .method("getString", &TextAtlas::getString)
@@ -29,7 +30,8 @@ void bindBitmapTexts(const Module& ccui) {
         .method("adaptRenderers", &TextAtlas::adaptRenderers);
     Class<TextBMFont, Widget>(ccui, "TextBMFont")
         .constructor<>()
-        .functionOverloads("create", reportedCount(0), form<>(&TextBMFont::create), form<String, String>(&TextBMFont::create))
+        .functionOverloads("create", reportedCount(0), form<>(&TextBMFont::create),
+                           form<String, String>(&TextBMFont::create))
         .function("createInstance", &TextBMFont::createInstance)
         .method("setFntFile", &TextBMFont::setFntFile)
         .method("getString", &TextBMFont::getString)
@@ -40,7 +42,8 @@ void bindBitmapTexts(const Module& ccui) {
 void bindTextField(const Module& ccui) {
     Class<TextField, Widget>(ccui, "TextField")
         .constructor<>()
-        .functionOverloads("create", reportedCount(0), form<>(&TextField::create), form<String, String, int>(&TextField::create))
+        .functionOverloads("create", reportedCount(0), form<>(&TextField::create),
+                           form<String, String, int>(&TextField::create))
         .function("createInstance", &TextField::createInstance)
         .method("getString", &TextField::getString)
         .method("setString", &TextField::setString)
@@ -79,13 +82,13 @@ void bindTextField(const Module& ccui) {
         .method("setInsertText", &TextField::setInsertText)
         .method("getDeleteBackward", &TextField::getDeleteBackward)
         .method("setDeleteBackward", &TextField::setDeleteBackward)
-        .method("addEventListener", &setEventHandler<TextField>, countText("'addEventListener' function of TextField has wrong number of arguments: %d, was expecting %d\n"));
+        .method("addEventListener", &setEventHandler<TextField>,
+                countText(
+                    "'addEventListener' function of TextField has wrong number of arguments: %d, was expecting %d\n"));
 }
 
 void bindRichText(const Module& ccui) {
-    Class<RichElement, Ref>(ccui, "RichElement")
-        .constructor<>()
-        .method("init", &RichElement::init);
+    Class<RichElement, Ref>(ccui, "RichElement").constructor<>().method("init", &RichElement::init);
     Class<RichElementText, RichElement>(ccui, "RichElementText")
         .constructor<>()
         .function("create", &RichElementText::create)
@@ -103,7 +106,8 @@ void bindRichText(const Module& ccui) {
         .function("create", &RichText::create)
         .method("pushBackElement", &RichText::pushBackElement)
         .method("insertElement", &RichText::insertElement)
-        .overloads("removeElement", reportedCount(1), form<RichElement*>(&RichText::removeElement, nullable(1)), form<int>(&RichText::removeElement))
+        .overloads("removeElement", reportedCount(1), form<RichElement*>(&RichText::removeElement, nullable(1)),
+                   form<int>(&RichText::removeElement))
         .method("setVerticalSpace", &RichText::setVerticalSpace)
         .method("formatText", &RichText::formatText)
         .method("setAnchorPoint", &RichText::setAnchorPoint)

@@ -59,7 +59,8 @@ void bindWidget(const Module& ccui) {
         .method("getTopBoundary", &Widget::getTopBoundary)
         .method("getLayoutParameter", &Widget::getLayoutParameter)
         .method("setLayoutParameter", &Widget::setLayoutParameter, nullable(1))
-        .overloads("updateSizeAndPosition", reportedCount(0), form<>(&Widget::updateSizeAndPosition), form<const Size&>(&Widget::updateSizeAndPosition))
+        .overloads("updateSizeAndPosition", reportedCount(0), form<>(&Widget::updateSizeAndPosition),
+                   form<const Size&>(&Widget::updateSizeAndPosition))
         // Touches
         .method("isTouchEnabled", &Widget::isTouchEnabled)
         .method("setTouchEnabled", &Widget::setTouchEnabled)
@@ -72,7 +73,10 @@ void bindWidget(const Module& ccui) {
         .method("getTouchEndPosition", &Widget::getTouchEndPosition)
         .method("hitTest", &Widget::hitTest)
         .method("isClippingParentContainsPoint", &Widget::isClippingParentContainsPoint)
-        .method("addTouchEventListener", [](Widget& widget, LuaHandler handler) { widget.addTouchEventListener(handler); }, countText("'addTouchEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n"))
+        .method(
+            "addTouchEventListener", [](Widget& widget, LuaHandler handler) { widget.addTouchEventListener(handler); },
+            countText(
+                "'addTouchEventListener' function of Widget has wrong number of arguments: %d, was expecting %d\n"))
         // These two only clear their callback, whatever they are given
         .method("addClickEventListener", &Widget::addClickEventListener)
         .method("addCCSEventListener", &Widget::addCCSEventListener)
