@@ -14,11 +14,13 @@
 #include "engine/scripting/modules/math/MathModule.h"
 #include "engine/scripting/modules/menus/MenusModule.h"
 #include "engine/scripting/modules/network/NetworkModule.h"
+#include "engine/scripting/modules/particles/ParticlesModule.h"
 #include "engine/scripting/modules/physics/PhysicsModule.h"
 #include "engine/scripting/modules/renderer/RendererModule.h"
 #include "engine/scripting/modules/scene/SceneModule.h"
 #include "engine/scripting/modules/studio/armature/ArmatureModule.h"
 #include "engine/scripting/modules/text/TextModule.h"
+#include "engine/scripting/modules/tilemaps/TileMapsModule.h"
 #include "engine/scripting/modules/transitions/TransitionsModule.h"
 #include "engine/scripting/modules/ui/UIModule.h"
 #include "game/extras/Extras.h"
@@ -48,6 +50,8 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     lua::registerMenus,
     lua::registerTransitions,
     lua::registerUI,
+    lua::registerParticles,
+    lua::registerTileMaps,
     lua::registerConsole,
     lua::registerAudio,
     lua::registerNetwork,

@@ -1,0 +1,48 @@
+// Scrolling a fast layer should cost what the window shows, not what the map holds.
+
+#include "benchmarks/support/Targets.h"
+#include "engine/scene/Scene.h"
+#include "engine/tilemaps/fast/FastTMXLayer.h"
+#include "engine/tilemaps/format/TMXMapInfo.h"
+#include "tests/renderer/images/ImageFiles.h"
+#include "tests/support/EngineHarness.h"
+
+namespace engine {
+namespace {
+
+constexpr int kTileSide = 16;
+
+void scrollFastLayer(benchmark::State& state) {
+    test::EngineHarness harness;
+    const auto tileset = makeRef<TMXTilesetInfo>();
+    tileset->firstGid = 1;
+    tileset->tileSize = Size(kTileSide, kTileSide);
+    tileset->sourceImage = harness.writeFile("tile.png", asText(test::solidPng(kTileSide, kTileSide, Color4B::RED)));
+    const auto cells = makeRef<TMXLayerInfo>();
+    cells->layerSize = Size(1, 1) * static_cast<float>(state.range(0));
+    cells->tiles.assign(state.range(0) * state.range(0), 1);
+    const auto map = makeRef<TMXMapInfo>();
+    map->setTileSize(tileset->tileSize);
+
+    experimental::TMXLayer* layer = experimental::TMXLayer::create(tileset, cells, map);
+    layer->setupTiles();
+    harness.scene().addChild(layer);
+    harness.step();
+
+    int frame = 0;
+    for (auto _ : state) {
+        // A whole tile each time, so that every frame shows other cells.
+        const auto distance = static_cast<float>(++frame % 30 * kTileSide);
+        layer->setPosition(-distance, -distance);
+        harness.step();
+    }
+}
+BENCHMARK(scrollFastLayer)->Arg(64)->Arg(512);
+
+}  // namespace
+}  // namespace engine
+
+int main(int argc, char** argv) {
+    return bench::run(argc, argv,
+                      {{"512 by 512 cells against 64 by 64", "scrollFastLayer/512", "scrollFastLayer/64", 2}});
+}
