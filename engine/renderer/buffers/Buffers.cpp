@@ -31,6 +31,14 @@ bool ElementStore::update(const void* elements, int count, int begin) {
     return true;
 }
 
+void ElementStore::replace(const void* elements, int count) {
+    if (!_buffer || !elements || count < 1) return;
+    bind(_buffer.get());
+    glBufferData(_target, GLsizeiptr{_elementSize} * count, elements, GL_DYNAMIC_DRAW);
+    bind(0);
+    _count = count;
+}
+
 void ElementStore::bind(GLuint name) const {
     GLStateCache::bindVAO(0);  // A bound vertex array would lose its index buffer.
     glBindBuffer(_target, name);

@@ -13,6 +13,8 @@ public:
     bool allocate(int elementSize, int count);
     /// A negative begin counts as 0 and the range is cut to the buffer. False when nothing is left to write.
     bool update(const void* elements, int count, int begin);
+    /// Gives an allocated buffer a new store of just these elements, so GL need not wait for draws from the old one.
+    void replace(const void* elements, int count);
 
     GLuint getName() const { return _buffer.get(); }
     int getElementSize() const { return _elementSize; }
@@ -52,6 +54,8 @@ public:
 
     bool init(IndexType type, int indexNumber);
     bool updateIndices(const void* indices, int count, int begin) { return _store.update(indices, count, begin); }
+    /// For indices that change from frame to frame; the buffer takes their number.
+    void replaceIndices(const void* indices, int count) { _store.replace(indices, count); }
 
     IndexType getType() const { return _type; }
     GLenum getGLType() const { return _type == IndexType::UInt16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT; }

@@ -27,8 +27,8 @@ bool TileMesh::allocate(int quadCount) {
     _runs.clear();
     _vertexData.reset();
     _vertexBuffer = VertexBuffer::create(sizeof(TexturedVertex), quadCount * static_cast<int>(kVerticesPerQuad));
-    // 16 bits would reach only the first 128 by 128 tiles.
-    _indexBuffer = IndexBuffer::create(IndexBuffer::IndexType::UInt32, quadCount * static_cast<int>(kIndicesPerQuad));
+    // 16 bits would reach only the first 128 by 128 tiles. Each selection sizes the buffer anew.
+    _indexBuffer = IndexBuffer::create(IndexBuffer::IndexType::UInt32, kIndicesPerQuad);
     if (!_vertexBuffer || !_indexBuffer) return false;
 
     _vertexData = VertexData::create();
@@ -51,7 +51,7 @@ void TileMesh::select(std::span<Tile> tiles) {
         Primitive& primitive = *runs().back().primitive;
         primitive.setCount(static_cast<int>(_indices.size()) - primitive.getStart());
     }
-    _indexBuffer->updateIndices(_indices.data(), static_cast<int>(_indices.size()), 0);
+    _indexBuffer->replaceIndices(_indices.data(), static_cast<int>(_indices.size()));
 }
 
 void TileMesh::startRun(int vertexZ) {
