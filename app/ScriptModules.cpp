@@ -7,6 +7,7 @@
 #include "engine/scripting/modules/compatibility/CompatibilityModule.h"
 #include "engine/scripting/modules/console/ConsoleModule.h"
 #include "engine/scripting/modules/events/EventsModule.h"
+#include "engine/scripting/modules/extension-controls/ExtensionControlsModule.h"
 #include "engine/scripting/modules/foundation/FoundationModule.h"
 #include "engine/scripting/modules/gl/GLModule.h"
 #include "engine/scripting/modules/host/HostModule.h"
@@ -50,6 +51,7 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     lua::registerMenus,
     lua::registerTransitions,
     lua::registerUI,
+    lua::registerExtensionControls,
     lua::registerParticles,
     lua::registerTileMaps,
     lua::registerConsole,

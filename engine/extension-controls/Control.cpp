@@ -36,7 +36,8 @@ bool Control::init() {
 void Control::listenToTouches() {
     // Held for the whole call, as the handler of a control event may remove the control.
     const auto held = [this](auto method) {
-        return [this, method](Touch* touch, Event* event) { return (RefPtr<Control>(this).get()->*method)(touch, event); };
+        return
+            [this, method](Touch* touch, Event* event) { return (RefPtr<Control>(this).get()->*method)(touch, event); };
     };
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);

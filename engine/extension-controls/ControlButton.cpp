@@ -43,7 +43,8 @@ ControlButton* ControlButton::create(Node* label, Scale9Sprite* background) {
 }
 
 ControlButton* ControlButton::create(const std::string& title, const std::string& fontName, float fontSize) {
-    return makeInitialized<ControlButton>(&ControlButton::initWithTitleAndFontNameAndFontSize, title, fontName, fontSize);
+    return makeInitialized<ControlButton>(&ControlButton::initWithTitleAndFontNameAndFontSize, title, fontName,
+                                          fontSize);
 }
 
 ControlButton::ControlButton() = default;
@@ -59,7 +60,8 @@ bool ControlButton::initWithBackgroundSprite(Scale9Sprite* background) {
 
 bool ControlButton::initWithTitleAndFontNameAndFontSize(const std::string& title, const std::string& fontName,
                                                         float fontSize) {
-    return initWithLabelAndBackgroundSprite(Label::createWithSystemFont(title, fontName, fontSize), Scale9Sprite::create());
+    return initWithLabelAndBackgroundSprite(Label::createWithSystemFont(title, fontName, fontSize),
+                                            Scale9Sprite::create());
 }
 
 bool ControlButton::initWithLabelAndBackgroundSprite(Node* label, Scale9Sprite* background) {
@@ -246,7 +248,8 @@ Size ControlButton::backgroundSizeAround(const Size& title) const {
                 title.height + 2.0f * static_cast<float>(_verticalMargin)};
     }
     const Size preferred = _backgroundSprite->getPreferredSize();
-    return {preferred.width > 0 ? preferred.width : title.width, preferred.height > 0 ? preferred.height : title.height};
+    return {preferred.width > 0 ? preferred.width : title.width,
+            preferred.height > 0 ? preferred.height : title.height};
 }
 
 void ControlButton::centreParts() {

@@ -48,15 +48,18 @@ void ControlPotentiometer::setMaximumValue(float value) {
     setValue(_range.minimum);
 }
 
-float ControlPotentiometer::angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint(
-    const Vec2& beginA, const Vec2& endA, const Vec2& beginB, const Vec2& endB) const {
+float ControlPotentiometer::angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint(const Vec2& beginA,
+                                                                                               const Vec2& endA,
+                                                                                               const Vec2& beginB,
+                                                                                               const Vec2& endB) const {
     const auto clockwiseFromNoon = [](const Vec2& line) { return std::atan2(line.x, line.y); };
     return radiansToDegrees(clockwiseFromNoon(endA - beginA) - clockwiseFromNoon(endB - beginB));
 }
 
 void ControlPotentiometer::potentiometerMoved(const Vec2& location) {
     const Vec2 previous = std::exchange(_previousLocation, location);
-    const float angle = angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint(pivot(), location, pivot(), previous);
+    const float angle =
+        angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint(pivot(), location, pivot(), previous);
     // The shorter way round, as the angles jump at six o'clock.
     setValue(_value + std::remainder(angle, 360.0f) / 360 * _range.length());
 }

@@ -37,7 +37,8 @@ public:
     float distanceBetweenPointAndPoint(const Vec2& a, const Vec2& b) const { return a.distance(b); }
     /// How far the first line lies clockwise of the second.
     float angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint(const Vec2& beginA, const Vec2& endA,
-                                                                             const Vec2& beginB, const Vec2& endB) const;
+                                                                             const Vec2& beginB,
+                                                                             const Vec2& endB) const;
 
     // The steps of a touch, at locations in the knob's space
     void potentiometerBegan(const Vec2& /*location*/) { setTurning(true); }

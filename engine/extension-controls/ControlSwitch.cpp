@@ -88,7 +88,8 @@ void ControlSwitch::setOn(bool on, bool animated) {
         const float shift = on ? _strip->getOnPosition() : _strip->getOffPosition();
         _strip->stopAllActions();
         if (animated) {
-            _strip->runAction(ActionTween::create(kSlideDuration, "sliderXPosition", _strip->getSliderXPosition(), shift));
+            _strip->runAction(
+                ActionTween::create(kSlideDuration, "sliderXPosition", _strip->getSliderXPosition(), shift));
         } else {
             _strip->setSliderXPosition(shift);
         }

@@ -17,9 +17,9 @@ namespace engine::extension {
 namespace {
 
 constexpr float kAnimationDuration = 0.15f;
-constexpr float kOvershoot = 0.2f;       ///< Of the view size.
+constexpr float kOvershoot = 0.2f;        ///< Of the view size.
 constexpr float kDragBeyondEdge = 0.35f;  ///< Of the finger's move.
-constexpr float kGlideFactor = 0.95f;    ///< For each frame, however long.
+constexpr float kGlideFactor = 0.95f;     ///< For each frame, however long.
 constexpr float kSlowestGlide = 1;
 constexpr float kLeastDragInInches = 7.0f / 160;
 constexpr std::size_t kMostTouches = 3;
@@ -74,7 +74,8 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
 
 bool ScrollView::canContain(Node* container) const {
     // Sizes and children are handed on to the container, which must not lead back here.
-    for (auto* inner = dynamic_cast<ScrollView*>(container); inner; inner = dynamic_cast<ScrollView*>(inner->getContainer())) {
+    for (auto* inner = dynamic_cast<ScrollView*>(container); inner;
+         inner = dynamic_cast<ScrollView*>(inner->getContainer())) {
         if (inner == this) return false;
     }
     return container && (container->getParent() == this || canAdopt(container));

@@ -238,7 +238,8 @@ bool TableView::onTouchBegan(Touch* touch, Event* event) {
         return true;
     }
     const Index count = usableCount();
-    const RefPtr<TableViewCell> cell = cellAtIndex(indexFromOffset(getContainer()->convertTouchToNodeSpace(touch), count));
+    const RefPtr<TableViewCell> cell =
+        cellAtIndex(indexFromOffset(getContainer()->convertTouchToNodeSpace(touch), count));
     _touchedCell = cell;
     if (cell && _tableDelegate) _tableDelegate->tableCellHighlight(this, cell);
     return true;

@@ -101,9 +101,10 @@ void bindButton(const Module& cc) {
 void bindSlider(const Module& cc) {
     Class<ControlSlider, Control>(cc, "ControlSlider")
         .constructor<>()
-        .functionOverloads("create", reportedCount(4), form<Sprite*, Sprite*, Sprite*>(&ControlSlider::create, nullable(1, 2, 3)),
-                           form<Text, Text, Text>(&ControlSlider::create), form<Text, Text, Text, Text>(&ControlSlider::create),
-                           form<Sprite*, Sprite*, Sprite*, Sprite*>(&ControlSlider::create, nullable(1, 2, 3, 4)))
+        .functionOverloads(
+            "create", reportedCount(4), form<Sprite*, Sprite*, Sprite*>(&ControlSlider::create, nullable(1, 2, 3)),
+            form<Text, Text, Text>(&ControlSlider::create), form<Text, Text, Text, Text>(&ControlSlider::create),
+            form<Sprite*, Sprite*, Sprite*, Sprite*>(&ControlSlider::create, nullable(1, 2, 3, 4)))
         .overloads("initWithSprites", reportedCount(3),
                    form<Sprite*, Sprite*, Sprite*>(&ControlSlider::initWithSprites, nullable(1, 2, 3)),
                    form<Sprite*, Sprite*, Sprite*, Sprite*>(&ControlSlider::initWithSprites, nullable(1, 2, 3, 4)))
@@ -135,7 +136,8 @@ void bindPotentiometer(const Module& cc) {
     using Knob = ControlPotentiometer;
     Class<Knob, Control>(cc, "ControlPotentiometer")
         .constructor<>()
-        .method("initWithTrackSprite_ProgressTimer_ThumbSprite", &Knob::initWithTrackSprite_ProgressTimer_ThumbSprite, nullable(1, 2, 3))
+        .method("initWithTrackSprite_ProgressTimer_ThumbSprite", &Knob::initWithTrackSprite_ProgressTimer_ThumbSprite,
+                nullable(1, 2, 3))
         .function("create", &Knob::create)
         .method("getValue", &Knob::getValue)
         .method("setValue", &Knob::setValue)
@@ -150,7 +152,8 @@ void bindPotentiometer(const Module& cc) {
         .method("getPreviousLocation", &Knob::getPreviousLocation)
         .method("setPreviousLocation", &Knob::setPreviousLocation)
         .method("distanceBetweenPointAndPoint", &Knob::distanceBetweenPointAndPoint)
-        .method("angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint", &Knob::angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint)
+        .method("angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint",
+                &Knob::angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint)
         .method("potentiometerBegan", &Knob::potentiometerBegan)
         .method("potentiometerMoved", &Knob::potentiometerMoved)
         .method("potentiometerEnded", &Knob::potentiometerEnded);

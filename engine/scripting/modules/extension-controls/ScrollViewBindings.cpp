@@ -30,8 +30,12 @@ class LuaTableViewDelegate : public TableViewDelegate {
     void scrollViewDidZoom(ScrollView* view) override { relay(view, SCROLLVIEW_ZOOM); }
     void tableCellTouched(TableView* table, TableViewCell* cell) override { relay(table, TABLECELL_TOUCHED, cell); }
     void tableCellHighlight(TableView* table, TableViewCell* cell) override { relay(table, TABLECELL_HIGHLIGHT, cell); }
-    void tableCellUnhighlight(TableView* table, TableViewCell* cell) override { relay(table, TABLECELL_UNHIGHLIGHT, cell); }
-    void tableCellWillRecycle(TableView* table, TableViewCell* cell) override { relay(table, TABLECELL_WILL_RECYCLE, cell); }
+    void tableCellUnhighlight(TableView* table, TableViewCell* cell) override {
+        relay(table, TABLECELL_UNHIGHLIGHT, cell);
+    }
+    void tableCellWillRecycle(TableView* table, TableViewCell* cell) override {
+        relay(table, TABLECELL_WILL_RECYCLE, cell);
+    }
 
     static void relay(ScrollView* view, HandlerType type, TableViewCell* cell = nullptr) {
         TableViewPayload payload{.cell = cell};
@@ -43,7 +47,8 @@ class LuaTableViewDelegate : public TableViewDelegate {
 class LuaTableViewDataSource : public TableViewDataSource {
     std::ptrdiff_t numberOfCellsInTableView(TableView* table) override {
         std::ptrdiff_t count = 0;
-        ask(table, TABLEVIEW_CELL_COUNT, 0, [&](lua_State* L, int) { count = numberCast<std::ptrdiff_t>(lua_tonumber(L, 1)); });
+        ask(table, TABLEVIEW_CELL_COUNT, 0,
+            [&](lua_State* L, int) { count = numberCast<std::ptrdiff_t>(lua_tonumber(L, 1)); });
         return count;
     }
 
@@ -104,8 +109,9 @@ Results createTableView(Arguments& args) {
 void bindScrollView(const Module& cc) {
     Class<ScrollView, Layer>(cc, "ScrollView")
         .constructor<>()
-        .functionOverloads("create", reportedCount(1), form<const Size&, Node*>(&ScrollView::create, nullable(2)),
-                           [](const Size& viewSize) { return ScrollView::create(viewSize); }, form<>(&ScrollView::create))
+        .functionOverloads(
+            "create", reportedCount(1), form<const Size&, Node*>(&ScrollView::create, nullable(2)),
+            [](const Size& viewSize) { return ScrollView::create(viewSize); }, form<>(&ScrollView::create))
         .method("initWithViewSize", &ScrollView::initWithViewSize, defaults(nullptr))
         .method("setContentOffset", &ScrollView::setContentOffset, defaults(false))
         .overloads("setZoomScale", reportedCount(1), formOf(&ScrollView::setZoomScale, defaults(false)))
@@ -142,8 +148,9 @@ void bindScrollView(const Module& cc) {
         .method("onTouchMoved", &ScrollView::onTouchMoved, nullable(2))
         .method("onTouchEnded", &ScrollView::onTouchEnded, nullable(2))
         .method("onTouchCancelled", &ScrollView::onTouchCancelled, nullable(2))
-        .method("setDelegate", [](ScrollView& view) { view.setDelegate(&scrollDelegate); },
-                countText("'setDelegate' function of ScrollView wrong number of arguments: %d, was expecting %d\n"))
+        .method(
+            "setDelegate", [](ScrollView& view) { view.setDelegate(&scrollDelegate); },
+            countText("'setDelegate' function of ScrollView wrong number of arguments: %d, was expecting %d\n"))
         .method("registerScriptHandler", &registerViewHandler<SCROLLVIEW_ZOOM>,
                 countText("%s function of ScrollView has wrong number of arguments: %d, was expecting %d\n"))
         .method("unregisterScriptHandler", &unregisterViewHandler<SCROLLVIEW_ZOOM>,
@@ -174,10 +181,12 @@ void bindTableView(const Module& cc) {
         .method("dequeueCell", &TableView::dequeueCell)
         .method("scrollViewDidScroll", &TableView::scrollViewDidScroll, nullable(1))
         .method("scrollViewDidZoom", &TableView::scrollViewDidZoom, nullable(1))
-        .method("setDelegate", [](TableView& table) { table.setDelegate(&tableDelegate); },
-                countText("'setDelegate' function of TableView wrong number of arguments: %d, was expecting %d\n"))
-        .method("setDataSource", [](TableView& table) { table.setDataSource(&tableSource); },
-                countText("'setDataSource' function of TableView wrong number of arguments: %d, was expecting %d\n"))
+        .method(
+            "setDelegate", [](TableView& table) { table.setDelegate(&tableDelegate); },
+            countText("'setDelegate' function of TableView wrong number of arguments: %d, was expecting %d\n"))
+        .method(
+            "setDataSource", [](TableView& table) { table.setDataSource(&tableSource); },
+            countText("'setDataSource' function of TableView wrong number of arguments: %d, was expecting %d\n"))
         .method("registerScriptHandler", &registerViewHandler<TABLEVIEW_CELL_COUNT>)
         .method("unregisterScriptHandler", &unregisterViewHandler<TABLEVIEW_CELL_COUNT>);
 }
