@@ -1,6 +1,8 @@
 #include "engine/events/IMEDelegate.h"
 
 #include "engine/events/IMEDispatcher.h"
+#include "engine/main-loop/Director.h"
+#include "engine/main-loop/GLView.h"
 
 namespace engine {
 
@@ -23,6 +25,11 @@ bool IMEDelegate::detachWithIME() {
 const std::string& IMEDelegate::getContentText() {
     static const std::string kEmpty;
     return kEmpty;
+}
+
+void IMEDelegate::setKeyboardOpen(bool open) {
+    const Director* director = Director::getExistingInstance();
+    if (GLView* view = director ? director->getOpenGLView() : nullptr) view->setIMEKeyboardState(open);
 }
 
 }  // namespace engine

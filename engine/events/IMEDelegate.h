@@ -22,7 +22,7 @@ public:
     IMEDelegate(const IMEDelegate&) = delete;
     IMEDelegate& operator=(const IMEDelegate&) = delete;
 
-    /// Neither opens or closes the keyboard; `GLView::setIMEKeyboardState` does.
+    /// Neither opens or closes the keyboard; `setKeyboardOpen` does.
     virtual bool attachWithIME();
     virtual bool detachWithIME();
 
@@ -46,6 +46,10 @@ public:
     virtual void keyboardDidShow(IMEKeyboardNotificationInfo&) {}
     virtual void keyboardWillHide(IMEKeyboardNotificationInfo&) {}
     virtual void keyboardDidHide(IMEKeyboardNotificationInfo&) {}
+
+protected:
+    /// Does nothing without a view.
+    static void setKeyboardOpen(bool open);
 };
 
 }  // namespace engine

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "engine/foundation/StringUtils.h"
-#include "engine/main-loop/Director.h"
-#include "engine/main-loop/GLView.h"
 
 namespace engine {
 namespace {
@@ -21,10 +19,6 @@ std::string bullets(size_t count) {
         mask += kBullet;
     }
     return mask;
-}
-
-void setKeyboardOpen(bool open) {
-    if (GLView* view = Director::getInstance()->getOpenGLView()) view->setIMEKeyboardState(open);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/StringUtils.h"
-#include "engine/main-loop/Director.h"
-#include "engine/main-loop/GLView.h"
 #include "engine/scene/layers/LayerColor.h"
 #include "engine/text/Label.h"
 
@@ -25,11 +23,6 @@ std::string withoutObjectReplacements(std::string text) {
         text.erase(at, kObjectReplacement.size());
     }
     return text;
-}
-
-void setKeyboardOpen(bool open) {
-    const Director* director = Director::getExistingInstance();
-    if (GLView* view = director ? director->getOpenGLView() : nullptr) view->setIMEKeyboardState(open);
 }
 
 void useFont(Label& label, const std::string& name, int size) {

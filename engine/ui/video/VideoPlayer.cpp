@@ -30,6 +30,7 @@ void VideoPlayer::setSource(const std::string& source, MediaSource::Kind kind) {
     _playing = _fullScreen = false;
     _picture.reset();
     _movie.reset();
+    _pendingEvents.clear();
     if (source.empty()) return;
 
     const bool isFile = kind == MediaSource::Kind::File;
@@ -83,11 +84,12 @@ void VideoPlayer::advance() {
     if (_movie->update(Director::getInstance()->getDeltaTime())) show(_movie->picture());
 
     // Taken first: what a handler sets off belongs to the next frame, or one that always does would never let go.
-    std::vector<EventType> events;
     while (const auto event = _movie->nextEvent()) {
-        events.push_back(*event);
+        _pendingEvents.push_back(*event);
     }
-    for (const EventType event : events) {
+    while (!_pendingEvents.empty()) {
+        const EventType event = _pendingEvents.front();
+        _pendingEvents.pop_front();
         onPlayEvent(static_cast<int>(event));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 
 #include "engine/platform/media/MoviePlayer.h"
@@ -71,6 +72,7 @@ private:
     RefPtr<Sprite> _picture;
     RefPtr<LayerColor> _backdrop;
     Callback _callback;
+    std::deque<EventType> _pendingEvents;  ///< A handler that changes the source drops those of the old one.
     std::string _source;
     MediaSource::Kind _sourceKind = MediaSource::Kind::File;
     bool _playing = false;
