@@ -1,0 +1,119 @@
+local TOUCHED, HIGHLIGHT, UNHIGHLIGHT, RECYCLE, SIZE, CELL, COUNT = 2, 3, 4, 5, 6, 7, 8
+local TOP_DOWN = 0
+
+-- A top-down table, 200 by 95 at the origin, of rows 20 high. Each cell is tagged with its row's value.
+local function show(count)
+    runningScene():removeAllChildren()
+    local view = cc.TableView:create({width = 200, height = 95})
+    local model = {rows = {}, made = 0, sizesAsked = 0, events = {}}
+    for i = 1, count do model.rows[i] = i end
+    view:registerScriptHandler(function() return #model.rows end, COUNT)
+    view:registerScriptHandler(function()
+        model.sizesAsked = model.sizesAsked + 1
+        return 20, 200
+    end, SIZE)
+    view:registerScriptHandler(function(_, index)
+        local cell = view:dequeueCell()
+        if not cell then cell, model.made = cc.TableViewCell:create(), model.made + 1 end
+        cell:setTag(model.rows[index + 1])
+        return cell
+    end, CELL)
+    for _, selector in ipairs({TOUCHED, HIGHLIGHT, UNHIGHLIGHT}) do
+        view:registerScriptHandler(function(_, cell) table.insert(model.events, {selector, cell:getIdx()}) end, selector)
+    end
+    view:setDelegate()
+    view:setVerticalFillOrder(TOP_DOWN)
+    runningScene():addChild(view)
+    view:reloadData()
+    return view, model
+end
+
+-- The values on show from the top down. Checks that each cell lies where its index says.
+local function shown(view)
+    local cells, values = view:getContainer():getChildren(), {}
+    table.sort(cells, function(a, b) return a:getIdx() < b:getIdx() end)
+    for i, cell in ipairs(cells) do
+        expect(view:cellAtIndex(cell:getIdx()) == cell)
+        expectEqual(cell:getPositionY(), view:getContentSize().height - 20 * (cell:getIdx() + 1))
+        values[i] = cell:getTag()
+    end
+    return values
+end
+
+test("scrolling reuses the cells and measures only what comes into view", function()
+    local view, model = show(1000)
+    expectEqual(shown(view), {1, 2, 3, 4, 5})
+    model.sizesAsked = 0
+    local top = view:getContentOffset().y
+    for step = 1, 100 do view:setContentOffset({x = 0, y = top + step * 10.1}) end
+    expectEqual(shown(view), {51, 52, 53, 54, 55, 56})
+    expectEqual({model.made, model.sizesAsked}, {6, 51})
+    view:reloadData()
+    expectEqual({shown(view), model.made}, {{1, 2, 3, 4, 5}, 6})
+end)
+
+test("a tap touches a cell; a drag or a cancel only unhighlights it", function()
+    local _, model = show(100)
+    tap(50, 65)
+    touchDown(50, 85)
+    touchCancel(50, 85)
+    touchDown(50, 5)
+    touchMove(50, 60)
+    touchUp(50, 60)
+    expectEqual(model.events, {
+        {HIGHLIGHT, 1}, {UNHIGHLIGHT, 1}, {TOUCHED, 1}, {HIGHLIGHT, 0}, {UNHIGHLIGHT, 0}, {HIGHLIGHT, 4}, {UNHIGHLIGHT, 4},
+    })
+end)
+
+test("inserting and removing renumber and place every cell, the last row too", function()
+    local view, model = show(3)
+    table.insert(model.rows, 2, 9)
+    view:insertCellAtIndex(1)
+    expectEqual(shown(view), {1, 9, 2, 3})
+    for _, index in ipairs({3, 0}) do
+        table.remove(model.rows, index + 1)
+        view:removeCellAtIndex(index)
+    end
+    model.rows[2] = 7
+    view:updateCellAtIndex(1)
+    expectEqual({shown(view), view:getContentSize().height}, {{9, 7}, 40})
+end)
+
+test("a count that changed without a reload is kept within what was measured", function()
+    local view, model = show(3)
+    model.rows = {1, 2, 3, 4, 5, 6}
+    view:setContentOffset(view:getContentOffset())
+    expectEqual(shown(view), {1, 2, 3})
+    touchDown(50, 45)
+    model.rows = {1}
+    view:setContentOffset(view:getContentOffset())
+    touchUp(50, 45)
+    expectEqual({shown(view), model.events}, {{1}, {{HIGHLIGHT, 2}}})
+end)
+
+test("wrong answers count as no cells", function()
+    for _, case in ipairs({{COUNT, -1}, {COUNT, 0 / 0}, {COUNT, "many"}, {CELL, cc.Node:create()}, {CELL, io.stdout}}) do
+        local view = show(3)
+        view:registerScriptHandler(function() return case[2] end, case[1])
+        view:reloadData()
+        expectEqual(shown(view), {})
+    end
+end)
+
+test("a handler may raise, reload or remove the view", function()
+    local report = __G__TRACKBACK__
+    __G__TRACKBACK__ = function() end
+    for _, selector in ipairs({RECYCLE, SIZE, CELL, COUNT}) do
+        for _, mischief in ipairs({error, cc.TableView.reloadData, cc.Node.removeFromParent}) do
+            local view, calls = show(50), 0
+            waitFrames()
+            view:registerScriptHandler(function()
+                calls = calls + 1
+                if calls == 1 then mischief(view) end
+            end, selector)
+            view:reloadData()
+            expect(calls > 0)
+        end
+    end
+    __G__TRACKBACK__ = report
+end)
