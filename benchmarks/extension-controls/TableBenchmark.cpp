@@ -42,6 +42,6 @@ BENCHMARK(scrollStep)->Arg(100)->Arg(100000);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::run(argc, argv,
-                      {{"a scroll step in a table a thousand times as long", "scrollStep/100000", "scrollStep/100", 2}});
+    return bench::run(
+        argc, argv, {{"a scroll step in a table a thousand times as long", "scrollStep/100000", "scrollStep/100", 2}});
 }

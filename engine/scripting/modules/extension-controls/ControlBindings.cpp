@@ -254,7 +254,7 @@ void bindPickers(const Module& cc) {
 
 }  // namespace
 
-void bindControls(const Module& cc) {
+void bindExtensionControls(const Module& cc) {
     bindControl(cc);
     bindButton(cc);
     bindSlider(cc);

@@ -4,7 +4,7 @@
 
 namespace engine::lua {
 
-void bindControls(const Module& cc);
-void bindScrollViews(const Module& cc);
+void bindExtensionControls(const Module& cc);
+void bindExtensionScrollViews(const Module& cc);
 
 }  // namespace engine::lua

@@ -6,8 +6,8 @@ namespace engine::lua {
 
 void registerExtensionControls(lua_State* L) {
     const Module cc(L, "cc", "lua_engine_extension");
-    bindControls(cc);
-    bindScrollViews(cc);
+    bindExtensionControls(cc);
+    bindExtensionScrollViews(cc);
 }
 
 }  // namespace engine::lua

@@ -193,7 +193,7 @@ void bindTableView(const Module& cc) {
 
 }  // namespace
 
-void bindScrollViews(const Module& cc) {
+void bindExtensionScrollViews(const Module& cc) {
     bindScrollView(cc);
     bindTableView(cc);
 }
