@@ -133,7 +133,11 @@ int bindNames(lua_State* L) {
     int code = SQLITE_OK;
     for (int parameter = 1; parameter <= sqlite3_bind_parameter_count(target) && code == SQLITE_OK; ++parameter) {
         const char* name = sqlite3_bind_parameter_name(target, parameter);
-        name&&* name != '?' ? lua::pushRawField(L, 2, name + 1) : lua_rawgeti(L, 2, parameter);
+        if (name && *name != '?') {
+            lua::pushRawField(L, 2, name + 1);
+        } else {
+            lua_rawgeti(L, 2, parameter);
+        }
         code = bindArgument(L, target, parameter, -1);
         lua_pop(L, 1);
     }

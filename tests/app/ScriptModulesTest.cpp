@@ -28,6 +28,10 @@ TEST_F(ScriptModulesTest, FrameworkExtras) {
     runFile("game/extras.lua");
 }
 
+TEST_F(ScriptModulesTest, GameModule) {
+    runFile("game/qam.lua");
+}
+
 TEST_F(ScriptModulesTest, RegularBindings) {
     runFile("scripting/modules/regular.lua");
 }
