@@ -141,7 +141,7 @@ test("missing sprites give no control", function()
     expectEqual(cc.ControlPotentiometer:create("none.png", "disc.png", "thumb.png"), nil)
     expectEqual(cc.ControlStepper:create(sprite("disc"), nil), nil)
     expectEqual(cc.ControlSwitch:create(nil, sprite("bar"), sprite("bar"), sprite("thumb")), nil)
-    expectEqual(cc.ControlColourPicker:create(), nil)
+    expectEqual(cc.ControlHuePicker:create(cc.Node:create(), {x = 0, y = 0}), nil)
 end)
 
 test("the colour picker takes its hue from the ring and the rest from the square", function()
