@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/assets-update/Fetch.h"
+#include "engine/foundation/FileUtils.h"
 #include "engine/foundation/UserDefault.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/foundation/compression/ZipExtraction.h"
@@ -128,6 +129,7 @@ void AssetsManager::runUpdate(const Settings& settings, const std::string& insta
         _job.stop();
         if (error) return tell(&Delegate::onError, *error);
         recordVersion(url, version);
+        FileUtils::getInstance()->purgeCachedEntries();  // Names found in the bundle may now lead to the storage.
         tell(&Delegate::onSuccess);
     });
 }

@@ -3,6 +3,7 @@
 #include "engine/assets-update/AssetsManager.h"
 #include "engine/assets-update/EventAssetsManagerEx.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/foundation/FileUtils.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FileServer.h"
 #include "tests/support/Transcript.h"
@@ -92,6 +93,17 @@ TEST_F(PackageTest, ADroppedManagerStopsAndAnotherStartsOverWhereItMust) {
     server.put("/package", zipBytes({{"b", "newer"}}));
     EXPECT_EQ(update(), "success");
     EXPECT_EQ(stored("b"), "newer");
+}
+
+TEST_F(PackageTest, UpdatedFilesHideBundledOnesThatWereAlreadyRead) {
+    FileUtils* files = FileUtils::getInstance();
+    writeFile("b", "bundled");
+    files->addSearchPath(storage, true);
+    EXPECT_EQ(files->getStringFromFile("b"), "bundled");
+    server.put("/version", "2");
+    server.put("/package", zipBytes({{"b", "updated"}}));
+    EXPECT_EQ(update(), "success");
+    EXPECT_EQ(files->getStringFromFile("b"), "updated");
 }
 
 struct ManifestTest : UpdateTest {
