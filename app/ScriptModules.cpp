@@ -1,6 +1,7 @@
 #include "app/ScriptModules.h"
 
 #include "engine/scripting/host/LuaStack.h"
+#include "engine/scripting/modules/3d/Module3D.h"
 #include "engine/scripting/modules/actions/ActionsModule.h"
 #include "engine/scripting/modules/assets-update/AssetsUpdateModule.h"
 #include "engine/scripting/modules/audio/AudioModule.h"
@@ -60,6 +61,7 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     lua::registerAssetsUpdate,
     lua::registerArmature,
     lua::registerPhysics,
+    lua::register3D,
 
     // The framework's additions, and the game's own
     extra::registerLuaPreloads,
