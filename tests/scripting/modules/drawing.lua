@@ -108,3 +108,18 @@ test("a sprite with a script's shader and uniforms", function()
     waitFrames()
     expectEqual({pixelAt(20, 20), pixelAt(105, 5)}, {GREEN, RED})
 end)
+
+test("a program state keeps the attribute array that a script gave it", function()
+    runningScene():removeAllChildren()
+    local state = cc.GLProgramState:create(cc.GLProgram:createWithByteArrays(
+        "attribute vec4 a_position; void main() { gl_Position = a_position; }",
+        "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }"))
+    state:setVertexAttribPointer("a_position", 2, FLOAT, false, 0, {-1, -1, 0, -1, -1, 0}, 6)
+    collectgarbage()
+    drawnBy(function(transform)
+        state:apply(transform)
+        gl.drawArrays(TRIANGLES, 0, 3)
+    end):setGLProgramState(state)
+    waitFrames(2)
+    expectEqual(pixelAt(50, 50), GREEN)
+end)

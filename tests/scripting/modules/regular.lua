@@ -75,3 +75,23 @@ test("matrix and vector functions", function()
     expectNear({mat4_decompose(matrix, {}, {}, {})}, {{x = 2, y = 2, z = 2}, {x = 0, y = 0, z = 0, w = 1}, {x = 4, y = 6, z = 8}})
     expectEqual({vec3_cross({x = 1}, {y = 1}), vec3_cross({x = 1})}, {{x = 0, y = 0, z = 1}})
 end)
+
+test("a derived action's create makes that class, not its base", function()
+    local grid = {width = 2, height = 2}
+    local cases = {
+        MoveTo = {POINT}, JumpTo = {POINT, 1, 1}, BezierTo = {{POINT, POINT, POINT}}, CatmullRomBy = {{POINT}},
+        ScaleBy = {2}, SkewBy = {1, 1}, FadeIn = {}, FadeOut = {}, FlipY3D = {},
+        FadeOutBLTiles = {grid}, FadeOutUpTiles = {grid}, FadeOutDownTiles = {grid},
+    }
+    for name, rest in pairs(cases) do
+        expectEqual(tolua.type(cc[name]:create(1, unpack(rest))), "cc." .. name)
+    end
+end)
+
+test("listing a batch's sprites does not keep them", function()
+    local batch, sprite = cc.SpriteBatchNode:create(PICTURE), cc.Sprite:create(PICTURE)
+    batch:addChild(sprite)
+    expect(batch:getDescendants()[1] == sprite)
+    waitFrames(2)
+    expect(tolua.isnull(sprite))
+end)
