@@ -1,0 +1,10 @@
+#pragma once
+
+struct lua_State;
+
+namespace engine::lua {
+
+/// cc.CSLoader, ccs.GUIReader and ccs.CustomGUIReader.
+void registerLayoutLoader(lua_State* L);
+
+}  // namespace engine::lua
