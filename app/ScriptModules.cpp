@@ -21,6 +21,7 @@
 #include "engine/scripting/modules/renderer/RendererModule.h"
 #include "engine/scripting/modules/scene/SceneModule.h"
 #include "engine/scripting/modules/studio/armature/ArmatureModule.h"
+#include "engine/scripting/modules/studio/layouts/LayoutsModule.h"
 #include "engine/scripting/modules/text/TextModule.h"
 #include "engine/scripting/modules/tilemaps/TileMapsModule.h"
 #include "engine/scripting/modules/transitions/TransitionsModule.h"
@@ -60,6 +61,7 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     lua::registerNetwork,
     lua::registerAssetsUpdate,
     lua::registerArmature,
+    lua::registerLayoutLoader,
     lua::registerPhysics,
     lua::register3D,
 

@@ -24,7 +24,8 @@ engine::ui::Widget* createWidgetFromJson(const std::string& className, engine::J
 /// A widget and its children from a UI file older than version 250.
 engine::ui::Widget* createLegacyWidgetTree(engine::JsonValue object, const std::string& folder);
 
-bool bindWidgetCallback(const std::string& name, const std::string& type, engine::ui::Widget& sender, engine::Node* handler);
+bool bindWidgetCallback(const std::string& name, const std::string& type, engine::ui::Widget& sender,
+                        engine::Node* handler);
 
 /// Restores the folders that the readers work in, around anything that may load another file.
 class KeptFolders {

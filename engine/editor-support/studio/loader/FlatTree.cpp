@@ -18,12 +18,14 @@ std::string_view viewOf(const flatbuffers::String* text) {
 
 class FlatTreeBuilder {
 public:
-    FlatTreeBuilder(const FlatFile& file, FlatSource source, Node* handler) : _file(file), _source(source), _handler(handler) {}
+    FlatTreeBuilder(const FlatFile& file, FlatSource source, Node* handler)
+        : _file(file), _source(source), _handler(handler) {}
 
     Node* build(const FlatNodeTree& tree) {
         Node* node = createNode(tree);
         if (node && tree.children()) {
-            for (const FlatNodeTree* child : *tree.children()) attachChild(*node, build(*child), ChildOrigin::Corner);
+            for (const FlatNodeTree* child : *tree.children())
+                attachChild(*node, build(*child), ChildOrigin::Corner);
         }
         return node;
     }
@@ -54,7 +56,8 @@ private:
 
         auto* cache = timeline::ActionTimelineCache::getInstance();
         timeline::ActionTimeline* action = _source == FlatSource::Binary
-            ? cache->createActionWithFlatBuffersFile(fileName) : cache->createActionWithFlatBuffersForSimulator(fileName);
+                                               ? cache->createActionWithFlatBuffersFile(fileName)
+                                               : cache->createActionWithFlatBuffersForSimulator(fileName);
         if (action) {
             node->runAction(action);
             action->gotoFrameAndPlay(0);
@@ -85,7 +88,8 @@ Node* loadFlatLayout(const std::string& fileName, FlatSource source, Node* handl
     if (!document || !document->nodeTree()) return nullptr;
 
     if (document->textures()) {
-        for (const auto* sheet : *document->textures()) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet->str());
+        for (const auto* sheet : *document->textures())
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet->str());
     }
     return FlatTreeBuilder(file, source, handler).build(*document->nodeTree());
 }

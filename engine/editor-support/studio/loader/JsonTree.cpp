@@ -15,8 +15,8 @@ using namespace engine;
 namespace {
 
 constexpr std::string_view kWidgetClasses[] = {
-    "LabelAtlas", "LabelBMFont", "Panel", "Button", "CheckBox", "ImageView", "TextAtlas", "TextBMFont", "Text",
-    "LoadingBar", "TextField", "Slider", "Layout", "ScrollView", "ListView", "PageView", "Widget", "Label",
+    "LabelAtlas", "LabelBMFont", "Panel",  "Button", "CheckBox",   "ImageView", "TextAtlas", "TextBMFont", "Text",
+    "LoadingBar", "TextField",   "Slider", "Layout", "ScrollView", "ListView",  "PageView",  "Widget",     "Label",
 };
 
 void setUnless(float neutral, Node& node, void (Node::*setter)(float), JsonValue value) {
@@ -118,9 +118,11 @@ Node* buildTree(JsonValue object, const std::string& folder, ChildOrigin origin)
     Node* node = createNode(object.getStringValue("classname"), options, folder);
     if (!node) return nullptr;
     for (JsonValue component : options["components"].elements()) {
-        if (component.getStringValue("componentType") == "ComAudio") node->addComponent(createAudioComponent(component));
+        if (component.getStringValue("componentType") == "ComAudio")
+            node->addComponent(createAudioComponent(component));
     }
-    for (JsonValue child : object["children"].elements()) attachChild(*node, buildTree(child, folder, origin), origin);
+    for (JsonValue child : object["children"].elements())
+        attachChild(*node, buildTree(child, folder, origin), origin);
     return node;
 }
 

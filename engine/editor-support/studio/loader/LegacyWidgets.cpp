@@ -24,12 +24,16 @@ namespace {
 struct Options : JsonValue {
     const std::string& folder;
 
-    TextureType textureType() const { return getBoolValue("useMergedTexture") ? TextureType::SpriteFrame : TextureType::File; }
+    TextureType textureType() const {
+        return getBoolValue("useMergedTexture") ? TextureType::SpriteFrame : TextureType::File;
+    }
     std::string file(std::string_view key) const {
         const std::string name = getStringValue(key);
         return name.empty() ? name : folder + name;
     }
-    std::string image(std::string_view key) const { return textureType() == TextureType::File ? file(key) : getStringValue(key); }
+    std::string image(std::string_view key) const {
+        return textureType() == TextureType::File ? file(key) : getStringValue(key);
+    }
 };
 
 template <class Kind>
@@ -40,7 +44,8 @@ void readFont(Kind& widget, const Options& options) {
 
 void read(Button& button, const Options& options) {
     button.setScale9Enabled(options.getBoolValue("scale9Enable"));
-    button.loadTextures(options.image("normal"), options.image("pressed"), options.image("disabled"), options.textureType());
+    button.loadTextures(options.image("normal"), options.image("pressed"), options.image("disabled"),
+                        options.textureType());
     if (button.isScale9Enabled()) {
         button.setCapInsets(capInsetsOf(options, 0));
         if (const auto size = sizeOf(options, "scale9Width", "scale9Height")) button.setContentSize(*size);
@@ -52,8 +57,9 @@ void read(Button& button, const Options& options) {
 }
 
 void read(CheckBox& box, const Options& options) {
-    box.loadTextures(options.image("backGroundBox"), options.image("backGroundBoxSelected"), options.image("frontCross"),
-                     options.image("backGroundBoxDisabled"), options.image("frontCrossDisabled"), options.textureType());
+    box.loadTextures(options.image("backGroundBox"), options.image("backGroundBoxSelected"),
+                     options.image("frontCross"), options.image("backGroundBoxDisabled"),
+                     options.image("frontCrossDisabled"), options.textureType());
     box.setSelected(options.getBoolValue("selectedState"));
 }
 
@@ -82,7 +88,8 @@ void read(TextAtlas& atlas, const Options& options) {
     const std::string map = options.file("charMapFile");
     if (map.empty()) return;
     const auto inPoints = [&](const char* key) {
-        return numberCast<int>(static_cast<float>(options.getIntValue(key)) / Director::getInstance()->getContentScaleFactor());
+        return numberCast<int>(static_cast<float>(options.getIntValue(key)) /
+                               Director::getInstance()->getContentScaleFactor());
     };
     atlas.setProperty(options.getStringValue("stringValue"), map, inPoints("itemWidth"), inPoints("itemHeight"),
                       options.getStringValue("startCharMap"));
@@ -104,9 +111,11 @@ void read(Slider& slider, const Options& options) {
     slider.setScale9Enabled(options.getBoolValue("barTextureScale9Enable"));
     if (options.has("barFileName")) {
         slider.loadBarTexture(options.image("barFileName"), type);
-        if (slider.isScale9Enabled()) slider.setContentSize({options.getFloatValue("length"), slider.getContentSize().height});
+        if (slider.isScale9Enabled())
+            slider.setContentSize({options.getFloatValue("length"), slider.getContentSize().height});
     }
-    slider.loadSlidBallTextures(options.image("ballNormal"), options.image("ballPressed"), options.image("ballDisabled"), type);
+    slider.loadSlidBallTextures(options.image("ballNormal"), options.image("ballPressed"),
+                                options.image("ballDisabled"), type);
     slider.setPercent(options.getIntValue("percent"));
     slider.loadProgressBarTexture(options.image("progressBarFileName"), type);
 }
@@ -126,7 +135,8 @@ void readBackGround(Layout& layout, const Options& options) {
     layout.setBackGroundImageScale9Enabled(options.getBoolValue("backGroundScale9Enable"));
     layout.setBackGroundColorVector({options.getFloatValue("vectorX"), options.getFloatValue("vectorY")});
     layout.setBackGroundColorType(Layout::BackGroundColorType(options.getIntValue("colorType")));
-    layout.setBackGroundColor(colorOf(options, "bgStartColor", Color3B::BLACK), colorOf(options, "bgEndColor", Color3B::BLACK));
+    layout.setBackGroundColor(colorOf(options, "bgStartColor", Color3B::BLACK),
+                              colorOf(options, "bgEndColor", Color3B::BLACK));
     layout.setBackGroundColor(colorOf(options, "bgColor", Color3B::BLACK));
     layout.setBackGroundColorOpacity(static_cast<std::uint8_t>(options.getIntValue("bgColorOpacity")));
     layout.setBackGroundImage(options.image("backGroundImage"), options.textureType());
@@ -162,11 +172,13 @@ struct LegacyClass {
 };
 
 constexpr LegacyClass kClasses[] = {
-    {"Button", create<Button>}, {"TextButton", create<Button>}, {"CheckBox", create<CheckBox>}, {"Label", create<Text>},
-    {"TextArea", create<Text>}, {"LabelAtlas", create<TextAtlas>}, {"LabelBMFont", create<TextBMFont>},
-    {"LoadingBar", create<LoadingBar>}, {"Slider", create<Slider>}, {"TextField", create<TextField>},
-    {"ImageView", create<ImageView>}, {"Panel", create<Layout>}, {"ScrollView", create<ScrollView>},
-    {"DragPanel", create<ScrollView>},
+    {"Button", create<Button>},          {"TextButton", create<Button>},
+    {"CheckBox", create<CheckBox>},      {"Label", create<Text>},
+    {"TextArea", create<Text>},          {"LabelAtlas", create<TextAtlas>},
+    {"LabelBMFont", create<TextBMFont>}, {"LoadingBar", create<LoadingBar>},
+    {"Slider", create<Slider>},          {"TextField", create<TextField>},
+    {"ImageView", create<ImageView>},    {"Panel", create<Layout>},
+    {"ScrollView", create<ScrollView>},  {"DragPanel", create<ScrollView>},
 };
 
 }  // namespace

@@ -69,7 +69,8 @@ Offset<FlatColorFrame> createColorFrame(XmlElement element, FlatWriter& writer) 
 }
 
 Offset<FlatTextureFrame> createTextureFrame(XmlElement element, FlatWriter& writer) {
-    return createFrame(CreateFlatTextureFrame, element, writer, writer.resource(element, nullptr, FlatWriter::Typing::Image));
+    return createFrame(CreateFlatTextureFrame, element, writer,
+                       writer.resource(element, nullptr, FlatWriter::Typing::Image));
 }
 
 template <auto createValue, auto setField>
@@ -102,15 +103,18 @@ Offset<FlatTimeline> createTimeline(XmlElement element, FlatWriter& writer) {
     const std::string type = element.getString("FrameType");
     std::vector<Offset<FlatTimelineFrame>> frames;
     if (const auto kind = std::ranges::find(kFrameKinds, type, &FrameKind::name); kind != std::end(kFrameKinds)) {
-        for (XmlElement frame : element.children()) frames.push_back(kind->create(frame, writer));
+        for (XmlElement frame : element.children())
+            frames.push_back(kind->create(frame, writer));
     }
     return CreateFlatTimelineDirect(writer.builder(), type.c_str(), xml::integer(element, "ActionTag"), &frames);
 }
 
 Offset<FlatTimelineAction> createTimelineAction(XmlElement element, FlatWriter& writer) {
     std::vector<Offset<FlatTimeline>> timelines;
-    for (XmlElement timeline : element.children()) timelines.push_back(createTimeline(timeline, writer));
-    return CreateFlatTimelineActionDirect(writer.builder(), xml::integer(element, "Duration"), xml::number(element, "Speed"), &timelines);
+    for (XmlElement timeline : element.children())
+        timelines.push_back(createTimeline(timeline, writer));
+    return CreateFlatTimelineActionDirect(writer.builder(), xml::integer(element, "Duration"),
+                                          xml::number(element, "Speed"), &timelines);
 }
 
 }  // namespace

@@ -15,16 +15,16 @@ void readLayoutParameter(Widget& widget, const DocNode& options) {
     auto type = ui::LayoutParameter::Type::None;
     ui::Margin margin;
     readKeys(options, {
-        {"type", store(type)},
-        {"gravity", pass(*linear, &ui::LinearLayoutParameter::setGravity)},
-        {"relativeName", pass(*relative, &ui::RelativeLayoutParameter::setRelativeName)},
-        {"relativeToName", pass(*relative, &ui::RelativeLayoutParameter::setRelativeToWidgetName)},
-        {"align", pass(*relative, &ui::RelativeLayoutParameter::setAlign)},
-        {"marginLeft", store(margin.left)},
-        {"marginTop", store(margin.top)},
-        {"marginRight", store(margin.right)},
-        {"marginDown", store(margin.bottom)},
-    });
+                          {"type", store(type)},
+                          {"gravity", pass(*linear, &ui::LinearLayoutParameter::setGravity)},
+                          {"relativeName", pass(*relative, &ui::RelativeLayoutParameter::setRelativeName)},
+                          {"relativeToName", pass(*relative, &ui::RelativeLayoutParameter::setRelativeToWidgetName)},
+                          {"align", pass(*relative, &ui::RelativeLayoutParameter::setAlign)},
+                          {"marginLeft", store(margin.left)},
+                          {"marginTop", store(margin.top)},
+                          {"marginRight", store(margin.right)},
+                          {"marginDown", store(margin.bottom)},
+                      });
     for (ui::LayoutParameter* parameter : std::initializer_list<ui::LayoutParameter*>{linear, relative}) {
         parameter->setMargin(margin);
         if (parameter->getLayoutType() == type) widget.setLayoutParameter(parameter);
@@ -65,7 +65,10 @@ BinaryKeys BasicProperties::basicKeys() {
         {"tag", pass(_widget, &Widget::setTag)},
         {"actiontag", pass(_widget, &Widget::setActionTag)},
         {"touchAble", pass(_widget, &Widget::setTouchEnabled)},
-        {"name", [this](const DocNode& name) { _widget.setName(name.getValue().empty() ? "default" : valueOf<std::string>(name)); }},
+        {"name",
+         [this](const DocNode& name) {
+             _widget.setName(name.getValue().empty() ? "default" : valueOf<std::string>(name));
+         }},
         {"x", store(_position.x)},
         {"y", store(_position.y)},
         {"scaleX", pass(_widget, &Widget::setScaleX)},
@@ -80,19 +83,19 @@ BinaryKeys BasicProperties::basicKeys() {
 void BasicProperties::read(const DocNode& options, BinaryKeys keys) {
     std::ranges::move(basicKeys(), std::back_inserter(keys));
     keys.insert(keys.end(), {
-        {"opacity", store(opacity)},
-        {"colorR", store(color.r)},
-        {"colorG", store(color.g)},
-        {"colorB", store(color.b)},
-        {"flipX", pass(_widget, &Widget::setFlippedX)},
-        {"flipY", pass(_widget, &Widget::setFlippedY)},
-        {"anchorPointX", store(_anchor.x)},
-        {"anchorPointY", store(_anchor.y)},
-        {"capInsetsX", store(capInsets.origin.x)},
-        {"capInsetsY", store(capInsets.origin.y)},
-        {"capInsetsWidth", store(capInsets.size.width)},
-        {"capInsetsHeight", store(capInsets.size.height)},
-    });
+                                {"opacity", store(opacity)},
+                                {"colorR", store(color.r)},
+                                {"colorG", store(color.g)},
+                                {"colorB", store(color.b)},
+                                {"flipX", pass(_widget, &Widget::setFlippedX)},
+                                {"flipY", pass(_widget, &Widget::setFlippedY)},
+                                {"anchorPointX", store(_anchor.x)},
+                                {"anchorPointY", store(_anchor.y)},
+                                {"capInsetsX", store(capInsets.origin.x)},
+                                {"capInsetsY", store(capInsets.origin.y)},
+                                {"capInsetsWidth", store(capInsets.size.width)},
+                                {"capInsetsHeight", store(capInsets.size.height)},
+                            });
     readKeys(options, keys);
 }
 

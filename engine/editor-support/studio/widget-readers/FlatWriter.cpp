@@ -84,18 +84,23 @@ FlatWriter::Resource FlatWriter::resource(XmlElement element, const char* name, 
 flatbuffers::Offset<FlatNodeOptions> FlatWriter::nodeOptions(XmlElement element, Callbacks callbacks) {
     const Geometry geometry = readGeometry(element);
     const FlatRotationSkew skew(xml::number(element, "RotationSkewX"), xml::number(element, "RotationSkewY"));
-    const auto callback = [&](const char* name) { return callbacks == Callbacks::Write ? string(element, name) : String(); };
+    const auto callback = [&](const char* name) {
+        return callbacks == Callbacks::Write ? string(element, name) : String();
+    };
     return CreateFlatNodeOptions(_builder, string(element, "Name"), xml::integer(element, "ActionTag"), &skew,
-        xml::integer(element, "ZOrder"), xml::flag(element, "VisibleForFrame", true), xml::byte(element, "Alpha", 255),
-        xml::integer(element, "Tag"), &geometry.position, &geometry.scale, &geometry.anchor, &geometry.color,
-        &geometry.size, xml::flag(element, "FlipX"), xml::flag(element, "FlipY"), /*ignoreSize*/ false,
-        xml::flag(element, "TouchEnable"), string(element, "FrameEvent"), _builder.CreateString(""),
-        callback("CallBackType"), callback("CallBackName"));
+                                 xml::integer(element, "ZOrder"), xml::flag(element, "VisibleForFrame", true),
+                                 xml::byte(element, "Alpha", 255), xml::integer(element, "Tag"), &geometry.position,
+                                 &geometry.scale, &geometry.anchor, &geometry.color, &geometry.size,
+                                 xml::flag(element, "FlipX"), xml::flag(element, "FlipY"), /*ignoreSize*/ false,
+                                 xml::flag(element, "TouchEnable"), string(element, "FrameEvent"),
+                                 _builder.CreateString(""), callback("CallBackType"), callback("CallBackName"));
 }
 
-FlatFile FlatWriter::finish(flatbuffers::Offset<FlatNodeTree> nodeTree, flatbuffers::Offset<FlatTimelineAction> action) {
+FlatFile FlatWriter::finish(flatbuffers::Offset<FlatNodeTree> nodeTree,
+                            flatbuffers::Offset<FlatTimelineAction> action) {
     std::vector<String> sheets;
-    for (const std::string& sheet : _sheets) sheets.push_back(_builder.CreateString(sheet));
+    for (const std::string& sheet : _sheets)
+        sheets.push_back(_builder.CreateString(sheet));
     const std::vector<String> noImages;
     _builder.Finish(CreateFlatDocumentDirect(_builder, &sheets, &noImages, nodeTree, action));
     return FlatFile(engine::Data(engine::ByteSpan(_builder.GetBufferPointer(), _builder.GetSize())));
@@ -126,7 +131,8 @@ int choice(XmlElement element, const char* attribute, std::initializer_list<std:
 }
 
 FlatColor color(XmlElement element, const char* child, FlatColor fallback) {
-    for (XmlElement each : element.children(child)) fallback = overwritten(fallback, each);
+    for (XmlElement each : element.children(child))
+        fallback = overwritten(fallback, each);
     return fallback;
 }
 

@@ -61,10 +61,10 @@ const WidgetReaderProtocol* findWidgetReader(std::string_view className) {
 const WidgetReaderProtocol* findWidgetReader(const ui::Widget& widget) {
     // A class stands before its bases.
     static constexpr std::pair<bool (*)(const ui::Widget&), std::string_view> kKinds[] = {
-        {is<ui::Button>, "Button"}, {is<ui::CheckBox>, "CheckBox"}, {is<ui::ImageView>, "ImageView"},
-        {is<ui::TextAtlas>, "TextAtlas"}, {is<ui::TextBMFont>, "TextBMFont"}, {is<ui::Text>, "Text"},
-        {is<ui::LoadingBar>, "LoadingBar"}, {is<ui::Slider>, "Slider"}, {is<ui::TextField>, "TextField"},
-        {is<ui::ListView>, "ListView"}, {is<ui::PageView>, "PageView"}, {is<ui::ScrollView>, "ScrollView"},
+        {is<ui::Button>, "Button"},         {is<ui::CheckBox>, "CheckBox"},     {is<ui::ImageView>, "ImageView"},
+        {is<ui::TextAtlas>, "TextAtlas"},   {is<ui::TextBMFont>, "TextBMFont"}, {is<ui::Text>, "Text"},
+        {is<ui::LoadingBar>, "LoadingBar"}, {is<ui::Slider>, "Slider"},         {is<ui::TextField>, "TextField"},
+        {is<ui::ListView>, "ListView"},     {is<ui::PageView>, "PageView"},     {is<ui::ScrollView>, "ScrollView"},
         {is<ui::Layout>, "Layout"},
     };
     for (const auto& [matches, className] : kKinds) {

@@ -11,20 +11,19 @@ namespace {
 
 ui::LayoutParameter* createLayoutParameter(JsonValue options) {
     switch (static_cast<ui::LayoutParameter::Type>(options.getIntValue("type"))) {
-    case ui::LayoutParameter::Type::Linear: {
-        auto* linear = ui::LinearLayoutParameter::create();
-        linear->setGravity(static_cast<ui::LinearLayoutParameter::Gravity>(options.getIntValue("gravity")));
-        return linear;
-    }
-    case ui::LayoutParameter::Type::Relative: {
-        auto* relative = ui::RelativeLayoutParameter::create();
-        relative->setRelativeName(options.getStringValue("relativeName"));
-        relative->setRelativeToWidgetName(options.getStringValue("relativeToName"));
-        relative->setAlign(static_cast<ui::RelativeLayoutParameter::Align>(options.getIntValue("align")));
-        return relative;
-    }
-    default:
-        return nullptr;
+        case ui::LayoutParameter::Type::Linear: {
+            auto* linear = ui::LinearLayoutParameter::create();
+            linear->setGravity(static_cast<ui::LinearLayoutParameter::Gravity>(options.getIntValue("gravity")));
+            return linear;
+        }
+        case ui::LayoutParameter::Type::Relative: {
+            auto* relative = ui::RelativeLayoutParameter::create();
+            relative->setRelativeName(options.getStringValue("relativeName"));
+            relative->setRelativeToWidgetName(options.getStringValue("relativeToName"));
+            relative->setAlign(static_cast<ui::RelativeLayoutParameter::Align>(options.getIntValue("align")));
+            return relative;
+        }
+        default: return nullptr;
     }
 }
 

@@ -78,7 +78,8 @@ struct ImageSlot {
 
 template <class Slots, class Kind>
 BinaryKeys withImageKeys(const Slots& slots, Kind& widget, BinaryKeys keys) {
-    for (const auto& slot : slots) keys.push_back(slot.binaryKey(widget));
+    for (const auto& slot : slots)
+        keys.push_back(slot.binaryKey(widget));
     return keys;
 }
 
@@ -86,7 +87,8 @@ template <class Slots>
 std::vector<FlatWriter::Resource> writeImages(const Slots& slots, engine::XmlElement element, FlatWriter& writer,
                                               FlatWriter::Typing typing = FlatWriter::Typing::Image) {
     std::vector<const char*> names;
-    for (const auto& slot : slots) names.push_back(slot.element);
+    for (const auto& slot : slots)
+        names.push_back(slot.element);
     return writer.resources(element, names, typing);
 }
 

@@ -45,18 +45,25 @@ void readLayout(Layout& layout, const DocNode& options) {
     auto type = Layout::Type::Absolute;
     const auto readImage = [&](const DocNode& node) { imageOf(node).loadInto(layout, &Layout::setBackGroundImage); };
     basics.read(options, {
-        {"adaptScreen", store(basics.adaptScreen)},
-        {"clipAble", pass(layout, &Layout::setClippingEnabled)},
-        {"backGroundScale9Enable", pass(layout, &Layout::setBackGroundImageScale9Enabled)},
-        {"bgColorR", store(solid.r)}, {"bgColorG", store(solid.g)}, {"bgColorB", store(solid.b)},
-        {"bgStartColorR", store(start.r)}, {"bgStartColorG", store(start.g)}, {"bgStartColorB", store(start.b)},
-        {"bgEndColorR", store(end.r)}, {"bgEndColorG", store(end.g)}, {"bgEndColorB", store(end.b)},
-        {"vectorX", store(along.x)}, {"vectorY", store(along.y)},
-        {"bgColorOpacity", store(opacity)},
-        {"colorType", pass(layout, &Layout::setBackGroundColorType)},
-        {"backGroundImageData", readImage},
-        {"layoutType", store(type)},
-    });
+                             {"adaptScreen", store(basics.adaptScreen)},
+                             {"clipAble", pass(layout, &Layout::setClippingEnabled)},
+                             {"backGroundScale9Enable", pass(layout, &Layout::setBackGroundImageScale9Enabled)},
+                             {"bgColorR", store(solid.r)},
+                             {"bgColorG", store(solid.g)},
+                             {"bgColorB", store(solid.b)},
+                             {"bgStartColorR", store(start.r)},
+                             {"bgStartColorG", store(start.g)},
+                             {"bgStartColorB", store(start.b)},
+                             {"bgEndColorR", store(end.r)},
+                             {"bgEndColorG", store(end.g)},
+                             {"bgEndColorB", store(end.b)},
+                             {"vectorX", store(along.x)},
+                             {"vectorY", store(along.y)},
+                             {"bgColorOpacity", store(opacity)},
+                             {"colorType", pass(layout, &Layout::setBackGroundColorType)},
+                             {"backGroundImageData", readImage},
+                             {"layoutType", store(type)},
+                         });
     layout.setBackGroundColor(start, end);
     layout.setBackGroundColor(solid);
     layout.setBackGroundColorVector(along);
@@ -79,11 +86,11 @@ void readScrollView(ScrollView& view, const DocNode& options) {
     readLayout(view, options);
     Size inner;
     readKeys(options, {
-        {"innerWidth", store(inner.width)},
-        {"innerHeight", store(inner.height)},
-        {"direction", pass(view, &ScrollView::setDirection)},
-        {"bounceEnable", pass(view, &ScrollView::setBounceEnabled)},
-    });
+                          {"innerWidth", store(inner.width)},
+                          {"innerHeight", store(inner.height)},
+                          {"direction", pass(view, &ScrollView::setDirection)},
+                          {"bounceEnable", pass(view, &ScrollView::setBounceEnabled)},
+                      });
     view.setInnerContainerSize(inner);
 }
 
@@ -98,9 +105,12 @@ flatbuffers::Offset<void> writeContainer(Create create, XmlElement element, Flat
     const FlatColorVector along(vector.width(), vector.height());
     const FlatCapInsets insets = xml::capInsets(element);
     const FlatSize size = xml::scale9Size(element);
-    return create(writer.builder(), writer.widgetOptions(element), writer.resource(element, "FileData", FlatWriter::Typing::Image),
-        xml::flag(element, "ClipAble"), &solid, &start, &end, xml::integer(element, "ComboBoxIndex"),
-        xml::byte(element, "BackColorAlpha", 255), &along, &insets, &size, xml::flag(element, "Scale9Enable"), own...).Union();
+    return create(writer.builder(), writer.widgetOptions(element),
+                  writer.resource(element, "FileData", FlatWriter::Typing::Image), xml::flag(element, "ClipAble"),
+                  &solid, &start, &end, xml::integer(element, "ComboBoxIndex"),
+                  xml::byte(element, "BackColorAlpha", 255), &along, &insets, &size, xml::flag(element, "Scale9Enable"),
+                  own...)
+        .Union();
 }
 
 FlatSize innerSizeOf(XmlElement element) {
@@ -153,8 +163,10 @@ class ScrollViewReader : public ContainerReader<ScrollView, FlatScrollViewOption
 
     flatbuffers::Offset<void> createFlatOptions(XmlElement element, FlatWriter& writer) const override {
         const FlatSize inner = innerSizeOf(element);
-        const int direction = xml::choice(element, "ScrollDirectionType", {"", "Vertical", "Horizontal", "Vertical_Horizontal"});
-        return writeContainer(CreateFlatScrollViewOptions, element, writer, &inner, direction, xml::flag(element, "IsBounceEnabled"));
+        const int direction =
+            xml::choice(element, "ScrollDirectionType", {"", "Vertical", "Horizontal", "Vertical_Horizontal"});
+        return writeContainer(CreateFlatScrollViewOptions, element, writer, &inner, direction,
+                              xml::flag(element, "IsBounceEnabled"));
     }
 
     void applyScrolling(ScrollView& view, const FlatScrollViewOptions& options) const override {
@@ -177,16 +189,17 @@ class ListViewReader : public ContainerReader<ListView, FlatListViewOptions> {
     void readBinary(ListView& list, const DocNode& options) const override {
         readScrollView(list, options);
         readKeys(options, {
-            {"gravity", pass(list, &ListView::setGravity)},
-            {"itemMargin", pass(list, &ListView::setItemsMargin)},
-        });
+                              {"gravity", pass(list, &ListView::setGravity)},
+                              {"itemMargin", pass(list, &ListView::setItemsMargin)},
+                          });
     }
 
     flatbuffers::Offset<void> createFlatOptions(XmlElement element, FlatWriter& writer) const override {
         const FlatSize inner = innerSizeOf(element);
         return writeContainer(CreateFlatListViewOptions, element, writer, &inner, /*direction*/ 0,
-            xml::flag(element, "IsBounceEnabled"), xml::integer(element, "ItemMargin"), writer.string(element, "DirectionType"),
-            writer.string(element, "HorizontalType"), writer.string(element, "VerticalType"));
+                              xml::flag(element, "IsBounceEnabled"), xml::integer(element, "ItemMargin"),
+                              writer.string(element, "DirectionType"), writer.string(element, "HorizontalType"),
+                              writer.string(element, "VerticalType"));
     }
 
     void applyScrolling(ListView& list, const FlatListViewOptions& options) const override {

@@ -38,7 +38,8 @@ class ButtonReader : public KindReader<Button, FlatButtonOptions> {
 
     void readJson(Button& button, JsonValue options) const override {
         button.setScale9Enabled(options.getBoolValue("scale9Enable"));
-        for (const auto& image : kImages) image.read(button, options);
+        for (const auto& image : kImages)
+            image.read(button, options);
         if (button.isScale9Enabled()) {
             button.setCapInsets(capInsetsOf(options, 0));
             if (const auto size = sizeOf(options, "scale9Width", "scale9Height")) button.setContentSize(*size);
@@ -80,14 +81,17 @@ class ButtonReader : public KindReader<Button, FlatButtonOptions> {
         const FlatCapInsets insets = xml::capInsets(element);
         const FlatSize size = xml::scale9Size(element);
         return CreateFlatButtonOptions(writer.builder(), writer.widgetOptions(element), images[0], images[1], images[2],
-            writer.resource(element, "FontResource", FlatWriter::Typing::Font), writer.string(element, "ButtonText"),
-            writer.string(element, "FontName"), xml::integer(element, "FontSize", 14), &color, &insets, &size,
-            xml::flag(element, "Scale9Enable"), xml::flag(element, "DisplayState", true)).Union();
+                                       writer.resource(element, "FontResource", FlatWriter::Typing::Font),
+                                       writer.string(element, "ButtonText"), writer.string(element, "FontName"),
+                                       xml::integer(element, "FontSize", 14), &color, &insets, &size,
+                                       xml::flag(element, "Scale9Enable"), xml::flag(element, "DisplayState", true))
+            .Union();
     }
 
     void applyFlat(Button& button, const Table& options) const override {
         button.setScale9Enabled(options.scale9Enable());
-        for (const auto& image : kImages) image.read(button, options);
+        for (const auto& image : kImages)
+            image.read(button, options);
         button.setTitleText(textOf(options.text()));
         button.setTitleColor(colorOf(options.textColor()));
         button.setTitleFontSize(static_cast<float>(options.fontSize()));
@@ -105,7 +109,8 @@ class ButtonReader : public KindReader<Button, FlatButtonOptions> {
 
 class ImageViewReader : public KindReader<ImageView, FlatImageViewOptions> {
     using Table = FlatImageViewOptions;
-    static constexpr ImageSlot<ImageView, Table> kImage{"fileNameData", "FileData", &Table::fileNameData, &ImageView::loadTexture};
+    static constexpr ImageSlot<ImageView, Table> kImage{"fileNameData", "FileData", &Table::fileNameData,
+                                                        &ImageView::loadTexture};
 
     void readJson(ImageView& view, JsonValue options) const override {
         kImage.read(view, options);
@@ -119,13 +124,15 @@ class ImageViewReader : public KindReader<ImageView, FlatImageViewOptions> {
     void readBinary(ImageView& view, const DocNode& options) const override {
         BasicProperties::readPlain(view, options);
         BasicProperties basics(view);
-        const auto readHeight = [&](const DocNode& node) { view.setContentSize({view.getContentSize().width, node.asFloat()}); };
+        const auto readHeight = [&](const DocNode& node) {
+            view.setContentSize({view.getContentSize().width, node.asFloat()});
+        };
         basics.read(options, {
-            kImage.binaryKey(view),
-            {"scale9Enable", pass(view, &ImageView::setScale9Enabled)},
-            {"scale9Width", [&](const DocNode& node) { setWidth(view, node.asFloat()); }},
-            {"scale9Height", readHeight},
-        });
+                                 kImage.binaryKey(view),
+                                 {"scale9Enable", pass(view, &ImageView::setScale9Enabled)},
+                                 {"scale9Width", [&](const DocNode& node) { setWidth(view, node.asFloat()); }},
+                                 {"scale9Height", readHeight},
+                             });
         if (view.isScale9Enabled()) view.setCapInsets(basics.capInsets);
         basics.finish();
     }
@@ -134,8 +141,9 @@ class ImageViewReader : public KindReader<ImageView, FlatImageViewOptions> {
         const FlatCapInsets insets = xml::capInsets(element);
         const FlatSize size = xml::scale9Size(element);
         return CreateFlatImageViewOptions(writer.builder(), writer.widgetOptions(element),
-            writer.resource(element, kImage.element, FlatWriter::Typing::Image), &insets, &size,
-            xml::flag(element, "Scale9Enable")).Union();
+                                          writer.resource(element, kImage.element, FlatWriter::Typing::Image), &insets,
+                                          &size, xml::flag(element, "Scale9Enable"))
+            .Union();
     }
 
     void applyFlat(ImageView& view, const Table& options) const override {
@@ -154,14 +162,18 @@ class CheckBoxReader : public KindReader<CheckBox, FlatCheckBoxOptions> {
     using Table = FlatCheckBoxOptions;
     static constexpr ImageSlot<CheckBox, Table> kImages[] = {
         {"backGroundBoxData", "NormalBackFileData", &Table::backGroundBoxData, &CheckBox::loadTextureBackGround},
-        {"backGroundBoxSelectedData", "PressedBackFileData", &Table::backGroundBoxSelectedData, &CheckBox::loadTextureBackGroundSelected},
+        {"backGroundBoxSelectedData", "PressedBackFileData", &Table::backGroundBoxSelectedData,
+         &CheckBox::loadTextureBackGroundSelected},
         {"frontCrossData", "NodeNormalFileData", &Table::frontCrossData, &CheckBox::loadTextureFrontCross},
-        {"backGroundBoxDisabledData", "DisableBackFileData", &Table::backGroundBoxDisabledData, &CheckBox::loadTextureBackGroundDisabled},
-        {"frontCrossDisabledData", "NodeDisableFileData", &Table::frontCrossDisabledData, &CheckBox::loadTextureFrontCrossDisabled},
+        {"backGroundBoxDisabledData", "DisableBackFileData", &Table::backGroundBoxDisabledData,
+         &CheckBox::loadTextureBackGroundDisabled},
+        {"frontCrossDisabledData", "NodeDisableFileData", &Table::frontCrossDisabledData,
+         &CheckBox::loadTextureFrontCrossDisabled},
     };
 
     void readJson(CheckBox& box, JsonValue options) const override {
-        for (const auto& image : kImages) image.read(box, options);
+        for (const auto& image : kImages)
+            image.read(box, options);
     }
 
     void readBinary(CheckBox& box, const DocNode& options) const override {
@@ -172,12 +184,15 @@ class CheckBoxReader : public KindReader<CheckBox, FlatCheckBoxOptions> {
 
     flatbuffers::Offset<void> createFlatOptions(XmlElement element, FlatWriter& writer) const override {
         const auto images = writeImages(kImages, element, writer, FlatWriter::Typing::UnmarkedImage);
-        return CreateFlatCheckBoxOptions(writer.builder(), writer.widgetOptions(element), images[0], images[1], images[2],
-            images[3], images[4], xml::flag(element, "CheckedState"), xml::flag(element, "DisplayState", true)).Union();
+        return CreateFlatCheckBoxOptions(writer.builder(), writer.widgetOptions(element), images[0], images[1],
+                                         images[2], images[3], images[4], xml::flag(element, "CheckedState"),
+                                         xml::flag(element, "DisplayState", true))
+            .Union();
     }
 
     void applyFlat(CheckBox& box, const Table& options) const override {
-        for (const auto& image : kImages) image.read(box, options);
+        for (const auto& image : kImages)
+            image.read(box, options);
         box.setSelected(options.checkedState());
         setDisplayState(box, options.displayState());
         applyCommonFlat(box, options.nodeOptions());
@@ -186,7 +201,8 @@ class CheckBoxReader : public KindReader<CheckBox, FlatCheckBoxOptions> {
 
 class LoadingBarReader : public KindReader<LoadingBar, FlatLoadingBarOptions> {
     using Table = FlatLoadingBarOptions;
-    static constexpr ImageSlot<LoadingBar, Table> kImage{"textureData", "ImageFileData", &Table::textureData, &LoadingBar::loadTexture};
+    static constexpr ImageSlot<LoadingBar, Table> kImage{"textureData", "ImageFileData", &Table::textureData,
+                                                         &LoadingBar::loadTexture};
 
     void readJson(LoadingBar& bar, JsonValue options) const override {
         kImage.read(bar, options);
@@ -202,11 +218,11 @@ class LoadingBarReader : public KindReader<LoadingBar, FlatLoadingBarOptions> {
         BasicProperties basics(bar);
         int percent = numberCast<int>(bar.getPercent());
         basics.read(options, {
-            kImage.binaryKey(bar),
-            {"scale9Enable", pass(bar, &LoadingBar::setScale9Enabled)},
-            {"direction", pass(bar, &LoadingBar::setDirection)},
-            {"percent", store(percent)},
-        });
+                                 kImage.binaryKey(bar),
+                                 {"scale9Enable", pass(bar, &LoadingBar::setScale9Enabled)},
+                                 {"direction", pass(bar, &LoadingBar::setDirection)},
+                                 {"percent", store(percent)},
+                             });
         if (bar.isScale9Enabled()) bar.setCapInsets(basics.capInsets);
         bar.setPercent(static_cast<float>(percent));
         basics.finish();
@@ -215,8 +231,9 @@ class LoadingBarReader : public KindReader<LoadingBar, FlatLoadingBarOptions> {
     flatbuffers::Offset<void> createFlatOptions(XmlElement element, FlatWriter& writer) const override {
         const int direction = element.getString("ProgressType", "Left_To_Right") == "Left_To_Right" ? 0 : 1;
         return CreateFlatLoadingBarOptions(writer.builder(), writer.widgetOptions(element),
-            writer.resource(element, kImage.element, FlatWriter::Typing::Image),
-            xml::integer(element, "ProgressInfo", 80), direction).Union();
+                                           writer.resource(element, kImage.element, FlatWriter::Typing::Image),
+                                           xml::integer(element, "ProgressInfo", 80), direction)
+            .Union();
     }
 
     void applyFlat(LoadingBar& bar, const Table& options) const override {
@@ -242,7 +259,8 @@ class SliderReader : public KindReader<Slider, FlatSliderOptions> {
         slider.setPercent(options.getIntValue("percent"));
         kImages[0].read(slider, options);
         if (slider.isScale9Enabled()) setWidth(slider, options.getFloatValue("length", 290));
-        for (const auto& image : std::span(kImages).subspan(1)) image.read(slider, options);
+        for (const auto& image : std::span(kImages).subspan(1))
+            image.read(slider, options);
     }
 
     void readBinary(Slider& slider, const DocNode& options) const override {
@@ -263,12 +281,15 @@ class SliderReader : public KindReader<Slider, FlatSliderOptions> {
     flatbuffers::Offset<void> createFlatOptions(XmlElement element, FlatWriter& writer) const override {
         const auto images = writeImages(kImages, element, writer);
         return CreateFlatSliderOptions(writer.builder(), writer.widgetOptions(element), images[0], images[1], images[2],
-            images[3], images[4], xml::integer(element, "PercentInfo"), xml::flag(element, "DisplayState", true)).Union();
+                                       images[3], images[4], xml::integer(element, "PercentInfo"),
+                                       xml::flag(element, "DisplayState", true))
+            .Union();
     }
 
     void applyFlat(Slider& slider, const Table& options) const override {
         slider.setPercent(options.percent());
-        for (const auto& image : kImages) image.read(slider, options);
+        for (const auto& image : kImages)
+            image.read(slider, options);
         setDisplayState(slider, options.displayState());
         applyCommonFlat(slider, options.nodeOptions());
     }

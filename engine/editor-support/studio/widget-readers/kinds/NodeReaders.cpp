@@ -79,7 +79,8 @@ class SingleNodeReader : public PlainReader<FlatSingleNodeOptions> {
 class SpriteReader : public PlainReader<FlatSpriteOptions> {
     flatbuffers::Offset<void> createFlatOptions(XmlElement element, FlatWriter& writer) const override {
         return CreateFlatSpriteOptions(writer.builder(), writer.nodeOptions(element),
-                                       writer.resource(element, "FileData", FlatWriter::Typing::Image)).Union();
+                                       writer.resource(element, "FileData", FlatWriter::Typing::Image))
+            .Union();
     }
 
     Node* create(const FlatSpriteOptions& /*options*/) const override { return Sprite::create(); }
@@ -104,7 +105,8 @@ template <class Kind, class Table, auto createTable>
 class FileNodeReader : public PlainReader<Table> {
     flatbuffers::Offset<void> createFlatOptions(XmlElement element, FlatWriter& writer) const override {
         return createTable(writer.builder(), writer.nodeOptions(element),
-                           writer.resource(element, "FileData", FlatWriter::Typing::File)).Union();
+                           writer.resource(element, "FileData", FlatWriter::Typing::File))
+            .Union();
     }
 
     Node* create(const Table& options) const override {
@@ -119,7 +121,8 @@ using GameMapReader = FileNodeReader<TMXTiledMap, FlatGameMapOptions, CreateFlat
 class ProjectNodeReader : public PlainReader<FlatProjectNodeOptions> {
     flatbuffers::Offset<void> createFlatOptions(XmlElement element, FlatWriter& writer) const override {
         std::string file;
-        for (XmlElement child : element.children("FileData")) file = child.getString("Path", file);
+        for (XmlElement child : element.children("FileData"))
+            file = child.getString("Path", file);
         // The simulator converts the nested document in turn; an export finds it converted already.
         if (!writer.isSimulatorMode() && !file.empty()) file = file.substr(0, file.rfind('.')) + ".csb";
         return CreateFlatProjectNodeOptionsDirect(writer.builder(), writer.nodeOptions(element), file.c_str()).Union();
@@ -131,8 +134,10 @@ class ProjectNodeReader : public PlainReader<FlatProjectNodeOptions> {
 class ComAudioReader : public PlainReader<FlatComAudioOptions> {
     flatbuffers::Offset<void> createFlatOptions(XmlElement element, FlatWriter& writer) const override {
         return CreateFlatComAudioOptions(writer.builder(), writer.nodeOptions(element), writer.string(element, "Name"),
-            /*reservedFlag*/ false, xml::flag(element, "Loop"), numberCast<int>(xml::number(element, "Volume")),
-            writer.resource(element, "FileData", FlatWriter::Typing::File)).Union();
+                                         /*reservedFlag*/ false, xml::flag(element, "Loop"),
+                                         numberCast<int>(xml::number(element, "Volume")),
+                                         writer.resource(element, "FileData", FlatWriter::Typing::File))
+            .Union();
     }
 
     Node* create(const FlatComAudioOptions& options) const override {

@@ -30,35 +30,44 @@ class TextReader : public KindReader<Text, FlatTextOptions> {
         text.setFontSize(options.getIntValue("fontSize", 20));
         text.setFontName(resolveFont(options.getStringValue("fontName")));
         if (const auto area = sizeOf(options, "areaWidth", "areaHeight")) text.setTextAreaSize(*area);
-        if (options.has("hAlignment")) text.setTextHorizontalAlignment(TextHAlignment(options.getIntValue("hAlignment")));
+        if (options.has("hAlignment"))
+            text.setTextHorizontalAlignment(TextHAlignment(options.getIntValue("hAlignment")));
         if (options.has("vAlignment")) text.setTextVerticalAlignment(TextVAlignment(options.getIntValue("vAlignment")));
     }
 
     void readBinary(Text& text, const DocNode& options) const override {
         BasicProperties basics(text);
-        const auto readWidth = [&](const DocNode& node) { text.setTextAreaSize({node.asFloat(), text.getTextAreaSize().height}); };
-        const auto readHeight = [&](const DocNode& node) { text.setTextAreaSize({text.getTextAreaSize().width, node.asFloat()}); };
-        basics.read(options, {
-            {"touchScaleEnable", pass(text, &Text::setTouchScaleChangeEnabled)},
-            {"text", pass(text, &Text::setString)},
-            {"fontSize", pass(text, &Text::setFontSize)},
-            {"fontName", [&](const DocNode& node) { text.setFontName(resolveFont(valueOf<std::string>(node))); }},
-            {"areaWidth", readWidth},
-            {"areaHeight", readHeight},
-            {"hAlignment", pass(text, &Text::setTextHorizontalAlignment)},
-            {"vAlignment", pass(text, &Text::setTextVerticalAlignment)},
-        });
+        const auto readWidth = [&](const DocNode& node) {
+            text.setTextAreaSize({node.asFloat(), text.getTextAreaSize().height});
+        };
+        const auto readHeight = [&](const DocNode& node) {
+            text.setTextAreaSize({text.getTextAreaSize().width, node.asFloat()});
+        };
+        basics.read(
+            options,
+            {
+                {"touchScaleEnable", pass(text, &Text::setTouchScaleChangeEnabled)},
+                {"text", pass(text, &Text::setString)},
+                {"fontSize", pass(text, &Text::setFontSize)},
+                {"fontName", [&](const DocNode& node) { text.setFontName(resolveFont(valueOf<std::string>(node))); }},
+                {"areaWidth", readWidth},
+                {"areaHeight", readHeight},
+                {"hAlignment", pass(text, &Text::setTextHorizontalAlignment)},
+                {"vAlignment", pass(text, &Text::setTextVerticalAlignment)},
+            });
         basics.finish();
     }
 
     flatbuffers::Offset<void> createFlatOptions(XmlElement element, FlatWriter& writer) const override {
-        return CreateFlatTextOptions(writer.builder(), writer.widgetOptions(element),
-            writer.resource(element, "FontResource", kFile), writer.string(element, "FontName"),
-            xml::integer(element, "FontSize", 20), writer.string(element, "LabelText", "Text Label"),
-            xml::integer(element, "AreaWidth"), xml::integer(element, "AreaHeight"),
-            xml::choice(element, "HorizontalAlignmentType", {"HT_Left", "HT_Center", "HT_Right"}),
-            xml::choice(element, "VerticalAlignmentType", {"VT_Top", "VT_Center", "VT_Bottom"}),
-            xml::flag(element, "TouchScaleChangeAble"), xml::flag(element, "IsCustomSize")).Union();
+        return CreateFlatTextOptions(
+                   writer.builder(), writer.widgetOptions(element), writer.resource(element, "FontResource", kFile),
+                   writer.string(element, "FontName"), xml::integer(element, "FontSize", 20),
+                   writer.string(element, "LabelText", "Text Label"), xml::integer(element, "AreaWidth"),
+                   xml::integer(element, "AreaHeight"),
+                   xml::choice(element, "HorizontalAlignmentType", {"HT_Left", "HT_Center", "HT_Right"}),
+                   xml::choice(element, "VerticalAlignmentType", {"VT_Top", "VT_Center", "VT_Bottom"}),
+                   xml::flag(element, "TouchScaleChangeAble"), xml::flag(element, "IsCustomSize"))
+            .Union();
     }
 
     void applyFlat(Text& text, const FlatTextOptions& options) const override {
@@ -84,8 +93,9 @@ class TextAtlasReader : public KindReader<TextAtlas, FlatTextAtlasOptions> {
     void readJson(TextAtlas& atlas, JsonValue options) const override {
         const ImageReference map = imageOf(options["charMapFileData"]);
         if (!map.isFile()) return;
-        atlas.setProperty(options.getStringValue("stringValue", "12345678"), map.path, options.getIntValue("itemWidth", 24),
-                          options.getIntValue("itemHeight", 32), options.getStringValue("startCharMap"));
+        atlas.setProperty(options.getStringValue("stringValue", "12345678"), map.path,
+                          options.getIntValue("itemWidth", 24), options.getIntValue("itemHeight", 32),
+                          options.getStringValue("startCharMap"));
     }
 
     void readBinary(TextAtlas& atlas, const DocNode& options) const override {
@@ -95,20 +105,24 @@ class TextAtlasReader : public KindReader<TextAtlas, FlatTextAtlasOptions> {
         ImageReference map;
         Size cell;
         basics.read(options, {
-            {"stringValue", store(text)},
-            {"charMapFileData", [&](const DocNode& node) { map = imageOf(node); }},
-            {"itemWidth", store(cell.width)},
-            {"itemHeight", store(cell.height)},
-            {"startCharMap", store(start)},
-        });
-        if (map.isFile()) atlas.setProperty(text, map.path, numberCast<int>(cell.width), numberCast<int>(cell.height), start);
+                                 {"stringValue", store(text)},
+                                 {"charMapFileData", [&](const DocNode& node) { map = imageOf(node); }},
+                                 {"itemWidth", store(cell.width)},
+                                 {"itemHeight", store(cell.height)},
+                                 {"startCharMap", store(start)},
+                             });
+        if (map.isFile())
+            atlas.setProperty(text, map.path, numberCast<int>(cell.width), numberCast<int>(cell.height), start);
         basics.finish();
     }
 
     flatbuffers::Offset<void> createFlatOptions(XmlElement element, FlatWriter& writer) const override {
         return CreateFlatTextAtlasOptions(writer.builder(), writer.widgetOptions(element),
-            writer.resource(element, "LabelAtlasFileImage_CNB", kFile), writer.string(element, "LabelText", "0123456789"),
-            writer.string(element, "StartChar"), xml::integer(element, "CharWidth"), xml::integer(element, "CharHeight")).Union();
+                                          writer.resource(element, "LabelAtlasFileImage_CNB", kFile),
+                                          writer.string(element, "LabelText", "0123456789"),
+                                          writer.string(element, "StartChar"), xml::integer(element, "CharWidth"),
+                                          xml::integer(element, "CharHeight"))
+            .Union();
     }
 
     void applyFlat(TextAtlas& atlas, const FlatTextAtlasOptions& options) const override {
@@ -133,15 +147,17 @@ class TextBMFontReader : public KindReader<TextBMFont, FlatTextBMFontOptions> {
     void readBinary(TextBMFont& label, const DocNode& options) const override {
         BasicProperties basics(label);
         basics.read(options, {
-            {"fileNameData", [&](const DocNode& node) { setFont(label, imageOf(node)); }},
-            {"text", pass(label, &TextBMFont::setString)},
-        });
+                                 {"fileNameData", [&](const DocNode& node) { setFont(label, imageOf(node)); }},
+                                 {"text", pass(label, &TextBMFont::setString)},
+                             });
         basics.finish();
     }
 
     flatbuffers::Offset<void> createFlatOptions(XmlElement element, FlatWriter& writer) const override {
         return CreateFlatTextBMFontOptions(writer.builder(), writer.widgetOptions(element),
-            writer.resource(element, "LabelBMFontFile_CNB", kFile), writer.string(element, "LabelText", "Fnt Text Label")).Union();
+                                           writer.resource(element, "LabelBMFontFile_CNB", kFile),
+                                           writer.string(element, "LabelText", "Fnt Text Label"))
+            .Union();
     }
 
     void applyFlat(TextBMFont& label, const FlatTextBMFontOptions& options) const override {
@@ -164,7 +180,8 @@ class TextFieldReader : public KindReader<TextField, FlatTextFieldOptions> {
 
     void readJson(TextField& field, JsonValue options) const override {
         if (options.has("placeHolder")) field.setPlaceHolder(options.getStringValue("placeHolder", "input words here"));
-        field.setString(options.getStringValue("text", "Text Tield"));  // Misspelt, but layouts have always shown it so.
+        field.setString(
+            options.getStringValue("text", "Text Tield"));  // Misspelt, but layouts have always shown it so.
         field.setFontSize(options.getIntValue("fontSize", 20));
         field.setFontName(options.getStringValue("fontName"));
         if (const auto size = sizeOf(options, "touchSizeWidth", "touchSizeHeight")) field.setTouchSize(*size);
@@ -176,28 +193,30 @@ class TextFieldReader : public KindReader<TextField, FlatTextFieldOptions> {
         BasicProperties basics(field);
         Size touchSize = field.getTouchSize();
         basics.read(options, {
-            {"placeHolder", pass(field, &TextField::setPlaceHolder)},
-            {"text", pass(field, &TextField::setString)},
-            {"fontSize", pass(field, &TextField::setFontSize)},
-            {"fontName", pass(field, &TextField::setFontName)},
-            {"touchSizeWidth", store(touchSize.width)},
-            {"touchSizeHeight", store(touchSize.height)},
-            {"maxLengthEnable", pass(field, &TextField::setMaxLengthEnabled)},
-            {"maxLength", pass(field, &TextField::setMaxLength)},
-            {"passwordEnable", pass(field, &TextField::setPasswordEnabled)},
-            {"passwordStyleText", pass(field, &TextField::setPasswordStyleText)},
-        });
+                                 {"placeHolder", pass(field, &TextField::setPlaceHolder)},
+                                 {"text", pass(field, &TextField::setString)},
+                                 {"fontSize", pass(field, &TextField::setFontSize)},
+                                 {"fontName", pass(field, &TextField::setFontName)},
+                                 {"touchSizeWidth", store(touchSize.width)},
+                                 {"touchSizeHeight", store(touchSize.height)},
+                                 {"maxLengthEnable", pass(field, &TextField::setMaxLengthEnabled)},
+                                 {"maxLength", pass(field, &TextField::setMaxLength)},
+                                 {"passwordEnable", pass(field, &TextField::setPasswordEnabled)},
+                                 {"passwordStyleText", pass(field, &TextField::setPasswordStyleText)},
+                             });
         field.setTouchSize(touchSize);
         basics.finish();
     }
 
     flatbuffers::Offset<void> createFlatOptions(XmlElement element, FlatWriter& writer) const override {
-        return CreateFlatTextFieldOptions(writer.builder(), writer.widgetOptions(element),
-            writer.resource(element, "FontResource", kFile), writer.string(element, "FontName"),
-            xml::integer(element, "FontSize", 20), writer.string(element, "LabelText"),
-            writer.string(element, "PlaceHolderText", "Text Field"), xml::flag(element, "PasswordEnable"),
-            writer.string(element, "PasswordStyleText", "*"), xml::flag(element, "MaxLengthEnable"),
-            xml::integer(element, "MaxLengthText", 10), 0, 0, xml::flag(element, "IsCustomSize")).Union();
+        return CreateFlatTextFieldOptions(
+                   writer.builder(), writer.widgetOptions(element), writer.resource(element, "FontResource", kFile),
+                   writer.string(element, "FontName"), xml::integer(element, "FontSize", 20),
+                   writer.string(element, "LabelText"), writer.string(element, "PlaceHolderText", "Text Field"),
+                   xml::flag(element, "PasswordEnable"), writer.string(element, "PasswordStyleText", "*"),
+                   xml::flag(element, "MaxLengthEnable"), xml::integer(element, "MaxLengthText", 10), 0, 0,
+                   xml::flag(element, "IsCustomSize"))
+            .Union();
     }
 
     void applyFlat(TextField& field, const FlatTextFieldOptions& options) const override {

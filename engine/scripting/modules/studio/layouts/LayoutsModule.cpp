@@ -1,7 +1,6 @@
 #include "engine/scripting/modules/studio/layouts/LayoutsModule.h"
 
 #include "engine/editor-support/studio/loader/CSLoader.h"
-#include "engine/editor-support/studio/loader/GUIReader.h"
 #include "engine/editor-support/studio/timeline/ActionTimeline.h"
 #include "engine/scripting/binding/Binding.h"
 #include "engine/scripting/modules/studio/layouts/CustomGUIReader.h"
@@ -10,7 +9,6 @@
 namespace engine::lua {
 
 using studio::CustomGUIReader;
-using studio::GUIReader;
 
 namespace {
 
@@ -44,14 +42,6 @@ void registerLayoutLoader(lua_State* L) {
         .function("createTimeline", &CSLoader::createTimeline, quiet());
 
     Module ccs(L, "ccs", "lua_engine_studio");
-    Class<GUIReader, Ref>(ccs, "GUIReader")
-        .method("setFilePath", &GUIReader::setFilePath)
-        .method("widgetFromJsonFile", &GUIReader::widgetFromJsonFile)
-        .method("getFilePath", &GUIReader::getFilePath)
-        .method("widgetFromBinaryFile", &GUIReader::widgetFromBinaryFile)
-        .method("getVersionInteger", &GUIReader::getVersionInteger)
-        .function("destroyInstance", &GUIReader::destroyInstance)
-        .function("getInstance", &GUIReader::getInstance);
     Class<CustomGUIReader, Ref>(ccs, "CustomGUIReader").function("create", createCustomReader);
 }
 

@@ -4,7 +4,7 @@ struct lua_State;
 
 namespace engine::lua {
 
-/// cc.CSLoader, ccs.GUIReader and ccs.CustomGUIReader.
+/// cc.CSLoader and ccs.CustomGUIReader.
 void registerLayoutLoader(lua_State* L);
 
 }  // namespace engine::lua
