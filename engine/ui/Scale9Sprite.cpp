@@ -267,7 +267,7 @@ void Scale9Sprite::layOut() {
         sprite->setPosition(columns.place(column, origin.x, width), height - rows.place(row, origin.y, height));
         sprite->setScale(columns.scale(column, width), rows.scale(row, height));
     }
-    if (_image) _image->setPosition(width * _anchorPoint.x, height * _anchorPoint.y);
+    if (_image) _image->setPosition(width * _image->getAnchorPoint().x, height * _image->getAnchorPoint().y);
 }
 
 void Scale9Sprite::setFlippedX(bool flipped) {

@@ -42,7 +42,7 @@ void ImageView::fitRenderers() {
     if (!_ignoreSize) {
         if (_scale9Enabled) {
             _image->setPreferredSize(_contentSize);
-        } else if (!stretch(*_image.node, _image->getContentSize(), _contentSize)) {
+        } else if (!stretch(*_image.node, _image->getOriginalSize(), _contentSize)) {
             return;
         }
     }

@@ -43,7 +43,10 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* ba
     _field->fitFontsTo(size.height);
     fitRenderers();
     setTouchEnabled(true);
-    addTouchEventListener([this](Ref* sender, TouchEventType type) { touchDownAction(sender, type); });
+    // Through the sender, since a clone takes this callback along and may outlive the box.
+    addTouchEventListener([](Ref* sender, TouchEventType type) {
+        if (auto* box = dynamic_cast<EditBox*>(sender)) box->touchDownAction(sender, type);
+    });
     return true;
 }
 

@@ -22,7 +22,7 @@ void bindListView(const Module& ccui) {
         .method("removeAllItems", &ListView::removeAllItems)
         .method("getItem", &ListView::getItem)
         .method("getItems", &ListView::getItems)
-        .method("getIndex", &ListView::getIndex)
+        .method("getIndex", &ListView::getIndex, nullable(1))
         .method("getCurSelectedIndex", &ListView::getCurSelectedIndex)
         .method("setGravity", &ListView::setGravity)
         .method("getItemsMargin", &ListView::getItemsMargin)

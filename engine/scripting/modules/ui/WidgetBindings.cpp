@@ -93,7 +93,7 @@ void bindWidget(const Module& ccui) {
         .method("isFocusEnabled", &Widget::isFocusEnabled)
         .method("setFocusEnabled", &Widget::setFocusEnabled)
         .method("requestFocus", &Widget::requestFocus)
-        .method("findNextFocusedWidget", &Widget::findNextFocusedWidget)
+        .method("findNextFocusedWidget", &Widget::findNextFocusedWidget, nullable(2))
         .method("getCurrentFocusedWidget", [](Widget&) { return Widget::getCurrentFocusedWidget(); })
         .function("enableDpadNavigation", &Widget::enableDpadNavigation);
     bindHelper(ccui);

@@ -25,6 +25,10 @@ TEST_F(UIModuleTest, Events) {
     runFile("scripting/modules/ui/events.lua");
 }
 
+TEST_F(UIModuleTest, Pictures) {
+    runFile("scripting/modules/ui/pictures.lua");
+}
+
 TEST_F(UIModuleTest, EditBox) {
     runFile("scripting/modules/ui/edit_box.lua");
 }

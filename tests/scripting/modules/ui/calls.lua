@@ -87,3 +87,8 @@ test("a rich text loses elements by index and by identity", function()
     text:formatText()
     expectEqual(text:getContentSize(), {width = 30, height = 12})
 end)
+
+test("nil is no item and has no next widget", function()
+    expectEqual(ccui.ListView:create():getIndex(nil), -1)
+    expectEqual(ccui.Widget:create():findNextFocusedWidget(0, nil), nil)
+end)
