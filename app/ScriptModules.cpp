@@ -22,6 +22,8 @@
 #include "engine/scripting/modules/scene/SceneModule.h"
 #include "engine/scripting/modules/studio/armature/ArmatureModule.h"
 #include "engine/scripting/modules/studio/layouts/LayoutsModule.h"
+#include "engine/scripting/modules/studio/scene/StudioSceneModule.h"
+#include "engine/scripting/modules/studio/timeline/TimelineModule.h"
 #include "engine/scripting/modules/text/TextModule.h"
 #include "engine/scripting/modules/tilemaps/TileMapsModule.h"
 #include "engine/scripting/modules/transitions/TransitionsModule.h"
@@ -61,6 +63,8 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     lua::registerNetwork,
     lua::registerAssetsUpdate,
     lua::registerArmature,
+    lua::registerTimelines,
+    lua::registerStudioScenes,
     lua::registerLayoutLoader,
     lua::registerPhysics,
     lua::register3D,

@@ -5,8 +5,10 @@
 #include "engine/editor-support/studio/scene/ComAudio.h"
 #include "engine/editor-support/studio/scene/ComController.h"
 #include "engine/editor-support/studio/scene/ComRender.h"
+#include "engine/editor-support/studio/scene/SerData.h"
 #include "engine/editor-support/studio/scene/TriggerMng.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/foundation/Data.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/renderer/images/codecs/ImageCodecs.h"
 #include "engine/scene/sprites/Sprite.h"
@@ -121,6 +123,33 @@ TEST_P(SceneReaderTest, TheRenderNodeCanBeTheObjectItself) {
     EXPECT_EQ(hero->getParent(), root);
     EXPECT_EQ(hero->getComponent("look"), nullptr);
     EXPECT_NE(hero->getComponent("stats"), nullptr);
+}
+
+using RenderComponentTest = SceneReaderTest;
+
+TEST_F(RenderComponentTest, TakesOnlyAResourceThatFitsItsClass) {
+    writeFile("hero.plist", R"(<plist><dict><key>frames</key><dict><key>face</key><dict>
+        <key>width</key><integer>1</integer><key>height</key><integer>1</integer></dict></dict></dict></plist>)");
+    writeFile("map.tmx", R"(<map orientation="orthogonal" width="1" height="1" tilewidth="1" tileheight="1"/>)");
+    writeFile("ui.json", R"({"version": "1.6.0.0", "widgetTree": {"classname": "Panel", "options": {}}})");
+    writeFile("rig.csb", test::writeBinaryDocument(kRig));
+    const struct {
+        std::string className, fileData;
+        bool accepted;
+    } cases[] = {
+        {"CCSprite", R"("path": "face", "plistFile": "hero.plist", "resourceType": 1)", true},
+        {"CCSprite", R"("path": "hero.png")", false},
+        {"CCTMXTiledMap", R"("path": "map.tmx", "resourceType": 0)", true},
+        {"CCTMXTiledMap", R"("path": "face", "plistFile": "hero.plist", "resourceType": 1)", false},
+        {"GUIComponent", R"("path": "ui.json", "resourceType": 0)", true},
+        {"CCArmature", R"("path": "rig.csb", "resourceType": 0)", true},
+        {"CCArmature", R"("path": "rig.xml", "resourceType": 0)", false},
+    };
+    for (const auto& [className, fileData, accepted] : cases) {
+        const JsonDocument entry(R"({"classname": ")" + className + R"(", "fileData": {)" + fileData + "}}");
+        SerData record{entry.root()};
+        EXPECT_EQ(ComRender::create()->readSettings(&record), accepted) << className << fileData;
+    }
 }
 
 TEST_P(SceneReaderTest, ADeadRootOrAFailedLoadLeavesNoScene) {

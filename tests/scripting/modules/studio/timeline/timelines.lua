@@ -3,7 +3,7 @@ writeFile("walk.json", [[{"action": {"duration": 20, "timelines": [
   {"frameType": "EventFrame", "actionTag": 7, "frames": [
     {"frameIndex": 5, "value": "left"}, {"frameIndex": 15, "value": "right"}]}]}}]])
 
-writeFile("walk.csd", [[<GameProjectFile><Content><Content>
+writeFile("walk.csd", [[<GameProjectFile><Content ctype="GameProjectContent"><Content>
   <Animation Duration="20" Speed="1">
     <Timeline ActionTag="7" FrameType="PositionFrame"><F FrameIndex="0"/><F FrameIndex="20" X="100"/></Timeline>
     <Timeline ActionTag="7" FrameType="EventFrame">
