@@ -1,4 +1,4 @@
-// What the renderer adds to the bare cost of moving and uploading quads, with the driver told to discard the drawing.
+// What the renderer costs for each quad, with the driver told to discard the drawing.
 
 #include <vector>
 
