@@ -100,6 +100,8 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* levels, int levelCount, PixelF
                                 int pixelsHigh) {
     const PixelFormatInfo* info = findPixelFormatInfo(format);
     if (!levels || levelCount < 1 || !info || pixelsWide < 0 || pixelsHigh < 0) return false;
+    // Some drivers overrun their stack on an absurd size before they get to refusing it.
+    if (std::max(pixelsWide, pixelsHigh) > Configuration::getInstance()->getMaxTextureSize()) return false;
     if (info->compressed && !Configuration::getInstance()->supportsPVRTC()) return false;
 
     GLTexture name = GLTexture::generate();

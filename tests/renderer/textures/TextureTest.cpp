@@ -133,6 +133,7 @@ TEST_F(TextureTest, FailedUploadsAreReportedAndChangeNothing) {
 
     const int tooWide = Configuration::getInstance()->getMaxTextureSize() + 1;
     EXPECT_FALSE(upload(Bytes(tooWide), A8, tooWide, 1));
+    EXPECT_FALSE(texture->initWithData(nullptr, 0, RGBA8888, INT32_MAX, INT32_MAX));
     EXPECT_FALSE(texture->initWithImage(decoded(solidPng(tooWide, 1, Color4B::RED))));
     EXPECT_FALSE(upload(kRed, RGB888, 2, 1));
     EXPECT_FALSE(upload(kRed, RGB888, -1, 1));
