@@ -22,18 +22,16 @@ ScrollView* ScrollView::create() {
 
 ScrollView::ScrollView() : _innerContainer(Layout::create()) {
     setTouchEnabled(true);
+    // Not left to `init`: without its parent the container would accept the view itself as a child.
+    _innerContainer->setCascadeColorEnabled(true);
+    _innerContainer->setCascadeOpacityEnabled(true);
+    addProtectedChild(_innerContainer, kInnerContainerZOrder, kInnerContainerTag);
 }
 
 bool ScrollView::init() {
     if (!Layout::init()) return false;
     setClippingEnabled(true);
     return true;
-}
-
-void ScrollView::createRenderers() {
-    _innerContainer->setCascadeColorEnabled(true);
-    _innerContainer->setCascadeOpacityEnabled(true);
-    addProtectedChild(_innerContainer, kInnerContainerZOrder, kInnerContainerTag);
 }
 
 void ScrollView::onEnter() {

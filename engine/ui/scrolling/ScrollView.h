@@ -104,7 +104,6 @@ public:
     void handleChildTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
 
 protected:
-    void createRenderers() override;
     /// Shows the top of the content again, also for an unchanged size.
     void onContentSizeChanged() override;
     Widget* createCloneInstance() override { return create(); }
