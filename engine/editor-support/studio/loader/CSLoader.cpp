@@ -69,6 +69,7 @@ Node* CSLoader::loadNodeWithFile(const std::string& fileName) {
     const studio::OpenLayout open(fileName);
     if (open.includesItself()) return nullptr;
     const std::string text = FileUtils::getInstance()->getStringFromFile(fileName);
+    if (text.empty()) return nullptr;  // Caches no empty timeline for a file that may yet arrive.
     Node* root = loadNodeWithContent(text);
     ActionTimelineCache::getInstance()->loadAnimationActionWithContent(fileName, text);
     return root;
