@@ -1,5 +1,6 @@
 // Real mouse and key events, from xdotool through an X server of our own.
 
+#include <SDL.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouch.h"
 #include "engine/main-loop/GLView.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/text/EditBox.h"
 #include "tests/app/TestApplication.h"
 #include "tests/support/TextSink.h"
 
@@ -96,6 +99,21 @@ TEST_F(DesktopTest, KeysFeedTheAttachedField) {
     xdotool("key BackSpace Left Return");
     EXPECT_TRUE(runUntil([&] { return field.text.ends_with('\n'); }));
     EXPECT_EQ(field.text, "Hi 5!<\n");
+}
+
+TEST_F(DesktopTest, AClickedEditBoxTakesTypedText) {
+    Scene* scene = Scene::create();
+    const RefPtr<ui::EditBox> box = ui::EditBox::create({200, 40}, nullptr);
+    box->setPosition({200, 100});
+    scene->addChild(box);
+    Director::getInstance()->pushScene(scene);
+    ASSERT_TRUE(runUntil([&] { return box->isRunning(); }));
+
+    xdotool("mousemove 200 100 click 1");
+    ASSERT_TRUE(runUntil([] { return SDL_IsTextInputActive(); }));
+    xdotool("type 'Lamps'");
+    xdotool("key BackSpace exclam");
+    EXPECT_TRUE(runUntil([&] { return box->getText() == "Lamp!"; })) << box->getText();
 }
 
 }  // namespace
