@@ -1,6 +1,7 @@
 # How every file of the project is compiled and linked.
 
 set(LANTERN_SANITIZERS "" CACHE STRING "Sanitizers to build with, as -fsanitize takes them")
+option(LANTERN_FUZZ "Record coverage and build the targets in fuzz/; needs Clang" OFF)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -16,6 +17,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds)
     # The thread sanitizer cannot follow the fences in the network library's headers, and says so.
     add_compile_options(-Wno-tsan)
+endif()
+
+if(LANTERN_FUZZ)
+    # Only GCC's warnings are checked on every change, so one of Clang's must not stand in the way of fuzzing.
+    add_compile_options(-fsanitize=fuzzer-no-link -Wno-error)
+    add_link_options(-fsanitize=fuzzer-no-link)
 endif()
 
 if(LANTERN_SANITIZERS)

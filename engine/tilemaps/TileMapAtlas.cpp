@@ -73,7 +73,7 @@ Color3B TileMapAtlas::getTileAt(const Vec2& position) const {
 void TileMapAtlas::setTile(const Color3B& tile, const Vec2& position) {
     const std::optional<size_t> cell = cellAt(position);
     if (!cell || itemOfCell(*_map, *cell) == 0) return;
-    std::ranges::copy(std::initializer_list{tile.r, tile.g, tile.b}, &_map->imageData[*cell * kBytesPerCell]);
+    std::ranges::copy(std::array{tile.r, tile.g, tile.b}, &_map->imageData[*cell * kBytesPerCell]);
     writeQuadForTile(*cell);
 }
 
