@@ -10,6 +10,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/foundation/Data.h"
 #include "engine/foundation/ObjectFactory.h"
+#include "engine/particles/ParticleSystemQuad.h"
 #include "engine/renderer/images/codecs/ImageCodecs.h"
 #include "engine/scene/sprites/Sprite.h"
 #include "tests/support/DocWriter.h"
@@ -150,6 +151,26 @@ TEST_F(RenderComponentTest, TakesOnlyAResourceThatFitsItsClass) {
         SerData record{entry.root()};
         EXPECT_EQ(ComRender::create()->readSettings(&record), accepted) << className << fileData;
     }
+}
+
+TEST_F(RenderComponentTest, ParticlesSitAtTheirObjectWhereverTheirFilePutsThem) {
+    writeFile("sparks.plist", R"(<plist><dict><key>maxParticles</key><integer>7</integer>
+        <key>sourcePositionx</key><real>100</real><key>sourcePositiony</key><real>50</real>
+        <key>textureFileName</key><string>hero.png</string></dict></plist>)");
+    ASSERT_EQ(ParticleSystemQuad::create("sparks.plist")->getPosition(), Vec2(100, 50));
+    const auto nodeFor = [](const std::string& file) {
+        const JsonDocument entry(R"({"classname": "CCParticleSystemQuad", "fileData": {"resourceType": 0, "path": ")" +
+                                 file + "\"}}");
+        SerData record{entry.root()};
+        ComRender* render = ComRender::create();
+        return render->readSettings(&record) ? render->getNode() : nullptr;
+    };
+
+    auto* sparks = dynamic_cast<ParticleSystemQuad*>(nodeFor("sparks.plist"));
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(sparks->getTotalParticles(), 7);
+    EXPECT_EQ(sparks->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(nodeFor("missing.plist"), nullptr);
 }
 
 TEST_P(SceneReaderTest, ADeadRootOrAFailedLoadLeavesNoScene) {

@@ -2,8 +2,13 @@
 #include "engine/editor-support/studio/timeline/ActionTimeline.h"
 #include "engine/editor-support/studio/timeline/ActionTimelineData.h"
 #include "engine/editor-support/studio/timeline/TimelineReaders.h"
+#include "engine/foundation/Data.h"
 #include "engine/foundation/Json.h"
+#include "engine/renderer/images/codecs/ImageCodecs.h"
+#include "engine/renderer/textures/SpriteFrame.h"
+#include "engine/renderer/textures/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/sprites/Sprite.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/Transcript.h"
 
@@ -88,6 +93,24 @@ TEST_F(TimelineTest, TheFlatBinaryTweensByDefaultAndSkipsMissingFrames) {
     action->gotoFrameAndPlay(0);
     stepFrames(2.6f);
     EXPECT_EQ(node->getPosition(), Vec2(10, 20));
+}
+
+TEST_F(TimelineTest, ATextureKeyShowsASheetFrameOrElseAFile) {
+    const std::vector<std::uint8_t> pixels(8 * 4 * 4, 255);
+    writeFile("ui_hero.png", asText(encodePng(pixels.data(), 8, 4, true)));
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::create("ui_hero.png", Rect(2, 1, 3, 2)), "face");
+    Sprite* sprite = Sprite::create();
+    sprite->setUserObject(ActionTimelineData::create(8));
+    scene().addChild(sprite);
+    const JsonDocument document(R"({"duration": 2, "timelines": [{"frameType": "TextureFrame", "actionTag": 8,
+        "frames": [{"value": "hero.png"}, {"frameIndex": 1, "value": "face"}, {"frameIndex": 2, "value": "lost"}]}]})");
+    run(readJsonAction(document.root(), "ui_"));
+
+    int frame = 0;
+    for (const Rect& shown : {Rect(0, 0, 8, 4), Rect(2, 1, 3, 2), Rect()}) {
+        action->gotoFrameAndPause(frame++);
+        EXPECT_EQ(sprite->getTextureRect(), shown) << frame;
+    }
 }
 
 TEST_F(TimelineTest, EachEventIsHeardOnceInEveryLoopWhateverTheFrameLength) {
