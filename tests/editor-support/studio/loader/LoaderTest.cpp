@@ -3,6 +3,8 @@
 #include "engine/editor-support/studio/timeline/ActionTimeline.h"
 #include "engine/editor-support/studio/widget-readers/WidgetReader.h"
 #include "engine/foundation/ObjectFactory.h"
+#include "engine/particles/ParticleSystemQuad.h"
+#include "engine/renderer/textures/SpriteFrameCache.h"
 #include "engine/scene/sprites/Sprite.h"
 #include "engine/tilemaps/TMXTiledMap.h"
 #include "tests/editor-support/studio/loader/LayoutTest.h"
@@ -41,6 +43,75 @@ TEST_F(LayoutTest, PlainNodesOfAFlatBinary) {
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(std::string(audio->getFile()), "a.wav");
     EXPECT_TRUE(audio->isLoop());
+}
+
+TEST_F(LayoutTest, ParticlesAndTileMapsComeFromTheirFiles) {
+    writeFile("ui/sparks.plist", R"(<plist><dict><key>maxParticles</key><integer>7</integer>
+        <key>textureFileName</key><string>green.png</string></dict></plist>)");
+    const std::string map = "<map orientation='orthogonal' width='2' height='3' tilewidth='8' tileheight='8'/>";
+    writeFile("map.tmx", map);
+
+    Node* flat = loadFlat(flatBinary(editorXml(
+        "<N ctype='ParticleObjectData' Name='sparks'><Position X='5'/><FileData Path='ui/sparks.plist'/></N>")));
+    EXPECT_EQ(child<ParticleSystemQuad>(flat, "sparks").getTotalParticles(), 7);
+    EXPECT_EQ(child(flat, "sparks").getPosition(), Vec2(5, 0));
+
+    const auto load = [](const std::string& className, const std::string& options) {
+        return CSLoader::getInstance()->loadNodeWithContent(R"({"nodeTree": {"classname": ")" + className +
+                                                            R"(", "options": {"x": 5, )" + options + "}}}");
+    };
+    auto* sparks =
+        dynamic_cast<ParticleSystemQuad*>(load("Particle", R"("plistFile": "ui/sparks.plist", "particleNum": 3)"));
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(sparks->getTotalParticles(), 3);
+    EXPECT_EQ(sparks->getPositionX(), 5);
+
+    const std::string inlineMap = R"("tmxString": ")" + map + '"';
+    EXPECT_EQ(load("TMXTiledMap", inlineMap), nullptr);
+    for (const std::string& source :
+         {std::string(R"("tmxFile": "map.tmx")"), inlineMap + R"(, "resourcePath": "ui")"}) {
+        auto* tiles = dynamic_cast<TMXTiledMap*>(load("TMXTiledMap", source));
+        ASSERT_NE(tiles, nullptr) << source;
+        EXPECT_EQ(tiles->getMapSize(), Size(2, 3));
+        EXPECT_EQ(tiles->getPositionX(), 0) << "a tile map takes no common properties";
+    }
+}
+
+TEST_F(LayoutTest, EveryFormLoadsItsSheetsBeforeItsImages) {
+    writeFile("ui/red.plist", R"(<plist><dict><key>frames</key><dict><key>face</key><dict>
+        <key>width</key><integer>6</integer><key>height</key><integer>4</integer></dict></dict></dict></plist>)");
+    const auto expectFrame = [](const char* form, Node* root) {
+        EXPECT_EQ(child<ui::Widget>(root, "view").getVirtualRendererSize(), Size(6, 4)) << form;
+        SpriteFrameCache::getInstance()->removeSpriteFrames();
+    };
+    const std::string view = R"({"classname": "ImageView", "options": {"classname": "ImageView", "name": "view",
+        "fileNameData": {"path": "face", "plistFile": "", "resourceType": 1}}})";
+    const auto listing = [](const std::string& sheet, std::string json) {
+        return json.insert(1, R"("textures": [")" + sheet + R"("], )");
+    };
+
+    expectFrame("JSON", loadJson(listing("red.plist", uiFile(view))));
+    expectFrame("binary", loadBinary(test::writeBinaryDocument(listing("ui/red.plist", uiFile(view)))));
+    expectFrame("old JSON", loadJson(listing("red.plist", uiFile(R"({"classname": "ImageView",
+        "options": {"name": "view", "fileName": "face", "useMergedTexture": true}})",
+                                                                 "0.2.4.9"))));
+    expectFrame("flat", loadFlat(flatBinary(editorXml(R"(<N ctype='ImageViewObjectData' Name='view'>
+        <FileData Path='face' Type='PlistSubImage' Plist='ui/red.plist'/></N>)"))));
+    writeFile("ui/tree.json",
+              listing("red.plist", R"({"nodeTree": {"classname": "Node", "children": [)" + view + "]}}"));
+    expectFrame("node tree", CSLoader::createNode("ui/tree.json"));
+}
+
+TEST_F(LayoutTest, ACustomClassOfABinaryDocumentGetsItsBaseAndOwnProperties) {
+    ObjectFactory::getInstance()->replaceType({"Dial", [] { return ui::Widget::create(); }});
+    GUIReader::getInstance()->setCustomReader("Dial", [](const std::string&, ui::Widget* widget, JsonValue own) {
+        widget->setTag(widget->getTag() + own["turns"].asInt());
+    });
+    Node* root = loadBinary(test::writeBinaryDocument(uiFile(
+        R"({"classname": "Dial", "options": {"name": "dial", "tag": 40, "customProperty": "{\"turns\": 2}"}})")));
+    GUIReader::forgetCustomReader("Dial");
+    ObjectFactory::getInstance()->unregisterType("Dial");
+    EXPECT_EQ(child(root, "dial").getTag(), 42);
 }
 
 TEST_F(LayoutTest, TheConverterListsSheetsAndWritesKeyFrames) {

@@ -35,6 +35,16 @@ test("a script's widget class is created once and gets compact JSON", function()
     expectEqual(cc.CSLoader:createNode("ui/dial.json"), nil)
 end)
 
+test("a creator that hands out one widget twice makes no loop of parents", function()
+    writeFile("ui/loop.json", [[{"nodeTree": {"classname": "Widget", "options": {"classname": "Dial"}, "children": [
+        {"classname": "Node", "children": [{"classname": "Widget", "options": {"classname": "Dial"}}]}]}}]])
+    local only = ccui.Layout:create()
+    local reader = ccs.CustomGUIReader:create("Dial", function() return only end, nil)
+    expect(cc.CSLoader:createNode("ui/loop.json") == only)
+    expectEqual(only:getChildrenCount(), 0)
+    reader:release()
+end)
+
 test("only a widget counts as the creator's answer", function()
     for _, answer in ipairs({cc.Node:create(), io.stdout, 7}) do
         local reader = ccs.CustomGUIReader:create("Dial", function() return answer end, nil)
