@@ -18,8 +18,9 @@ refuses() {
     [[ $(wc -l <"$work/error") == 1 && $(<"$work/error") == *"$1"* ]] || fail "unclear: $(<"$work/error")"
 }
 
+# Until it has become the client, the child is a shell, which catches signals too.
 catches_sigterm() {
-    (((0x$(awk '/^SigCgt/ { print $2 }' "/proc/$1/status") >> 14) & 1))
+    [[ /proc/$1/exe -ef $lantern ]] && (((0x$(awk '/^SigCgt/ { print $2 }' "/proc/$1/status") >> 14) & 1))
 }
 
 [[ $("$lantern" --help) == "Usage: lantern [BUNDLE]"* ]] || fail "no help"
