@@ -17,6 +17,7 @@ import unittest
 CLIENT = sys.argv.pop(1)
 DEMO = pathlib.Path(__file__).resolve().parents[2] / "examples" / "demo"
 PATIENCE = 120
+SETTLING = 1 if "LANTERN_SHOTS" in os.environ else 0.2
 
 
 def encipher(text, key):
@@ -94,18 +95,23 @@ class ClientTest(unittest.TestCase):
             self.assertEqual(self.output(), earlier_runs)
 
     def start_demo(self):
-        """The demo with the console on, and a command that saves the screen and one that names the scene."""
+        """The demo with the console on, and commands that save the screen, name the scene and find a button."""
         self.server.close()
         for folder in "src", "res":
             self.write("config.json", '{"init_cfg": {"entry": "start.lua"}}')
             (self.bundle / folder).symlink_to(DEMO / folder)
         self.write("start.lua", """
-            local console = cc.Director:getInstance():getConsole()
+            local director = cc.Director:getInstance()
+            local console = director:getConsole()
             console:addCommand({name = "shoot"}, function(client, path)
                 cc.utils:captureScreen(function() console:send(client, "saved") end, path)
             end)
             console:addCommand({name = "scene"}, function(client)
-                console:send(client, cc.Director:getInstance():getRunningScene():getName() .. ";")
+                console:send(client, ("<%%s>;"):format(director:getRunningScene():getName()))
+            end)
+            console:addCommand({name = "find"}, function(client, name)
+                local x, y = director:getRunningScene():getChildByName(name):getPosition()
+                console:send(client, ("<%%d %%d>;"):format(x, director:getWinSize().height - y))
             end)
             require("src.main")
             console:listenOnTCP(%d)""" % self.port)
@@ -120,15 +126,19 @@ class ClientTest(unittest.TestCase):
             heard += self.console.recv(4096) or self.fail("the client has gone")
         return heard.decode()
 
-    def tap_for(self, x, y, scene):
-        self.console.sendall(b"touch tap %d %d\n" % (x, y))
+    def query(self, command):
+        return re.search("<(.*)>", self.ask(command, ";"))[1]
+
+    def wait_for(self, scene):
         deadline = time.monotonic() + PATIENCE
-        while f" {scene};" not in " " + self.ask("scene", ";"):
+        while self.query("scene") != scene:
             self.assertLess(time.monotonic(), deadline, scene)
+
+    def tap(self, place):
+        self.console.sendall(f"touch tap {place}\n".encode())
 
     def shoot(self, name):
         path = pathlib.Path(os.environ.get("LANTERN_SHOTS", self.root)) / (name + ".png")
-        time.sleep(0.7)
         self.ask(f"shoot {path}", "saved")
         return path.read_bytes()
 
@@ -136,11 +146,15 @@ class ClientTest(unittest.TestCase):
         scenes = re.findall(r'"(\w+)"', re.search(r"SCENES = {(.*?)}", (DEMO / "src/menu.lua").read_text(), re.S)[1])
         self.start_demo()
         pictures = {self.shoot("menu")}
-        for index, name in enumerate(scenes):
-            self.tap_for(480 + (index % 3 - 1) * 270, 310 + index // 3 * 72, name)
-            self.console.sendall(b"touch tap 480 330\n")
+        for name in scenes:
+            self.tap(self.query("find " + name))
+            self.wait_for(name)
+            self.tap("480 230")
+            time.sleep(SETTLING)
+            self.wait_for(name)  # A transition takes no touches while it runs.
             pictures.add(self.shoot(name))
-            self.tap_for(75, 44, "menu")
+            self.tap(self.query("find back"))
+            self.wait_for("menu")
         self.console.sendall(b"director end\n")
         self.assertEqual(self.output(), "")
         self.assertEqual(len(pictures), len(scenes) + 1)

@@ -17,6 +17,10 @@ function stage.place(parent, node, x, y)
     return node
 end
 
+function stage.show(scene)
+    cc.Director:getInstance():replaceScene(scene)
+end
+
 function stage.forever(...)
     return cc.RepeatForever:create(cc.Sequence:create(...))
 end
@@ -56,10 +60,23 @@ function stage.onTouch(node, handlers)
     node:getEventDispatcher():addEventListenerWithSceneGraphPriority(listener, node)
 end
 
+-- A line at the foot of the scene that says what a tap does.
+function stage.hint(scene, text, onTap)
+    local hint = stage.place(scene, stage.text(text, 22, stage.AMBER), stage.WIDTH / 2, 40)
+    if onTap then stage.onTouch(hint, {began = function(place) onTap(place) end}) end
+end
+
+function stage.panel(width, height)
+    local panel = ccui.Scale9Sprite:create("panel.png")
+    panel:setContentSize({width = width, height = height})
+    panel:setCascadeOpacityEnabled(false)
+    panel:setOpacity(26)
+    return panel
+end
+
 function stage.button(title, width, onTap)
     local HEIGHT = 56
-    local button = cc.LayerColor:create({r = 255, g = 255, b = 255, a = 26}, width, HEIGHT)
-    button:ignoreAnchorPointForPosition(false)
+    local button = stage.panel(width, HEIGHT)
     stage.place(button, stage.text(title, 22), width / 2, HEIGHT / 2)
 
     local function contains(place)

@@ -26,8 +26,7 @@ function page.build(scene)
         stage.place(scene, cc.Sprite:create("lantern.png"), x, 400):runAction(thereAndBack(sample[2]()))
         stage.place(scene, stage.text(sample[1], 20), x, 190)
     end
-    local hint = stage.place(scene, stage.text("Tap anywhere to let a lantern go", 22, stage.AMBER), stage.WIDTH / 2, 70)
-    stage.onTouch(hint, {began = function(place) release(scene, place) end})
+    stage.hint(scene, "Tap anywhere to let a lantern go", function(place) release(scene, place) end)
 end
 
 return page
