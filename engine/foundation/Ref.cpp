@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/foundation/AutoreleasePool.h"
+#include "engine/foundation/ObjectCensus.h"
 #include "engine/foundation/ScriptEngine.h"
 
 namespace engine {
@@ -10,12 +11,19 @@ namespace {
 
 // Loader threads construct objects too.
 std::atomic<unsigned> lastObjectId = 0;
+std::atomic<unsigned> destroyedObjects = 0;
 
 }  // namespace
+
+std::size_t livingObjectCount() {
+    const unsigned destroyed = destroyedObjects;
+    return lastObjectId - destroyed;
+}
 
 Ref::Ref() : _objectId(lastObjectId.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 Ref::~Ref() {
+    destroyedObjects.fetch_add(1, std::memory_order_relaxed);
     ScriptEngineProtocol* scripts = ScriptEngineManager::getInstance()->getScriptEngine();
     if (scripts && (_luaId != 0 || scripts->getScriptType() == ScriptType::TracksAllObjects)) {
         scripts->removeScriptObjectByObject(this);

@@ -12,7 +12,7 @@ namespace {
 #ifdef __OPTIMIZE__
 constexpr int kRounds = 200;
 #else
-constexpr int kRounds = 4;
+constexpr int kRounds = 8;
 #endif
 
 /// GL cannot list its objects, so this tries more names than the test could use up.

@@ -17,7 +17,8 @@ import unittest
 CLIENT = sys.argv.pop(1)
 DEMO = pathlib.Path(__file__).resolve().parents[2] / "examples" / "demo"
 PATIENCE = 120
-SETTLING = 1 if "LANTERN_SHOTS" in os.environ else 0.2
+PHYSICS_BANNER = re.compile("^(Initializing cpSpace|Compile with -DNDEBUG).*\n", re.M)
+SETTLING = 1 if "LANTERN_SHOTS" in os.environ else 0
 
 
 def encipher(text, key):
@@ -103,6 +104,10 @@ class ClientTest(unittest.TestCase):
         self.write("start.lua", """
             local director = cc.Director:getInstance()
             local console = director:getConsole()
+            function __G__TRACKBACK__(message)
+                io.stderr:write(debug.traceback(message), "\\n")
+                os.exit(1)
+            end
             console:addCommand({name = "shoot"}, function(client, path)
                 cc.utils:captureScreen(function() console:send(client, "saved") end, path)
             end)
@@ -127,7 +132,7 @@ class ClientTest(unittest.TestCase):
         return heard.decode()
 
     def query(self, command):
-        return re.search("<(.*)>", self.ask(command, ";"))[1]
+        return re.search("<(.*?)>", self.ask(command, ";"))[1]
 
     def wait_for(self, scene):
         deadline = time.monotonic() + PATIENCE
@@ -151,12 +156,12 @@ class ClientTest(unittest.TestCase):
             self.wait_for(name)
             self.tap("480 230")
             time.sleep(SETTLING)
-            self.wait_for(name)  # A transition takes no touches while it runs.
             pictures.add(self.shoot(name))
+            self.wait_for(name)  # A frame has passed, so a transition has begun; it takes no touches until it ends.
             self.tap(self.query("find back"))
             self.wait_for("menu")
         self.console.sendall(b"director end\n")
-        self.assertEqual(self.output(), "")
+        self.assertEqual(PHYSICS_BANNER.sub("", self.output()), "")
         self.assertEqual(len(pictures), len(scenes) + 1)
 
 

@@ -35,4 +35,3 @@ local countsAfter, heapAfter = census()
 expectEqual(countsAfter, countsBefore)
 expect(heapAfter < heapBefore + HEAP_SLACK_KB, ("the heap grew from %d to %d KB"):format(heapBefore, heapAfter))
 expectEqual(takeLog(), "")
-print(countsBefore.objects, countsBefore.handlers, countsBefore.glObjects, heapBefore, heapAfter) io.write(takeLog()) --DBG

@@ -1,5 +1,5 @@
 <GameProjectFile>
-  <Content>
+  <Content ctype="GameProjectContent">
     <Content>
       <Animation Duration="180" Speed="1">
         <Timeline ActionTag="1" FrameType="PositionFrame">

@@ -17,7 +17,7 @@ end
 function page.build(scene)
     scene:addChild(cc.AmbientLight:create({r = 50, g = 30, b = 70}))
     scene:addChild(cc.DirectionLight:create(vector(1, -1, -1), {r = 240, g = 160, b = 60}))
-    local coolLight = cc.DirectionLight:create(vector(-1, 0.6, -0.3), {r = 40, g = 90, b = 190})
+    local coolLight = cc.PointLight:create(vector(1000, -100, 400), {r = 40, g = 110, b = 230}, 5000)
     scene:addChild(coolLight)
 
     stage.place(scene, stage.glow(11, {r = 110, g = 50, b = 20}), stage.WIDTH / 2, 320)

@@ -10,7 +10,8 @@ end
 
 local function firework(scene, place)
     local sparks = stage.place(scene, emitter(cc.ParticleExplosion, 200), place.x, place.y)
-    sparks:setLife(1.2)
+    sparks:setStartColor({r = 1, g = 0.7, b = 0.4, a = 1})
+    sparks:setLife(1.5)
     sparks:setLifeVar(0.4)
     sparks:setSpeed(130)
     sparks:setStartSize(28)

@@ -47,7 +47,7 @@ local function slider(onChange)
 end
 
 local function checkBox(onChange)
-    local box = ccui.CheckBox:create("panel.png", "ball.png")
+    local box = ccui.CheckBox:create("panel.png", "", "ball.png", "", "")
     box:setScale(0.6)
     box:setSelected(true)
     box:addEventListener(function() onChange(box:isSelected()) end)
@@ -67,6 +67,7 @@ function page.build(scene)
 
     stage.place(scene, stage.panel(270, 56), 460, 210)
     local field = stage.place(scene, ccui.TextField:create("Type a wish", "sans-serif", 22), 460, 210)
+    field:setPlaceHolderColor({r = 190, g = 180, b = 210, a = 255})
     field:setMaxLengthEnabled(true)
     field:setMaxLength(18)
     field:addEventListener(function() wish:setString(field:getString()) end)
