@@ -5,6 +5,7 @@
 #include "engine/scripting/modules/actions/ActionsModule.h"
 #include "engine/scripting/modules/assets-update/AssetsUpdateModule.h"
 #include "engine/scripting/modules/audio/AudioModule.h"
+#include "engine/scripting/modules/builder/BuilderModule.h"
 #include "engine/scripting/modules/compatibility/CompatibilityModule.h"
 #include "engine/scripting/modules/console/ConsoleModule.h"
 #include "engine/scripting/modules/events/EventsModule.h"
@@ -62,6 +63,7 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     lua::registerAudio,
     lua::registerNetwork,
     lua::registerAssetsUpdate,
+    lua::registerBuilder,
     lua::registerArmature,
     lua::registerTimelines,
     lua::registerStudioScenes,
