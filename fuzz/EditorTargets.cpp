@@ -1,5 +1,7 @@
 // Readers of the editors' files. Each target takes every form of its file, and tells them apart by the first byte.
 
+#include "engine/editor-support/builder/CCBReader.h"
+#include "engine/editor-support/builder/loaders/NodeLoaderLibrary.h"
 #include "engine/editor-support/studio/armature/Armature.h"
 #include "engine/editor-support/studio/armature/ArmatureDataManager.h"
 #include "engine/editor-support/studio/loader/CSLoader.h"
@@ -85,6 +87,14 @@ void readArmature(ByteSpan input) {
     ArmatureDataManager::destroyInstance();
 }
 
+void readBuilderDocument(ByteSpan input) {
+    const Stage stage;
+    const auto library = makeRef<builder::NodeLoaderLibrary>();
+    library->registerDefaultNodeLoaders();
+    auto* reader = makeAutoreleased<builder::CCBReader>(library);
+    stage.show(reader->readNodeGraphFromData(std::make_shared<Data>(input), nullptr, Size(32, 32)));
+}
+
 }  // namespace
 
 std::vector<Target> editorTargets() {
@@ -93,6 +103,7 @@ std::vector<Target> editorTargets() {
         {"layout", readLayout, addFlatDocuments},
         {"studio-scene", readScene, addBinaryDocuments},
         {"armature", readArmature, addBinaryDocuments},
+        {"builder", readBuilderDocument},
     };
 }
 
