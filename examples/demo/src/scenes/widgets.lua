@@ -19,7 +19,7 @@ local function colorList(onPick)
     list:setItemsMargin(10)
     list:setBounceEnabled(true)
     for _, entry in ipairs(COLORS) do
-        local button = ccui.Button:create("panel.png")
+        local button = ccui.Button:create("panel.png", "panel.png")
         button:setScale9Enabled(true)
         button:setContentSize({width = 200, height = 50})
         button:setColor(entry[2])

@@ -27,8 +27,8 @@ int glObjectCount() {
     return count;
 }
 
-struct EnduranceTest : LuaTest {
-    EnduranceTest() : LuaTest({}, Size(96, 64)) {
+struct DemoTest : LuaTest {
+    DemoTest() : LuaTest({}, Size(96, 64)) {
         setenv("ALSOFT_DRIVERS", "null", true);
         registerScriptModules(stack());
         lua::Module(state(), "", "census")
@@ -39,10 +39,14 @@ struct EnduranceTest : LuaTest {
                  std::filesystem::copy_options::recursive);
         }
     }
-    ~EnduranceTest() override { simpleaudio::SimpleAudioEngine::end(); }
+    ~DemoTest() override { simpleaudio::SimpleAudioEngine::end(); }
 };
 
-TEST_F(EnduranceTest, CyclingTheDemoLeavesNothingBehind) {
+TEST_F(DemoTest, EveryPageDrawsMoreThanTheSky) {
+    runFile("app/demo_pages.lua");
+}
+
+TEST_F(DemoTest, CyclingThePagesLeavesNothingBehind) {
     run("ROUNDS = " + std::to_string(kRounds));
     runFile("app/endurance.lua");
 }
