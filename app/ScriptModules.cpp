@@ -21,6 +21,8 @@
 #include "engine/scripting/modules/physics/PhysicsModule.h"
 #include "engine/scripting/modules/renderer/RendererModule.h"
 #include "engine/scripting/modules/scene/SceneModule.h"
+#include "engine/scripting/modules/skeletons/DragonBonesModule.h"
+#include "engine/scripting/modules/skeletons/SpineModule.h"
 #include "engine/scripting/modules/studio/armature/ArmatureModule.h"
 #include "engine/scripting/modules/studio/layouts/LayoutsModule.h"
 #include "engine/scripting/modules/studio/scene/StudioSceneModule.h"
@@ -59,6 +61,7 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     lua::registerExtensionControls,
     lua::registerParticles,
     lua::registerTileMaps,
+    lua::registerSpine,
     lua::registerConsole,
     lua::registerAudio,
     lua::registerNetwork,
@@ -77,6 +80,8 @@ constexpr LuaStack::ModuleRegistration kModules[] = {
     extra::registerVectorDrawingBindings,
     extra::registerHelperFuncBindings,
     extra::registerFileUtilsAndNodeExtras,
+    extra::registerSkeletonAnimationExtras,
+    lua::registerDragonBones,
     registerGameModule,
 };
 // clang-format on

@@ -15,6 +15,8 @@ void registerExtraBindings(lua_State* L);
 void registerVectorDrawingBindings(lua_State* L);
 void registerHelperFuncBindings(lua_State* L);
 void registerFileUtilsAndNodeExtras(lua_State* L);
+/// Adds to `sp.SkeletonAnimation`, and has its `create` note its files in the game context.
+void registerSkeletonAnimationExtras(lua_State* L);
 
 /// Adds `string.pack` and `string.unpack`.
 int luaopen_pack(lua_State* L);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Protocols.h"
+#include "engine/skeletons/spine/Skeleton.h"
+
+namespace engine {
+class DrawNode;
+}
+
+namespace spine {
+
+/// Draws a skeleton in its present pose.
+class SkeletonRenderer : public engine::Node, public engine::BlendProtocol {
+public:
+    /// Null when a file is missing or damaged.
+    static SkeletonRenderer* createWithFile(const std::string& skeletonFile, const std::string& atlasFile, float scale = 1);
+
+    explicit SkeletonRenderer(SkeletonData data);
+    ~SkeletonRenderer() override;
+
+    Skeleton* getSkeleton() { return _skeleton.get(); }
+    void setToSetupPose();
+    void setBonesToSetupPose() { _skeleton->setBonesToSetupPose(); }
+    void setSlotsToSetupPose() { _skeleton->setSlotsToSetupPose(); }
+    bool setSkin(const std::string& name) { return _skeleton->setSkin(name); }
+    bool getFlipX() const { return _skeleton->getFlipX(); }
+    void setFlipX(bool flip) { _skeleton->setFlipX(flip); }
+    /// In the node's space; the origin for an unknown bone.
+    engine::Vec2 getBonePosition(const std::string& name) const;
+
+    float getTimeScale() const { return _timeScale; }
+    void setTimeScale(float scale) { _timeScale = scale; }
+    bool getDebugSlotsEnabled() const { return _debugSlots; }
+    void setDebugSlotsEnabled(bool enabled) { _debugSlots = enabled; }
+    bool getDebugBonesEnabled() const { return _debugBones; }
+    void setDebugBonesEnabled(bool enabled) { _debugBones = enabled; }
+
+    const engine::BlendFunc& getBlendFunc() const override { return _blendFunc; }
+    void setBlendFunc(const engine::BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    bool isOpacityModifyRGB() const override { return _premultiplied; }
+    void setOpacityModifyRGB(bool modify) override { _premultiplied = modify; }
+
+    engine::Rect getBoundingBox() const override;
+    using Node::draw;
+    void draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) override;
+
+protected:
+    const std::unique_ptr<Skeleton> _skeleton;
+
+private:
+    /// Of a slot that shows something.
+    engine::AffineTransform placementOf(int slot) const;
+    void drawDebugLines(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags);
+
+    std::vector<engine::skeletons::RegionQuad> _quads;  ///< One for each slot.
+    engine::RefPtr<engine::DrawNode> _debugLines;
+    engine::BlendFunc _blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
+    float _timeScale = 1;
+    bool _premultiplied = true;
+    bool _debugSlots = false;
+    bool _debugBones = false;
+};
+
+}  // namespace spine
