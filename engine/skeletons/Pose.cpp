@@ -15,12 +15,18 @@ float bezier(float handle1, float handle2, float t) {
 AffineTransform Pose::matrix() const {
     const float x = degreesToRadians(angleX);
     const float y = degreesToRadians(angleY);
-    return {std::cos(x) * scale.x, std::sin(x) * scale.x, -std::sin(y) * scale.y,
-            std::cos(y) * scale.y, position.x, position.y};
+    return {std::cos(x) * scale.x,
+            std::sin(x) * scale.x,
+            -std::sin(y) * scale.y,
+            std::cos(y) * scale.y,
+            position.x,
+            position.y};
 }
 
 Pose Pose::fromMatrix(const AffineTransform& m) {
-    return {{m.tx, m.ty}, radiansToDegrees(std::atan2(m.b, m.a)), radiansToDegrees(std::atan2(-m.c, m.d)),
+    return {{m.tx, m.ty},
+            radiansToDegrees(std::atan2(m.b, m.a)),
+            radiansToDegrees(std::atan2(-m.c, m.d)),
             {std::hypot(m.a, m.b), std::hypot(m.c, m.d)}};
 }
 

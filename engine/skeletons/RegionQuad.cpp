@@ -62,7 +62,8 @@ void RegionQuad::draw(Renderer& renderer, const Node& node, const Mat4& transfor
     const auto vertex = [&](int i) { return TexturedVertex{Vec3(corners[i].x, corners[i].y, 0), color, texels[i]}; };
     _quad = {vertex(3), vertex(0), vertex(2), vertex(1)};
     _texture = region.texture;
-    _command.init(node.getGlobalZOrder(), _texture->getName(), node.getGLProgramState(), look.blend, &_quad, 1, transform);
+    _command.init(node.getGlobalZOrder(), _texture->getName(), node.getGLProgramState(), look.blend, &_quad, 1,
+                  transform);
     renderer.addCommand(&_command);
 }
 

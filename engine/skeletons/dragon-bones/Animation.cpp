@@ -11,11 +11,11 @@ bool displaces(Animation::FadeOutMode mode, const AnimationState& fresh, const A
     const bool sameLayer = fresh.getLayer() == old.getLayer();
     const bool sameGroup = fresh.getGroup() == old.getGroup();
     switch (mode) {
-    case None: return false;
-    case SameLayer: return sameLayer;
-    case SameGroup: return sameGroup;
-    case All: return true;
-    default: return sameLayer && sameGroup;
+        case None: return false;
+        case SameLayer: return sameLayer;
+        case SameGroup: return sameGroup;
+        case All: return true;
+        default: return sameLayer && sameGroup;
     }
 }
 
@@ -31,7 +31,8 @@ void addChange(Pose& pose, const Pose& from, const Pose& to) {
 std::vector<std::string> Animation::getAnimationList() const {
     std::vector<std::string> names;
     if (!_data) return names;
-    for (const AnimationData& clip : _data->animations) names.push_back(clip.name);
+    for (const AnimationData& clip : _data->animations)
+        names.push_back(clip.name);
     return names;
 }
 
@@ -39,8 +40,9 @@ bool Animation::hasAnimation(const std::string& name) const {
     return _data && findNamed(_data->animations, name);
 }
 
-Animation::State Animation::gotoAndPlay(const std::string& name, float fadeInTime, float duration, int playTimes, int layer,
-                                        const std::string& group, FadeOutMode mode, bool pauseFadeOut, bool pauseFadeIn) {
+Animation::State Animation::gotoAndPlay(const std::string& name, float fadeInTime, float duration, int playTimes,
+                                        int layer, const std::string& group, FadeOutMode mode, bool pauseFadeOut,
+                                        bool pauseFadeIn) {
     if (!hasAnimation(name)) return nullptr;
     const AnimationData& clip = *findNamed(_data->animations, name);
     const auto state = std::make_shared<AnimationState>(_data, clip, layer, group);
@@ -73,8 +75,9 @@ Animation::State Animation::gotoAndStop(const std::string& name, float time, flo
 }
 
 Animation::State Animation::getState(const std::string& name, int layer) const {
-    const auto found = std::find_if(_states.rbegin(), _states.rend(),
-                                    [&](const State& state) { return state->getName() == name && state->getLayer() == layer; });
+    const auto found = std::find_if(_states.rbegin(), _states.rend(), [&](const State& state) {
+        return state->getName() == name && state->getLayer() == layer;
+    });
     return found == _states.rend() ? nullptr : *found;
 }
 
@@ -105,7 +108,8 @@ bool Animation::getIsComplete() const {
 
 void Animation::advanceTime(float seconds) {
     if (!_playing) return;
-    for (const State& state : _states) state->advanceTime(usableTime(seconds * _timeScale), _events);
+    for (const State& state : _states)
+        state->advanceTime(usableTime(seconds * _timeScale), _events);
     std::erase_if(_states, [](const State& state) { return state->hasFadedOut(); });
 }
 

@@ -20,11 +20,11 @@ public:
     bool hasAnimation(const std::string& name) const;
 
     /// A negative fade time, duration or number of plays stands for the file's. Null for an unknown name.
-    State gotoAndPlay(const std::string& name, float fadeInTime = -1, float duration = -1, int playTimes = -1, int layer = 0,
-                      const std::string& group = "", FadeOutMode mode = FadeOutMode::SameLayerAndGroup,
+    State gotoAndPlay(const std::string& name, float fadeInTime = -1, float duration = -1, int playTimes = -1,
+                      int layer = 0, const std::string& group = "", FadeOutMode mode = FadeOutMode::SameLayerAndGroup,
                       bool pauseFadeOut = true, bool pauseFadeIn = true);
-    State gotoAndStop(const std::string& name, float time, float normalizedTime, float fadeInTime, float duration, int layer,
-                      const std::string& group, FadeOutMode mode);
+    State gotoAndStop(const std::string& name, float time, float normalizedTime, float fadeInTime, float duration,
+                      int layer, const std::string& group, FadeOutMode mode);
     State getState(const std::string& name, int layer) const;
     State getLastAnimationState() const { return _last; }
 
@@ -41,7 +41,8 @@ public:
     void advanceTime(float seconds);
     /// What has happened since the last call.
     std::vector<EventData> takeEvents() { return std::exchange(_events, {}); }
-    /// Blends the states into `frame`, which holds the setup pose. Answers the key of the state that counts most, if any.
+    /// Blends the states into `frame`, which holds the setup pose. Answers the key of the state that counts most, if
+    /// any.
     const BoneFrame* blend(const std::string& bone, BoneFrame& frame) const;
 
 private:

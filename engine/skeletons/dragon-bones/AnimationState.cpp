@@ -8,10 +8,10 @@ using namespace engine::skeletons;
 
 const char* EventData::nameOf(Type type) {
     switch (type) {
-    case Type::AnimationFrame: return "animationFrameEvent";
-    case Type::BoneFrame: return "boneFrameEvent";
-    case Type::Complete: return "complete";
-    case Type::LoopComplete: return "loopComplete";
+        case Type::AnimationFrame: return "animationFrameEvent";
+        case Type::BoneFrame: return "boneFrameEvent";
+        case Type::Complete: return "complete";
+        case Type::LoopComplete: return "loopComplete";
     }
     return "";
 }
@@ -21,8 +21,13 @@ AnimationState::AnimationState() {
     _clip = &kEmptyClip;
 }
 
-AnimationState::AnimationState(std::shared_ptr<const ArmatureData> armature, const AnimationData& clip, int layer, std::string group)
-    : _armature(std::move(armature)), _clip(&clip), _layer(layer), _group(std::move(group)), _playTimes(clip.playTimes) {}
+AnimationState::AnimationState(std::shared_ptr<const ArmatureData> armature, const AnimationData& clip, int layer,
+                               std::string group)
+    : _armature(std::move(armature)),
+      _clip(&clip),
+      _layer(layer),
+      _group(std::move(group)),
+      _playTimes(clip.playTimes) {}
 
 void AnimationState::setCurrentTime(float time) {
     const double duration = _clip->duration;
@@ -59,18 +64,21 @@ std::vector<std::string> AnimationState::family(const std::string& bone, bool re
     std::vector<std::string> names;
     if (!_armature) return names;
     for (const BoneData& data : _armature->bones) {
-        const bool descends = recursive && data.parent >= 0 && std::ranges::count(names, _armature->bones[data.parent].name) > 0;
+        const bool descends =
+            recursive && data.parent >= 0 && std::ranges::count(names, _armature->bones[data.parent].name) > 0;
         if (descends || data.name == bone) names.push_back(data.name);
     }
     return names;
 }
 
 void AnimationState::addMixingTransform(const std::string& bone, bool recursive) {
-    for (const std::string& name : family(bone, recursive)) _mixingTransforms.insert(name);
+    for (const std::string& name : family(bone, recursive))
+        _mixingTransforms.insert(name);
 }
 
 void AnimationState::removeMixingTransform(const std::string& bone, bool recursive) {
-    for (const std::string& name : family(bone, recursive)) _mixingTransforms.erase(name);
+    for (const std::string& name : family(bone, recursive))
+        _mixingTransforms.erase(name);
 }
 
 double AnimationState::advanceFade(double seconds) {
@@ -125,7 +133,8 @@ const BoneFrame* AnimationState::sample(const std::string& bone, BoneFrame& fram
     const bool wraps = key == &keys.back();
     const Key<BoneFrame>& next = wraps ? keys.front() : key[1];
     const float span = (wraps ? _clip->duration : next.time) - key->time;
-    const bool holds = !_tween || span <= 0 || next.value.displayIndex < 0 || (wraps && (!_tweenLastFrame || isLastPass()));
+    const bool holds =
+        !_tween || span <= 0 || next.value.displayIndex < 0 || (wraps && (!_tweenLastFrame || isLastPass()));
     if (!holds) {
         const float share = key->curve.at((time - key->time) / span);
         frame.pose = mix(frame.pose, next.value.pose, share);

@@ -27,7 +27,8 @@ class AnimationState : public std::enable_shared_from_this<AnimationState> {
 public:
     AnimationState();
     /// `clip` belongs to `armature`.
-    AnimationState(std::shared_ptr<const ArmatureData> armature, const AnimationData& clip, int layer, std::string group);
+    AnimationState(std::shared_ptr<const ArmatureData> armature, const AnimationData& clip, int layer,
+                   std::string group);
 
     const std::string& getName() const { return _clip->name; }
     std::shared_ptr<const AnimationData> getClip() const { return partOf(_armature, _armature ? _clip : nullptr); }

@@ -15,8 +15,10 @@ IEventDispatcher::IEventDispatcher() : dispatcher(engine::makeRef<engine::EventD
 
 Armature::Armature(std::shared_ptr<const ArmatureData> data, std::shared_ptr<Animation> animation,
                    std::shared_ptr<IEventDispatcher> events, Node* display)
-    : _data(std::move(data)), _animation(animation ? animation : std::make_shared<Animation>()),
-      _events(events ? events : std::make_shared<IEventDispatcher>()), _display(display ? display : Node::create()) {
+    : _data(std::move(data)),
+      _animation(animation ? animation : std::make_shared<Animation>()),
+      _events(events ? events : std::make_shared<IEventDispatcher>()),
+      _display(display ? display : Node::create()) {
     if (_data) _animation->setData(_data);
     _animation->setPlayListener([this](const std::string& name) { playInChildren(name); });
     _display->setCascadeColorEnabled(true);
@@ -25,8 +27,10 @@ Armature::Armature(std::shared_ptr<const ArmatureData> data, std::shared_ptr<Ani
 
 Armature::~Armature() {
     _animation->setPlayListener({});
-    for (const auto& bone : _bones) bone->armature = nullptr;
-    for (const auto& slot : _slots) slot->_armature = nullptr;
+    for (const auto& bone : _bones)
+        bone->armature = nullptr;
+    for (const auto& slot : _slots)
+        slot->_armature = nullptr;
 }
 
 void Armature::dispose() {
@@ -46,15 +50,19 @@ void Armature::dispose() {
 }
 
 Rect Armature::getBoundingBox() const {
+    // Scripts can rearrange nodes until a slot shows the armature's own.
+    if (std::exchange(_measuring, true)) return {};
     std::optional<Rect> bounds;
     for (const auto& slot : _slots) {
         if (!slot->isShowDisplay()) continue;
         const Node& node = *slot->getDisplay();
         const auto child = slot->getChildArmature();
-        const Rect box = child ? RectApplyTransform(child->getBoundingBox(), node.getNodeToParentTransform()) : node.getBoundingBox();
+        const Rect box = child ? RectApplyTransform(child->getBoundingBox(), node.getNodeToParentTransform())
+                               : node.getBoundingBox();
         if (!bounds) bounds = box;
         bounds->unionWithRect(box);
     }
+    _measuring = false;
     return bounds.value_or(Rect());
 }
 
@@ -124,7 +132,8 @@ void Armature::sortSlotsByZOrder() {
 
 bool Armature::contains(const Slot* slot) const {
     const Armature* owner = slot->_armature;
-    return owner == this || (owner && std::ranges::any_of(_slots, [&](const auto& own) { return own->contains(owner); }));
+    return owner == this ||
+           (owner && std::ranges::any_of(_slots, [&](const auto& own) { return own->contains(owner); }));
 }
 
 void Armature::playInChildren(const std::string& name) {
@@ -149,8 +158,10 @@ void Armature::poseBone(Bone& bone) {
 }
 
 void Armature::updatePose() {
-    for (const auto& bone : _bones) poseBone(*bone);
-    for (const auto& slot : _slots) slot->followBone();
+    for (const auto& bone : _bones)
+        poseBone(*bone);
+    for (const auto& slot : _slots)
+        slot->followBone();
     if (_slotsUnsorted) sortSlotsByZOrder();
 }
 

@@ -36,12 +36,15 @@ void WorldClock::advanceTime(float seconds) {
 }
 
 DBCCArmatureNode* DBCCArmatureNode::create(std::shared_ptr<DBCCArmature> armature) {
-    return engine::makeInitialized<DBCCArmatureNode>([&](auto& node) { return node.initWithDBCCArmature(armature, nullptr); });
+    return engine::makeInitialized<DBCCArmatureNode>(
+        [&](auto& node) { return node.initWithDBCCArmature(armature, nullptr); });
 }
 
-DBCCArmatureNode* DBCCArmatureNode::createWithWorldClock(std::shared_ptr<DBCCArmature> armature, std::shared_ptr<WorldClock> clock) {
+DBCCArmatureNode* DBCCArmatureNode::createWithWorldClock(std::shared_ptr<DBCCArmature> armature,
+                                                         std::shared_ptr<WorldClock> clock) {
     if (!clock) clock = WorldClock::getInstance();
-    return engine::makeInitialized<DBCCArmatureNode>([&](auto& node) { return node.initWithDBCCArmature(armature, clock); });
+    return engine::makeInitialized<DBCCArmatureNode>(
+        [&](auto& node) { return node.initWithDBCCArmature(armature, clock); });
 }
 
 DBCCArmatureNode::~DBCCArmatureNode() {
@@ -66,7 +69,8 @@ void DBCCArmatureNode::advanceTime(float seconds) {
 }
 
 engine::Rect DBCCArmatureNode::getBoundingBox() const {
-    return _armature ? RectApplyTransform(_armature->getBoundingBox(), getNodeToParentTransform()) : Node::getBoundingBox();
+    return _armature ? RectApplyTransform(_armature->getBoundingBox(), getNodeToParentTransform())
+                     : Node::getBoundingBox();
 }
 
 void DBCCArmatureNode::onEnter() {

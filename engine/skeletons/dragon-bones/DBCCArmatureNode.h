@@ -36,14 +36,17 @@ public:
     /// Null without an armature.
     static DBCCArmatureNode* create(std::shared_ptr<DBCCArmature> armature);
     /// A null clock is the shared one.
-    static DBCCArmatureNode* createWithWorldClock(std::shared_ptr<DBCCArmature> armature, std::shared_ptr<WorldClock> clock);
+    static DBCCArmatureNode* createWithWorldClock(std::shared_ptr<DBCCArmature> armature,
+                                                  std::shared_ptr<WorldClock> clock);
 
     ~DBCCArmatureNode() override;
 
     /// Without a clock the node advances in `update`. False when the node has an armature already, or the armature is
     /// shown elsewhere.
     bool initWithDBCCArmature(std::shared_ptr<DBCCArmature> armature, std::shared_ptr<WorldClock> clock);
-    std::shared_ptr<DBCCArmature> getArmature() const { return _armature && !_armature->isDisposed() ? _armature : nullptr; }
+    std::shared_ptr<DBCCArmature> getArmature() const {
+        return _armature && !_armature->isDisposed() ? _armature : nullptr;
+    }
 
     void advanceTime(float seconds);
     engine::Rect getBoundingBox() const override;

@@ -18,7 +18,10 @@ float number(XmlElement element, const char* name, float fallback = 0) {
 
 Pose readPose(XmlElement owner) {
     const XmlElement t = owner.child("transform");
-    return {{number(t, "x"), -number(t, "y")}, -number(t, "skY"), -number(t, "skX"), {number(t, "scX", 1), number(t, "scY", 1)}};
+    return {{number(t, "x"), -number(t, "y")},
+            -number(t, "skY"),
+            -number(t, "skX"),
+            {number(t, "scX", 1), number(t, "scY", 1)}};
 }
 
 Color4F readColor(XmlElement frame) {
@@ -46,14 +49,16 @@ AffineTransform relativeTo(const AffineTransform& parent, const Pose& pose) {
 }
 
 /// Where a bone is in armature space, by the timelines that have been read so far.
-AffineTransform boneMatrix(const ArmatureData& armature, int bone, const AnimationData& animation = {}, float time = 0) {
+AffineTransform boneMatrix(const ArmatureData& armature, int bone, const AnimationData& animation = {},
+                           float time = 0) {
     AffineTransform matrix;
     for (; bone >= 0; bone = armature.bones[bone].parent) {
         Pose pose = armature.bones[bone].setup;
         const auto timeline = animation.timelines.find(armature.bones[bone].name);
         if (const auto* key = timeline == animation.timelines.end() ? nullptr : keyAt(timeline->second, time)) {
             pose = key->value.pose;
-            if (key != &timeline->second.back()) pose = mix(pose, key[1].value.pose, key->curve.at((time - key->time) / (key[1].time - key->time)));
+            if (key != &timeline->second.back())
+                pose = mix(pose, key[1].value.pose, key->curve.at((time - key->time) / (key[1].time - key->time)));
         }
         matrix = AffineTransformConcat(matrix, pose.matrix());
     }
@@ -67,11 +72,13 @@ bool readBones(ArmatureData& armature, std::vector<XmlElement> waiting) {
         const int parent = parentName.empty() ? -1 : indexOf(armature.bones, parentName);
         if (parent < 0 && !parentName.empty()) return false;
         const Pose pose = readPose(bone);
-        armature.bones.push_back({bone.getString("name"), parent,
-                                  parent < 0 ? pose : Pose::fromMatrix(relativeTo(boneMatrix(armature, parent), pose))});
+        armature.bones.push_back(
+            {bone.getString("name"), parent,
+             parent < 0 ? pose : Pose::fromMatrix(relativeTo(boneMatrix(armature, parent), pose))});
         return true;
     };
-    while (std::erase_if(waiting, place) > 0) {}
+    while (std::erase_if(waiting, place) > 0) {
+    }
     return waiting.empty();
 }
 
@@ -84,7 +91,8 @@ bool readSkin(ArmatureData& armature, XmlElement element) {
         if (bone < 0) return false;
         for (XmlElement display : slotElement.children("display")) {
             const XmlElement transform = display.child("transform");
-            slot.displays.push_back({display.getString("name"), display.getString("type") == "armature",
+            slot.displays.push_back({display.getString("name"),
+                                     display.getString("type") == "armature",
                                      relativeTo(boneMatrix(armature, bone), readPose(display)),
                                      {number(transform, "pX"), number(transform, "pY")}});
         }
@@ -99,7 +107,8 @@ void readFrames(AnimationData& animation, XmlElement owner, const std::string& b
     double frames = 0;
     for (XmlElement frame : owner.children("frame")) {
         const auto time = static_cast<float>(std::min<double>(frames / frameRate, animation.duration));
-        if (std::string label = frame.getString("event"); !label.empty()) animation.events.push_back({time, {label, bone}, {}});
+        if (std::string label = frame.getString("event"); !label.empty())
+            animation.events.push_back({time, {label, bone}, {}});
         visit(frame, time);
         frames += usableTime(number(frame, "duration", 1));
     }
@@ -115,14 +124,17 @@ AnimationData readAnimation(const ArmatureData& armature, XmlElement element, fl
     readFrames(animation, element, "", frameRate, [](XmlElement, float) {});
 
     std::map<std::string, XmlElement> timelines;
-    for (XmlElement timeline : element.children("timeline")) timelines[timeline.getString("name")] = timeline;
+    for (XmlElement timeline : element.children("timeline"))
+        timelines[timeline.getString("name")] = timeline;
     for (const BoneData& bone : armature.bones) {
         Keys<BoneFrame> keys;
         readFrames(animation, timelines[bone.name], bone.name, frameRate, [&](XmlElement frame, float time) {
             BoneFrame value{bone.setup, readColor(frame), frame.getInt("hide") ? -1 : frame.getInt("displayIndex"), {}};
             if (frame.child("transform")) {
                 value.pose = readPose(frame);
-                if (bone.parent >= 0) value.pose = Pose::fromMatrix(relativeTo(boneMatrix(armature, bone.parent, animation, time), value.pose));
+                if (bone.parent >= 0)
+                    value.pose =
+                        Pose::fromMatrix(relativeTo(boneMatrix(armature, bone.parent, animation, time), value.pose));
             }
             if (frame.has("z")) value.zOrder = number(frame, "z");
             keys.push_back({time, value, readCurve(frame, element)});
@@ -178,7 +190,8 @@ std::shared_ptr<ITextureAtlas> ITextureAtlas::read(const std::string& file) {
         const Vec2 size(number(part, "width"), number(part, "height"));
         const Vec2 full(number(part, "frameWidth", size.x), number(part, "frameHeight", size.y));
         const Vec2 offset(-number(part, "frameX"), full.y - size.y + number(part, "frameY"));
-        atlas->regions.push_back({part.getString("name"), texture, {number(part, "x"), number(part, "y")}, size, full, offset});
+        atlas->regions.push_back(
+            {part.getString("name"), texture, {number(part, "x"), number(part, "y")}, size, full, offset});
     }
     return atlas;
 }

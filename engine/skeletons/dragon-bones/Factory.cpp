@@ -70,12 +70,15 @@ void BaseFactory::removeTextureAtlas(const std::string& name, bool disposeData) 
 }
 
 void BaseFactory::dispose(bool disposeData) {
-    while (!_data.empty()) discard(_data, _data.begin()->first, disposeData);
-    while (!_atlases.empty()) discard(_atlases, _atlases.begin()->first, disposeData);
+    while (!_data.empty())
+        discard(_data, _data.begin()->first, disposeData);
+    while (!_atlases.empty())
+        discard(_atlases, _atlases.begin()->first, disposeData);
 }
 
 std::shared_ptr<DBCCArmature> BaseFactory::buildArmature(const std::string& armatureName, const std::string& skinName,
-                                                         const std::string& animationName, const std::string& dragonBonesName,
+                                                         const std::string& animationName,
+                                                         const std::string& dragonBonesName,
                                                          const std::string& textureAtlasName) const {
     for (const auto& [name, file] : _data) {
         const ArmatureData* data = findNamed(file->armatures, armatureName);
@@ -89,7 +92,8 @@ std::shared_ptr<DBCCArmature> BaseFactory::buildArmature(const std::string& arma
     return nullptr;
 }
 
-std::shared_ptr<DBCCArmature> BaseFactory::build(Build& job, const ArmatureData& data, const std::string& skinName) const {
+std::shared_ptr<DBCCArmature> BaseFactory::build(Build& job, const ArmatureData& data,
+                                                 const std::string& skinName) const {
     const auto armature = std::make_shared<DBCCArmature>(partOf(job.file, &data), nullptr, nullptr, nullptr);
     for (const BoneData& boneData : data.bones) {
         const auto bone = std::make_shared<Bone>();
@@ -103,7 +107,8 @@ std::shared_ptr<DBCCArmature> BaseFactory::build(Build& job, const ArmatureData&
     for (std::size_t i = 0; skin && i < skin->slots.size(); ++i) {
         const SlotData& slot = skin->slots[i];
         std::vector<Slot::Display> displays;
-        for (const DisplayData& display : slot.displays) displays.push_back(buildDisplay(job, display));
+        for (const DisplayData& display : slot.displays)
+            displays.push_back(buildDisplay(job, display));
         armature->addSlot(std::make_shared<DBCCSlot>(partOf(job.file, &slot), std::move(displays)), slot.bone);
     }
     job.ancestors.pop_back();
@@ -122,7 +127,8 @@ Slot::Display BaseFactory::buildDisplay(Build& job, const DisplayData& data) con
     return {child->getDisplay(), child, data.placement};
 }
 
-engine::Node* BaseFactory::getTextureDisplay(const std::string& textureName, const std::string& atlasName, const DisplayData* display) const {
+engine::Node* BaseFactory::getTextureDisplay(const std::string& textureName, const std::string& atlasName,
+                                             const DisplayData* display) const {
     const bool isNamed = _atlases.contains(atlasName);
     for (const auto& [name, atlas] : _atlases) {
         const auto* region = isNamed && name != atlasName ? nullptr : findNamed(atlas->regions, textureName);
@@ -167,14 +173,17 @@ void DBCCFactory::refreshTextureAtlasTexture(const std::string& name) {
     cache.reloadTexture(atlas->imagePath);
     engine::Texture2D* texture = cache.addImage(atlas->imagePath);
     if (!texture) return;
-    for (auto& region : atlas->regions) region.texture = texture;
+    for (auto& region : atlas->regions)
+        region.texture = texture;
 }
 
 void DBCCFactory::refreshAllTextureAtlasTexture() {
-    for (const auto& [name, atlas] : _atlases) refreshTextureAtlasTexture(name);
+    for (const auto& [name, atlas] : _atlases)
+        refreshTextureAtlasTexture(name);
 }
 
-bool DBCCFactory::hasDragonBones(const std::string& name, const std::string& armatureName, const std::string& animationName) const {
+bool DBCCFactory::hasDragonBones(const std::string& name, const std::string& armatureName,
+                                 const std::string& animationName) const {
     const auto data = getDragonBonesData(name);
     if (!data || armatureName.empty()) return data != nullptr;
     const ArmatureData* armature = findNamed(data->armatures, armatureName);

@@ -25,7 +25,8 @@ public:
                                                 const std::string& animationName, const std::string& dragonBonesName,
                                                 const std::string& textureAtlasName) const;
     /// Searches every atlas when none has that name.
-    engine::Node* getTextureDisplay(const std::string& textureName, const std::string& atlasName, const DisplayData* display) const;
+    engine::Node* getTextureDisplay(const std::string& textureName, const std::string& atlasName,
+                                    const DisplayData* display) const;
 
 protected:
     std::map<std::string, std::shared_ptr<ITextureAtlas>> _atlases;
@@ -52,7 +53,8 @@ public:
     void refreshTextureAtlasTexture(const std::string& name);
     void refreshAllTextureAtlasTexture();
     /// Empty names are not looked for.
-    bool hasDragonBones(const std::string& name, const std::string& armatureName, const std::string& animationName) const;
+    bool hasDragonBones(const std::string& name, const std::string& armatureName,
+                        const std::string& animationName) const;
 };
 
 }  // namespace dragonBones

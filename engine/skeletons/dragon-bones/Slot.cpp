@@ -12,7 +12,8 @@ using engine::Vec2;
 
 bool Bone::descendsFrom(const Bone* ancestor) const {
     const Bone* bone = this;
-    while (bone && bone != ancestor) bone = bone->parent.get();
+    while (bone && bone != ancestor)
+        bone = bone->parent.get();
     return bone != nullptr;
 }
 
@@ -57,6 +58,9 @@ void Slot::setDisplayImage(Node* node, bool disposeExisting) {
 void Slot::replaceDisplay(RefPtr<Node> node, std::shared_ptr<Armature> armature, bool disposeExisting) {
     Display& display = _displays[_index];
     if (node.get() == display.node.get()) return;
+    for (const Node* above = _armature ? _armature->getDisplay() : nullptr; above; above = above->getParent()) {
+        if (above == node.get()) return;
+    }
     const Display old = std::exchange(display, {node, std::move(armature), display.placement});
     _color = engine::Color4F::WHITE;
     if (old.node) old.node->removeFromParentAndCleanup(disposeExisting);
@@ -77,7 +81,8 @@ bool Slot::contains(const Armature* armature) const {
     return std::ranges::any_of(_displays, [&](const Display& display) {
         if (!display.armature) return false;
         return display.armature.get() == armature ||
-               std::ranges::any_of(display.armature->_slots, [&](const auto& slot) { return slot->contains(armature); });
+               std::ranges::any_of(display.armature->_slots,
+                                   [&](const auto& slot) { return slot->contains(armature); });
     });
 }
 

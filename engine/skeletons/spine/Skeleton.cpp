@@ -26,8 +26,11 @@ Vec2 product(const Vec2& a, const Vec2& b) {
 }  // namespace
 
 Skeleton::Skeleton(SkeletonData data)
-    : _data(std::move(data)), _defaultSkin(findNamed(_data.skins, "default")), _bones(_data.bones.size()),
-      _slots(_data.slots.size()), _drawOrder(_slots.size()) {
+    : _data(std::move(data)),
+      _defaultSkin(findNamed(_data.skins, "default")),
+      _bones(_data.bones.size()),
+      _slots(_data.slots.size()),
+      _drawOrder(_slots.size()) {
     setBonesToSetupPose();
     setSlotsToSetupPose();
 }
@@ -37,7 +40,8 @@ Skeleton::~Skeleton() {
 }
 
 void Skeleton::setBonesToSetupPose() {
-    for (std::size_t i = 0; i < _bones.size(); ++i) _bones[i].local = _data.bones[i].setup;
+    for (std::size_t i = 0; i < _bones.size(); ++i)
+        _bones[i].local = _data.bones[i].setup;
     updateMatrices();
 }
 
@@ -53,7 +57,8 @@ bool Skeleton::setSkin(const std::string& name) {
     const Skin* skin = findNamed(_data.skins, name);
     if (!skin && !name.empty()) return false;
     _skin = skin;
-    for (int slot : _drawOrder) attach(slot, *_slots[slot].attachmentName);
+    for (int slot : _drawOrder)
+        attach(slot, *_slots[slot].attachmentName);
     return true;
 }
 
@@ -106,8 +111,10 @@ void Skeleton::applyMixed(const Animation& from, float fromTime, const Animation
     _bones.swap(_otherBones);
     _slots.swap(_otherSlots);
     apply(to, toTime);
-    for (std::size_t i = 0; i < _bones.size(); ++i) _bones[i].local = mix(_otherBones[i].local, _bones[i].local, share);
-    for (std::size_t i = 0; i < _slots.size(); ++i) _slots[i].color = mix(_otherSlots[i].color, _slots[i].color, share);
+    for (std::size_t i = 0; i < _bones.size(); ++i)
+        _bones[i].local = mix(_otherBones[i].local, _bones[i].local, share);
+    for (std::size_t i = 0; i < _slots.size(); ++i)
+        _slots[i].color = mix(_otherSlots[i].color, _slots[i].color, share);
 }
 
 void Skeleton::updateMatrices() {
@@ -123,7 +130,8 @@ void Skeleton::updateMatrices() {
         _bones[i].matrix = pose.matrix();
     }
     if (!_flipX) return;
-    for (Bone& bone : _bones) bone.matrix = AffineTransformConcat(bone.matrix, {-1, 0, 0, 1, 0, 0});
+    for (Bone& bone : _bones)
+        bone.matrix = AffineTransformConcat(bone.matrix, {-1, 0, 0, 1, 0, 0});
 }
 
 }  // namespace spine

@@ -20,7 +20,8 @@ void SkeletonAnimation::Entry::seek(double seconds) {
     time = loop && duration > 0 ? std::fmod(seconds, duration) : std::min(seconds, duration);
 }
 
-SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeletonFile, const std::string& atlasFile, float scale) {
+SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
+                                                     float scale) {
     auto data = SkeletonData::read(skeletonFile, atlasFile, scale);
     return data ? engine::makeAutoreleased<SkeletonAnimation>(std::move(*data)) : nullptr;
 }
@@ -81,7 +82,8 @@ void SkeletonAnimation::clearTrack(int index) {
 
 void SkeletonAnimation::clearTracks() {
     const RefPtr<Node> self(this);
-    for (const auto& [index, track] : _tracks) clearTrack(index);
+    for (const auto& [index, track] : _tracks)
+        clearTrack(index);
 }
 
 void SkeletonAnimation::updateTo(float seconds) {
@@ -106,7 +108,8 @@ void SkeletonAnimation::onEnter() {
 void SkeletonAnimation::update(float delta) {
     const RefPtr<Node> self(this);
     SkeletonRenderer::update(delta);
-    for (const auto& [index, track] : _tracks) advance(index, usableTime(delta * getTimeScale()));
+    for (const auto& [index, track] : _tracks)
+        advance(index, usableTime(delta * getTimeScale()));
     pose();
 }
 
@@ -198,7 +201,8 @@ void SkeletonAnimation::pose() {
         const auto time = static_cast<float>(track.current.time);
         if (track.previous.animation) {
             _skeleton->applyMixed(*track.previous.animation, static_cast<float>(track.previous.time),
-                                  *track.current.animation, time, static_cast<float>(track.mixTime / track.mixDuration));
+                                  *track.current.animation, time,
+                                  static_cast<float>(track.mixTime / track.mixDuration));
         } else if (track.current.animation) {
             _skeleton->apply(*track.current.animation, time);
         }

@@ -16,7 +16,8 @@ public:
     using EventListener = std::function<void(int track, const Event& event)>;
 
     /// Null when a file is missing or damaged.
-    static SkeletonAnimation* createWithFile(const std::string& skeletonFile, const std::string& atlasFile, float scale = 1);
+    static SkeletonAnimation* createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
+                                             float scale = 1);
 
     using SkeletonRenderer::SkeletonRenderer;
 

@@ -35,7 +35,8 @@ Curve readCurve(JsonValue json) {
     if (json.asString() == "stepped") return {Curve::Kind::Stepped};
     if (json.size() != 4) return {};
     Curve curve{Curve::Kind::Bezier};
-    for (std::size_t i = 0; i < curve.handles.size(); ++i) curve.handles[i] = json[i].asFloat();
+    for (std::size_t i = 0; i < curve.handles.size(); ++i)
+        curve.handles[i] = json[i].asFloat();
     return curve;
 }
 
@@ -56,15 +57,18 @@ public:
         : _root(root), _regions(std::move(regions)), _scale(scale), _skipped(root.has("ik")) {}
 
     SkeletonData read() {
-        for (JsonValue bone : _root["bones"].elements()) readBone(bone);
+        for (JsonValue bone : _root["bones"].elements())
+            readBone(bone);
         if (_data.bones.empty()) throw Damaged("it has no bones");
         if (_regions.empty()) throw Damaged("its atlas has no regions");
         for (JsonValue slot : _root["slots"].elements()) {
             _data.slots.push_back({slot["name"].asString(), require(_data.bones, slot["bone"].asString()),
                                    slot["attachment"].asString(), readColor(slot), slot["additive"].asBool()});
         }
-        for (const auto& [name, skin] : _root["skins"].members()) readSkin(name, skin);
-        for (const auto& [name, animation] : _root["animations"].members()) readAnimation(name, animation);
+        for (const auto& [name, skin] : _root["skins"].members())
+            readSkin(name, skin);
+        for (const auto& [name, animation] : _root["animations"].members())
+            readAnimation(name, animation);
         if (_skipped) log("Skeleton: meshes and IK constraints are not supported and were skipped");
         return std::move(_data);
     }
@@ -72,7 +76,9 @@ public:
 private:
     Pose readPose(JsonValue json) const {
         const float angle = json["rotation"].asFloat();
-        return {Vec2(json["x"].asFloat(), json["y"].asFloat()) * _scale, angle, angle,
+        return {Vec2(json["x"].asFloat(), json["y"].asFloat()) * _scale,
+                angle,
+                angle,
                 {json["scaleX"].asFloat(1), json["scaleY"].asFloat(1)}};
     }
 
@@ -108,11 +114,13 @@ private:
     void readAnimation(std::string_view animationName, JsonValue json) {
         Animation& animation = _data.animations.emplace_back();
         animation.name = animationName;
-        for (const auto& [name, keys] : json["bones"].members()) readBoneTimeline(animation, name, keys);
+        for (const auto& [name, keys] : json["bones"].members())
+            readBoneTimeline(animation, name, keys);
         for (const auto& [name, keys] : json["slots"].members()) {
             SlotTimeline& timeline = animation.slots.emplace_back();
             timeline.slot = require(_data.slots, name);
-            readKeys(timeline.attachment, keys["attachment"], animation, [](JsonValue key) { return key["name"].asString(); });
+            readKeys(timeline.attachment, keys["attachment"], animation,
+                     [](JsonValue key) { return key["name"].asString(); });
             readKeys(timeline.color, keys["color"], animation, readColor);
         }
         readKeys(animation.drawOrder, json[json.has("drawOrder") ? "drawOrder" : "draworder"], animation,
@@ -124,9 +132,12 @@ private:
         BoneTimeline& timeline = animation.bones.emplace_back();
         timeline.bone = require(_data.bones, bone);
         readKeys(timeline.translate, json["translate"], animation, [&](JsonValue key) { return readPose(key); });
-        readKeys(timeline.rotate, json["rotate"], animation, [](JsonValue key) { return Pose{{}, key["angle"].asFloat()}; });
-        readKeys(timeline.scale, json["scale"], animation,
-                 [](JsonValue key) { return Pose{{}, 0, 0, {key["x"].asFloat(1), key["y"].asFloat(1)}}; });
+        readKeys(timeline.rotate, json["rotate"], animation, [](JsonValue key) {
+            return Pose{{}, key["angle"].asFloat()};
+        });
+        readKeys(timeline.scale, json["scale"], animation, [](JsonValue key) {
+            return Pose{{}, 0, 0, {key["x"].asFloat(1), key["y"].asFloat(1)}};
+        });
     }
 
     /// The named slots move by their offsets; the others fill the gaps in their usual order.
@@ -145,7 +156,8 @@ private:
         int next = 0;
         for (int& slot : order) {
             if (slot >= 0) continue;
-            while (moved[next]) ++next;
+            while (moved[next])
+                ++next;
             slot = next++;
         }
         return order;
@@ -167,7 +179,8 @@ private:
 
 }  // namespace
 
-std::optional<SkeletonData> SkeletonData::read(const std::string& skeletonFile, const std::string& atlasFile, float scale) {
+std::optional<SkeletonData> SkeletonData::read(const std::string& skeletonFile, const std::string& atlasFile,
+                                               float scale) {
     const JsonDocument document(FileUtils::getInstance()->getStringFromFile(skeletonFile));
     try {
         if (!document.ok()) throw Damaged(document.error());

@@ -7,7 +7,8 @@ namespace spine {
 using namespace engine;
 using namespace engine::skeletons;
 
-SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonFile, const std::string& atlasFile, float scale) {
+SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
+                                                   float scale) {
     auto data = SkeletonData::read(skeletonFile, atlasFile, scale);
     return data ? makeAutoreleased<SkeletonRenderer>(std::move(*data)) : nullptr;
 }

@@ -16,7 +16,8 @@ namespace spine {
 class SkeletonRenderer : public engine::Node, public engine::BlendProtocol {
 public:
     /// Null when a file is missing or damaged.
-    static SkeletonRenderer* createWithFile(const std::string& skeletonFile, const std::string& atlasFile, float scale = 1);
+    static SkeletonRenderer* createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
+                                            float scale = 1);
 
     explicit SkeletonRenderer(SkeletonData data);
     ~SkeletonRenderer() override;

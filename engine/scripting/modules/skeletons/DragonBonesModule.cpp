@@ -38,7 +38,8 @@ void declareSlots(const Module& db) {
         .method("getChildArmature", &Slot::getChildArmature)
         .method("setChildArmature", &Slot::setChildArmature, nullable(1), defaults(true))
         .method("getDisplay", &Slot::getDisplay)
-        .method("setDisplay", [](Slot&, Unconvertible, int, bool) {}, defaults(0, true))
+        .method(
+            "setDisplay", [](Slot&, Unconvertible, int, bool) {}, defaults(0, true))
         .method("isShowDisplay", &Slot::isShowDisplay)
         .method("getDisplayIndex", &Slot::getDisplayIndex)
         .method("getSlotData", [](Slot& slot) { return handle(slot.getSlotData()); });
@@ -64,7 +65,8 @@ DBCCArmatureNode* buildNodeFrom(DBCCFactory& factory, Name armature, Name data) 
 
 void declareFactories(const Module& db) {
     Class<BaseFactory>(db, "BaseFactory")
-        .overloads("buildArmature", reportedCount(5), formOf(&buildFrom, defaults("")), formOf(&BaseFactory::buildArmature))
+        .overloads("buildArmature", reportedCount(5), formOf(&buildFrom, defaults("")),
+                   formOf(&BaseFactory::buildArmature))
         .method("addDragonBonesData", &BaseFactory::addDragonBonesData, nullable(1), defaults(""))
         .method("getDragonBonesData", &BaseFactory::getDragonBonesData)
         .method("removeDragonBonesData", &BaseFactory::removeDragonBonesData, defaults(true))
@@ -156,7 +158,9 @@ void pushDragonBonesEventTable(lua_State* L, const EventData& event) {
 }
 
 DBCCArmature::Handler relayTo(LuaHandler handler) {
-    return [handler](const EventData& event) { handler(Pushed{[&](lua_State* L) { pushDragonBonesEventTable(L, event); }}); };
+    return [handler](const EventData& event) {
+        handler(Pushed{[&](lua_State* L) { pushDragonBonesEventTable(L, event); }});
+    };
 }
 
 DBCCArmature& armatureOf(DBCCArmature& armature) {
@@ -171,8 +175,11 @@ DBCCArmature& armatureOf(DBCCArmatureNode& node) {
 /// What an armature and its node both answer.
 template <class T, class Base>
 void addArmatureMethods(Class<T, Base>& type) {
-    type.method("registerFrameEventHandler", [](T& self, RequiredHandler handler) { armatureOf(self).registerFrameEventHandler(relayTo(handler)); })
-        .method("registerAnimationEventHandler", [](T& self, RequiredHandler handler) { armatureOf(self).registerAnimationEventHandler(relayTo(handler)); })
+    type.method("registerFrameEventHandler",
+                [](T& self, RequiredHandler handler) { armatureOf(self).registerFrameEventHandler(relayTo(handler)); })
+        .method(
+            "registerAnimationEventHandler",
+            [](T& self, RequiredHandler handler) { armatureOf(self).registerAnimationEventHandler(relayTo(handler)); })
         .method("unregisterFrameEventHandler", [](T& self) { armatureOf(self).unregisterFrameEventHandler(); })
         .method("unregisterAnimationEventHandler", [](T& self) { armatureOf(self).unregisterAnimationEventHandler(); })
         .method("getCCEventDispatcher", [](T& self) { return armatureOf(self).getCCEventDispatcher(); })
@@ -210,10 +217,13 @@ void declareArmature(const Module& db) {
         .method("getBoneByDisplay", [](Armature&, Unconvertible) {})
         .method("isInheritAnimation", &Armature::isInheritAnimation)
         .method("setInheritAnimation", &Armature::setInheritAnimation)
-        .overloads("invalidUpdate", reportedCount(0), formOf([](Armature& armature, Name) { armature.updatePose(); }, defaults("")))
+        .overloads("invalidUpdate", reportedCount(0),
+                   formOf([](Armature& armature, Name) { armature.updatePose(); }, defaults("")))
         .method("dispose", &Armature::dispose);
     Class<DBCCArmature, Armature> armature(db, "DBCCArmature");
-    armature.constructor<shared_ptr<ArmatureData>, shared_ptr<Animation>, shared_ptr<IEventDispatcher>, Node*>(nullable(1, 2, 3, 4))
+    armature
+        .constructor<shared_ptr<ArmatureData>, shared_ptr<Animation>, shared_ptr<IEventDispatcher>, Node*>(
+            nullable(1, 2, 3, 4))
         .method("getCCBoundingBox", &Armature::getBoundingBox)
         .method("getArmatureNode", &DBCCArmature::getArmatureNode)
         .method("setArmatureNode", &DBCCArmature::setArmatureNode, nullable(1));

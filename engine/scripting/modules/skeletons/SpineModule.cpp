@@ -20,10 +20,14 @@ HandlerType handlerType(Kind kind) {
     return ScriptHandlerMgr::typeAfter(HandlerType::EVENT_SPINE_ANIMATION_START, kind);
 }
 
-void relaySpineEvent(SkeletonAnimation& node, Kind kind, int track, int loopCount = 0, const spine::Event* event = nullptr) {
+void relaySpineEvent(SkeletonAnimation& node, Kind kind, int track, int loopCount = 0,
+                     const spine::Event* event = nullptr) {
     const auto pushEventData = [&](lua_State* L) {
-        Table::create(L).set("name", event->name).set("intValue", event->intValue)
-            .set("floatValue", event->floatValue).set("stringValue", event->stringValue);
+        Table::create(L)
+            .set("name", event->name)
+            .set("intValue", event->intValue)
+            .set("floatValue", event->floatValue)
+            .set("stringValue", event->stringValue);
     };
     const auto pushTable = [&](lua_State* L) {
         const spine::Animation* animation = node.getCurrent(track);
@@ -37,26 +41,27 @@ void relaySpineEvent(SkeletonAnimation& node, Kind kind, int track, int loopCoun
 
 void registerSpineEventHandler(SkeletonAnimation& node, RequiredHandler handler, Kind kind) {
     switch (kind) {
-    case kStart: node.setStartListener([&node](int track) { relaySpineEvent(node, kStart, track); }); break;
-    case kEnd: node.setEndListener([&node](int track) { relaySpineEvent(node, kEnd, track); }); break;
-    case kComplete:
-        node.setCompleteListener([&node](int track, int loops) { relaySpineEvent(node, kComplete, track, loops); });
-        break;
-    case kEvent:
-        node.setEventListener([&node](int track, const spine::Event& event) { relaySpineEvent(node, kEvent, track, 0, &event); });
-        break;
-    default: return;
+        case kStart: node.setStartListener([&node](int track) { relaySpineEvent(node, kStart, track); }); break;
+        case kEnd: node.setEndListener([&node](int track) { relaySpineEvent(node, kEnd, track); }); break;
+        case kComplete:
+            node.setCompleteListener([&node](int track, int loops) { relaySpineEvent(node, kComplete, track, loops); });
+            break;
+        case kEvent:
+            node.setEventListener(
+                [&node](int track, const spine::Event& event) { relaySpineEvent(node, kEvent, track, 0, &event); });
+            break;
+        default: return;
     }
     setObjectHandler(node, handlerType(kind), handler);
 }
 
 void unregisterSpineEventHandler(SkeletonAnimation& node, Kind kind) {
     switch (kind) {
-    case kStart: node.setStartListener({}); break;
-    case kEnd: node.setEndListener({}); break;
-    case kComplete: node.setCompleteListener({}); break;
-    case kEvent: node.setEventListener({}); break;
-    default: return;
+        case kStart: node.setStartListener({}); break;
+        case kEnd: node.setEndListener({}); break;
+        case kComplete: node.setCompleteListener({}); break;
+        case kEvent: node.setEventListener({}); break;
+        default: return;
     }
     ScriptHandlerMgr::getInstance()->removeObjectHandler(&node, handlerType(kind));
 }
@@ -110,7 +115,9 @@ void declareAnimation(const Module& sp) {
 void observeSkeletonLoads(lua_State* L, SkeletonLoadObserver observer) {
     const auto create = [observer](Arguments& args) {
         if (args.count() != 2 && args.count() != 3) {
-            args.failCount(2, "'createWithFile' function of SkeletonAnimation has wrong number of arguments: %d, was expecting %d\n");
+            args.failCount(
+                2,
+                "'createWithFile' function of SkeletonAnimation has wrong number of arguments: %d, was expecting %d\n");
         }
         const std::string skeletonFile = args.find<std::string>(1).value_or("");
         const std::string atlasFile = args.find<std::string>(2).value_or("");

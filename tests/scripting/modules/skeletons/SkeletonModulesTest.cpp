@@ -11,7 +11,8 @@ namespace {
 
 struct SkeletonModulesTest : LuaTest {
     SkeletonModulesTest()
-        : LuaTest({lua::registerEvents, lua::registerScene, lua::registerSpine, lua::registerDragonBones, extra::registerSkeletonAnimationExtras}) {
+        : LuaTest({lua::registerEvents, lua::registerScene, lua::registerSpine, lua::registerDragonBones,
+                   extra::registerSkeletonAnimationExtras}) {
         writeFile("red.png", asText(solidPng(32, 32, Color4B::RED)));
         writeFile("green.png", asText(solidPng(32, 32, Color4B::GREEN)));
     }
