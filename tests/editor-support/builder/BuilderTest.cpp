@@ -7,7 +7,9 @@
 #include "engine/foundation/Log.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "engine/renderer/images/codecs/ImageCodecs.h"
+#include "engine/renderer/textures/SpriteFrameCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/sprites/AnimationCache.h"
 #include "tests/editor-support/builder/DocumentWriter.h"
 #include "tests/support/EngineTest.h"
 
@@ -297,6 +299,79 @@ TEST_F(BuilderTest, ARootGetsItsOutletsAndOwnCustomPropertiesAndIsToldLast) {
     EXPECT_EQ(witness.outlet("child").getTag(), 2);
     EXPECT_THAT(witness.loaded, ElementsAre(1));
     EXPECT_THAT(owner->loaded, ElementsAre(2));
+}
+
+TEST_F(BuilderTest, SheetFramesComeFromUnderTheRootPathAndReturnToTheirBase) {
+    const auto frame = [](const std::string& name, const std::string& rect) {
+        return "<key>" + name + "</key><dict><key>frame</key><string>" + rect + "</string></dict>";
+    };
+    writeFile("hd-sheet.plist", "<plist><dict><key>frames</key><dict>" + frame("base", "{{0,0},{2,8}}") +
+                                    frame("first", "{{2,0},{2,8}}") + frame("last", "{{4,0},{2,8}}") +
+                                    "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+                                    "<key>textureFileName</key><string>a.png</string></dict></dict></plist>");
+    const Records keyframes{fields(0.0, 0, "sheet.plist", "first"), fields(1.0, 0, "sheet.plist", "last"),
+                            fields(1.25, 0, "sheet.plist", "absent")};
+    const std::string top =
+        node("CCSprite", {.sequences = {fields(0, Records{track("displayFrame", Type::SpriteFrame, keyframes)})},
+                          .properties = {property(Type::SpriteFrame, "displayFrame", "sheet.plist", "base")}});
+    writeFile("flip.ccbi", document(top, {sequence("flip", 0, 2.0, 1), sequence("rest", 1, 1.0)}, 0));
+    auto* reader = makeAutoreleased<CCBReader>(library);
+    reader->setCCBRootPath("hd-");
+    auto* sprite = dynamic_cast<Sprite*>(reader->readNodeGraphFromFile("flip"));
+    ASSERT_TRUE(sprite) << logged;
+    scene().addChild(sprite);
+
+    step(0.001f);
+    for (const float left : {2, 4, 0}) {
+        step(0.75f);
+        EXPECT_EQ(sprite->getTextureRect().origin.x, left);
+    }
+}
+
+TEST_F(BuilderTest, FontAndAnimationFilesAreLoaded) {
+    writeFile("a.fnt",
+              "info face=\"a\" size=8 padding=0,0,0,0\ncommon lineHeight=8 base=8 scaleW=8 scaleH=8 pages=1\n"
+              "page id=0 file=\"a.png\"\nchar id=65 x=0 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=4\n");
+    writeFile("moves.plist",
+              "<plist><dict><key>animations</key><dict><key>walk</key><dict><key>delay</key><real>1</real>"
+              "<key>frames</key><array><string>step</string></array></dict></dict></dict></plist>");
+    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::create("a.png", Rect(0, 0, 2, 2)), "step");
+    show(document(
+        outlet("CCLabelBMFont", {property(Type::FntFile, "fntFile", "a.fnt"), property(Type::Text, "string", "AAA"),
+                                 property(Type::Animation, "gait", "art/moves.plist", "art/walk")})));
+    EXPECT_EQ(root->getContentSize().width, 12);
+    EXPECT_TRUE(AnimationCache::getInstance()->getAnimation("walk")) << logged;
+}
+
+TEST_F(BuilderTest, TheReadersDelegatesGetWhatTheTargetsDecline) {
+    struct Decliner : Witness {
+        static Decliner* create() { return makeAutoreleased<Decliner>(); }
+        bool onAssignCCBMemberVariable(Ref*, const char*, Node*) override { return false; }
+        bool onAssignCCBCustomProperty(Ref*, const char*, const Value&) override { return false; }
+        MenuHandler onResolveCCBCCMenuItemSelector(Ref*, const char*) override { return nullptr; }
+        ControlHandler onResolveCCBCCControlSelector(Ref*, const char*) override { return nullptr; }
+    };
+    struct DeclinerLoader : LoaderOf<DeclinerLoader, Decliner> {};
+    library->registerNodeLoader("Decliner", DeclinerLoader::loader());
+    const TargetType toRoot = TargetType::DocumentRoot;
+    const Records children{
+        node("CCMenuItemImage", {toRoot, "item", {}, {property(Type::Callback, "block", "tap", toRoot)}}),
+        node("CCControlButton",
+             {toRoot, "button", {}, {property(Type::ControlCallback, "ccControl", "go", toRoot, 1)}}),
+        node("Witness", {TargetType::Owner, "taken", {}, {property(Type::Float, "kept", 1.0)}})};
+    const std::string top =
+        node("Decliner", {.properties = {property(Type::String, "mood", "calm")}, .children = children});
+    writeFile("form.ccbi", document(top));
+
+    const auto fallback = makeRef<Witness>();
+    root = makeAutoreleased<CCBReader>(library, fallback, fallback)->readNodeGraphFromFile("form", owner);
+    ASSERT_TRUE(root) << logged;
+    EXPECT_EQ(fallback->custom, (ValueMap{{"mood", Value("calm")}}));
+    EXPECT_TRUE(owner->outlets.contains("taken") && !fallback->outlets.contains("taken"));
+    fallback->outlet<MenuItem>("item").activate();
+    fallback->outlet<Control>("button").sendActionsForControlEvents(Control::EventType::TOUCH_DOWN);
+    EXPECT_EQ(dynamic_cast<Witness&>(*root).calls, "menu control ");
+    EXPECT_EQ(fallback->calls, "");
 }
 
 TEST_F(BuilderTest, BadDocumentsGiveNoNode) {

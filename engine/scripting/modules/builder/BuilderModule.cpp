@@ -100,7 +100,7 @@ void declareReader(const Module& cc) {
         .method("getCCBRootPath", &CCBReader::getCCBRootPath)
         .method("setCCBRootPath", &CCBReader::setCCBRootPath)
         .method("addOwnerOutletName", &CCBReader::addOwnerOutletName)
-        .method("addOwnerOutletNode", &CCBReader::addOwnerOutletNode)
+        .method("addOwnerOutletNode", &CCBReader::addOwnerOutletNode, nullable(1))
         .method("addOwnerCallbackControlEvents", &CCBReader::addOwnerCallbackControlEvents)
         .method("addDocumentCallbackControlEvents", &CCBReader::addDocumentCallbackControlEvents)
         .method("getOwnerOutletNames", &CCBReader::getOwnerOutletNames)
