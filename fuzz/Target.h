@@ -21,5 +21,6 @@ struct Target {
 std::vector<Target> dataTargets();
 std::vector<Target> resourceTargets();
 std::vector<Target> editorTargets();
+std::vector<Target> skeletonTargets();
 
 }  // namespace engine::fuzz
