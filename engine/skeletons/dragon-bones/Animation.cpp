@@ -8,15 +8,7 @@ namespace {
 
 bool displaces(Animation::FadeOutMode mode, const AnimationState& fresh, const AnimationState& old) {
     using enum Animation::FadeOutMode;
-    const bool sameLayer = fresh.getLayer() == old.getLayer();
-    const bool sameGroup = fresh.getGroup() == old.getGroup();
-    switch (mode) {
-        case None: return false;
-        case SameLayer: return sameLayer;
-        case SameGroup: return sameGroup;
-        case All: return true;
-        default: return sameLayer && sameGroup;
-    }
+    return mode == All || (mode != None && fresh.getLayer() == old.getLayer());
 }
 
 void addChange(Pose& pose, const Pose& from, const Pose& to) {

@@ -9,8 +9,8 @@ namespace dragonBones {
 /// Plays and blends the animations of an armature.
 class Animation {
 public:
-    /// Which states a new one fades out. Scripts pass these numbers.
-    enum class FadeOutMode { None, SameLayer, SameGroup, SameLayerAndGroup, All };
+    /// Which states a new one fades out. Scripts pass these numbers; any other counts as `SameLayer`.
+    enum class FadeOutMode { None = 0, SameLayer = 3, All = 4 };
     using State = std::shared_ptr<AnimationState>;
 
     void setData(std::shared_ptr<const ArmatureData> data) { _data = std::move(data); }
@@ -21,7 +21,7 @@ public:
 
     /// A negative fade time, duration or number of plays stands for the file's. Null for an unknown name.
     State gotoAndPlay(const std::string& name, float fadeInTime = -1, float duration = -1, int playTimes = -1,
-                      int layer = 0, const std::string& group = "", FadeOutMode mode = FadeOutMode::SameLayerAndGroup,
+                      int layer = 0, const std::string& group = "", FadeOutMode mode = FadeOutMode::SameLayer,
                       bool pauseFadeOut = true, bool pauseFadeIn = true);
     State gotoAndStop(const std::string& name, float time, float normalizedTime, float fadeInTime, float duration,
                       int layer, const std::string& group, FadeOutMode mode);

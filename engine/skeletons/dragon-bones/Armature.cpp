@@ -137,10 +137,13 @@ bool Armature::contains(const Slot* slot) const {
 }
 
 void Armature::playInChildren(const std::string& name) {
+    // Armatures that scripts make can share animations, and so lead back to this one.
+    if (std::exchange(_startingChildren, true)) return;
     for (const auto& slot : _slots) {
         const auto child = slot->getChildArmature();
         if (child && child->_inheritAnimation && child->_animation != _animation) child->_animation->gotoAndPlay(name);
     }
+    _startingChildren = false;
 }
 
 void Armature::poseBone(Bone& bone) {
@@ -149,11 +152,11 @@ void Armature::poseBone(Bone& bone) {
     const BoneFrame* key = _animation->blend(bone.name, frame);
     bone.color = frame.color;
     bone.matrix = bone.parent ? AffineTransformConcat(frame.pose.matrix(), bone.parent->matrix) : frame.pose.matrix();
-    if (std::exchange(bone.key, key) == key || !key) return;
+    if (std::exchange(bone.key, key) == key) return;
     for (const auto& slot : _slots) {
         if (slot->_bone.get() != &bone) continue;
-        slot->showDisplay(key->displayIndex);
-        if (key->zOrder) slot->setZOrder(*key->zOrder);
+        slot->showDisplay(key ? key->displayIndex : 0);
+        if (key && key->zOrder) slot->setZOrder(*key->zOrder);
     }
 }
 

@@ -77,6 +77,7 @@ private:
     bool _slotsUnsorted = false;
     bool _inheritAnimation = true;
     bool _advancing = false;
+    bool _startingChildren = false;
     mutable bool _measuring = false;
     bool _disposed = false;
 };

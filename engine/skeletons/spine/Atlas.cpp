@@ -52,6 +52,8 @@ std::vector<Region> readAtlas(const std::string& file) {
             inRegion = true;
         } else if (inRegion) {
             readField(regions.back(), line.substr(0, colon), trimmed(line.substr(colon + 1)));
+        } else if (line.starts_with("filter") && line.ends_with("Nearest")) {
+            page->setAliasTexParameters();  // The last word is the filter for magnifying.
         }
     }
     return regions;

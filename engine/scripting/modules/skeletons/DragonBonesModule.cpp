@@ -73,7 +73,7 @@ void declareFactories(const Module& db) {
         .method("addTextureAtlas", &BaseFactory::addTextureAtlas, nullable(1), defaults(""))
         .method("getTextureAtlas", &BaseFactory::getTextureAtlas)
         .method("removeTextureAtlas", &BaseFactory::removeTextureAtlas, defaults(true))
-        .method("getTextureDisplay", &BaseFactory::getTextureDisplay, defaults("", nullptr))
+        .method("getTextureDisplay", &BaseFactory::getTextureDisplay, nullable(3), defaults("", nullptr))
         .method("dispose", &BaseFactory::dispose, defaults(true));
     Class<DBCCFactory, BaseFactory>(db, "DBCCFactory")
         .constructor<>()
@@ -128,7 +128,7 @@ void declareAnimation(const Module& db) {
     using enum Animation::FadeOutMode;
     Class<Animation>(db, "Animation")
         .constructor<>()
-        .method("gotoAndPlay", &Animation::gotoAndPlay, defaults(-1, -1, -1, 0, "", SameLayerAndGroup, true, true))
+        .method("gotoAndPlay", &Animation::gotoAndPlay, defaults(-1, -1, -1, 0, "", SameLayer, true, true))
         .method("gotoAndStop", &Animation::gotoAndStop, defaults(-1, 0, -1, 0, "", All))
         .method("play", &Animation::play)
         .method("stop", &Animation::stop)
@@ -239,7 +239,10 @@ void declareNodeAndClock(const Module& db) {
         .method("getArmature", &DBCCArmatureNode::getArmature)
         .method("getAnimation", [](DBCCArmatureNode& self) { return armatureOf(self).getAnimation(); })
         .method("getInnerBoundingBox", [](DBCCArmatureNode& self) { return armatureOf(self).getBoundingBox(); })
-        .method("advanceTime", [](DBCCArmatureNode& self, float seconds) { armatureOf(self).advanceTime(seconds); });
+        .method("advanceTime", [](DBCCArmatureNode& self, float seconds) {
+            armatureOf(self);  // Raises when there is none.
+            self.advanceTime(seconds);
+        });
     addArmatureMethods(node);
     Class<WorldClock, IAnimatable>(db, "WorldClock")
         .constructor<float, float>(defaults(-1, 1))

@@ -50,6 +50,16 @@ test("states fade, and higher layers come first", function()
     expectNear(hand:getGlobalPosition(), {x = 40, y = 90})
 end)
 
+test("the fade-out mode chooses the states that a new one displaces", function()
+    local animation = show():getAnimation()
+    for mode, left in pairs({[0] = {true, true}, [2] = {false, true}, [3] = {false, true}, [4] = {false, false}}) do
+        animation:clear()
+        for layer = 0, 1 do animation:gotoAndPlay("walk", 0, -1, -1, layer) end
+        animation:gotoAndPlay("jump", 0, -1, -1, 0, "legs", mode)
+        expectEqual({animation:getState("walk", 0) ~= nil, animation:getState("walk", 1) ~= nil}, left)
+    end
+end)
+
 test("events arrive in order, through the clock alone", function()
     local clock, heard = db.WorldClock:new(0, 2), {}
     local node = db.DBCCArmatureNode:createWithWorldClock(factory:buildArmature("hero", "rig"), clock)
@@ -100,4 +110,51 @@ test("bad files and bad calls", function()
     expectError("arguments: 1, was expecting 5 \n", factory.buildArmature, factory, {})
     expectEqual(node:getArmature():removeSlot("hand"), slot)
     collectgarbage()
+end)
+
+test("keys switch, hide and tint displays, and child armatures play along", function()
+    factory:loadDragonBonesData(writeFile("cart.xml", [[<dragonBones name="cart" frameRate="10">
+      <armature name="wheel"><bone name="rim"/><skin><slot name="rim" parent="rim"><display name="glove"/></slot></skin>
+        <animation name="roll" duration="10"><timeline name="rim"><frame duration="10"><transform/></frame>
+          <frame duration="0"><transform x="50"/></frame></timeline></animation></armature>
+      <armature name="cart"><bone name="axle"/><skin><slot name="axle" parent="axle">
+          <display name="wheel" type="armature"/><display name="glove"/></slot></skin>
+        <animation name="roll" duration="10"/>
+        <animation name="break" duration="10"><timeline name="axle">
+          <frame duration="5" displayIndex="1"><colorTransform aM="0"/></frame><frame duration="5" hide="1"/>
+        </timeline></animation></armature></dragonBones>]]))
+    local node = factory:buildArmatureNode("cart")
+    local axle = node:getCCSlot("axle")
+    node:getAnimation():gotoAndPlay("break")
+    node:advanceTime(0.1)
+    expectEqual({axle:getDisplayIndex(), axle:getCCDisplay():getOpacity()}, {1, 0})
+    node:advanceTime(0.5)
+    expect(not axle:isShowDisplay())
+    node:getAnimation():gotoAndPlay("roll")
+    node:advanceTime(0.5)
+    expectEqual(axle:getDisplayIndex(), 0)
+    expectNear(axle:getCCChildArmature():getCCSlot("rim"):getGlobalPosition(), {x = 25, y = 0})
+    expect(factory:getTextureDisplay("glove", "rig", nil))
+end)
+
+test("a display's exit handler may dispose of the armature that is dropping it", function()
+    local node, old = show(), cc.Node:create()
+    local slot = node:getCCSlot("hand")
+    slot:setDisplayImage(old)
+    old:registerScriptHandler(function(event)
+        if event == "exit" then node:getArmature():dispose() end
+    end)
+    slot:setDisplayImage(cc.Node:create())
+    expectEqual(node:getArmature(), nil)
+end)
+
+test("armatures that share an animation do not start each other without end", function()
+    local outer, inner, spare = factory:buildArmature("hero"), factory:buildArmature("hero"), factory:buildArmature("hero")
+    local twin, slot = db.DBCCArmature:new(nil, inner:getAnimation(), nil, nil), spare:removeSlot("hand")
+    outer:getSlot("hand"):setChildArmature(inner)
+    twin:addBone(spare:getBone("hand"))
+    twin:addSlot(slot, "hand")
+    slot:setChildArmature(outer)
+    outer:getAnimation():gotoAndPlay("walk")
+    expect(inner:getAnimation():getIsPlaying())
 end)

@@ -90,3 +90,39 @@ test("bad files and bad calls", function()
     expectError("'lua_engine_spine_SkeletonAnimation_setTrackEndListener'", node.setTrackEndListener, node, 1, print)
     expectError("arguments: 1, was expecting 2", sp.SkeletonRenderer.createWithFile, sp.SkeletonRenderer, "rig.json")
 end)
+
+test("turned and trimmed regions, curves, colours and the drawing order", function()
+    writeFile("pair.atlas", PAGE:format("green", "green") ..
+        "\nred.png\nred\n  rotate: true\n  xy: 0, 0\n  size: 20, 10\n  orig: 40, 10\n  offset: 20, 0\n")
+    writeFile("pair.json", [[{"bones": [{"name": "root"}, {"name": "probe"}],
+      "slots": [{"name": "a", "bone": "root", "attachment": "red"}, {"name": "b", "bone": "root", "attachment": "green"}],
+      "skins": {"default": {"a": {"red": {}}, "b": {"green": {}}}},
+      "animations": {"swap": {"drawOrder": [{"time": 0.5, "offsets": [{"slot": "a", "offset": 1}]}],
+        "slots": {"b": {"color": [{"time": 0.5, "color": "000000ff"}]}},
+        "bones": {"probe": {"translate": [{"time": 0, "curve": [0.5, 0, 0.5, 0]}, {"time": 1, "x": 80}]}}}}}]])
+    runningScene():removeAllChildren()
+    local node = sp.SkeletonAnimation:create("pair.json", "pair.atlas")
+    node:setPosition(100, 100)
+    node:setTimeScale(0)
+    runningScene():addChild(node)
+    waitFrames()
+    expectEqual({pixelAt(85, 100), pixelAt(95, 100), pixelAt(105, 100), pixelAt(115, 100)}, {BLACK, GREEN, GREEN, RED})
+    node:setAnimation(0, "swap", false)
+    node:updateTo(0.5)
+    waitFrames()
+    expectEqual({pixelAt(95, 100), pixelAt(105, 100)}, {BLACK, RED})
+    expectEqual(math.floor(node:getBonePosition("probe").x + 0.5), 10)
+end)
+
+test("a listener setter only silences its handler", function()
+    local node, starts = show(), 0
+    local function count() starts = starts + 1 end
+    node:registerSpineEventHandler(count, 0)
+    node:setStartListener(count)
+    node:setAnimation(0, "walk", true)
+    node:registerSpineEventHandler(count, 0)
+    node:setAnimation(0, "jump", true)
+    expectEqual(starts, 1)
+    node:setBlendFunc(1, {})
+    expectError("'setBlendFunc' has wrong number of arguments: 1, was expecting 2\n", node.setBlendFunc, node, 1)
+end)
