@@ -10,6 +10,7 @@
 #include "engine/math/Mat4.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
+#include "engine/scene/Projection.h"
 
 namespace engine {
 
@@ -34,12 +35,7 @@ enum class MatrixStack { ModelView, Projection, Texture };
 /// `Scheduler::performFunctionInMainThread`.
 class Director final : public Ref {
 public:
-    /// How scenes are mapped to the view. Scripts pass the numbers.
-    enum class Projection {
-        Orthographic,
-        Perspective,
-        Custom,  ///< The Director leaves the matrices alone.
-    };
+    using Projection = engine::Projection;
 
     /// The moments at which a service that the Director does not know can ask to be called.
     enum class Hook {

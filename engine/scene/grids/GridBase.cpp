@@ -1,6 +1,7 @@
 #include "engine/scene/grids/GridBase.h"
 
 #include "engine/foundation/NumberCast.h"
+#include "engine/main-loop/Director.h"
 #include "engine/math/Mat4.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/textures/Texture2D.h"

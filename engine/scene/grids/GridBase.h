@@ -2,9 +2,9 @@
 
 #include "engine/foundation/Ref.h"
 #include "engine/foundation/RefPtr.h"
-#include "engine/main-loop/Director.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
+#include "engine/scene/Projection.h"
 
 namespace engine {
 
@@ -77,7 +77,7 @@ private:
     Size _gridSize;
     Vec2 _step;
     int _reuseCount = 0;
-    Director::Projection _savedProjection = Director::Projection::Perspective;
+    Projection _savedProjection = Projection::Perspective;
     bool _active = false;
     bool _textureFlipped = false;
 };
