@@ -238,6 +238,18 @@ Node* CCBReader::loadSubDocument(const std::string& name, const Size& containerS
     return root;
 }
 
+void CCBReader::dropSubDocument(Node& root) {
+    if (!_managers) return;
+    for (Node* node : _managers->keys()) {
+        const Node* above = node;
+        while (above && above != &root)
+            above = above->getParent();
+        if (!above) continue;
+        _managers->at(node)->stopAnimations();
+        _managers->erase(node);
+    }
+}
+
 void CCBReader::takeOwnerLists(const ScriptLists& lists) {
     append(_lists.callbackNames, lists.callbackNames);
     append(_lists.callbackNodes, lists.callbackNodes);

@@ -61,6 +61,8 @@ public:
     engine::SpriteFrame* loadSpriteFrame(const std::string& sheet, const std::string& name);
     /// Null when the file is missing. One that is damaged fails this document too.
     Node* loadSubDocument(const std::string& name, const engine::Size& containerSize);
+    /// For a sub-document that no property took: its paused actions would hold it for ever.
+    void dropSubDocument(Node& root);
     /// The names with keyframes in the node record that is being read.
     const std::set<std::string>& getAnimatedProperties() const { return _animatedProperties; }
     const std::set<std::string>& getLoadedSpriteSheet() const { return _loadedSpriteSheets; }

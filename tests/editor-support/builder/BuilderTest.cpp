@@ -5,6 +5,7 @@
 #include "engine/editor-support/builder/loaders/ControlLoaders.h"
 #include "engine/editor-support/builder/loaders/NodeLoaderLibrary.h"
 #include "engine/foundation/Log.h"
+#include "engine/foundation/ObjectCensus.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "engine/renderer/images/codecs/ImageCodecs.h"
 #include "engine/renderer/textures/SpriteFrameCache.h"
@@ -299,6 +300,16 @@ TEST_F(BuilderTest, ARootGetsItsOutletsAndOwnCustomPropertiesAndIsToldLast) {
     EXPECT_EQ(witness.outlet("child").getTag(), 2);
     EXPECT_THAT(witness.loaded, ElementsAre(1));
     EXPECT_THAT(owner->loaded, ElementsAre(2));
+}
+
+TEST_F(BuilderTest, APlayingSubDocumentThatNoPropertyTakesDies) {
+    writeFile("part.ccbi", document(turningNode(), {sequence("turn", 0, 1.0)}, 0));
+    const std::size_t before = livingObjectCount();
+    ASSERT_TRUE(load(document(node("CCNode", {.properties = {property(Type::SubDocument, "other", "part")}}))));
+    EXPECT_THAT(logged, testing::HasSubstr("Unexpected property: 'other'!"));
+    step();
+    step();
+    EXPECT_EQ(livingObjectCount(), before);
 }
 
 TEST_F(BuilderTest, SheetFramesComeFromUnderTheRootPathAndReturnToTheirBase) {

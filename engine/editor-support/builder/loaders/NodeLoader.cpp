@@ -96,7 +96,13 @@ void NodeLoader::parseValue(PropertyType type, const Property& property, bool wa
         case Type::IntegerChoice: return handle(&Self::onHandleIntegerChoice, parseIntegerChoice(property));
         case Type::Callback: return handle(&Self::onHandleCallback, parseCallback(property));
         case Type::Animation: return handle(&Self::onHandleAnimation, parseAnimation(property));
-        case Type::SubDocument: return handle(&Self::onHandleSubDocument, parseSubDocument(property));
+        case Type::SubDocument: {
+            Node* root = parseSubDocument(property);
+            const unsigned holders = root ? root->getReferenceCount() : 0;
+            handle(&Self::onHandleSubDocument, root);
+            if (root && root->getReferenceCount() <= holders) property.reader.dropSubDocument(*root);
+            return;
+        }
         case Type::String: return handle(&Self::onHandleString, parseString(property));
         case Type::ControlCallback:
             if (const auto block = parseControlCallback(property)) handle(&Self::onHandleControlCallback, *block);
