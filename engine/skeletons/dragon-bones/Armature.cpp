@@ -156,7 +156,7 @@ void Armature::poseBone(Bone& bone) {
     for (const auto& slot : _slots) {
         if (slot->_bone.get() != &bone) continue;
         slot->showDisplay(key ? key->displayIndex : 0);
-        if (key && key->zOrder) slot->setZOrder(*key->zOrder);
+        slot->keyZOrder(key ? key->zOrder : std::nullopt);
     }
 }
 

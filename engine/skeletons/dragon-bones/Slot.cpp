@@ -40,7 +40,20 @@ Slot::Slot(std::shared_ptr<const SlotData> data, std::vector<Display> displays)
 }
 
 void Slot::setZOrder(float zOrder) {
-    if (std::isnan(zOrder) || zOrder == _zOrder) return;
+    if (std::isnan(zOrder)) return;
+    _unkeyedZOrder.reset();
+    changeZOrder(zOrder);
+}
+
+void Slot::keyZOrder(std::optional<float> zOrder) {
+    if (zOrder && std::isnan(*zOrder)) return;
+    if (zOrder && !_unkeyedZOrder) _unkeyedZOrder = _zOrder;
+    if (!zOrder && !_unkeyedZOrder) return;
+    changeZOrder(zOrder ? *zOrder : *std::exchange(_unkeyedZOrder, std::nullopt));
+}
+
+void Slot::changeZOrder(float zOrder) {
+    if (zOrder == _zOrder) return;
     _zOrder = zOrder;
     if (_armature) _armature->_slotsUnsorted = true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/skeletons/dragon-bones/DragonBonesData.h"
 
 namespace dragonBones {
@@ -48,6 +50,7 @@ public:
     std::shared_ptr<const SlotData> getSlotData() const { return _data; }
     std::string_view getName() const { return _data ? std::string_view(_data->name) : ""; }
     float getZOrder() const { return _zOrder; }
+    /// Lasts; a z order that a key sets lasts only while the key holds it.
     void setZOrder(float zOrder);
     int getDisplayIndex() const { return _shown ? _index : -1; }
     bool isShowDisplay() const { return _shown && getDisplay(); }
@@ -67,6 +70,9 @@ private:
     /// Moves the nodes into another armature's display, or into none.
     void moveTo(Armature* armature, std::shared_ptr<Bone> bone);
     void showDisplay(int index);
+    /// The key's z order, or none to go back to the one from before the keys.
+    void keyZOrder(std::optional<float> zOrder);
+    void changeZOrder(float zOrder);
     void followBone();
 
     std::shared_ptr<const SlotData> _data;
@@ -75,6 +81,7 @@ private:
     std::shared_ptr<Bone> _bone;
     engine::Color4F _color = engine::Color4F::WHITE;
     float _zOrder = 0;
+    std::optional<float> _unkeyedZOrder;  ///< While a key holds the z order.
     int _index = 0;
     bool _shown = true;
 };

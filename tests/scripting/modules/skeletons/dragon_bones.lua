@@ -121,18 +121,18 @@ test("keys switch, hide and tint displays, and child armatures play along", func
           <display name="wheel" type="armature"/><display name="glove"/></slot></skin>
         <animation name="roll" duration="10"/>
         <animation name="break" duration="10"><timeline name="axle">
-          <frame duration="5" displayIndex="1"><colorTransform aM="0"/></frame><frame duration="5" hide="1"/>
+          <frame duration="5" displayIndex="1" z="5"><colorTransform aM="0"/></frame><frame duration="5" hide="1"/>
         </timeline></animation></armature></dragonBones>]]))
     local node = factory:buildArmatureNode("cart")
     local axle = node:getCCSlot("axle")
     node:getAnimation():gotoAndPlay("break")
     node:advanceTime(0.1)
-    expectEqual({axle:getDisplayIndex(), axle:getCCDisplay():getOpacity()}, {1, 0})
+    expectEqual({axle:getDisplayIndex(), axle:getCCDisplay():getOpacity(), axle:getZOrder()}, {1, 0, 5})
     node:advanceTime(0.5)
     expect(not axle:isShowDisplay())
     node:getAnimation():gotoAndPlay("roll")
     node:advanceTime(0.5)
-    expectEqual(axle:getDisplayIndex(), 0)
+    expectEqual({axle:getDisplayIndex(), axle:getZOrder()}, {0, 0})
     expectNear(axle:getCCChildArmature():getCCSlot("rim"):getGlobalPosition(), {x = 25, y = 0})
     expect(factory:getTextureDisplay("glove", "rig", nil))
 end)
