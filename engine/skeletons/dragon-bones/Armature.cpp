@@ -104,6 +104,7 @@ void Armature::addSlot(std::shared_ptr<Slot> slot, const std::string& boneName) 
     if (!slot || !bone || slot->contains(this)) return;
     if (slot->_armature) std::erase(slot->_armature->_slots, slot);
     _slots.push_back(slot);
+    slot->_rank = _slotsAdded++;
     _slotsUnsorted = true;
     slot->moveTo(this, bone);
 }
@@ -118,11 +119,12 @@ void Armature::replaceSlot(const std::string& boneName, const std::string& oldSl
     slot->setZOrder(old->getZOrder());
     removeSlot(old);
     addSlot(slot, boneName);
+    slot->_rank = old->_rank;
 }
 
 void Armature::sortSlotsByZOrder() {
     _slotsUnsorted = false;
-    std::ranges::stable_sort(_slots, {}, &Slot::getZOrder);
+    std::ranges::sort(_slots, {}, [](const auto& slot) { return std::pair(slot->getZOrder(), slot->_rank); });
     for (std::size_t i = 0; i < _slots.size(); ++i) {
         for (const Slot::Display& display : _slots[i]->_displays) {
             if (display.node) display.node->setLocalZOrder(static_cast<int>(i));

@@ -82,6 +82,7 @@ private:
     engine::Color4F _color = engine::Color4F::WHITE;
     float _zOrder = 0;
     std::optional<float> _unkeyedZOrder;  ///< While a key holds the z order.
+    unsigned _rank = 0;                   ///< Orders slots of equal z as their armature received them.
     int _index = 0;
     bool _shown = true;
 };

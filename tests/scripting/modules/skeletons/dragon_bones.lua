@@ -117,8 +117,9 @@ test("keys switch, hide and tint displays, and child armatures play along", func
       <armature name="wheel"><bone name="rim"/><skin><slot name="rim" parent="rim"><display name="glove"/></slot></skin>
         <animation name="roll" duration="10"><timeline name="rim"><frame duration="10"><transform/></frame>
           <frame duration="0"><transform x="50"/></frame></timeline></animation></armature>
-      <armature name="cart"><bone name="axle"/><skin><slot name="axle" parent="axle">
-          <display name="wheel" type="armature"/><display name="glove"/></slot></skin>
+      <armature name="cart"><bone name="axle"/><bone name="board"/><skin><slot name="axle" parent="axle">
+          <display name="wheel" type="armature"/><display name="glove"/></slot>
+        <slot name="board" parent="board"><display name="glove"/></slot></skin>
         <animation name="roll" duration="10"/>
         <animation name="break" duration="10"><timeline name="axle">
           <frame duration="5" displayIndex="1" z="5"><colorTransform aM="0"/></frame><frame duration="5" hide="1"/>
@@ -133,6 +134,7 @@ test("keys switch, hide and tint displays, and child armatures play along", func
     node:getAnimation():gotoAndPlay("roll")
     node:advanceTime(0.5)
     expectEqual({axle:getDisplayIndex(), axle:getZOrder()}, {0, 0})
+    expectEqual(axle:getCCDisplay():getLocalZOrder(), 0)  -- As before the key; slots of equal z keep their order.
     expectNear(axle:getCCChildArmature():getCCSlot("rim"):getGlobalPosition(), {x = 25, y = 0})
     expect(factory:getTextureDisplay("glove", "rig", nil))
 end)
