@@ -302,14 +302,22 @@ TEST_F(BuilderTest, ARootGetsItsOutletsAndOwnCustomPropertiesAndIsToldLast) {
     EXPECT_THAT(owner->loaded, ElementsAre(2));
 }
 
-TEST_F(BuilderTest, APlayingSubDocumentThatNoPropertyTakesDies) {
+TEST_F(BuilderTest, APlayingSubDocumentThatNoPropertyKeepsDies) {
     writeFile("part.ccbi", document(turningNode(), {sequence("turn", 0, 1.0)}, 0));
-    const std::size_t before = livingObjectCount();
-    ASSERT_TRUE(load(document(node("CCNode", {.properties = {property(Type::SubDocument, "other", "part")}}))));
+    const std::string part = property(Type::SubDocument, "ccbFile", "part");
+    const std::string declined = node("CCNode", {.properties = {property(Type::SubDocument, "other", "part")}});
+    const std::string replaced = node("CCBFile", {.properties = {part, part}});
+    for (const std::string& top : {declined, replaced}) {
+        const std::size_t before = livingObjectCount();
+        Node* loaded = load(document(top));
+        ASSERT_TRUE(loaded) << logged;
+        scene().addChild(loaded);
+        step();
+        loaded->removeFromParent();
+        step();
+        EXPECT_EQ(livingObjectCount(), before);
+    }
     EXPECT_THAT(logged, testing::HasSubstr("Unexpected property: 'other'!"));
-    step();
-    step();
-    EXPECT_EQ(livingObjectCount(), before);
 }
 
 TEST_F(BuilderTest, SheetFramesComeFromUnderTheRootPathAndReturnToTheirBase) {

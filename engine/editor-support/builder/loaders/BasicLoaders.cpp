@@ -1,5 +1,6 @@
 #include "engine/editor-support/builder/loaders/BasicLoaders.h"
 
+#include "engine/editor-support/builder/CCBReader.h"
 #include "engine/editor-support/builder/timeline/KeyframeActions.h"
 #include "engine/foundation/NumberCast.h"
 
@@ -104,7 +105,13 @@ void Scale9SpriteLoader::onHandleFloat(const Property& property, float value) {
 }
 
 void CCBFileLoader::onHandleSubDocument(const Property& property, Node* root) {
-    if (!property.set("ccbFile", &CCBFile::setCCBFileNode, root)) LoaderOf::onHandleSubDocument(property, root);
+    auto* placeholder = property.of<CCBFile>("ccbFile");
+    if (!placeholder) return LoaderOf::onHandleSubDocument(property, root);
+    // A second sub-document displaces the first, which its playing actions would otherwise keep.
+    if (Node* displaced = placeholder->getCCBFileNode(); displaced && displaced != root) {
+        property.reader.dropSubDocument(*displaced);
+    }
+    placeholder->setCCBFileNode(root);
 }
 
 }  // namespace builder
