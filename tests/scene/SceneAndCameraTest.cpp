@@ -5,6 +5,8 @@
 #include "engine/scene/PhysicsLink.h"
 #include "engine/scene/ProtectedNode.h"
 #include "engine/scene/ScreenCapture.h"
+#include "engine/scene/grids/Grid3D.h"
+#include "engine/scene/grids/NodeGrid.h"
 #include "tests/scene/SceneTest.h"
 
 namespace engine::test {
@@ -27,6 +29,29 @@ TEST_F(SceneTest, EachCameraDrawsItsOwnNodesAndTheDefaultOneGoesLast) {
     EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
     second->removeFromParent();
     EXPECT_EQ(drawFrame().count(Color4B::GREEN), 0);
+}
+
+TEST_F(SceneTest, AGridLeavesTheProjectionOfTheCameraThatDrawsIt) {
+    Camera* zoom = Camera::createOrthographic(240, 160, -1, 1);
+    zoom->setCameraFlag(2);
+    scene().addChild(zoom);
+    NodeGrid* grid = NodeGrid::create();
+    grid->setGrid(Grid3D::create({1, 1}));
+    grid->getGrid()->setActive(true);
+    grid->addChild(box(Color4B::RED, {200, 200, 10, 10}));
+    const auto addZoomed = [this](const Color4B& color, float x) {
+        Node* zoomed = box(color, {x, 0, 10, 10});
+        zoomed->setCameraMask(2);
+        scene().addChild(zoomed);
+    };
+    addZoomed(Color4B::GREEN, 0);  // Drawn before the grid,
+    scene().addChild(grid);
+    addZoomed(Color4B::BLUE, 20);  // and after it.
+
+    const Frame frame = drawFrame();
+    EXPECT_EQ(frame.count(Color4B::GREEN), 400);
+    EXPECT_EQ(frame.count(Color4B::BLUE), 400);
+    EXPECT_EQ(frame.count(Color4B::RED), 100);
 }
 
 TEST_F(SceneTest, ASubtreeHiddenFromTheFirstCameraStillFollowsItsParent) {

@@ -1,5 +1,7 @@
 #include "engine/scene/grids/GridBase.h"
 
+#include <utility>
+
 #include "engine/foundation/NumberCast.h"
 #include "engine/main-loop/Director.h"
 #include "engine/math/Mat4.h"
@@ -69,7 +71,12 @@ void GridBase::set2DProjection() {
 
 void GridBase::beforeDraw() {
     if (!_grabber) return;
-    _savedProjection = Director::getInstance()->getProjection();
+    Director* director = Director::getInstance();
+    if (!_savedView) {
+        _savedView = SavedView{director->getProjection(), director->getMatrix(MatrixStack::Projection),
+                               director->getMatrix(MatrixStack::ModelView)};
+        glGetIntegerv(GL_VIEWPORT, _savedView->viewport.data());
+    }
     set2DProjection();
     _grabber->beginCapture();
 }
@@ -77,11 +84,19 @@ void GridBase::beforeDraw() {
 void GridBase::afterDraw(Node* /*target*/) {
     if (!_grabber) return;
     _grabber->endCapture();
-    Director::getInstance()->setProjection(_savedProjection);
+    Director* director = Director::getInstance();
+    director->setProjection(_savedView ? _savedView->projection : director->getProjection());
     GLStateCache::bindTexture2D(_texture->getName());
     beforeBlit();
     blit();
     afterBlit();
+
+    // The commands after this one draw with the matrices of the pass, which may belong to another camera.
+    if (const std::optional<SavedView> saved = std::exchange(_savedView, std::nullopt)) {
+        director->loadMatrix(MatrixStack::Projection, saved->projectionMatrix);
+        director->loadMatrix(MatrixStack::ModelView, saved->modelView);
+        glViewport(saved->viewport[0], saved->viewport[1], saved->viewport[2], saved->viewport[3]);
+    }
 }
 
 }  // namespace engine

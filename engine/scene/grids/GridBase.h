@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
+#include <optional>
+
 #include "engine/foundation/Ref.h"
 #include "engine/foundation/RefPtr.h"
+#include "engine/math/Mat4.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Projection.h"
@@ -77,7 +81,14 @@ private:
     Size _gridSize;
     Vec2 _step;
     int _reuseCount = 0;
-    Projection _savedProjection = Projection::Perspective;
+    /// What `beforeDraw` found, for `afterDraw` to put back.
+    struct SavedView {
+        Projection projection;
+        Mat4 projectionMatrix;
+        Mat4 modelView;
+        std::array<int, 4> viewport{};
+    };
+    std::optional<SavedView> _savedView;
     bool _active = false;
     bool _textureFlipped = false;
 };

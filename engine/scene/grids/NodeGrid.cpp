@@ -1,6 +1,9 @@
 #include "engine/scene/grids/NodeGrid.h"
 
+#include <optional>
+
 #include "engine/main-loop/Director.h"
+#include "engine/main-loop/ScopedMatrix.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/grids/GridBase.h"
 
@@ -39,14 +42,19 @@ void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
 
 void NodeGrid::visitThroughGrid(Renderer* renderer, uint32_t flags) {
     const VisitScope scope(_modelViewTransform);
-    Director* director = Director::getInstance();
-    const Director::Projection projection = director->getProjection();
     GridBase* grid = activeGrid();
-
-    if (grid) grid->set2DProjection();
+    // The subtree is queued under the capture's projection, and the rest of the pass under the camera's again.
+    std::optional<ScopedMatrix> projection;
+    if (grid) {
+        projection.emplace(MatrixStack::Projection);
+        grid->set2DProjection();
+    }
     if (const RefPtr<Node> target = _gridTarget) target->visit(renderer, _modelViewTransform, flags);
     visitContent(renderer, flags);
-    if (grid) director->setProjection(projection);
+    if (grid) {
+        projection.reset();
+        Director::getInstance()->setViewport();
+    }
 }
 
 void NodeGrid::drawGridBegin() {
