@@ -26,6 +26,14 @@ extern "C" const char* __asan_default_options() {
 }
 #endif
 
+#ifdef __SANITIZE_THREAD__
+/// Pango matches fonts on a thread of its own and hands the answer back through glib's futex locks, which the
+/// sanitizer cannot see. Nothing of our own belongs in this list either.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libpango-1.0.so\nrace:libpangoft2-1.0.so\nrace:libglib-2.0.so\nrace:libfontconfig.so\n";
+}
+#endif
+
 namespace engine {
 namespace {
 
