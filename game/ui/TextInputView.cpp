@@ -75,12 +75,21 @@ void TextInputView::keyboardDidShow(IMEKeyboardNotificationInfo&) {
     IMEDispatcher::sharedDispatcher()->setAccessory(this);
     layoutSubviews();
     scene->addChild(_bar, kTopmost);
+    // The bar belongs to the keyboard, not to a scene, so it moves into any scene that replaces this one.
+    Director::getInstance()->addHook(Director::Hook::EveryLoop, this, [this] { followRunningScene(); });
 
     auto* cover = EventListenerTouchOneByOne::create();
     cover->setSwallowTouches(true);
     cover->onTouchBegan = [](Touch*, Event*) { return true; };
     cover->onTouchEnded = [this](Touch* touch, Event*) { tapped(touch); };
     _bar->getEventDispatcher()->addEventListenerWithSceneGraphPriority(cover, _bar);
+}
+
+void TextInputView::followRunningScene() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!_bar || !scene || _bar->getParent() == scene) return;
+    _bar->removeFromParentAndCleanup(false);
+    scene->addChild(_bar, kTopmost);
 }
 
 void TextInputView::layoutSubviews() {
@@ -131,6 +140,7 @@ void TextInputView::onDoneButtonTapped() {
 void TextInputView::hide() {
     const RefPtr<Node> bar = std::move(_bar);
     if (!bar) return;
+    if (Director* director = Director::getExistingInstance()) director->removeHooks(this);
     IMEDispatcher::sharedDispatcher()->setAccessory(nullptr);
     bar->getEventDispatcher()->removeEventListenersForTarget(bar);
     bar->removeFromParent();

@@ -34,6 +34,7 @@ public:
     const std::string& getContentText() override { return _text; }
 
 private:
+    void followRunningScene();
     void layoutSubviews();
     void showText();
     void tapped(engine::Touch* touch);

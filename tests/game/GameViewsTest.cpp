@@ -68,6 +68,23 @@ TEST_F(GameViewsTest, TheInputBarTakesTheTypingAndHandsItBack) {
     EXPECT_EQ(field->getString(), "");
 }
 
+TEST_F(GameViewsTest, TheInputBarStaysUpWhenTheSceneChanges) {
+    const TextInputView& bar = *TextInputView::sharedInstance();
+    auto* field = makeAutoreleased<TextFieldTTF>();
+    field->initWithPlaceHolder("", "Helvetica", 12);
+    scene().addChild(field);
+    step();
+    field->attachWithIME();
+    step();
+    ASSERT_TRUE(bar.isShown());
+
+    director().replaceScene(Scene::create());
+    step();
+    step();
+    tap({450, 15});
+    EXPECT_FALSE(bar.isShown()) << "Done lies on the new scene too";
+}
+
 TEST(WebViewTest, ShowsOneWebPageAndNothingElse) {
     std::vector<std::string> opened;
     const RefPtr<WebView> view = makeRef<WebView>([&](const std::string& url) { return opened.push_back(url), true; });
