@@ -45,6 +45,7 @@ Camera::~Camera() {
 
 bool Camera::initDefault() {
     const Director* director = Director::getInstance();
+    _madeFor = DefaultView{director->getProjection(), director->getWinSize()};
     const auto [width, height] = director->getWinSize();
     switch (director->getProjection()) {
         case Director::Projection::Perspective:
@@ -60,6 +61,13 @@ bool Camera::initDefault() {
         case Director::Projection::Custom: break;
     }
     return true;
+}
+
+bool Camera::refreshDefault() {
+    const Director* director = Director::getInstance();
+    const bool madeForThese = _madeFor && _madeFor->projection == director->getProjection() &&
+                              _madeFor->window.equals(director->getWinSize());
+    return !madeForThese && initDefault();
 }
 
 void Camera::setPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/foundation/WeakRef.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Projection.h"
 
 namespace engine {
 
@@ -24,6 +27,9 @@ public:
     ~Camera() override;
 
     bool initDefault();
+    /// `initDefault` again, unless the camera was made for the Director's present projection and window already, since
+    /// a script may have moved it meanwhile. Answers whether it was made anew.
+    bool refreshDefault();
 
     Type getType() const { return _type; }
     uint16_t getCameraFlag() const { return _cameraFlag; }
@@ -50,7 +56,14 @@ private:
 
     static inline Camera* _visitingCamera = nullptr;
 
+    /// The projection and window size that `initDefault` last made the camera for.
+    struct DefaultView {
+        Projection projection;
+        Size window;
+    };
+
     WeakRef<Scene> _scene;
+    std::optional<DefaultView> _madeFor;
     Mat4 _projection;
     mutable Mat4 _view;
     mutable Mat4 _viewInverse;  ///< The node-to-world matrix from which `_view` was made.

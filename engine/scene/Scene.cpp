@@ -102,7 +102,8 @@ Camera* Scene::getDefaultCamera() const {
 }
 
 void Scene::onProjectionChanged() {
-    _defaultCamera->initDefault();
+    // Render textures and grids set the same projection again in every frame, which calls for no new camera.
+    if (!_defaultCamera->refreshDefault()) return;
     // The window may have another size now, so what is on screen must be found anew.
     _transformUpdated = true;
 }

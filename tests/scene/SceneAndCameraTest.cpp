@@ -5,6 +5,7 @@
 #include "engine/scene/PhysicsLink.h"
 #include "engine/scene/ProtectedNode.h"
 #include "engine/scene/ScreenCapture.h"
+#include "engine/scene/drawing/RenderTexture.h"
 #include "engine/scene/grids/Grid3D.h"
 #include "engine/scene/grids/NodeGrid.h"
 #include "tests/scene/SceneTest.h"
@@ -52,6 +53,23 @@ TEST_F(SceneTest, AGridLeavesTheProjectionOfTheCameraThatDrawsIt) {
     EXPECT_EQ(frame.count(Color4B::GREEN), 400);
     EXPECT_EQ(frame.count(Color4B::BLUE), 400);
     EXPECT_EQ(frame.count(Color4B::RED), 100);
+}
+
+TEST_F(SceneTest, AMovedDefaultCameraStaysWhereItIsUntilTheProjectionChanges) {
+    scene().addChild(box(Color4B::RED, {100, 50, 40, 30}));
+    scene().getDefaultCamera()->setPosition(50, 0);
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(50, 50, 40, 30));
+
+    // Render textures and grids set the same projection again.
+    RenderTexture* picture = RenderTexture::create(8, 8);
+    picture->begin();
+    picture->end();
+    director().setProjection(director().getProjection());
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(50, 50, 40, 30));
+
+    const bool flat = director().getProjection() == Director::Projection::Orthographic;
+    director().setProjection(flat ? Director::Projection::Perspective : Director::Projection::Orthographic);
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(100, 50, 40, 30));
 }
 
 TEST_F(SceneTest, ASubtreeHiddenFromTheFirstCameraStillFollowsItsParent) {
