@@ -45,7 +45,6 @@ Camera::~Camera() {
 
 bool Camera::initDefault() {
     const Director* director = Director::getInstance();
-    _madeFor = DefaultView{director->getProjection(), director->getWinSize()};
     const auto [width, height] = director->getWinSize();
     switch (director->getProjection()) {
         case Director::Projection::Perspective:
@@ -60,6 +59,7 @@ bool Camera::initDefault() {
             break;
         case Director::Projection::Custom: break;
     }
+    _madeFor = DefaultView{director->getProjection(), director->getWinSize(), getNodeToParentTransform()};
     return true;
 }
 
@@ -68,6 +68,10 @@ bool Camera::refreshDefault() {
     const bool madeForThese = _madeFor && _madeFor->projection == director->getProjection() &&
                               _madeFor->window.equals(director->getWinSize());
     return !madeForThese && initDefault();
+}
+
+bool Camera::isInDefaultPlace() const {
+    return _madeFor && getNodeToWorldTransform() == _madeFor->placement;
 }
 
 void Camera::setPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane) {

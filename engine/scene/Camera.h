@@ -30,6 +30,9 @@ public:
     /// `initDefault` again, unless the camera was made for the Director's present projection and window already, since
     /// a script may have moved it meanwhile. Answers whether it was made anew.
     bool refreshDefault();
+    /// Whether the camera still stands, in the space of its tree's root, where `initDefault` put it. Only then does
+    /// it show what the Director's projection alone would show.
+    bool isInDefaultPlace() const;
 
     Type getType() const { return _type; }
     uint16_t getCameraFlag() const { return _cameraFlag; }
@@ -60,6 +63,7 @@ private:
     struct DefaultView {
         Projection projection;
         Size window;
+        Mat4 placement;
     };
 
     WeakRef<Scene> _scene;

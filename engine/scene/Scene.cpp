@@ -86,7 +86,10 @@ void Scene::render(Renderer* renderer) {
 void Scene::renderThrough(Camera& camera, Renderer* renderer) {
     const ScopedMatrix projection(MatrixStack::Projection, camera.getViewProjectionMatrix());
     Camera::_visitingCamera = &camera;
-    if (&camera == _defaultCamera) renderer->setCullingArea(Director::getInstance()->getWinSize());
+    // What is off the window is only known while the default camera looks at it as it was made to.
+    if (&camera == _defaultCamera && camera.isInDefaultPlace()) {
+        renderer->setCullingArea(Director::getInstance()->getWinSize());
+    }
 
     // The scene's transform counts twice here, because the cameras move with it and cancel it once.
     const Mat4 transform = getNodeToParentTransform();

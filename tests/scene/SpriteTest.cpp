@@ -151,6 +151,18 @@ TEST_F(SpriteTest, CullingKeepsUpWhenAnotherCameraVisitsFirst) {
     EXPECT_EQ(drawCalls(), 0);
 }
 
+TEST_F(SpriteTest, NothingIsCulledThatAMovedDefaultCameraBringsIntoView) {
+    Sprite* sprite = block('r', {600, 0});
+    scene().addChild(sprite);
+    step();
+    EXPECT_EQ(drawCalls(), 0);
+    scene().getDefaultCamera()->setPosition(300, 0);
+    EXPECT_EQ(look(300, 0, 1, 1), "r");
+    scene().getDefaultCamera()->setPosition(0, 0);
+    step();
+    EXPECT_EQ(drawCalls(), 0);
+}
+
 TEST_F(SpriteTest, ABatchDrawsItsWholeTreeInOneCall) {
     SpriteBatchNode* batch = addBatch();
     batch->setPosition(100, 100);
