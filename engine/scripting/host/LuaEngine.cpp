@@ -17,7 +17,7 @@ namespace engine {
 namespace {
 
 using HandlerType = ScriptHandlerMgr::HandlerType;
-using enum HandlerType;
+using enum ScriptHandlerMgr::HandlerType;
 
 LuaEngine* instance = nullptr;
 

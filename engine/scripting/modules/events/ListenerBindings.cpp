@@ -16,7 +16,7 @@
 namespace engine::lua {
 namespace {
 
-using enum HandlerType;
+using enum ScriptHandlerMgr::HandlerType;
 using OneByOne = EventListenerTouchOneByOne;
 using AllAtOnce = EventListenerTouchAllAtOnce;
 

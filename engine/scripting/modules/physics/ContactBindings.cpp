@@ -17,7 +17,7 @@ struct Convert<const PhysicsContactData*> {
 
 namespace {
 
-using enum HandlerType;
+using enum ScriptHandlerMgr::HandlerType;
 using Listener = EventListenerPhysicsContact;
 
 /// The callback of any phase. A handler that answers nothing rejects the contact.

@@ -9,7 +9,7 @@
 namespace engine::lua {
 namespace {
 
-using enum HandlerType;
+using enum ScriptHandlerMgr::HandlerType;
 using Settings = LayerInput::TouchSettings;
 
 /// (function [, multi-touch [, priority [, swallows]]]). It does not turn touches on.
