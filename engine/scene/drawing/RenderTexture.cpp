@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <limits>
+#include <optional>
 
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Log.h"
@@ -103,7 +104,8 @@ struct RenderTexture::Save {
 struct RenderTexture::Requests {
     struct OpenPass {
         Pass* pass;
-        std::uint32_t passNumber;  ///< The renderer's, at `begin`.
+        std::uint32_t passNumber;              ///< The renderer's, at `begin`.
+        std::optional<Size> outerCullingArea;  ///< The texture is not the window, so nothing is culled meanwhile.
     };
 
     CommandPool<Pass> passes;
@@ -191,15 +193,20 @@ void RenderTexture::begin() {
     renderer.pushGroup(pass.group.getRenderQueueID());
     renderer.addCommand(&pass.enterCommand);
     renderer.addCommand(&pass.leaveCommand);
-    _requests->open.push_back({&pass, renderer.getPassNumber()});
+    _requests->open.push_back({&pass, renderer.getPassNumber(), renderer.getCullingArea()});
+    renderer.setCullingArea(std::nullopt);
 }
 
 void RenderTexture::end() {
     if (_requests->open.empty()) return;
     Director& director = *Director::getInstance();
-    // Rendering closes any group left open.
-    if (_requests->open.back().passNumber == director.getRenderer()->getPassNumber())
-        director.getRenderer()->popGroup();
+    Renderer& renderer = *director.getRenderer();
+    const Requests::OpenPass& pass = _requests->open.back();
+    // Rendering closes any group left open, and the scene sets the culling anew for each pass.
+    if (pass.passNumber == renderer.getPassNumber()) {
+        renderer.popGroup();
+        renderer.setCullingArea(pass.outerCullingArea);
+    }
     _requests->open.pop_back();
     director.popMatrix(MatrixStack::Projection);
     director.popMatrix(MatrixStack::ModelView);

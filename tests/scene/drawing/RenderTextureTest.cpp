@@ -108,6 +108,20 @@ TEST_F(RenderTextureTest, AutoDrawRedrawsTheChildrenAndAVirtualViewportShiftsThe
     EXPECT_EQ(drawFrame().drawnBounds(), Rect(2, 3, 4, 4));
 }
 
+TEST_F(RenderTextureTest, WhatLiesOffTheWindowIsStillDrawnIntoALargerTexture) {
+    RenderTexture* texture = RenderTexture::create(128, 128);  // Twice the view's width and height.
+    scene().addChild(texture);
+    texture->setAutoDraw(true);
+    texture->setClearFlags(GL_COLOR_BUFFER_BIT);
+    Sprite* beyond = Sprite::create();
+    beyond->setTextureRect({0, 0, 8, 8});
+    beyond->setAnchorPoint(Vec2::ZERO);
+    beyond->setPosition(80, 8);
+    texture->addChild(beyond);
+    step();
+    EXPECT_EQ(pixelOf(*RefPtr<Image>::adopt(texture->newImage(false)), 84, 12), Color4B::WHITE);
+}
+
 TEST_F(RenderTextureTest, DepthAndStencilAreClearedInTheTexturesOwnBuffers) {
     RenderTexture& texture = shownTexture(8, 8, GL_DEPTH24_STENCIL8_OES);
     const auto passesBothTests = [&](float depth, int stencil) {
