@@ -1,4 +1,5 @@
 #include "engine/platform/GL.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/clipping/ClippingNode.h"
 #include "engine/scene/clipping/ClippingRectangleNode.h"
 #include "engine/scene/sprites/Sprite.h"
@@ -100,6 +101,20 @@ TEST_F(ClippingTest, TheScissorIsTheRegionsTrueWorldRectangle) {
     EXPECT_EQ(drawFrame().drawnBounds(), Rect(30, 60, 40, 20));
     clip->setClippingEnabled(false);
     EXPECT_EQ(drawFrame().count(Color4B::RED), 480 * 320);
+}
+
+TEST_F(ClippingTest, TheScissorGoesWhereTheCameraShowsTheRegion) {
+    ClippingRectangleNode* clip = scissored(flood(Color4B::RED), {0, 0, 100, 50});
+    clip->setPosition(150, 20);
+    scene().addChild(clip);
+    scene().getDefaultCamera()->setPosition(100, 0);
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(50, 20, 100, 50));
+
+    Camera* zoom = Camera::createOrthographic(240, 160, -1, 1);
+    zoom->setCameraFlag(2);
+    scene().addChild(zoom);
+    clip->setCameraMask(2);
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(300, 40, 180, 100));
 }
 
 }  // namespace
