@@ -69,6 +69,14 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     if (!skipsVisit(parentFlags)) Node::visit(renderer, parentTransform, parentFlags);
 }
 
+void ProtectedNode::setCameraMask(uint16_t mask, bool applyToChildren) {
+    Node::setCameraMask(mask, applyToChildren);
+    if (!applyToChildren) return;
+    for (Node* part : _protectedChildren) {
+        part->setCameraMask(mask, true);
+    }
+}
+
 void ProtectedNode::visitContent(Renderer* renderer, uint32_t flags) {
     sortAllChildren();
     sortAllProtectedChildren();

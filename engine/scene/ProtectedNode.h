@@ -28,6 +28,8 @@ public:
     using Node::visit;
     /// A camera that does not see this node sees none of its subtree.
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    /// Also gives the mask to the protected children, which would otherwise vanish from a camera that sees the node.
+    void setCameraMask(uint16_t mask, bool applyToChildren = true) override;
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;

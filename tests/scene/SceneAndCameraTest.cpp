@@ -83,6 +83,20 @@ TEST_F(SceneTest, ASubtreeHiddenFromTheFirstCameraStillFollowsItsParent) {
     EXPECT_EQ(drawFrame().drawnBounds(), Rect(50, 60, 10, 10));
 }
 
+TEST_F(SceneTest, AProtectedNodeGivesItsMaskToItsPartsToo) {
+    Camera* second = Camera::create();
+    second->setCameraFlag(2);
+    scene().addChild(second);
+    auto* widget = ProtectedNode::create();
+    widget->addProtectedChild(box(Color4B::RED, {0, 0, 10, 10}));
+    widget->addChild(box(Color4B::GREEN, {20, 0, 10, 10}));
+    scene().addChild(widget);
+    widget->setCameraMask(2);
+    const Frame frame = drawFrame();
+    EXPECT_EQ(frame.count(Color4B::RED), 100);
+    EXPECT_EQ(frame.count(Color4B::GREEN), 100);
+}
+
 TEST_F(SceneTest, BothProjectionsShowTheWindowAndACameraLooksWhereItIsTold) {
     scene().addChild(box(Color4B::RED, {100, 50, 40, 30}));
     Camera* camera = scene().getDefaultCamera();
