@@ -42,6 +42,22 @@ TEST_F(ClippingTest, AStencilShowsWhatItCoversOrTheRest) {
     EXPECT_EQ(drawFrame().drawnBounds(), Rect::ZERO);
 }
 
+TEST_F(ClippingTest, AStencilTakesTheMaskOfItsClippingNode) {
+    Camera* second = Camera::create();
+    second->setCameraFlag(2);
+    scene().addChild(second);
+    ClippingNode* clip = stencilled(flood(Color4B::RED), {10, 10, 20, 20});
+    scene().addChild(clip);
+    clip->setCameraMask(2);
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(10, 10, 20, 20));
+
+    ClippingNode* loop = stencilled(flood(Color4B::RED), {0, 0, 1, 1});
+    loop->getStencil()->addChild(loop);
+    loop->setCameraMask(4);
+    EXPECT_EQ(loop->getStencil()->getCameraMask(), 4);
+    loop->removeFromParent();
+}
+
 TEST_F(ClippingTest, NestedClipsIntersectAndTheOuterOneOutlastsTheInner) {
     using Clip = std::function<Node*(Node*, const Rect&)>;
     for (const Clip& outerClip : {Clip(stencilled), Clip(scissored)}) {

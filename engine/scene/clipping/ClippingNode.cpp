@@ -1,5 +1,6 @@
 #include "engine/scene/clipping/ClippingNode.h"
 
+#include <functional>
 #include <utility>
 
 namespace engine {
@@ -13,6 +14,14 @@ void setProgramOfTree(Node& node, GLProgram* program) {
 }
 
 }  // namespace
+
+template <class Notification>
+void ClippingNode::notifyStencil(Notification notification) {
+    const RefPtr<Node> stencil = _stencil;
+    if (!stencil || std::exchange(_busyWithStencil, true)) return;
+    std::invoke(notification, *stencil);
+    _busyWithStencil = false;
+}
 
 ClippingNode* ClippingNode::create() {
     return makeInitialized<ClippingNode>();
@@ -70,11 +79,9 @@ void ClippingNode::onExit() {
     Node::onExit();
 }
 
-void ClippingNode::notifyStencil(void (Node::*notification)()) {
-    const RefPtr<Node> stencil = _stencil;
-    if (!stencil || std::exchange(_busyWithStencil, true)) return;
-    (stencil.get()->*notification)();
-    _busyWithStencil = false;
+void ClippingNode::setCameraMask(uint16_t mask, bool applyToChildren) {
+    Node::setCameraMask(mask, applyToChildren);
+    if (applyToChildren) notifyStencil([mask](Node& stencil) { stencil.setCameraMask(mask, true); });
 }
 
 void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {

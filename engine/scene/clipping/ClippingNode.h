@@ -34,9 +34,13 @@ public:
 
     using Node::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    /// Also gives the mask to the stencil, which draws nothing for a camera that its own mask leaves out.
+    void setCameraMask(uint16_t mask, bool applyToChildren = true) override;
 
 private:
-    void notifyStencil(void (Node::*notification)());
+    /// Passes a notification, or any call on a node, on to the stencil, once even if the stencil leads back here.
+    template <class Notification>
+    void notifyStencil(Notification notification);
     void visitStencil(Renderer* renderer, uint32_t flags);
 
     RefPtr<Node> _stencil;
