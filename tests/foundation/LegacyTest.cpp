@@ -113,6 +113,10 @@ TEST_F(LegacyTest, DictionaryKeepsOrderAndWholeKeys) {
     EXPECT_EQ(static_cast<__Integer*>(copy->objectForKey(longKey))->getValue(), 2);
     copy->removeObjectForKey(longKey);
     EXPECT_EQ(copy->objectForKey(longKey), nullptr);
+
+    dictionary->setObject(dictionary, "itself");
+    EXPECT_EQ(static_cast<__Dictionary*>(dictionary->clone()->objectForKey("itself"))->count(), 0u);
+    dictionary->removeObjectForKey("itself");
 }
 
 }  // namespace

@@ -28,9 +28,12 @@ void __Dictionary::removeAllObjects() {
 
 __Dictionary* __Dictionary::clone() const {
     __Dictionary* copy = create();
+    if (_cloning) return copy;
+    _cloning = true;
     for (const Element& element : _elements) {
         copy->setObject(cloneOf(element.object), element.key);
     }
+    _cloning = false;
     return copy;
 }
 

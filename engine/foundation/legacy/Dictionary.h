@@ -42,6 +42,7 @@ private:
 
     std::list<Element> _elements;
     std::unordered_map<Key, std::list<Element>::iterator> _byKey;
+    mutable bool _cloning = false;  ///< A dictionary met again inside itself is copied empty.
 };
 
 }  // namespace engine
