@@ -75,6 +75,15 @@ void MenuItemToggle::unselected() {
     if (MenuItem* item = getSelectedItem()) item->unselected();
 }
 
+void MenuItemToggle::setCameraMask(uint16_t mask, bool applyToChildren) {
+    MenuItem::setCameraMask(mask, applyToChildren);
+    if (!applyToChildren || std::exchange(_maskingSubItems, true)) return;
+    for (MenuItem* item : _subItems) {
+        item->setCameraMask(mask, true);
+    }
+    _maskingSubItems = false;
+}
+
 void MenuItemToggle::setEnabled(bool enabled) {
     if (enabled == _enabled) return;
     MenuItem::setEnabled(enabled);

@@ -34,12 +34,15 @@ public:
     void selected() override;
     void unselected() override;
     void setEnabled(bool enabled) override;
+    /// Also gives the mask to the sub-items that are not shown, which are not children.
+    void setCameraMask(uint16_t mask, bool applyToChildren = true) override;
 
 private:
     bool isInside(const MenuItem* item) const;
 
     Vector<MenuItem*> _subItems;
     unsigned _selectedIndex = 0;
+    bool _maskingSubItems = false;  ///< A sub-item may lead back to this toggle.
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/menus/MenuItemSprite.h"
 #include "engine/menus/MenuItemToggle.h"
 #include "engine/renderer/textures/SpriteFrame.h"
+#include "engine/scene/Camera.h"
 #include "engine/text/Label.h"
 #include "tests/scene/SceneTest.h"
 
@@ -160,6 +161,20 @@ TEST_F(MenuItemTest, AToggleCyclesThroughItsSubItems) {
     const WeakRef<MenuItem> hidden = first;
     toggle->removeFromParent();
     EXPECT_EQ(hidden.get(), nullptr) << "its paused action must not keep it";
+}
+
+TEST_F(MenuItemTest, EverySubItemOfAToggleTakesItsCameraMask) {
+    Camera* aside = Camera::create();
+    aside->setCameraFlag(2);
+    aside->setPosition(-100, 0);
+    scene().addChild(aside);
+    MenuItemToggle* toggle = show(MenuItemToggle::create());
+    toggle->setSubItems(
+        {MenuItemSprite::create(face(Color4B::RED), nullptr), MenuItemSprite::create(face(Color4B::GREEN), nullptr)});
+    toggle->setSelectedIndex(0);
+    toggle->getParent()->setCameraMask(2);
+    toggle->activate();
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(330, 150, 20, 20));
 }
 
 }  // namespace

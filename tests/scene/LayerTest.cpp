@@ -2,6 +2,7 @@
 #include "engine/events/EventAcceleration.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/foundation/WeakRef.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/layers/LayerGradient.h"
 #include "engine/scene/layers/LayerMultiplex.h"
 #include "tests/scene/SceneTest.h"
@@ -98,6 +99,19 @@ TEST_F(LayerTest, MultiplexShowsOneLayerAndRefusesEmptySlots) {
     }
     EXPECT_EQ(drawOrder(), "second");
     layers->removeFromParent();
+}
+
+TEST_F(LayerTest, EveryLayerOfAMultiplexTakesItsCameraMask) {
+    Camera* aside = Camera::create();
+    aside->setCameraFlag(2);
+    aside->setPosition(-100, 0);
+    scene().addChild(aside);
+    LayerMultiplex* layers =
+        LayerMultiplex::createWithArray({box(Color4B::RED, {0, 0, 10, 10}), box(Color4B::GREEN, {0, 0, 10, 10})});
+    scene().addChild(layers);
+    layers->setCameraMask(2);
+    layers->switchTo(1);
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(100, 0, 10, 10));
 }
 
 }  // namespace

@@ -52,6 +52,15 @@ void LayerMultiplex::switchToAndReleaseMe(int index) {
     if (previous != _shown) _layers[previous].reset();
 }
 
+void LayerMultiplex::setCameraMask(uint16_t mask, bool applyToChildren) {
+    Layer::setCameraMask(mask, applyToChildren);
+    if (!applyToChildren || std::exchange(_maskingLayers, true)) return;
+    for (const RefPtr<Layer>& layer : _layers) {
+        if (layer) layer->setCameraMask(mask, true);
+    }
+    _maskingLayers = false;
+}
+
 Layer* LayerMultiplex::layerAt(int index) const {
     return static_cast<size_t>(index) < _layers.size() ? _layers[index].get() : nullptr;
 }

@@ -23,12 +23,15 @@ public:
     void switchTo(int index);
     /// Also lets go of the layer shown until now; its index stays empty.
     void switchToAndReleaseMe(int index);
+    /// Also gives the mask to the layers that are not shown, which are not children.
+    void setCameraMask(uint16_t mask, bool applyToChildren = true) override;
 
 private:
     Layer* layerAt(int index) const;
 
     std::vector<RefPtr<Layer>> _layers;
     int _shown = 0;
+    bool _maskingLayers = false;  ///< A layer may lead back to this one.
 };
 
 }  // namespace engine
