@@ -30,7 +30,8 @@ bool IMEDispatcher::attachDelegateWithIME(IMEDelegate* delegate) {
     if (!isRegistered(delegate) || (_attached && !_attached->canDetachWithIME())) return false;
     if (!isRegistered(delegate) || !delegate->canAttachWithIME()) return false;
     if (IMEDelegate* previous = std::exchange(_attached, nullptr)) previous->didDetachWithIME();
-    if (!isRegistered(delegate)) return false;
+    // A delegate that attached itself while the previous one heard of its detaching keeps the keyboard.
+    if (!isRegistered(delegate) || _attached) return false;
     _attached = delegate;
     delegate->didAttachWithIME();
     return true;

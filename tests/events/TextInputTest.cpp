@@ -11,7 +11,10 @@ struct Field : TextSink {
 
     bool canDetachWithIME() override { return !stubborn; }
     void didAttachWithIME() override { say("+"); }
-    void didDetachWithIME() override { say("-"); }
+    void didDetachWithIME() override {
+        say("-");
+        if (clingy) attachWithIME();
+    }
     void touchBeganWhileTyping() override { say("touch-"); }
     void keyboardWillShow(IMEKeyboardNotificationInfo&) override { say("show-"); }
     void keyboardDidHide(IMEKeyboardNotificationInfo&) override { say("hide-"); }
@@ -24,6 +27,7 @@ struct Field : TextSink {
     std::string name;
     Transcript& heard;
     bool stubborn = false;
+    bool clingy = false;  ///< Attaches itself again when it hears that it was detached.
     std::unique_ptr<Field>* victim = nullptr;  ///< Destroyed whenever this field hears anything.
 };
 
@@ -67,6 +71,16 @@ TEST_F(TextInputTest, AFieldDestroyedByTheOneItReplacesIsNotAttached) {
     a->victim = &b;
     EXPECT_FALSE(b->attachWithIME());
     typeText("lost");
+}
+
+TEST_F(TextInputTest, AFieldThatTakesTheKeyboardBackWhileDetachedKeepsIt) {
+    a->attachWithIME();
+    a->clingy = true;
+    EXPECT_FALSE(b->attachWithIME());
+    typeText("x");
+    EXPECT_EQ(heard.take(), "+a -a +a");
+    EXPECT_EQ(a->text, "x");
+    EXPECT_EQ(b->text, "");
 }
 
 }  // namespace
