@@ -27,7 +27,7 @@ struct Field : TextSink {
     std::string name;
     Transcript& heard;
     bool stubborn = false;
-    bool clingy = false;  ///< Attaches itself again when it hears that it was detached.
+    bool clingy = false;                       ///< Attaches itself again when it hears that it was detached.
     std::unique_ptr<Field>* victim = nullptr;  ///< Destroyed whenever this field hears anything.
 };
 
