@@ -1,6 +1,7 @@
 #include "engine/renderer/images/ImageTGA.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/foundation/ByteReader.h"
 #include "engine/foundation/FileUtils.h"
@@ -16,16 +17,29 @@ constexpr std::uint8_t kTopRowFirst = 0x20;
 constexpr std::uint8_t kRunPacket = 0x80;
 constexpr std::size_t kLongestPacket = 128;
 
-/// The pixels that a truncated file lacks stay as they are.
+/// Red and blue change places. A pixel of fewer than three bytes is grey or 16-bit and stays.
+void swapRedAndBlue(std::span<std::uint8_t> pixels, std::size_t pixelSize) {
+    for (std::size_t i = 0; pixelSize >= 3 && i < pixels.size(); i += pixelSize) {
+        std::swap(pixels[i], pixels[i + 2]);
+    }
+}
+
+/// The pixels that a truncated file lacks stay as they are. Red is put first as each value is read, so the work follows
+/// the size of the file rather than that of the picture.
 void expandRuns(ByteReader& reader, std::span<std::uint8_t> pixels, std::size_t pixelSize) {
+    std::array<std::uint8_t, 4> value{};
+    const std::span<std::uint8_t> pixel = std::span(value).first(pixelSize);
     while (!pixels.empty()) {
         const auto packet = reader.read<std::uint8_t>();
         const std::size_t count = std::min(packet % kLongestPacket + 1, pixels.size() / pixelSize);
-        ByteSpan value;
         for (std::size_t i = 0; i < count; ++i) {
-            if (i == 0 || !(packet & kRunPacket)) value = reader.readBytes(pixelSize);
-            if (!reader.ok()) return;
-            std::ranges::copy(value, pixels.begin());
+            if (i == 0 || !(packet & kRunPacket)) {
+                const ByteSpan read = reader.readBytes(pixelSize);
+                if (!reader.ok()) return;
+                std::ranges::copy(read, pixel.begin());
+                swapRedAndBlue(pixel, pixelSize);
+            }
+            std::ranges::copy(pixel, pixels.begin());
             pixels = pixels.subspan(pixelSize);
         }
     }
@@ -43,18 +57,20 @@ Status readPixels(ByteReader& reader, ImageTGA& tga) {
     } else {
         tga.imageData = reader.readArray<std::uint8_t>(size);
         if (!reader.ok()) return Status::SHORT_DATA;
-    }
-    for (std::size_t i = 0; pixelSize >= 3 && i < size; i += pixelSize) {
-        std::swap(tga.imageData[i], tga.imageData[i + 2]);
+        swapRedAndBlue(tga.imageData, pixelSize);
     }
     return Status::OK;
 }
 
+/// A row at a time, since a short file of runs can describe a large picture.
 void reverseRows(ImageTGA& tga) {
-    const std::ptrdiff_t rowSize = tga.width * (tga.pixelDepth / 8);
-    for (int y = 0; y < tga.height / 2; ++y) {
-        const auto row = tga.imageData.begin() + y * rowSize;
-        std::swap_ranges(row, row + rowSize, tga.imageData.end() - (y + 1) * rowSize);
+    const std::size_t rowSize = static_cast<std::size_t>(tga.width) * (tga.pixelDepth / 8);
+    const std::span<std::uint8_t> pixels = tga.imageData;
+    std::vector<std::uint8_t> spare(rowSize);
+    for (std::size_t top = 0, bottom = pixels.size() - rowSize; top < bottom; top += rowSize, bottom -= rowSize) {
+        std::ranges::copy(pixels.subspan(top, rowSize), spare.begin());
+        std::ranges::copy(pixels.subspan(bottom, rowSize), pixels.begin() + static_cast<std::ptrdiff_t>(top));
+        std::ranges::copy(spare, pixels.begin() + static_cast<std::ptrdiff_t>(bottom));
     }
 }
 
