@@ -61,10 +61,7 @@ void FrameConnection::receive() {
 }
 
 void FrameConnection::handOverFrames() {
-    engine::ByteSpan rest = engine::asBytes(_received);
-    while (MessageFrame::take(rest)) {
-    }
-    if (const std::size_t whole = _received.size() - rest.size()) {
+    if (const std::size_t whole = MessageFrame::wholeFramesSize(engine::asBytes(_received))) {
         _unacknowledged += whole;
         _listener.onFrames(_received.substr(0, whole));
         _received.erase(0, whole);

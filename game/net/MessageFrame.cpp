@@ -26,3 +26,10 @@ std::optional<MessageFrame> MessageFrame::take(engine::ByteSpan& stream) {
 bool MessageFrame::isOversized(engine::ByteSpan stream) {
     return engine::ByteReader(stream, std::endian::big).read<std::uint32_t>() > kMaxReceivedPayload;
 }
+
+std::size_t MessageFrame::wholeFramesSize(engine::ByteSpan stream) {
+    engine::ByteSpan rest = stream;
+    while (take(rest)) {
+    }
+    return stream.size() - rest.size();
+}

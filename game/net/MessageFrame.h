@@ -21,4 +21,6 @@ struct MessageFrame {
     static std::optional<MessageFrame> take(engine::ByteSpan& stream);
     /// Whether the stream's first frame announces more than we accept.
     static bool isOversized(engine::ByteSpan stream);
+    /// How many bytes at the start of `stream` are whole frames.
+    static std::size_t wholeFramesSize(engine::ByteSpan stream);
 };
