@@ -1,14 +1,22 @@
 // Readers that need no running engine.
 
 #include <cstdlib>
+#include <filesystem>
+#include <stop_token>
 
+#include "engine/assets-update/Installation.h"
 #include "engine/console/ConsoleInput.h"
+#include "engine/console/FileSend.pb.h"
 #include "engine/foundation/compression/ZipFile.h"
 #include "engine/foundation/compression/ZipUtils.h"
 #include "engine/foundation/files/PropertyList.h"
+#include "engine/scripting/host/loading/ChunkLoader.h"
 #include "engine/scripting/host/loading/ScriptCipher.h"
+#include "engine/scripting/host/runtime/LuaState.h"
 #include "fuzz/Target.h"
 #include "game/net/AMF3Serializer.h"
+#include "game/net/MessageFrame.h"
+#include "game/values/Params.h"
 #include "tests/renderer/images/ImageFiles.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ZipBytes.h"
@@ -16,7 +24,15 @@
 namespace engine::fuzz {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::string_literals;
+
+/// Two files in one input, with a line of dashes between them.
+std::pair<ByteSpan, ByteSpan> splitInTwo(ByteSpan input) {
+    constexpr std::string_view kDivider = "\n---\n";
+    const std::size_t end = std::min(asText(input).find(kDivider), input.size());
+    return {input.first(end), input.subspan(std::min(end + kDivider.size(), input.size()))};
+}
 
 void readArchive(ByteSpan input) {
     ZipUtils::inflateCCZBuffer(input);
@@ -84,13 +100,144 @@ void readConsoleInput(ByteSpan input) {
     }
 }
 
+/// The first byte chooses the size of the pieces in which the stream arrives. The connection hands over the whole
+/// frames that have come, and gives up on an oversized one; the socket takes them off one by one and decodes each
+/// payload.
+void readFrames(ByteSpan input) {
+    if (input.empty()) return;
+    const std::size_t piece = 1 + input[0];
+    std::string received;
+    for (ByteSpan rest = input.subspan(1); !rest.empty() && !MessageFrame::isOversized(asBytes(received));) {
+        received += asText(rest.first(std::min(piece, rest.size())));
+        rest = rest.subspan(std::min(piece, rest.size()));
+        const std::size_t whole = MessageFrame::wholeFramesSize(asBytes(received));
+        ByteSpan frames = asBytes(received).first(whole);
+        while (const auto frame = MessageFrame::take(frames)) {
+            Params body;
+            IOBuffer payload(frame->payload);
+            AMF3Serializer::readValue(payload, body.node());
+            if (frame->encode().size() != MessageFrame::kHeaderSize + frame->payload.size()) std::abort();
+        }
+        if (!frames.empty()) std::abort();
+        received.erase(0, whole);
+    }
+}
+
+/// Pieces of 4 bytes and of 256. The first payload is {k = 5} in AMF3.
+void addFrames(Seeds& seeds) {
+    const std::string payload = "\x0A\x0B\1\3k\x04\x05\1"s;
+    const std::string first = MessageFrame{7, asBytes(payload)}.encode();
+    const std::string empty = MessageFrame{65535, {}}.encode();
+    seeds.push_back("\x03"s + first + empty + first.substr(0, 12));
+    seeds.push_back("\xFF"s + empty + "\0\1\0\1\0\0"s);
+}
+
+/// The installed manifest and the wanted one. Nothing is fetched: the installation is stopped before it begins, so it
+/// only compares them, removes what the installed one lists and the wanted one does not, and stores the wanted one
+/// when nothing is missing. Uninstalling removes what the installed one lists. Nothing outside the storage may change.
+void readManifests(ByteSpan input) {
+    const auto [installedText, wantedText] = splitInTwo(input);
+    const auto installed = makeRef<extension::Manifest>(std::string(asText(installedText)));
+    const auto wanted = makeRef<extension::Manifest>(std::string(asText(wantedText)));
+    wanted->isNewerThan(*installed);
+
+    const test::TemporaryFolder root;
+    const fs::path storage = root.path() / "storage";
+    fs::create_directories(storage / "b");
+    for (const fs::path& file : {root.path() / "outside", storage / "a", storage / "b" / "c"}) {
+        replaceFile(file, asBytes("kept"));
+    }
+    std::stop_source stopped;
+    stopped.request_stop();
+    extension::Installation(storage, *installed, *wanted)
+        .run([](const extension::UpdateReport&) {}, stopped.get_token());
+    extension::Installation::uninstall(storage, *installed);
+    if (!fs::exists(root.path() / "outside") || std::distance(fs::directory_iterator(root.path()), {}) != 2)
+        std::abort();
+}
+
+void addManifests(Seeds& seeds) {
+    const std::string digest(64, 'a');
+    const std::string installed =
+        R"({"version": "1.9", "packageUrl": "http://127.0.0.1:1/", "assets": {"a": {"sha256": ")" + digest +
+        R"("}, "b/c": {"sha256": ")" + digest + R"(", "compressed": true}}})";
+    seeds.push_back(installed + "\n---\n" + installed);
+    seeds.push_back(installed + "\n---\n" + R"({"version": "1.10", "assets": {"d/./e": {"sha256": ")" +
+                    std::string(64, 'F') + R"("}}, "manifestUrl": "m", "versionUrl": "v"})");
+}
+
+/// What a development tool sends about a file, and what it hears back.
+void readFileSend(ByteSpan input) {
+    runtime::FileSendProtos piece;
+    runtime::FileSendComplete answer;
+    for (google::protobuf::MessageLite* message :
+         std::initializer_list<google::protobuf::MessageLite*>{&piece, &answer}) {
+        // The partial form, since the whole one logs every missing field.
+        const bool parsed = message->ParsePartialFromArray(input.data(), static_cast<int>(input.size()));
+        if (!parsed || !message->IsInitialized()) continue;
+        const std::string again = message->SerializeAsString();
+        if (!message->ParseFromString(again) || message->SerializeAsString() != again) std::abort();
+    }
+}
+
+void addFileSend(Seeds& seeds) {
+    seeds.push_back("\x0A\1a\x10\2\x18\3\x20\x80\x80\x80\x80\x10\x28\1\x30\6\x38\2\x42\1b\x48\x09"s);
+    seeds.push_back("\x0A\3a/b\x10\4\x18\x7F"s);
+}
+
+constexpr std::string_view kChunkKey = "key";
+constexpr std::string_view kChunkSign = "SIGN";
+
+/// An archive of scripts, or else one script; either may be enciphered. The chunks are loaded, never run.
+void readChunks(ByteSpan input) {
+    const test::TemporaryFolder folder;
+    const std::string path = folder.path() / "chunks.zip";
+    replaceFile(path, input);
+    ChunkLoader loader;
+    loader.setKeyAndSign(kChunkKey, kChunkSign);
+    const std::unique_ptr<lua_State, decltype(&lua_close)> state(luaL_newstate(), lua_close);
+    if (!loader.preloadArchive(state.get(), path)) loader.load(state.get(), input, "input");
+}
+
+std::string precompiled(const std::string& source) {
+    const std::unique_ptr<lua_State, decltype(&lua_close)> state(luaL_newstate(), lua_close);
+    std::string chunk;
+    luaL_loadstring(state.get(), source.c_str());
+    lua_dump(
+        state.get(),
+        [](lua_State*, const void* bytes, std::size_t size, void* into) {
+            static_cast<std::string*>(into)->append(static_cast<const char*>(bytes), size);
+            return 0;
+        },
+        &chunk);
+    return chunk;
+}
+
+void addChunks(Seeds& seeds) {
+    const auto enciphered = [](const std::string& plain) {
+        return std::string(kChunkSign) + std::string(asText(xxtea_encrypt(asBytes(plain), asBytes(kChunkKey))));
+    };
+    const std::string source = "local t = {...}\nreturn function(x) return #t + x, 'text', 1.5 end";
+    const std::string archive = test::zipBytes({{"a.lua", source}, {"b.luac", precompiled(source)}, {"c", "return ("}});
+    for (const std::string& seed : {source, precompiled(source), archive}) {
+        seeds.push_back(seed);
+        seeds.push_back(enciphered(seed));
+    }
+}
+
 }  // namespace
 
 std::vector<Target> dataTargets() {
     return {
-        {"archive", readArchive, addArchives}, {"property-list", readPropertyList, addBinaryPropertyList},
-        {"amf3", readMessage, addMessages},    {"script-cipher", readCipher, addCipherText},
+        {"archive", readArchive, addArchives},
+        {"property-list", readPropertyList, addBinaryPropertyList},
+        {"amf3", readMessage, addMessages},
+        {"script-cipher", readCipher, addCipherText},
         {"console", readConsoleInput},
+        {"message-frames", readFrames, addFrames},
+        {"update-manifest", readManifests, addManifests},
+        {"file-send", readFileSend, addFileSend},
+        {"lua-chunks", readChunks, addChunks},
     };
 }
 

@@ -23,7 +23,8 @@ std::string_view option(std::span<char*> arguments, std::string_view prefix) {
 
 Target choose(std::string_view name) {
     std::string names;
-    for (const auto& family : {dataTargets(), resourceTargets(), editorTargets(), skeletonTargets()}) {
+    for (const auto& family :
+         {dataTargets(), resourceTargets(), editorTargets(), skeletonTargets(), consoleTargets()}) {
         for (const Target& target : family) {
             if (target.name == name) return target;
             names.append(target.name) += '\n';

@@ -38,6 +38,10 @@ Stage::Stage() {
 }
 
 Stage::~Stage() {
+    if (!Director::getExistingInstance()) {
+        stopEngine();
+        return;
+    }
     running->scene().removeAllChildren();
     PoolManager::getInstance()->getCurrentPool()->clear();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
@@ -57,6 +61,10 @@ void Stage::show(Node* node) const {
     running->scene().addChild(node);
     running->step();
     running->step(0.1f);
+}
+
+bool Stage::stepUntil(const std::function<bool()>& done, float seconds) const {
+    return running->stepUntil(done, seconds);
 }
 
 }  // namespace engine::fuzz

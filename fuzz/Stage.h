@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/foundation/Data.h"
@@ -15,7 +16,8 @@ namespace engine::fuzz {
 class Stage {
 public:
     Stage();
-    /// Clears the scene and the core's caches, so that no input depends on an earlier one.
+    /// Clears the scene and the core's caches, so that no input depends on an earlier one. When a reader has ended the
+    /// Director, the next stage starts a new engine.
     ~Stage();
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
@@ -28,6 +30,8 @@ public:
 
     /// Updates and draws what a reader has made, if anything: a bad index often shows only then.
     void show(Node* node) const;
+    /// Runs frames until other threads have made `done` true. False when `seconds` of real time pass first.
+    bool stepUntil(const std::function<bool()>& done, float seconds) const;
 };
 
 }  // namespace engine::fuzz

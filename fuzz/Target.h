@@ -22,5 +22,6 @@ std::vector<Target> dataTargets();
 std::vector<Target> resourceTargets();
 std::vector<Target> editorTargets();
 std::vector<Target> skeletonTargets();
+std::vector<Target> consoleTargets();
 
 }  // namespace engine::fuzz
