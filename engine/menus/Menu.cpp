@@ -1,14 +1,50 @@
 #include "engine/menus/Menu.h"
 
 #include <functional>
+#include <optional>
 #include <ranges>
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouch.h"
 #include "engine/events/Touch.h"
 #include "engine/foundation/StringUtils.h"
+#include "engine/main-loop/Director.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
+namespace {
+
+/// The camera that draws the node last, and so on top: the default one when it sees the node, else the last other.
+const Camera* topCameraOf(const Node& node) {
+    const Scene* scene = node.getScene();
+    if (!scene) return nullptr;
+    const Camera* top = nullptr;
+    for (const Camera* camera : scene->getCameras()) {
+        if (!(camera->getCameraFlag() & node.getCameraMask())) continue;
+        const bool isDefault = camera->getCameraFlag() == Camera::kDefaultFlag;
+        if (!top || isDefault || top->getCameraFlag() != Camera::kDefaultFlag) top = camera;
+    }
+    return top;
+}
+
+/// Where a window point falls on the world's plane z = 0 as the camera shows it. Null when its ray runs along it.
+std::optional<Vec2> throughCamera(const Vec2& point, const Camera& camera) {
+    const Mat4 inverse = camera.getViewProjectionMatrix().getInversed();
+    const Size window = Director::getInstance()->getWinSize();
+    const Vec2 clip(point.x / window.width * 2 - 1, point.y / window.height * 2 - 1);
+    const auto atDepth = [&](float depth) {
+        const Vec4 world = inverse * Vec4(clip.x, clip.y, depth, 1);
+        return Vec3(world.x, world.y, world.z) / world.w;
+    };
+    const Vec3 nearest = atDepth(-1);
+    const Vec3 farthest = atDepth(1);
+    if (!(nearest.z != farthest.z)) return std::nullopt;
+    const Vec3 ground = nearest + (farthest - nearest) * (nearest.z / (nearest.z - farthest.z));
+    return Vec2(ground.x, ground.y);
+}
+
+}  // namespace
 
 Menu* Menu::createWithItemList(std::initializer_list<MenuItem*> items) {
     Vector<MenuItem*> listed;
@@ -53,7 +89,13 @@ std::string Menu::getDescription() const {
 
 MenuItem* Menu::itemForTouch(Touch* touch) const {
     if (!touch) return nullptr;
-    const Vec2 location = touch->getLocation();
+    Vec2 location = touch->getLocation();
+    // A camera that the Director's projection alone does not describe shows the items elsewhere.
+    if (const Camera* camera = topCameraOf(*this); camera && !camera->isInDefaultPlace()) {
+        const std::optional<Vec2> shown = throughCamera(location, *camera);
+        if (!shown) return nullptr;
+        location = *shown;
+    }
     for (Node* child : std::views::reverse(_children)) {
         auto* item = dynamic_cast<MenuItem*>(child);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;

@@ -1,5 +1,7 @@
 #include "engine/menus/Menu.h"
 
+#include "engine/scene/Camera.h"
+
 #include "tests/scene/SceneTest.h"
 
 namespace engine::test {
@@ -54,6 +56,23 @@ TEST_F(MenuTest, TheSelectionFollowsTheFingerAndOnlyALiftActivates) {
     touchCancel({140, 160});
     EXPECT_FALSE(left->isSelected());
     EXPECT_EQ(tapped({140, 160}), "left");
+}
+
+TEST_F(MenuTest, ATouchFindsTheItemWhereTheCameraShowsIt) {
+    addItem("item", {-100, -100});
+    for (const auto projection : {Director::Projection::Orthographic, Director::Projection::Perspective}) {
+        director().setProjection(projection);
+        Camera* camera = scene().getDefaultCamera();
+        camera->setPositionX(camera->getPositionX() + 100);
+        EXPECT_EQ(tapped({40, 60}), "item");
+        EXPECT_EQ(tapped({140, 60}), "");
+    }
+
+    Camera* zoom = Camera::createOrthographic(240, 160, -1, 1);
+    zoom->setCameraFlag(2);
+    scene().addChild(zoom);
+    menu->setCameraMask(2);
+    EXPECT_EQ(tapped({280, 120}), "item");
 }
 
 TEST_F(MenuTest, TheLastVisibleEnabledItemIsHitAndTheTouchIsSwallowed) {
