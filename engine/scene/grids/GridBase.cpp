@@ -72,11 +72,9 @@ void GridBase::set2DProjection() {
 void GridBase::beforeDraw() {
     if (!_grabber) return;
     Director* director = Director::getInstance();
-    if (!_savedView) {
-        _savedView = SavedView{director->getProjection(), director->getMatrix(MatrixStack::Projection),
-                               director->getMatrix(MatrixStack::ModelView)};
-        glGetIntegerv(GL_VIEWPORT, _savedView->viewport.data());
-    }
+    _savedView = SavedView{director->getProjection(), director->getMatrix(MatrixStack::Projection),
+                           director->getMatrix(MatrixStack::ModelView)};
+    glGetIntegerv(GL_VIEWPORT, _savedView->viewport.data());
     set2DProjection();
     _grabber->beginCapture();
 }
