@@ -2,6 +2,7 @@
 #   SOURCES   the folder's .cpp files
 #   DEPENDS   targets that it uses
 #   PACKAGES  pkg-config names of the system libraries that it uses
+#   HEADERS   pkg-config names of system libraries that it opens itself: only their headers are used at build time
 
 find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
@@ -29,15 +30,20 @@ target_link_libraries(test_headers PRIVATE GTest::gmock_main)
 
 # Adds a folder to a target that several folders share.
 function(lantern_sources target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEPENDS;PACKAGES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEPENDS;PACKAGES;HEADERS")
     target_sources(${target} PRIVATE ${arg_SOURCES})
     target_link_libraries(${target} PUBLIC ${arg_DEPENDS})
-    foreach(package IN LISTS arg_PACKAGES)
+    foreach(package IN LISTS arg_PACKAGES arg_HEADERS)
         string(MAKE_C_IDENTIFIER ${package} name)
         if(NOT TARGET PkgConfig::${name})
             pkg_check_modules(${name} REQUIRED QUIET IMPORTED_TARGET GLOBAL ${package})
         endif()
-        target_link_libraries(${target} PUBLIC PkgConfig::${name})
+        if(package IN_LIST arg_HEADERS)
+            target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:PkgConfig::${name},INTERFACE_INCLUDE_DIRECTORIES>)
+            target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:PkgConfig::${name},INTERFACE_COMPILE_OPTIONS>)
+        else()
+            target_link_libraries(${target} PUBLIC PkgConfig::${name})
+        endif()
     endforeach()
 endfunction()
 

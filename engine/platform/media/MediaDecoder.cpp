@@ -1,17 +1,10 @@
 #include "engine/platform/media/MediaDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "engine/foundation/NumberCast.h"
+#include "engine/platform/media/CodecLibraries.h"
 
 namespace engine {
 namespace {
@@ -27,31 +20,34 @@ constexpr double kPrerollSeconds = 0.2;
 /// The colour converter works in blocks, and may write past the last pixel.
 constexpr std::size_t kScalerSlack = 256;
 
+/// Only called once `open` has found the libraries.
+const CodecLibraries& av() {
+    return *CodecLibraries::get();
+}
+
 }  // namespace
 
 void MediaDecoder::Free::operator()(AVFormatContext* container) const {
-    avformat_close_input(&container);
+    av().avformat_close_input(&container);
 }
 void MediaDecoder::Free::operator()(AVCodecContext* codec) const {
-    avcodec_free_context(&codec);
+    av().avcodec_free_context(&codec);
 }
 void MediaDecoder::Free::operator()(AVPacket* packet) const {
-    av_packet_free(&packet);
+    av().av_packet_free(&packet);
 }
 void MediaDecoder::Free::operator()(AVFrame* frame) const {
-    av_frame_free(&frame);
+    av().av_frame_free(&frame);
 }
 void MediaDecoder::Free::operator()(SwrContext* resampler) const {
-    swr_free(&resampler);
+    av().swr_free(&resampler);
 }
 void MediaDecoder::Free::operator()(SwsContext* scaler) const {
-    sws_freeContext(scaler);
+    av().sws_freeContext(scaler);
 }
 
 std::unique_ptr<MediaDecoder> MediaDecoder::open(const MediaSource& source, Track track, std::stop_token stop) {
-    static std::once_flag once;
-    std::call_once(once, av_log_set_level, AV_LOG_QUIET);
-
+    if (!CodecLibraries::get()) return nullptr;
     std::unique_ptr<MediaDecoder> decoder(new MediaDecoder(std::move(stop)));
     return decoder->openContainer(source) && decoder->openTrack(track) ? std::move(decoder) : nullptr;
 }
@@ -59,44 +55,44 @@ std::unique_ptr<MediaDecoder> MediaDecoder::open(const MediaSource& source, Trac
 bool MediaDecoder::openContainer(const MediaSource& source) {
     const std::string url = (source.kind == MediaSource::Kind::File ? "file:" : "") + source.location;
     const bool local = url.starts_with("file:");
-    AVFormatContext* container = avformat_alloc_context();
+    AVFormatContext* container = av().avformat_alloc_context();
     if (!container) return false;
     container->interrupt_callback = {
         [](void* stop) -> int { return static_cast<std::stop_token*>(stop)->stop_requested(); }, &_stop};
 
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", local ? "file" : kNetworkProtocols, 0);
-    av_dict_set(&options, "format_whitelist", kFileFormats, 0);
+    av().av_dict_set(&options, "protocol_whitelist", local ? "file" : kNetworkProtocols, 0);
+    av().av_dict_set(&options, "format_whitelist", kFileFormats, 0);
     if (!local) {
-        av_dict_set(&options, "format_whitelist", ",hls", AV_DICT_APPEND);
-        av_dict_set(&options, "tls_verify", "1", 0);
-        av_dict_set(&options, "rw_timeout", kNetworkTimeoutMicroseconds, 0);
+        av().av_dict_set(&options, "format_whitelist", ",hls", AV_DICT_APPEND);
+        av().av_dict_set(&options, "tls_verify", "1", 0);
+        av().av_dict_set(&options, "rw_timeout", kNetworkTimeoutMicroseconds, 0);
     }
-    avformat_open_input(&container, url.c_str(), nullptr, &options);  // Frees the container when it fails.
-    av_dict_free(&options);
+    av().avformat_open_input(&container, url.c_str(), nullptr, &options);  // Frees the container when it fails.
+    av().av_dict_free(&options);
     _container.reset(container);
-    return container && avformat_find_stream_info(container, nullptr) >= 0;
+    return container && av().avformat_find_stream_info(container, nullptr) >= 0;
 }
 
 bool MediaDecoder::openTrack(Track track) {
     const AVCodec* codec = nullptr;
     const AVMediaType type = track == Track::Sound ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO;
-    const int index = av_find_best_stream(_container.get(), type, -1, -1, &codec, 0);
+    const int index = av().av_find_best_stream(_container.get(), type, -1, -1, &codec, 0);
     if (index < 0) return false;
     _stream = _container->streams[index];
     for (unsigned i = 0; i < _container->nb_streams; ++i) {
         if (_container->streams[i] != _stream) _container->streams[i]->discard = AVDISCARD_ALL;
     }
 
-    _codec.reset(avcodec_alloc_context3(codec));
-    _packet.reset(av_packet_alloc());
-    _frame.reset(av_frame_alloc());
-    if (!_codec || !_packet || !_frame || avcodec_parameters_to_context(_codec.get(), _stream->codecpar) < 0) {
+    _codec.reset(av().avcodec_alloc_context3(codec));
+    _packet.reset(av().av_packet_alloc());
+    _frame.reset(av().av_frame_alloc());
+    if (!_codec || !_packet || !_frame || av().avcodec_parameters_to_context(_codec.get(), _stream->codecpar) < 0) {
         return false;
     }
     _codec->pkt_timebase = _stream->time_base;
     _codec->max_pixels = kMostPixels;
-    if (avcodec_open2(_codec.get(), codec, nullptr) < 0) return false;
+    if (av().avcodec_open2(_codec.get(), codec, nullptr) < 0) return false;
 
     _sampleRate = _codec->sample_rate;
     _channels = std::min(_codec->ch_layout.nb_channels, 2);
@@ -119,10 +115,10 @@ double MediaDecoder::frameTime() const {
 void MediaDecoder::seekTo(double seconds) {
     const auto seek = [this](double time) {
         const auto stamp = numberCast<std::int64_t>((time + startTime()) / av_q2d(_stream->time_base));
-        return av_seek_frame(_container.get(), _stream->index, stamp, AVSEEK_FLAG_BACKWARD) >= 0;
+        return av().av_seek_frame(_container.get(), _stream->index, stamp, AVSEEK_FLAG_BACKWARD) >= 0;
     };
     const double preroll = _channels > 0 ? kPrerollSeconds : 0;
-    if (seek(std::max(seconds - preroll, 0.0)) || seek(0)) avcodec_flush_buffers(_codec.get());
+    if (seek(std::max(seconds - preroll, 0.0)) || seek(0)) av().avcodec_flush_buffers(_codec.get());
     _resampler.reset();
     _position = seconds;
     _catchingUp = seconds > 0;
@@ -130,16 +126,16 @@ void MediaDecoder::seekTo(double seconds) {
 
 bool MediaDecoder::decodeFrame() {
     while (!_stop.stop_requested()) {
-        const int result = avcodec_receive_frame(_codec.get(), _frame.get());
+        const int result = av().avcodec_receive_frame(_codec.get(), _frame.get());
         if (result >= 0 || result == AVERROR_EOF) return result >= 0;
 
         // A damaged packet is passed over. A source that breaks off ends with what the codec still holds.
-        if (av_read_frame(_container.get(), _packet.get()) < 0) {
-            if (avcodec_send_packet(_codec.get(), nullptr) < 0) return false;
+        if (av().av_read_frame(_container.get(), _packet.get()) < 0) {
+            if (av().avcodec_send_packet(_codec.get(), nullptr) < 0) return false;
         } else if (_packet->stream_index == _stream->index && _packet->size > 0) {
-            avcodec_send_packet(_codec.get(), _packet.get());
+            av().avcodec_send_packet(_codec.get(), _packet.get());
         }
-        av_packet_unref(_packet.get());
+        av().av_packet_unref(_packet.get());
     }
     return false;
 }
@@ -157,19 +153,19 @@ void MediaDecoder::readSound(std::vector<std::int16_t>& samples, double seconds)
 }
 
 bool MediaDecoder::appendFrame(std::vector<std::int16_t>& samples) {
-    const Owned<AVFrame> converted(av_frame_alloc());
+    const Owned<AVFrame> converted(av().av_frame_alloc());
     if (!converted) return false;
     converted->format = AV_SAMPLE_FMT_S16;
     converted->sample_rate = _sampleRate;
-    av_channel_layout_default(&converted->ch_layout, _channels);
+    av().av_channel_layout_default(&converted->ch_layout, _channels);
     if (_frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-        av_channel_layout_default(&_frame->ch_layout, _frame->ch_layout.nb_channels);
+        av().av_channel_layout_default(&_frame->ch_layout, _frame->ch_layout.nb_channels);
     }
 
     // A new resampler takes its settings from the frames, and refuses later ones of another format.
-    const auto convert = [&] { return swr_convert_frame(_resampler.get(), converted.get(), _frame.get()) >= 0; };
+    const auto convert = [&] { return av().swr_convert_frame(_resampler.get(), converted.get(), _frame.get()) >= 0; };
     if (!_resampler || !convert()) {
-        _resampler.reset(swr_alloc());
+        _resampler.reset(av().swr_alloc());
         if (!_resampler || !convert()) return false;
     }
     const auto* first = reinterpret_cast<const std::int16_t*>(converted->data[0]);
@@ -178,7 +174,7 @@ bool MediaDecoder::appendFrame(std::vector<std::int16_t>& samples) {
 }
 
 bool MediaDecoder::readPicture(Picture& picture) {
-    const AVRational rate = av_guess_frame_rate(_container.get(), _stream, nullptr);
+    const AVRational rate = av().av_guess_frame_rate(_container.get(), _stream, nullptr);
     const double shownFor = rate.num > 0 ? 1 / av_q2d(rate) : 0;
     do {
         if (!decodeFrame()) return false;
@@ -191,15 +187,16 @@ bool MediaDecoder::readPicture(Picture& picture) {
     const int height = picture.height = _frame->height;
     // The quick conversion leaves out a last, partial block of columns.
     const int flags = SWS_BILINEAR | (width % 16 == 0 ? 0 : SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT);
-    _scaler.reset(sws_getCachedContext(_scaler.release(), width, height, static_cast<AVPixelFormat>(_frame->format),
-                                       width, height, AV_PIX_FMT_RGBA, flags, nullptr, nullptr, nullptr));
+    _scaler.reset(av().sws_getCachedContext(_scaler.release(), width, height,
+                                            static_cast<AVPixelFormat>(_frame->format), width, height, AV_PIX_FMT_RGBA,
+                                            flags, nullptr, nullptr, nullptr));
     if (!_scaler) return false;
 
     const std::size_t size = std::size_t{4} * width * height;
     picture.rgba.resize(size + kScalerSlack);
     std::uint8_t* const planes[4] = {picture.rgba.data()};
     const int strides[4] = {4 * width};
-    const int rows = sws_scale(_scaler.get(), _frame->data, _frame->linesize, 0, height, planes, strides);
+    const int rows = av().sws_scale(_scaler.get(), _frame->data, _frame->linesize, 0, height, planes, strides);
     picture.rgba.resize(size);
     return rows > 0;
 }
