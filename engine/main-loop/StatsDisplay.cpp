@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/StringUtils.h"
@@ -49,7 +50,7 @@ StatsDisplay::StatsDisplay() = default;
 
 StatsDisplay::~StatsDisplay() = default;
 
-void StatsDisplay::rebuild() {
+void StatsDisplay::build() {
     Director* director = Director::getInstance();
     std::array<std::string, kLineCount> texts = {"00.0", "000", "00000"};
     if (_labels[kFrameRate]) {
@@ -75,6 +76,7 @@ void StatsDisplay::rebuild() {
 
 void StatsDisplay::show(Renderer& renderer, float deltaTime) {
     _sinceRefresh += deltaTime;
+    if (std::exchange(_stale, false)) build();
     if (!_labels[kFrameRate]) return;
 
     _smoothedDelta = smooth(_smoothedDelta, deltaTime);

@@ -20,8 +20,9 @@ public:
     StatsDisplay();
     ~StatsDisplay();
 
-    /// Makes the labels for the current content scale and visible area. They keep their texts.
-    void rebuild();
+    /// Has the labels made anew for the current content scale and visible area, the next time they are shown. They keep
+    /// their texts. A client that never shows them never makes them.
+    void rebuild() { _stale = true; }
     /// Brings the texts up to date and queues the labels.
     void show(Renderer& renderer, float deltaTime);
     /// Takes the time from a frame's start to the end of its buffer swap.
@@ -34,6 +35,7 @@ private:
     /// From the bottom up.
     enum Line { kFrameRate, kDrawCalls, kVertices, kLineCount };
 
+    void build();
     void showCount(Line line, const char* caption, std::int64_t count);
 
     std::array<RefPtr<LabelAtlas>, kLineCount> _labels;
@@ -42,6 +44,7 @@ private:
     float _smoothedDelta = 0.016f;
     float _frameRate = 0;
     float _secondsPerFrame = 0;
+    bool _stale = true;
 };
 
 }  // namespace engine
