@@ -51,7 +51,8 @@ std::string digestOf(std::istream& bytes) {
 }  // namespace
 
 std::string FetchResult::message() const {
-    return curl_easy_strerror(static_cast<CURLcode>(easyCode));
+    const network::CurlLibrary* curl = network::CurlLibrary::get();
+    return curl ? curl->curl_easy_strerror(static_cast<CURLcode>(easyCode)) : "libcurl is missing";
 }
 
 FetchResult fetchText(const std::string& url, std::string& text, const FetchOptions& options) {

@@ -1,9 +1,8 @@
 #include "engine/assets-update/Installation.h"
 
-#include <curl/curl.h>
-
 #include "engine/foundation/compression/ZipExtraction.h"
 #include "engine/foundation/files/FileAccess.h"
+#include "engine/network/CurlLibrary.h"
 
 namespace engine::extension {
 namespace {
@@ -11,10 +10,14 @@ namespace {
 namespace fs = std::filesystem;
 using enum UpdateReport::Code;
 
+/// Empty without libcurl, which no download could use either.
 std::string assetUrl(std::string url, const std::string& name) {
+    const network::CurlLibrary* curl = network::CurlLibrary::get();
+    if (!curl) return {};
     if (url.ends_with('/')) url.pop_back();
     for (const fs::path& step : fs::path(name)) {
-        const std::unique_ptr<char, decltype(&curl_free)> text(curl_easy_escape(nullptr, step.c_str(), 0), curl_free);
+        const std::unique_ptr<char, decltype(curl->curl_free)> text(curl->curl_easy_escape(nullptr, step.c_str(), 0),
+                                                                    curl->curl_free);
         url += '/';
         if (text) url += text.get();
     }

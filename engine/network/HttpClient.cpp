@@ -49,9 +49,11 @@ HttpResponse perform(const Order& order, const std::stop_token& stop) {
     if (order.type == HttpRequest::Type::Unknown || !std::ranges::all_of(order.headers, HttpClient::isHeaderText)) {
         return {};
     }
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+    const CurlLibrary* curl = CurlLibrary::get();
+    if (!curl) return {};
+    std::unique_ptr<curl_slist, decltype(curl->curl_slist_free_all)> headers(nullptr, curl->curl_slist_free_all);
     for (const std::string& line : order.headers) {
-        headers.reset(curl_slist_append(headers.release(), line.c_str()));
+        headers.reset(curl->curl_slist_append(headers.release(), line.c_str()));
     }
 
     HttpResponse response;

@@ -7,14 +7,9 @@ constexpr const char* kSchemes = "http,https";
 constexpr long kStallSeconds = 60;
 constexpr int kPollMilliseconds = 1000;
 
-CURL* makeHandle() {
-    [[maybe_unused]] static const CURLcode once = curl_global_init(CURL_GLOBAL_DEFAULT);
-    return curl_easy_init();
-}
-
 }  // namespace
 
-Transfer::Transfer(const std::string& url) : _handle(makeHandle(), curl_easy_cleanup) {
+Transfer::Transfer(const std::string& url) : _handle(_curl ? _curl->curl_easy_init() : nullptr) {
     setOption(CURLOPT_URL, url.c_str());
     setOption(CURLOPT_PROTOCOLS_STR, kSchemes);
     setOption(CURLOPT_REDIR_PROTOCOLS_STR, kSchemes);
@@ -43,28 +38,31 @@ CURLcode Transfer::download(const Sink& sink, std::stop_token stop) {
 // Drives the handle through the multi interface, whose wait, unlike the easy one's, can be woken.
 CURLcode Transfer::runUntilDone(const std::stop_token& stop) {
     CURL* handle = _handle.get();
-    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
-    _multiCode = curl_multi_add_handle(multi.get(), handle);
+    if (!handle) return CURLE_FAILED_INIT;
+    const CurlLibrary& curl = *_curl;
+    const std::unique_ptr<CURLM, decltype(curl.curl_multi_cleanup)> multi(curl.curl_multi_init(),
+                                                                          curl.curl_multi_cleanup);
+    _multiCode = curl.curl_multi_add_handle(multi.get(), handle);
     if (_multiCode != CURLM_OK) return CURLE_FAILED_INIT;
-    const std::stop_callback wake(stop, [&] { curl_multi_wakeup(multi.get()); });
+    const std::stop_callback wake(stop, [&] { curl.curl_multi_wakeup(multi.get()); });
 
     int running = 1;
     while (!stop.stop_requested()) {
-        _multiCode = curl_multi_perform(multi.get(), &running);
+        _multiCode = curl.curl_multi_perform(multi.get(), &running);
         if (_multiCode != CURLM_OK || !running) break;
-        curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+        curl.curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
     }
 
     int queued = 0;
-    const CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
+    const CURLMsg* message = curl.curl_multi_info_read(multi.get(), &queued);
     const CURLcode result = message ? message->data.result : CURLE_ABORTED_BY_CALLBACK;
-    curl_multi_remove_handle(multi.get(), handle);
+    curl.curl_multi_remove_handle(multi.get(), handle);
     return result;
 }
 
 long Transfer::status() const {
     long code = 0;
-    curl_easy_getinfo(_handle.get(), CURLINFO_RESPONSE_CODE, &code);
+    if (_handle) (_curl->curl_easy_getinfo)(_handle.get(), CURLINFO_RESPONSE_CODE, &code);
     return code;
 }
 
@@ -75,7 +73,8 @@ size_t Transfer::onBytes(char* bytes, size_t, size_t count, void* sink) {
 int Transfer::onProgress(void* transfer, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
     const auto& self = *static_cast<Transfer*>(transfer);
     curl_off_t speed = 0;
-    if (total > 0 && curl_easy_getinfo(self._handle.get(), CURLINFO_SPEED_DOWNLOAD_T, &speed) == CURLE_OK) {
+    if (total > 0 &&
+        (self._curl->curl_easy_getinfo)(self._handle.get(), CURLINFO_SPEED_DOWNLOAD_T, &speed) == CURLE_OK) {
         self._progress(static_cast<double>(received), static_cast<double>(total), static_cast<double>(speed));
     }
     return 0;

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <curl/curl.h>
-
 #include <functional>
 #include <memory>
 #include <stop_token>
 #include <string>
 
 #include "engine/foundation/Data.h"
+#include "engine/network/CurlLibrary.h"
 
 namespace engine::network {
 
@@ -20,11 +19,12 @@ public:
     /// Sizes in bytes of this transfer, speed in bytes a second. Called only while the total is known.
     using Progress = std::function<void(double received, double total, double speed)>;
 
+    /// Without libcurl every exchange fails with `CURLE_FAILED_INIT`.
     explicit Transfer(const std::string& url);
 
     template <class Value>
     void setOption(CURLoption option, Value value) {
-        curl_easy_setopt(_handle.get(), option, value);
+        if (_handle) (_curl->curl_easy_setopt)(_handle.get(), option, value);
     }
     void setProgress(Progress progress) { _progress = std::move(progress); }
 
@@ -45,7 +45,12 @@ private:
     static size_t onBytes(char* bytes, size_t, size_t count, void* sink);
     static int onProgress(void* transfer, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t);
 
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> _handle;
+    struct Cleanup {
+        void operator()(CURL* handle) const { CurlLibrary::get()->curl_easy_cleanup(handle); }
+    };
+
+    const CurlLibrary* _curl = CurlLibrary::get();
+    std::unique_ptr<CURL, Cleanup> _handle;
     Progress _progress;
     CURLMcode _multiCode = CURLM_OK;
 };

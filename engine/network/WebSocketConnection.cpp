@@ -1,11 +1,12 @@
 #include "engine/network/WebSocketConnection.h"
 
-#include <curl/curl.h>
 #include <netdb.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <utility>
+
+#include "engine/network/CurlLibrary.h"
 
 namespace engine::network {
 namespace {
@@ -73,12 +74,15 @@ std::unique_ptr<WebSocketConnection> WebSocketConnection::create(const std::stri
 }
 
 bool WebSocketConnection::parse(const std::string& url) {
-    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
-    if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return false;
+    const CurlLibrary* curl = CurlLibrary::get();
+    if (!curl) return false;
+    const std::unique_ptr<CURLU, decltype(curl->curl_url_cleanup)> parsed(curl->curl_url(), curl->curl_url_cleanup);
+    if (!parsed || curl->curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return false;
     const auto part = [&](CURLUPart which) {
         char* text = nullptr;
-        curl_url_get(parsed.get(), which, &text, 0);
-        const std::unique_ptr<char, decltype(&curl_free)> owner(text, curl_free);
+        curl->curl_url_get(parsed.get(), which, &text, 0);
+        const std::unique_ptr<char, decltype(curl->curl_free)> owner(text, curl->curl_free);
         return std::string(text ? text : "");
     };
 
