@@ -93,6 +93,14 @@ TEST_F(RendererTest, QuadsBeyondTheStagingArrayAreDrawnInParts) {
     EXPECT_EQ(render().count(Color4B::RED), 4);
     EXPECT_EQ(counts().first, 1);
 
+    // Commands that together pass the limit: the last starts the second part.
+    queueQuads(almostFull);
+    queueQuads({quadOver({0, 0, 2, 2}, Color4B::RED), quadOver({0, 0, 1, 1}, Color4B::BLUE)});
+    const Frame crossing = render();
+    EXPECT_EQ(crossing.count(Color4B::RED), 3);
+    EXPECT_EQ(crossing.count(Color4B::BLUE), 1);
+    EXPECT_EQ(counts(), Counts(2, (kMaxQuadsPerDraw + 1) * 6));
+
     std::vector<TexturedQuad> oversized(kMaxQuadsPerDraw + 2);
     oversized.back() = quadOver({0, 0, 3, 3}, Color4B::GREEN);
     queueQuads(oversized);
