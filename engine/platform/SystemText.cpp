@@ -1,9 +1,5 @@
 #include "engine/platform/SystemText.h"
 
-#include <fontconfig/fontconfig.h>
-#include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,6 +10,7 @@
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/TextLibraries.h"
 
 namespace engine {
 namespace {
@@ -24,24 +21,30 @@ constexpr int kMaxFontSize = 4096;
 constexpr int kMaxSide = 16384;
 constexpr int kMaxPixels = 32 << 20;
 
+/// Only called once `drawSystemText` has found the libraries.
+const TextLibraries& libraries() {
+    return *TextLibraries::get();
+}
+
 template <auto destroy>
 struct Destroyer {
-    void operator()(auto* object) const { destroy(object); }
+    void operator()(auto* object) const { (libraries().*destroy)(object); }
 };
 
 template <class T, auto destroy>
 using Handle = std::unique_ptr<T, Destroyer<destroy>>;
-using Description = Handle<PangoFontDescription, pango_font_description_free>;
-using Layout = Handle<PangoLayout, g_object_unref>;
+using Description = Handle<PangoFontDescription, &TextLibraries::pango_font_description_free>;
+using Layout = Handle<PangoLayout, &TextLibraries::g_object_unref>;
 
 std::string lowerCase(std::string text) {
-    std::ranges::transform(text, text.begin(), g_ascii_tolower);
+    std::ranges::transform(text, text.begin(), libraries().g_ascii_tolower);
     return text;
 }
 
 const char* property(FcPattern* font, const char* name) {
     FcChar8* value = nullptr;
-    return FcPatternGetString(font, name, 0, &value) == FcResultMatch ? reinterpret_cast<const char*>(value) : "";
+    return libraries().FcPatternGetString(font, name, 0, &value) == FcResultMatch ? reinterpret_cast<const char*>(value)
+                                                                                  : "";
 }
 
 /// The installed fonts together with those that the bundle ships.
@@ -61,31 +64,32 @@ public:
         const std::string stem = fs::path(name).stem();
         Description font;
         if (const auto face = _faces.find(lowerCase(stem)); face != _faces.end()) {
-            font.reset(pango_font_description_copy(face->second.get()));
+            font.reset(libraries().pango_font_description_copy(face->second.get()));
         } else {
-            font.reset(pango_font_description_new());
-            pango_font_description_set_family(font.get(), (stem + ",sans-serif").c_str());
+            font.reset(libraries().pango_font_description_new());
+            libraries().pango_font_description_set_family(font.get(), (stem + ",sans-serif").c_str());
         }
-        pango_font_description_set_absolute_size(font.get(), pixelSize * PANGO_SCALE);
+        libraries().pango_font_description_set_absolute_size(font.get(), pixelSize * PANGO_SCALE);
         return font;
     }
 
 private:
     void load(fs::path bundle) {
         _bundle = std::move(bundle);
-        FcConfigAppFontClear(nullptr);
+        libraries().FcConfigAppFontClear(nullptr);
         addBundleFonts();
         _faces.clear();
         indexFaces(FcSetApplication);
         indexFaces(FcSetSystem);
 
-        const Handle<PangoFontMap, g_object_unref> fonts(pango_cairo_font_map_new());
-        _context.reset(pango_font_map_create_context(fonts.get()));
+        const Handle<PangoFontMap, &TextLibraries::g_object_unref> fonts(libraries().pango_cairo_font_map_new());
+        _context.reset(libraries().pango_font_map_create_context(fonts.get()));
         // Whatever the desktop's settings: labels are scaled and tinted, which coloured fringes would not survive.
-        const Handle<cairo_font_options_t, cairo_font_options_destroy> options(cairo_font_options_create());
-        cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
-        pango_cairo_context_set_font_options(context(), options.get());
+        const Handle<cairo_font_options_t, &TextLibraries::cairo_font_options_destroy> options(
+            libraries().cairo_font_options_create());
+        libraries().cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+        libraries().cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
+        libraries().pango_cairo_context_set_font_options(context(), options.get());
     }
 
     void addBundleFonts() const {
@@ -94,13 +98,13 @@ private:
              !error && file != end; file.increment(error)) {
             const std::string extension = lowerCase(file->path().extension());
             if (extension == ".ttf" || extension == ".otf" || extension == ".ttc") {
-                FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file->path().c_str()));
+                libraries().FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file->path().c_str()));
             }
         }
     }
 
     void indexFaces(FcSetName source) {
-        const FcFontSet* fonts = FcConfigGetFonts(nullptr, source);
+        const FcFontSet* fonts = libraries().FcConfigGetFonts(nullptr, source);
         for (int i = 0; fonts && i < fonts->nfont; ++i) {
             FcPattern* font = fonts->fonts[i];
             if (!*property(font, FC_FAMILY)) continue;
@@ -112,11 +116,12 @@ private:
 
     void addFace(const std::string& name, FcPattern* font) {
         if (name.empty()) return;
-        _faces.try_emplace(lowerCase(name), Description(pango_fc_font_description_from_pattern(font, false)));
+        _faces.try_emplace(lowerCase(name),
+                           Description(libraries().pango_fc_font_description_from_pattern(font, false)));
     }
 
     std::optional<fs::path> _bundle;
-    Handle<PangoContext, g_object_unref> _context;
+    Handle<PangoContext, &TextLibraries::g_object_unref> _context;
     std::unordered_map<std::string, Description> _faces;
 };
 
@@ -136,43 +141,45 @@ int leadingSpace(Alignment alignment, Alignment end, int spare) {
 
 Layout layOut(std::string_view text, const FontDefinition& definition, int wrapWidth) {
     const FontLibrary& library = FontLibrary::current();
-    Layout layout(pango_layout_new(library.context()));
-    pango_layout_set_font_description(layout.get(), library.describe(definition.fontName, definition.fontSize).get());
-    pango_layout_set_auto_dir(layout.get(), false);  // Left means left in right-to-left scripts too.
-    pango_layout_set_alignment(layout.get(), lineAlignment(definition.fontAlignmentH));
-    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_width(layout.get(), wrapWidth > 0 ? wrapWidth * PANGO_SCALE : -1);
+    Layout layout(libraries().pango_layout_new(library.context()));
+    libraries().pango_layout_set_font_description(layout.get(),
+                                                  library.describe(definition.fontName, definition.fontSize).get());
+    libraries().pango_layout_set_auto_dir(layout.get(), false);  // Left means left in right-to-left scripts too.
+    libraries().pango_layout_set_alignment(layout.get(), lineAlignment(definition.fontAlignmentH));
+    libraries().pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    libraries().pango_layout_set_width(layout.get(), wrapWidth > 0 ? wrapWidth * PANGO_SCALE : -1);
 
-    const Handle<PangoAttrList, pango_attr_list_unref> attributes(pango_attr_list_new());
-    pango_attr_list_insert(attributes.get(), pango_attr_insert_hyphens_new(false));
-    pango_layout_set_attributes(layout.get(), attributes.get());
-    const Handle<gchar, g_free> valid(g_utf8_make_valid(text.data(), std::ssize(text)));
-    pango_layout_set_text(layout.get(), valid.get(), -1);
+    const Handle<PangoAttrList, &TextLibraries::pango_attr_list_unref> attributes(libraries().pango_attr_list_new());
+    libraries().pango_attr_list_insert(attributes.get(), libraries().pango_attr_insert_hyphens_new(false));
+    libraries().pango_layout_set_attributes(layout.get(), attributes.get());
+    const Handle<gchar, &TextLibraries::g_free> valid(libraries().g_utf8_make_valid(text.data(), std::ssize(text)));
+    libraries().pango_layout_set_text(layout.get(), valid.get(), -1);
     return layout;
 }
 
 void setColor(cairo_t* canvas, const Color3B& color) {
     const Color4F value(color);
-    cairo_set_source_rgb(canvas, value.r, value.g, value.b);
+    libraries().cairo_set_source_rgb(canvas, value.r, value.g, value.b);
 }
 
 bool paint(PangoLayout* layout, const FontDefinition& definition, int x, int y, TextBitmap& bitmap) {
-    const Handle<cairo_surface_t, cairo_surface_destroy> surface(cairo_image_surface_create_for_data(
-        bitmap.pixels.getBytes(), CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
-    const Handle<cairo_t, cairo_destroy> owner(cairo_create(surface.get()));
+    const Handle<cairo_surface_t, &TextLibraries::cairo_surface_destroy> surface(
+        libraries().cairo_image_surface_create_for_data(bitmap.pixels.getBytes(), CAIRO_FORMAT_ARGB32, bitmap.width,
+                                                        bitmap.height, bitmap.width * 4));
+    const Handle<cairo_t, &TextLibraries::cairo_destroy> owner(libraries().cairo_create(surface.get()));
     cairo_t* canvas = owner.get();
-    cairo_translate(canvas, x, y);
+    libraries().cairo_translate(canvas, x, y);
     if (const FontStroke& stroke = definition.stroke; stroke.strokeEnabled && stroke.strokeSize > 0) {
-        pango_cairo_layout_path(canvas, layout);
+        libraries().pango_cairo_layout_path(canvas, layout);
         setColor(canvas, stroke.strokeColor);
-        cairo_set_line_width(canvas, stroke.strokeSize);
-        cairo_set_line_join(canvas, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(canvas);
+        libraries().cairo_set_line_width(canvas, stroke.strokeSize);
+        libraries().cairo_set_line_join(canvas, CAIRO_LINE_JOIN_ROUND);
+        libraries().cairo_stroke(canvas);
     }
     setColor(canvas, definition.fontFillColor);
-    pango_cairo_show_layout(canvas, layout);
-    cairo_surface_flush(surface.get());
-    return cairo_status(canvas) == CAIRO_STATUS_SUCCESS;
+    libraries().pango_cairo_show_layout(canvas, layout);
+    libraries().cairo_surface_flush(surface.get());
+    return libraries().cairo_status(canvas) == CAIRO_STATUS_SUCCESS;
 }
 
 /// Cairo's pixels are native 32-bit words with alpha on top.
@@ -195,11 +202,12 @@ std::optional<TextBitmap> drawSystemText(std::string_view text, const FontDefini
     const FontStroke& stroke = definition.stroke;
     const int margin = stroke.strokeEnabled ? std::max(numberCast<int>(std::ceil(stroke.strokeSize)), 0) : 0;
     if (text.empty() || definition.fontSize <= 0 || definition.fontSize > kMaxFontSize) return std::nullopt;
+    if (!TextLibraries::get()) return std::nullopt;
     if (std::max({boxWidth, boxHeight, margin}) > kMaxSide) return std::nullopt;
 
     const Layout layout = layOut(text, definition, boxWidth);
     PangoRectangle measured;
-    pango_layout_get_pixel_extents(layout.get(), nullptr, &measured);
+    libraries().pango_layout_get_pixel_extents(layout.get(), nullptr, &measured);
     const int width = std::max(boxWidth, measured.width);
     const int height = std::max(boxHeight, measured.height);
     TextBitmap bitmap{{}, width + 2 * margin, height + 2 * margin};
