@@ -27,13 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-/// Two files in one input, with a line of dashes between them.
-std::pair<ByteSpan, ByteSpan> splitInTwo(ByteSpan input) {
-    constexpr std::string_view kDivider = "\n---\n";
-    const std::size_t end = std::min(asText(input).find(kDivider), input.size());
-    return {input.first(end), input.subspan(std::min(end + kDivider.size(), input.size()))};
-}
-
 void readArchive(ByteSpan input) {
     ZipUtils::inflateCCZBuffer(input);
     ZipUtils::inflateMemory(input);

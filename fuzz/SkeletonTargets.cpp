@@ -15,10 +15,8 @@ struct Files {
 };
 
 Files writeFiles(const Stage& stage, ByteSpan input) {
-    constexpr std::string_view kDivider = "\n---\n";
-    const std::size_t end = std::min(asText(input).find(kDivider), input.size());
-    return {stage.write("skeleton", input.first(end)),
-            stage.write("atlas", input.subspan(std::min(end + kDivider.size(), input.size())))};
+    const auto [skeleton, atlas] = splitInTwo(input);
+    return {stage.write("skeleton", skeleton), stage.write("atlas", atlas)};
 }
 
 void readJsonSkeleton(ByteSpan input) {
