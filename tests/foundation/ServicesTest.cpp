@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <cstring>
+
 #include "engine/foundation/Configuration.h"
+#include "engine/foundation/LibraryLoader.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/foundation/RefPtr.h"
 #include "engine/foundation/ScriptHandlerEntry.h"
@@ -106,6 +110,26 @@ TEST(ObjectFactoryTest, OnlyScriptsReplaceARecord) {
                          }});
     EXPECT_EQ(factory.createObject("Thing"), second.get());
     EXPECT_FALSE(factory.isRegistered("Thing"));
+}
+
+TEST(LibraryLoaderTest, FindsFunctionsAndSaysWhatIsLostWithoutThem) {
+    std::vector<std::string> lines;
+    setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    LibraryLoader loader("Counting is off");
+    decltype(&std::strlen) length = nullptr;
+    decltype(&std::strlen) missing = &std::strlen;
+    const bool found = loader.open("libc.so.6") && loader.find(length, "strlen");
+    const bool foundMissing = loader.find(missing, "no_such_function");
+    const bool opened = LibraryLoader("Counting is off").open("libno-such-library.so.1");
+    setLogSink(nullptr);
+
+    ASSERT_TRUE(found);
+    EXPECT_EQ(length("four"), 4u);
+    EXPECT_FALSE(foundMissing);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_FALSE(opened);
+    EXPECT_THAT(lines, ElementsAre("Counting is off: libc.so.6 has no no_such_function\n",
+                                   testing::StartsWith("Counting is off: libno-such-library.so.1")));
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "engine/platform/media/CodecLibraries.h"
 
-#include <dlfcn.h>
-
 #include <memory>
 
-#include "engine/foundation/Log.h"
+#include "engine/foundation/LibraryLoader.h"
 
 namespace engine {
 namespace {
@@ -16,31 +14,9 @@ constexpr const char* kAvformat = "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VER
 constexpr const char* kSwresample = "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR);
 constexpr const char* kSwscale = "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR);
 
-/// Fills in the functions of one library. The library stays loaded to the end of the process.
-class Loader {
-public:
-    bool open(const char* file) {
-        _file = file;
-        _handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
-        if (!_handle) log("Sound and film are off: %s", dlerror());
-        return _handle != nullptr;
-    }
-
-    template <class Function>
-    bool find(Function& function, const char* name) {
-        function = reinterpret_cast<Function>(dlsym(_handle, name));
-        if (!function) log("Sound and film are off: %s has no %s", _file, name);
-        return function != nullptr;
-    }
-
-private:
-    const char* _file = nullptr;
-    void* _handle = nullptr;
-};
-
 std::unique_ptr<CodecLibraries> load() {
     auto libraries = std::make_unique<CodecLibraries>();
-    Loader loader;
+    LibraryLoader loader("Sound and film are off");
     CodecLibraries& l = *libraries;
 #define LANTERN_FIND(name) &&loader.find(l.name, #name)
     const bool complete = loader.open(kAvutil) LANTERN_AVUTIL_FUNCTIONS(LANTERN_FIND) &&
