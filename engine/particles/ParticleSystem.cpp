@@ -196,7 +196,8 @@ void ParticleSystem::emit(float dt) {
     const float interval = 1 / _settings.emissionRate;
     // A full emitter saves no time up, or it would burst as soon as there is room.
     if (!isFull()) _unspentTime += dt;
-    while (_unspentTime > interval && addParticle()) {
+    const Vec2 origin = emitterPosition();
+    while (_unspentTime > interval && addParticleAt(origin)) {
         _unspentTime -= interval;
     }
 
@@ -205,16 +206,20 @@ void ParticleSystem::emit(float dt) {
 }
 
 bool ParticleSystem::addParticle() {
+    return addParticleAt(emitterPosition());
+}
+
+bool ParticleSystem::addParticleAt(const Vec2& origin) {
     if (isFull()) return false;
-    initNewParticle(_particles[_particleCount++]);
+    initNewParticle(_particles[_particleCount++], origin);
     return true;
 }
 
-void ParticleSystem::initNewParticle(Particle& particle) const {
+void ParticleSystem::initNewParticle(Particle& particle, const Vec2& origin) const {
     particle.timeToLive = std::max(0.0f, pick(_settings.life));
     particle.position = pick(_settings.position);
     pickAppearance(particle, _settings);
-    particle.startPosition = emitterPosition();
+    particle.startPosition = origin;
     const float angle = degreesToRadians(pick(_settings.angle));
     (_settings.mode == Mode::GRAVITY ? launch : putInOrbit)(particle, _settings, angle);
 }

@@ -193,7 +193,9 @@ protected:
 
 private:
     void emit(float dt);
-    void initNewParticle(Particle& particle) const;
+    /// `origin` is the emitter's position, which stays the same for a whole burst.
+    bool addParticleAt(const Vec2& origin);
+    void initNewParticle(Particle& particle, const Vec2& origin) const;
     void stepParticles(float dt);
     void removeParticle(int index);
     void numberParticles();
