@@ -92,12 +92,15 @@ public:
           _policy(view().getResolutionPolicy()),
           _projection(director().getProjection()) {}
 
+    /// Only what differs, since a new design size rebuilds the statistics label.
     void restore() const {
         director().resume();
         director().startAnimation();
         director().setDisplayStats(false);
-        director().setProjection(_projection);
-        view().setDesignResolutionSize(_design.width, _design.height, _policy);
+        if (director().getProjection() != _projection) director().setProjection(_projection);
+        if (view().getDesignResolutionSize() != _design || view().getResolutionPolicy() != _policy) {
+            view().setDesignResolutionSize(_design.width, _design.height, _policy);
+        }
     }
 
 private:
