@@ -30,14 +30,14 @@ const Camera* topCameraOf(const Node& node) {
 
 /// Where a window point falls on the world's plane z = 0 as the camera shows it. Null when its ray runs along it.
 std::optional<Vec2> throughCamera(const Vec2& point, const Camera& camera) {
+    const Mat4 clipToWorld = camera.getWorldToClipMatrix().getInversed();
     const Size window = Director::getInstance()->getWinSize();
+    const Vec2 clip(point.x / window.width * 2 - 1, point.y / window.height * 2 - 1);
     const auto atDepth = [&](float depth) {
-        const Vec3 fromTop(point.x, window.height - point.y, depth);
-        Vec3 world;
-        camera.unproject(window, &fromTop, &world);
-        return world;
+        const Vec4 world = clipToWorld * Vec4(clip.x, clip.y, depth, 1);
+        return Vec3(world.x, world.y, world.z) / world.w;
     };
-    const Vec3 nearest = atDepth(0);
+    const Vec3 nearest = atDepth(-1);
     const Vec3 farthest = atDepth(1);
     if (!(nearest.z != farthest.z)) return std::nullopt;
     const Vec3 ground = nearest + (farthest - nearest) * (nearest.z / (nearest.z - farthest.z));

@@ -59,7 +59,7 @@ bool Camera::initDefault() {
             break;
         case Director::Projection::Custom: break;
     }
-    _madeFor = DefaultView{director->getProjection(), director->getWinSize(), getNodeToParentTransform()};
+    _madeFor = DefaultView{director->getProjection(), director->getWinSize(), getPlacementUnderRoot()};
     return true;
 }
 
@@ -71,7 +71,19 @@ bool Camera::refreshDefault() {
 }
 
 bool Camera::isInDefaultPlace() const {
-    return _madeFor && getNodeToWorldTransform() == _madeFor->placement;
+    return _madeFor && getPlacementUnderRoot() == _madeFor->placement;
+}
+
+Mat4 Camera::getWorldToClipMatrix() const {
+    return _projection * getPlacementUnderRoot().getInversed();
+}
+
+Mat4 Camera::getPlacementUnderRoot() const {
+    Mat4 placement = getNodeToParentTransform();
+    for (const Node* above = getParent(); above && above->getParent(); above = above->getParent()) {
+        placement = above->getNodeToParentTransform() * placement;
+    }
+    return placement;
 }
 
 void Camera::setPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane) {

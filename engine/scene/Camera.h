@@ -30,9 +30,12 @@ public:
     /// `initDefault` again, unless the camera was made for the Director's present projection and window already, since
     /// a script may have moved it meanwhile. Answers whether it was made anew.
     bool refreshDefault();
-    /// Whether the camera still stands, in the space of its tree's root, where `initDefault` put it. Only then does
-    /// it show what the Director's projection alone would show.
+    /// Whether the camera still stands, under its tree's root, where `initDefault` put it. Only then does it show what
+    /// the Director's projection alone would show.
     bool isInDefaultPlace() const;
+    /// Maps the world of the camera's tree, where node-to-world transforms put nodes, to clip space as the camera draws
+    /// it. The root moves the camera and what it shows alike, so only the camera's placement under the root counts.
+    Mat4 getWorldToClipMatrix() const;
 
     Type getType() const { return _type; }
     uint16_t getCameraFlag() const { return _cameraFlag; }
@@ -56,6 +59,8 @@ private:
 
     void setPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
     void setOrthographic(float width, float height, float nearPlane, float farPlane);
+    /// The node-to-world transform less that of the tree's root.
+    Mat4 getPlacementUnderRoot() const;
 
     static inline Camera* _visitingCamera = nullptr;
 

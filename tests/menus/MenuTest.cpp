@@ -75,6 +75,16 @@ TEST_F(MenuTest, ATouchFindsTheItemWhereTheCameraShowsIt) {
     EXPECT_EQ(tapped({280, 120}), "item");
 }
 
+TEST_F(MenuTest, ATouchFindsTheItemWhereAMovedSceneShowsIt) {
+    addItem("item", {-100, -100});
+    scene().setPosition(50, 0);
+    EXPECT_EQ(tapped({220, 60}), "item");
+    EXPECT_EQ(tapped({100, 60}), "");
+    scene().getDefaultCamera()->setPositionX(100);
+    EXPECT_EQ(tapped({120, 60}), "item");
+    EXPECT_EQ(tapped({20, 60}), "");
+}
+
 TEST_F(MenuTest, TheLastVisibleEnabledItemIsHitAndTheTouchIsSwallowed) {
     addItem("behind", {}, {480, 320});
     menu = Menu::create();

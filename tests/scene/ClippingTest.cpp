@@ -133,5 +133,15 @@ TEST_F(ClippingTest, TheScissorGoesWhereTheCameraShowsTheRegion) {
     EXPECT_EQ(drawFrame().drawnBounds(), Rect(300, 40, 180, 100));
 }
 
+TEST_F(ClippingTest, TheScissorMovesWithTheSceneAsTheContentDoes) {
+    ClippingRectangleNode* clip = scissored(flood(Color4B::RED), {0, 0, 100, 50});
+    clip->setPosition(150, 20);
+    scene().addChild(clip);
+    scene().setPosition(50, 0);
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(200, 20, 100, 50));
+    scene().getDefaultCamera()->setPosition(100, 0);
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(100, 20, 100, 50));
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -19,13 +19,13 @@ float onGrid(float points) {
 /// The upright window rectangle, in points, around a world rectangle as the camera shows it. A rectangle that reaches
 /// behind the camera covers the whole window.
 Rect throughCamera(const Rect& world, const Camera& camera) {
-    const Mat4& viewProjection = camera.getViewProjectionMatrix();
+    const Mat4 worldToClip = camera.getWorldToClipMatrix();
     const Size window = Director::getInstance()->getWinSize();
     Vec2 lowest(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
     Vec2 highest = -lowest;
     for (const Vec2& corner : {world.origin, Vec2(world.getMaxX(), world.getMinY()),
                                Vec2(world.getMinX(), world.getMaxY()), Vec2(world.getMaxX(), world.getMaxY())}) {
-        const Vec4 clip = viewProjection * Vec4(corner.x, corner.y, 0, 1);
+        const Vec4 clip = worldToClip * Vec4(corner.x, corner.y, 0, 1);
         if (!(clip.w > 0)) return {Vec2::ZERO, window};
         const Vec2 point(onGrid((clip.x / clip.w + 1) / 2 * window.width),
                          onGrid((clip.y / clip.w + 1) / 2 * window.height));
