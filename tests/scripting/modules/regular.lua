@@ -43,6 +43,8 @@ test("forms and defaults", function()
     expectEqual(cc.Waves3D:create(1, {width = 2, height = 2}, 5, 40):getAmplitude(), 40)
     expectEqual(cc.Animation:createWithSpriteFrames({cc.SpriteFrame:create(PICTURE, {}), 7}):getTotalDelayUnits(), 1)
     expectError("'lua_engine_Animation_createWithSpriteFrames'", cc.Animation.createWithSpriteFrames, cc.Animation, {move})
+    local batch = cc.SpriteBatchNode:create(PICTURE)
+    expectError("'lua_engine_SpriteBatchNode_rebuildIndexInOrder'", batch.rebuildIndexInOrder, batch, batch, 0)
 
     local store = cc.UserDefault:getInstance()
     store:setDoubleForKey("pi", math.pi)

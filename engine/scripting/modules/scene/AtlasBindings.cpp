@@ -31,7 +31,8 @@ void bindAtlasNodes(const Module& cc) {
         .method("removeChildAtIndex", &Batch::removeChildAtIndex)
         .method("removeAllChildrenWithCleanup", &Batch::removeAllChildrenWithCleanup)
         .method("reorderBatch", &Batch::reorderBatch)
-        .method("rebuildIndexInOrder", &Batch::rebuildIndexInOrder)
+        .method("rebuildIndexInOrder", [](Batch& batch, Sprite* parent,
+                                          std::ptrdiff_t index) { return batch.rebuildIndexInOrder(parent, index); })
         .method("atlasIndexForChild", &Batch::atlasIndexForChild)
         .method("lowestAtlasIndexInChild", &Batch::lowestAtlasIndexInChild)
         .method("highestAtlasIndexInChild", &Batch::highestAtlasIndexInChild);
