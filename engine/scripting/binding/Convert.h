@@ -319,9 +319,8 @@ struct Convert<std::span<T, Extent>> {
 /// Pushes an object only when its very class is registered, and answers whether it did.
 bool pushIfRegistered(lua_State* L, Ref* object);
 
-/// Reading skips entries that are no objects at all, but a dead object or one of another class fails it, so that the
-/// binding raises its error. Pushing leaves out objects whose very class is not registered; a `std::vector` of
-/// pointers shows those under the declared class instead.
+/// Reading skips entries that are not living objects of the class. Pushing leaves out objects whose very class is not
+/// registered; a `std::vector` of pointers shows those under the declared class instead.
 template <class T>
 struct Convert<Vector<T*>> {
     static constexpr const char* kName = "table";
@@ -329,12 +328,7 @@ struct Convert<Vector<T*>> {
     static bool read(lua_State* L, int index, Vector<T*>& objects) {
         const Table table(L, index);
         for (int i = 1, length = table.length(); i <= length; ++i) {
-            table.pushField(i);
-            const bool isObject = lua_type(L, -1) == LUA_TUSERDATA;
-            T* object = isObject ? toObject<T>(L, -1) : nullptr;
-            lua_pop(L, 1);
-            if (isObject && !object) return false;
-            if (object) objects.pushBack(object);
+            objects.pushBack(table.get<T*>(i));
         }
         return table.exists();
     }

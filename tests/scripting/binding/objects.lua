@@ -28,10 +28,7 @@ end)
 test("an undeclared class shows as the declared one, until a cast says more", function()
     local stray, dog = Animal:stray(), Dog:new()
     expectEqual({tolua.type(stray), Animal:undeclared()}, {"zoo.Animal"})
-    expectEqual(Animal:pack({stray, 5, dog, "text", dog}), {dog, dog})
-    for _, stranger in ipairs({Tool:new(1), deadAnimal()}) do
-        expectError("invalid arguments in function 'lua_zoo_Animal_pack'", Animal.pack, Animal, {dog, stranger})
-    end
+    expectEqual(Animal:pack({stray, 5, dog, Tool:new(1), deadAnimal(), dog}), {dog, dog})
     expect(rawequal(tolua.cast(stray, "zoo.Dog"), stray) and rawequal(tolua.cast(stray, "cc.Ref"), stray))
     expectEqual({tolua.type(stray), stray:getLabel()}, {"zoo.Dog", "label"})
     expectEqual({tolua.cast(Animal:new(), "zoo.Dog"), tolua.cast(dog, "Nothing"), (tolua.cast(io.stdout, "cc.Ref"))}, {})
