@@ -86,13 +86,14 @@ void Scene::render(Renderer* renderer) {
 void Scene::renderThrough(Camera& camera, Renderer* renderer) {
     const ScopedMatrix projection(MatrixStack::Projection, camera.getViewProjectionMatrix());
     Camera::_visitingCamera = &camera;
-    // What is off the window is only known while the default camera looks at it as it was made to.
-    if (&camera == _defaultCamera && camera.isInDefaultPlace()) {
+    // The scene's transform counts twice here, because the cameras move with it and cancel it once.
+    const Mat4 transform = getNodeToParentTransform();
+    // Culling compares the model-views with the window, which only holds while the default camera looks as it was
+    // made to and the scene, counted twice there, stands still.
+    if (&camera == _defaultCamera && camera.isInDefaultPlace() && transform == Mat4::IDENTITY) {
         renderer->setCullingArea(Director::getInstance()->getWinSize());
     }
 
-    // The scene's transform counts twice here, because the cameras move with it and cancel it once.
-    const Mat4 transform = getNodeToParentTransform();
     visit(renderer, transform, 0);
     renderer->render();
 

@@ -163,6 +163,13 @@ TEST_F(SpriteTest, NothingIsCulledThatAMovedDefaultCameraBringsIntoView) {
     EXPECT_EQ(drawCalls(), 0);
 }
 
+TEST_F(SpriteTest, NothingIsCulledThatAMovedSceneBringsIntoView) {
+    Sprite* sprite = block('r', {300, 0});
+    scene().addChild(sprite);
+    scene().setPosition(100, 0);
+    EXPECT_EQ(look(400, 0, 1, 1), "r");
+}
+
 TEST_F(SpriteTest, ABatchDrawsItsWholeTreeInOneCall) {
     SpriteBatchNode* batch = addBatch();
     batch->setPosition(100, 100);
