@@ -1,5 +1,6 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
+#include "engine/scene/Camera.h"
 #include "engine/ui/layouts/Boxes.h"
 #include "engine/ui/scrolling/ScrollView.h"
 #include "tests/ui/WidgetTest.h"
@@ -66,6 +67,20 @@ TEST_F(LayoutTest, ClipsOfBothKindsNestAndFollowTheirLayouts) {
         const test::Frame frame = drawFrame();
         EXPECT_EQ(frame.drawnBounds(), Rect(x + 50, 30, 50, 80)) << kinds;
         EXPECT_EQ(frame.count(Color4B::RED), 50 * 80) << kinds;
+    }
+}
+
+TEST_F(LayoutTest, ClipsOfBothKindsGoWhereTheCameraShowsTheLayout) {
+    Layout* layout = add<Layout>(&scene(), {0, 30, 100, 100});
+    Layout* paint = add<Layout>(layout, {-500, -500, 1000, 1000});
+    paint->setBackGroundColor(Color3B::RED);
+    paint->setBackGroundColorType(Layout::BackGroundColorType::Solid);
+    layout->setClippingEnabled(true);
+    Camera* camera = scene().getDefaultCamera();
+    camera->setPositionX(camera->getPositionX() - 100);
+    for (const auto kind : {Layout::ClippingType::Stencil, Layout::ClippingType::Scissor}) {
+        layout->setClippingType(kind);
+        EXPECT_EQ(drawFrame().drawnBounds(), Rect(100, 30, 100, 100)) << static_cast<int>(kind);
     }
 }
 

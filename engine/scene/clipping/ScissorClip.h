@@ -17,7 +17,7 @@ public:
     ScissorClip(const ScissorClip&) = delete;
     ScissorClip& operator=(const ScissorClip&) = delete;
 
-    /// The rectangle is in world points.
+    /// The rectangle is in world points, and the scissor goes where the camera that is visiting shows it.
     void begin(Renderer* renderer, float globalZOrder, const Rect& rect);
     void end(Renderer* renderer);
 
