@@ -63,7 +63,8 @@ public:
     void* getUserData() const { return _userData; }
     void setUserData(void* data) { _userData = data; }
     Ref* getUserObject() const { return _userObject; }
-    virtual void setUserObject(Ref* object) { _userObject = object; }
+    /// Held until replaced. Never the node itself, which would then hold itself for ever.
+    virtual void setUserObject(Ref* object);
 
     // Position, size and anchor
 

@@ -17,7 +17,7 @@ public:
 };
 
 TEST_P(BadCallsTest, GiveLuaErrorsAtWorst) {
-    leaksAreExpected = true;  // Objects are made to hold themselves, as their own stencil or user object.
+    leaksAreExpected = true;  // The calls tie objects into cycles, which counted references never free.
     run("SHARE, SHARES = " + std::to_string(GetParam()) + ", " + std::to_string(kShares));
     runFile("app/bad_calls.lua");
 }

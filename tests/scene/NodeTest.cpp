@@ -142,6 +142,17 @@ TEST_F(NodeTest, RefusesWhatWouldBreakTheTree) {
     EXPECT_EQ(root->getParent(), nullptr);
 }
 
+TEST_F(NodeTest, ANodeCannotHoldItselfAsItsUserObject) {
+    auto node = makeRef<Node>();
+    const WeakRef<Node> watched(node);
+    Node* other = Node::create();
+    node->setUserObject(other);
+    node->setUserObject(node);
+    EXPECT_EQ(node->getUserObject(), other);
+    node.reset();
+    EXPECT_EQ(watched.get(), nullptr);
+}
+
 TEST_F(NodeTest, NoNodeKeepsADeadParent) {
     auto* parent = ProtectedNode::create();
     const RefPtr<Node> child = probe("child", parent), part = Node::create(), named = Node::create();

@@ -2,6 +2,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/StringUtils.h"
 #include "engine/main-loop/Director.h"
 #include "engine/main-loop/Scheduler.h"
@@ -46,6 +47,11 @@ Node::~Node() {
 
 std::string Node::getDescription() const {
     return StringUtils::format("<Node | Tag = %d", _tag);
+}
+
+void Node::setUserObject(Ref* object) {
+    if (object == this) return log("Node: a node cannot be its own user object");
+    _userObject = object;
 }
 
 void Node::setName(const std::string& name) {
