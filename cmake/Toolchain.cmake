@@ -10,6 +10,8 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 include_directories(${PROJECT_SOURCE_DIR})
 add_compile_options(-pthread -Wall -Wextra -Werror -Wno-missing-field-initializers)
+# Source names in log lines are relative to the checkout, which is also what lets checkouts share compiled objects.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 add_link_options(-pthread)
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
