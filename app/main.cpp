@@ -8,6 +8,7 @@
 
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
+#include "engine/console/DevelopmentMessages.h"
 #include "engine/foundation/Version.h"
 #include "engine/foundation/files/AppFolders.h"
 #include "game/services/ConfigParser.h"
@@ -42,6 +43,7 @@ int runGame(const std::filesystem::path& bundle) {
     engine::AppFolders::setCurrent(engine::AppFolders::forGame(bundle));
     std::signal(SIGPIPE, SIG_IGN);  // A peer that hangs up is an error on its socket, not the end of the game.
 
+    const engine::DevelopmentMessages messages;
     AppDelegate application;
     AppController controller(application);
     if (std::string error; !controller.launch(windowFromConfiguration(), error)) return fail(error);
