@@ -1,9 +1,9 @@
--- Draws one sprite, and leaves as the second frame begins.
+-- Draws one sprite, and leaves as soon as that first frame is drawn.
 local director = cc.Director:getInstance()
 local scene = cc.Scene:create()
 scene:addChild(cc.Sprite:create("sprite.png"))
 director:runWithScene(scene)
-director:setAnimationInterval(0.001)
-director:getScheduler():scheduleScriptFunc(function()
-    if director:getTotalFrames() > 0 then os.exit(0) end
-end, 0, false)
+local firstFrameDrawn = cc.EventListenerCustom:create("director_after_draw", function()
+    os.exit(0)
+end)
+director:getEventDispatcher():addEventListenerWithFixedPriority(firstFrameDrawn, 1)
