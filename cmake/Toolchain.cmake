@@ -32,6 +32,12 @@ if(LANTERN_SANITIZERS)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
     add_link_options(-fsanitize=${LANTERN_SANITIZERS})
 endif()
+if(LANTERN_SANITIZERS MATCHES "address" AND NOT LANTERN_FUZZ)
+    # Position-independent programs would carry a load-time relocation for each of the sanitizers' many records: a
+    # quarter of every test program, and gigabytes over the tree.
+    add_compile_options(-fno-pie)
+    add_link_options(-no-pie)
+endif()
 
 find_program(MOLD mold)
 if(MOLD)
