@@ -12,9 +12,16 @@
 namespace engine::lua {
 namespace {
 
-/// Holds the Refs of a call, since the engine may run scripts that remove them before it returns.
+/// Holds the Ref arguments of a call, since the engine may run scripts that remove them before it returns.
 class HeldObjects {
 public:
+    explicit HeldObjects(const Arguments& args) {
+        for (int position = 1; position <= args.count(); ++position) {
+            hold(ObjectBox::behind(args.state(), args.index(position)));
+        }
+    }
+
+private:
     void hold(const ObjectBox* box) {
         if (!box || !box->ref() || !box->isAlive()) return;
         if (_count < _few.size()) {
@@ -24,7 +31,6 @@ public:
         }
     }
 
-private:
     std::array<RefPtr<Ref>, 3> _few;
     std::size_t _count = 0;
     std::vector<RefPtr<Ref>> _more;
@@ -118,12 +124,14 @@ void Declaration::pushFunction() {
 int Declaration::call(lua_State* L) const {
     Arguments args(L, *this, _kind == Kind::Free ? 0 : 1);
     bindSelf(args);
-    HeldObjects held;
-    held.hold(args._selfBox);
-    for (int position = 1; _takesObjects && position <= args.count(); ++position) {
-        held.hold(ObjectBox::behind(L, args.index(position)));
-    }
+    // A living self, since bindSelf has raised for any other. Most functions take no objects, and pay for no more.
+    const RefPtr<Ref> self = args._selfBox ? args._selfBox->ref() : nullptr;
+    if (!_takesObjects) return callForms(args);
+    const HeldObjects held(args);
+    return callForms(args);
+}
 
+int Declaration::callForms(Arguments& args) const {
     bool countFitted = false;
     for (const Form& form : _forms) {
         if (!takesCount(form, args.count())) continue;

@@ -67,6 +67,7 @@ private:
 
     static int dispatch(lua_State* L);
     int call(lua_State* L) const;
+    int callForms(Arguments& args) const;
     void bindSelf(Arguments& args) const;
     bool takesCount(const Form& form, int count) const;
     int tryForm(const Form& form, Arguments& args) const;
