@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "engine/scripting/binding/Convert.h"
+#include "engine/scripting/host/runtime/ObjectBox.h"
 
 namespace engine::lua {
 
 class Declaration;
-struct ObjectBox;
 
 // The texts of a wrong argument count. They differ only in their endings, which scripts may match. Any other text
 // serves too: it takes an optional "%s" for the function's name, then the count and the expected count.
@@ -140,7 +140,11 @@ private:
     }
 
     /// As `toAddress` gives it. Reading the arguments can run scripts, so this checks once more.
-    void* self() const;
+    void* self() const {
+        if (!_selfBox->object) failSelf();
+        return _self;
+    }
+    [[noreturn]] void failSelf() const;
 
     lua_State* _state;
     const Declaration& _declaration;

@@ -208,9 +208,8 @@ std::string Declaration::wrapperName() const {
     return _owner.wrapperPrefix + "_" + (_kind == Kind::Constructor ? "constructor" : _reportedName);
 }
 
-void* Arguments::self() const {
-    if (!_selfBox->object) _declaration.failSelf(*this);
-    return _self;
+void Arguments::failSelf() const {
+    _declaration.failSelf(*this);
 }
 
 void Arguments::failCount(int expected, const char* text) const {
