@@ -16,10 +16,19 @@ constexpr int kValue = 3;
 /// Scripts can tie class tables into a ring.
 constexpr int kMostAncestors = 64;
 
+/// The registry of the one state, which is the environment of every userdata without a peer. Every method call asks
+/// whether self has one, and comparing addresses takes a call into Lua fewer than comparing values.
+const void* registry = nullptr;
+
+/// Whether the environment that `lua_getfenv` has pushed is a peer.
+bool isPeer(lua_State* L) {
+    return lua_topointer(L, -1) != registry;
+}
+
 /// Pushes the table that holds the fields which scripts have given the userdata; nothing when it has none.
 bool pushPeer(lua_State* L) {
     lua_getfenv(L, kSelf);
-    if (!lua_rawequal(L, -1, LUA_REGISTRYINDEX)) return true;
+    if (isPeer(L)) return true;
     lua_pop(L, 1);
     return false;
 }
@@ -58,7 +67,7 @@ bool pushAccessor(lua_State* L, const char* field) {
 /// The peer first, then the methods, and the properties only when both miss.
 int index(lua_State* L) {
     lua_getfenv(L, kSelf);
-    if (!lua_rawequal(L, -1, LUA_REGISTRYINDEX) && lua_type(L, kSelf) == LUA_TUSERDATA) {
+    if (isPeer(L) && lua_type(L, kSelf) == LUA_TUSERDATA) {
         lua_pushvalue(L, kKey);
         lua_gettable(L, -2);
         if (!lua_isnil(L, -1)) return 1;
@@ -150,6 +159,7 @@ void install(lua_State* L, std::initializer_list<luaL_Reg> functions) {
 }  // namespace
 
 void installObjectEvents(lua_State* L) {
+    registry = lua_topointer(L, LUA_REGISTRYINDEX);  // A state installs these before it has any object.
     install(L, {{"__index", index}, {"__newindex", newIndex}, {"__gc", collectObject}});
 }
 
