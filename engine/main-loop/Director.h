@@ -146,6 +146,8 @@ public:
     // Matrices. A stack never loses its last matrix. `ScopedMatrix` pairs a push with its pop.
 
     void pushMatrix(MatrixStack stack);
+    /// A push and a load in one step.
+    void pushMatrix(MatrixStack stack, const Mat4& matrix);
     void popMatrix(MatrixStack stack);
     void loadIdentityMatrix(MatrixStack stack);
     void loadMatrix(MatrixStack stack, const Mat4& matrix);

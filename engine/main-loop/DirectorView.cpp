@@ -166,6 +166,10 @@ void Director::pushMatrix(MatrixStack stack) {
     if (auto* matrices = findStack(stack)) matrices->push_back(matrices->back());
 }
 
+void Director::pushMatrix(MatrixStack stack, const Mat4& matrix) {
+    if (auto* matrices = findStack(stack)) matrices->push_back(matrix);
+}
+
 void Director::popMatrix(MatrixStack stack) {
     if (auto* matrices = findStack(stack); matrices && matrices->size() > 1) matrices->pop_back();
 }

@@ -22,6 +22,7 @@ namespace engine {
 class Action;
 class ActionManager;
 class Component;
+class Director;
 class EventDispatcher;
 class GLProgram;
 class GLProgramState;
@@ -351,6 +352,9 @@ protected:
         ~VisitScope();
         VisitScope(const VisitScope&) = delete;
         VisitScope& operator=(const VisitScope&) = delete;
+
+    private:
+        Director& _director;
     };
 
     /// Visits each node of a sorted list once, whatever the visits do to the list.

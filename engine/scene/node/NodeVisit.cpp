@@ -22,16 +22,14 @@ uint32_t lastVisitStamp = 0;
 
 }  // namespace
 
-Node::VisitScope::VisitScope(const Mat4& modelView) {
-    Director* director = Director::getInstance();
-    director->pushMatrix(MatrixStack::ModelView);
-    director->loadMatrix(MatrixStack::ModelView, modelView);
+Node::VisitScope::VisitScope(const Mat4& modelView) : _director(*Director::getInstance()) {
+    _director.pushMatrix(MatrixStack::ModelView, modelView);
     ++openVisits;
 }
 
 Node::VisitScope::~VisitScope() {
     --openVisits;
-    Director::getInstance()->popMatrix(MatrixStack::ModelView);
+    _director.popMatrix(MatrixStack::ModelView);
 }
 
 void Node::keepWhileVisiting(Node* node) {
