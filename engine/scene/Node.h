@@ -444,6 +444,9 @@ private:
     uint32_t _visitStamp = 0;  ///< Of the last ChildVisitor that reached this node.
 
 protected:
+    /// Counts the changes of `_modelViewTransform`, which only `computeVisitFlags` makes, so that a copy can tell
+    /// whether it is still current. Never 0 once the matrix has been computed.
+    uint32_t _modelViewVersion = 0;
     mutable Mat4 _transform;
     Vec2 _position;
     float _positionZ = 0;

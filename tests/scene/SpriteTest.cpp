@@ -170,6 +170,33 @@ TEST_F(SpriteTest, NothingIsCulledThatAMovedSceneBringsIntoView) {
     EXPECT_EQ(look(400, 0, 1, 1), "r");
 }
 
+TEST_F(SpriteTest, AStillSpriteIsDrawnWithTheMatrixItHasNow) {
+    Sprite* sprite = block('r');
+    scene().addChild(sprite);
+    Mat4 elsewhere;
+    Mat4::createTranslation(40, 0, 0, &elsewhere);
+    bool drawnElsewhere = false;
+    probe("other", &scene())->onDraw = [&] {
+        if (drawnElsewhere) sprite->draw(director().getRenderer(), elsewhere, 0);
+    };
+    EXPECT_EQ(look(0, 0, 1, 1), "r");
+
+    // Moved while no camera showed it.
+    sprite->setCameraMask(2);
+    sprite->setPosition(20, 0);
+    step();
+    sprite->setCameraMask(1);
+    EXPECT_EQ(look(20, 0, 1, 1), "r");
+
+    // Drawn meanwhile by another node, through another matrix.
+    sprite->setCameraMask(2);
+    drawnElsewhere = true;
+    EXPECT_EQ(look(40, 0, 1, 1), "r");
+    sprite->setCameraMask(1);
+    drawnElsewhere = false;
+    EXPECT_EQ(look(20, 0, 3, 1), "r..");
+}
+
 TEST_F(SpriteTest, ABatchDrawsItsWholeTreeInOneCall) {
     SpriteBatchNode* batch = addBatch();
     batch->setPosition(100, 100);

@@ -16,11 +16,17 @@ public:
     /// The quads are read when the pass is rendered, not now.
     void init(float globalOrder, GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc,
               const TexturedQuad* quads, std::ptrdiff_t quadCount, const Mat4& modelView) {
-        setGlobalOrder(globalOrder);
-        setBatchedMaterial(textureID, programState, blendFunc);
+        renew(globalOrder, textureID, programState, blendFunc);
         setModelView(modelView);
         _quads = quads;
         _quadCount = quads && quadCount > 0 ? static_cast<std::size_t>(quadCount) : 0;
+    }
+
+    /// `init` for a command whose quads and model-view are still those of the last `init`. Reads and writes only
+    /// the first bytes of the command, which is what keeps a frame of many still sprites cheap.
+    void renew(float globalOrder, GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc) {
+        setGlobalOrder(globalOrder);
+        setBatchedMaterial(textureID, programState, blendFunc);
     }
 
     const TexturedQuad* getQuads() const { return _quads; }

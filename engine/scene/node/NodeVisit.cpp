@@ -15,9 +15,10 @@ uint32_t lastVisitStamp = 0;
 /// the first fields of Node and those of the subclass.
 [[gnu::always_inline]] inline void prefetchForVisit(const Node* node) {
     constexpr std::ptrdiff_t kHotBytes = 160;
+    constexpr std::ptrdiff_t kSubclassHotBytes = 80;
     if (!node) return;
     prefetch(node, 0, kHotBytes);
-    prefetch(node, sizeof(Node), sizeof(Node) + kHotBytes);
+    prefetch(node, sizeof(Node), sizeof(Node) + kSubclassHotBytes);
 }
 
 }  // namespace
@@ -100,6 +101,7 @@ uint32_t Node::computeVisitFlags(const Mat4& parentTransform, uint32_t parentFla
     if (_contentSizeDirty) flags |= kContentSizeChanged;
     if (flags & kAnythingChanged) {
         _modelViewTransform = parentTransform * getNodeToParentTransform();
+        if (++_modelViewVersion == 0) _modelViewVersion = 1;
         _transformUpdated = _contentSizeDirty = false;
         _culling = Culling::Unknown;
     }

@@ -268,7 +268,15 @@ void Sprite::updateColor() {
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !_texture || !isOnScreen(renderer, transform, flags)) return;
-    _quadCommand.init(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1, transform);
+    const GLuint texture = _texture->getName();
+    // A still sprite leaves the command's model-view and quad as they are, and with them most of its bytes.
+    const bool ownMatrix = &transform == &_modelViewTransform;
+    if (ownMatrix && _commandModelView == _modelViewVersion && _commandModelView != 0) {
+        _quadCommand.renew(_globalZOrder, texture, _glProgramState, _blendFunc);
+    } else {
+        _quadCommand.init(_globalZOrder, texture, _glProgramState, _blendFunc, &_quad, 1, transform);
+        _commandModelView = ownMatrix ? _modelViewVersion : 0;
+    }
     renderer->addCommand(&_quadCommand);
 }
 

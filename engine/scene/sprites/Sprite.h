@@ -127,6 +127,7 @@ protected:
     // What a frame reads comes first and together.
     RefPtr<Texture2D> _texture;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    uint32_t _commandModelView = 0;  ///< The `_modelViewVersion` that the command holds; 0 for another matrix.
     QuadCommand _quadCommand;
     TexturedQuad _quad{};
 
