@@ -147,8 +147,12 @@ public:
 
     void pushMatrix(MatrixStack stack);
     /// A push and a load in one step.
-    void pushMatrix(MatrixStack stack, const Mat4& matrix);
-    void popMatrix(MatrixStack stack);
+    void pushMatrix(MatrixStack stack, const Mat4& matrix) {
+        if (auto* matrices = findStack(stack)) matrices->push_back(matrix);
+    }
+    void popMatrix(MatrixStack stack) {
+        if (auto* matrices = findStack(stack); matrices && matrices->size() > 1) matrices->pop_back();
+    }
     void loadIdentityMatrix(MatrixStack stack);
     void loadMatrix(MatrixStack stack, const Mat4& matrix);
     void multiplyMatrix(MatrixStack stack, const Mat4& matrix);
@@ -199,7 +203,10 @@ private:
     void announce(EventCustom& event);
     void runHooks(Hook moment);
     void createStatsLabel();
-    std::vector<Mat4>* findStack(MatrixStack stack);
+    std::vector<Mat4>* findStack(MatrixStack stack) {
+        const auto index = static_cast<size_t>(stack);
+        return index < _matrices.size() ? &_matrices[index] : nullptr;
+    }
 
     void purgeDirector();
     void releaseScenes();

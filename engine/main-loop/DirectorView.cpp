@@ -157,21 +157,8 @@ void Director::setProjection(Projection projection) {
 
 // Matrices
 
-std::vector<Mat4>* Director::findStack(MatrixStack stack) {
-    const auto index = static_cast<size_t>(stack);
-    return index < _matrices.size() ? &_matrices[index] : nullptr;
-}
-
 void Director::pushMatrix(MatrixStack stack) {
     if (auto* matrices = findStack(stack)) matrices->push_back(matrices->back());
-}
-
-void Director::pushMatrix(MatrixStack stack, const Mat4& matrix) {
-    if (auto* matrices = findStack(stack)) matrices->push_back(matrix);
-}
-
-void Director::popMatrix(MatrixStack stack) {
-    if (auto* matrices = findStack(stack); matrices && matrices->size() > 1) matrices->pop_back();
 }
 
 void Director::loadIdentityMatrix(MatrixStack stack) {

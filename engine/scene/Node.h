@@ -377,7 +377,14 @@ protected:
     // For subclasses with a visit of their own. Node's is: `computeVisitFlags`, a `VisitScope`, `visitContent`
 
     /// Refreshes `_modelViewTransform` where needed and answers the flags for the children.
-    uint32_t computeVisitFlags(const Mat4& parentTransform, uint32_t parentFlags);
+    uint32_t computeVisitFlags(const Mat4& parentTransform, uint32_t parentFlags) {
+        if (_usingNormalizedPosition) followNormalizedPosition();
+        uint32_t flags = parentFlags;
+        if (_transformUpdated) flags |= kTransformChanged;
+        if (_contentSizeDirty) flags |= kContentSizeChanged;
+        if (flags & kAnythingChanged) refreshModelView(parentTransform);
+        return flags;
+    }
     /// Sorts and visits the children, and draws the node in its turn among them.
     virtual void visitContent(Renderer* renderer, uint32_t flags);
     /// Whether a node that hides its whole subtree from other cameras sits this visit out. It then keeps
@@ -503,6 +510,8 @@ private:
 
     Extras& extras() const;
     Mat4 composeTransform() const;
+    void followNormalizedPosition();
+    void refreshModelView(const Mat4& parentTransform);
     bool listChild(Node* child, int localZOrder);
     void enterChild(Node* child);
     void dismissChild(Node* child, bool cleanup);

@@ -86,26 +86,21 @@ void Node::visitContent(Renderer* renderer, uint32_t flags) {
     children.visitTheRest();
 }
 
-uint32_t Node::computeVisitFlags(const Mat4& parentTransform, uint32_t parentFlags) {
-    if (_usingNormalizedPosition && _parent) {
-        const Size& size = _parent->getContentSize();
-        const Vec2 position(_normalizedPosition.x * size.width, _normalizedPosition.y * size.height);
-        if (position != _position) {
-            _position = position;
-            markTransformDirty();
-        }
+void Node::followNormalizedPosition() {
+    if (!_parent) return;
+    const Size& size = _parent->getContentSize();
+    const Vec2 position(_normalizedPosition.x * size.width, _normalizedPosition.y * size.height);
+    if (position != _position) {
+        _position = position;
+        markTransformDirty();
     }
+}
 
-    uint32_t flags = parentFlags;
-    if (_transformUpdated) flags |= kTransformChanged;
-    if (_contentSizeDirty) flags |= kContentSizeChanged;
-    if (flags & kAnythingChanged) {
-        _modelViewTransform = parentTransform * getNodeToParentTransform();
-        if (++_modelViewVersion == 0) _modelViewVersion = 1;
-        _transformUpdated = _contentSizeDirty = false;
-        _culling = Culling::Unknown;
-    }
-    return flags;
+void Node::refreshModelView(const Mat4& parentTransform) {
+    _modelViewTransform = parentTransform * getNodeToParentTransform();
+    if (++_modelViewVersion == 0) _modelViewVersion = 1;
+    _transformUpdated = _contentSizeDirty = false;
+    _culling = Culling::Unknown;
 }
 
 bool Node::skipsVisit(uint32_t parentFlags) {
