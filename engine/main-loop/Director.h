@@ -146,9 +146,9 @@ public:
     // Matrices. A stack never loses its last matrix. `ScopedMatrix` pairs a push with its pop.
 
     void pushMatrix(MatrixStack stack);
-    /// A push and a load in one step.
-    void pushMatrix(MatrixStack stack, const Mat4& matrix) {
-        if (auto* matrices = findStack(stack)) matrices->push_back(matrix);
+    /// A push and a load in one step, without a copy: `matrix` must stay alive and unchanged until the pop.
+    void pushMatrixReference(MatrixStack stack, const Mat4& matrix) {
+        if (auto* matrices = findStack(stack)) matrices->push_back({.borrowed = &matrix});
     }
     void popMatrix(MatrixStack stack) {
         if (auto* matrices = findStack(stack); matrices && matrices->size() > 1) matrices->pop_back();
@@ -203,7 +203,15 @@ private:
     void announce(EventCustom& event);
     void runHooks(Hook moment);
     void createStatsLabel();
-    std::vector<Mat4>* findStack(MatrixStack stack) {
+    /// An entry of a matrix stack: a matrix of its own, or one that whoever pushed it keeps until the pop.
+    struct StackedMatrix {
+        Mat4 own;
+        const Mat4* borrowed = nullptr;
+
+        const Mat4& get() const { return borrowed ? *borrowed : own; }
+    };
+
+    std::vector<StackedMatrix>* findStack(MatrixStack stack) {
         const auto index = static_cast<size_t>(stack);
         return index < _matrices.size() ? &_matrices[index] : nullptr;
     }
@@ -236,7 +244,7 @@ private:
     Size _winSize;
     float _contentScaleFactor = 1;
     Projection _projection = Projection::Perspective;
-    std::array<std::vector<Mat4>, 3> _matrices;
+    std::array<std::vector<StackedMatrix>, 3> _matrices;
 
     Clock _clock;
     double _frameStart = 0;

@@ -166,22 +166,22 @@ void Director::loadIdentityMatrix(MatrixStack stack) {
 }
 
 void Director::loadMatrix(MatrixStack stack, const Mat4& matrix) {
-    if (auto* matrices = findStack(stack)) matrices->back() = matrix;
+    if (auto* matrices = findStack(stack)) matrices->back() = {matrix};
 }
 
 void Director::multiplyMatrix(MatrixStack stack, const Mat4& matrix) {
-    if (auto* matrices = findStack(stack)) matrices->back() *= matrix;
+    if (auto* matrices = findStack(stack)) matrices->back() = {matrices->back().get() * matrix};
 }
 
 const Mat4& Director::getMatrix(MatrixStack stack) const {
     // Any unknown number stands for the model-view stack.
     const auto index = static_cast<size_t>(stack);
-    return _matrices[index < _matrices.size() ? index : 0].back();
+    return _matrices[index < _matrices.size() ? index : 0].back().get();
 }
 
 void Director::resetMatrixStack() {
-    for (std::vector<Mat4>& matrices : _matrices) {
-        matrices.assign(1, Mat4::IDENTITY);
+    for (std::vector<StackedMatrix>& matrices : _matrices) {
+        matrices.assign(1, {Mat4::IDENTITY});
     }
 }
 

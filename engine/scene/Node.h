@@ -344,8 +344,9 @@ public:
     AffineTransform worldToNodeTransform() const { return getWorldToNodeAffineTransform(); }
 
 protected:
-    /// Holds a matrix on top of the Director's model-view stack for the length of a visit. While any exists, a node
-    /// that is removed lives on to the end of the frame, since its commands may already be queued.
+    /// Holds the node's model-view on top of the Director's stack for the length of a visit, by reference: only a new
+    /// visit of the node changes it meanwhile. While any exists, a node that is removed lives on to the end of the
+    /// frame, since its commands may already be queued.
     class VisitScope {
     public:
         explicit VisitScope(const Mat4& modelView);
@@ -432,8 +433,7 @@ protected:
     /// Whether a script engine was installed when the node was made.
     bool isScripted() const { return _scripted; }
 
-    // What a visit reads comes first and together.
-    Mat4 _modelViewTransform;
+    // What a visit reads comes first and together, the model-view last: a still node's visit does without it.
     Vector<Node*> _children;
     RefPtr<GLProgramState> _glProgramState;
     int _localZOrder = 0;
@@ -454,6 +454,7 @@ protected:
     /// Counts the changes of `_modelViewTransform`, which only `computeVisitFlags` makes, so that a copy can tell
     /// whether it is still current. Never 0 once the matrix has been computed.
     uint32_t _modelViewVersion = 0;
+    Mat4 _modelViewTransform;
     mutable Mat4 _transform;
     Vec2 _position;
     float _positionZ = 0;

@@ -139,6 +139,25 @@ TEST_F(DirectorTest, ATransitionLooksAfterTheScenesOnEitherSide) {
     EXPECT_EQ(frame(), "-fade ~fade +b");
 }
 
+TEST_F(DirectorTest, AMatrixPushedByReferenceIsReadThroughAndNeverWritten) {
+    Mat4 moved;
+    Mat4::createTranslation(5, 0, 0, &moved);
+    const Mat4 original = moved;
+    director().pushMatrixReference(MatrixStack::ModelView, moved);
+    EXPECT_EQ(&director().getMatrix(MatrixStack::ModelView), &moved);
+
+    director().pushMatrix(MatrixStack::ModelView);
+    director().multiplyMatrix(MatrixStack::ModelView, moved);
+    EXPECT_EQ(director().getMatrix(MatrixStack::ModelView), original * original);
+    director().popMatrix(MatrixStack::ModelView);
+    director().loadIdentityMatrix(MatrixStack::ModelView);
+    EXPECT_EQ(director().getMatrix(MatrixStack::ModelView), Mat4::IDENTITY);
+    EXPECT_EQ(moved, original);
+
+    director().popMatrix(MatrixStack::ModelView);
+    EXPECT_EQ(director().getMatrix(MatrixStack::ModelView), Mat4::IDENTITY);
+}
+
 TEST_F(DirectorTest, SurvivesMisuse) {
     const Scene* running = &scene();
     director().runWithScene(nullptr);

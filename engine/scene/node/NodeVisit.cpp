@@ -11,10 +11,10 @@ namespace {
 int openVisits = 0;
 uint32_t lastVisitStamp = 0;
 
-/// A large scene does not fit the cache, and waiting for each node in turn would be most of its cost. A visit reads
-/// the first fields of Node and those of the subclass.
+/// A large scene does not fit the cache, and waiting for each node in turn would be most of its cost. A visit of a
+/// still node reads the first fields of Node, up to its model-view, and those of the subclass.
 [[gnu::always_inline]] inline void prefetchForVisit(const Node* node) {
-    constexpr std::ptrdiff_t kHotBytes = 160;
+    constexpr std::ptrdiff_t kHotBytes = 96;
     constexpr std::ptrdiff_t kSubclassHotBytes = 80;
     if (!node) return;
     prefetch(node, 0, kHotBytes);
@@ -24,7 +24,7 @@ uint32_t lastVisitStamp = 0;
 }  // namespace
 
 Node::VisitScope::VisitScope(const Mat4& modelView) : _director(*Director::getInstance()) {
-    _director.pushMatrix(MatrixStack::ModelView, modelView);
+    _director.pushMatrixReference(MatrixStack::ModelView, modelView);
     ++openVisits;
 }
 
