@@ -16,4 +16,10 @@ namespace engine {
     __builtin_prefetch(reinterpret_cast<const void*>(start + to - 1));
 }
 
+/// Asks for an object's first line, some way ahead of `prefetch` for its data: that has the address of the object's
+/// page translated by then, which in a large scene takes about as long as fetching the data.
+[[gnu::always_inline]] inline void prefetchPage(const void* object) {
+    __builtin_prefetch(object);
+}
+
 }  // namespace engine

@@ -124,6 +124,8 @@ void Renderer::visitRenderQueue(int queueID) {
     for (std::size_t index = 0, size = queue->size(); index < size; ++index) {
         // Most commands are those of sprites, which keep their quad right behind the command.
         constexpr std::size_t kLookAhead = 16;
+        constexpr std::size_t kPageLookAhead = 2 * kLookAhead;
+        if (index + kPageLookAhead < size) prefetchPage((*queue)[index + kPageLookAhead]);
         if (index + kLookAhead < size)
             prefetch((*queue)[index + kLookAhead], 0, sizeof(QuadCommand) + sizeof(TexturedQuad));
         if (RenderCommand* command = (*queue)[index]) process(*command);

@@ -45,8 +45,10 @@ Node::ChildVisitor::ChildVisitor(const Vector<Node*>& list, Renderer* renderer, 
 void Node::ChildVisitor::advance(bool onlyBehind) {
     // Starting over is safe, as the stamps tell which nodes have had their turn.
     constexpr size_t kLookAhead = 12;
+    constexpr size_t kPageLookAhead = 2 * kLookAhead;
     size_t next = 0;
     while (next < _list.size()) {
+        if (const Node* ahead = _list.at(next + kPageLookAhead)) prefetchPage(ahead);
         prefetchForVisit(_list.at(next + kLookAhead));
         Node* child = _list[next++];
         if (onlyBehind && child->_localZOrder >= 0) return;
