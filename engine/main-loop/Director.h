@@ -148,7 +148,7 @@ public:
     void pushMatrix(MatrixStack stack);
     /// A push and a load in one step, without a copy: `matrix` must stay alive and unchanged until the pop.
     void pushMatrixReference(MatrixStack stack, const Mat4& matrix) {
-        if (auto* matrices = findStack(stack)) matrices->push_back({.borrowed = &matrix});
+        if (auto* matrices = findStack(stack)) matrices->push_back(StackedMatrix::referringTo(matrix));
     }
     void popMatrix(MatrixStack stack) {
         if (auto* matrices = findStack(stack); matrices && matrices->size() > 1) matrices->pop_back();
@@ -205,10 +205,18 @@ private:
     void createStatsLabel();
     /// An entry of a matrix stack: a matrix of its own, or one that whoever pushed it keeps until the pop.
     struct StackedMatrix {
-        Mat4 own;
-        const Mat4* borrowed = nullptr;
+        explicit StackedMatrix(const Mat4& matrix) : _own(matrix) {}
+        static StackedMatrix referringTo(const Mat4& matrix) { return StackedMatrix(&matrix); }
 
-        const Mat4& get() const { return borrowed ? *borrowed : own; }
+        const Mat4& get() const { return _borrowed ? *_borrowed : _own; }
+
+    private:
+        explicit StackedMatrix(const Mat4* borrowed) : _borrowed(borrowed) {}
+
+        const Mat4* _borrowed = nullptr;
+        union {
+            Mat4 _own;  ///< Left unwritten while borrowing: a visit pushes one entry for each node.
+        };
     };
 
     std::vector<StackedMatrix>* findStack(MatrixStack stack) {

@@ -166,11 +166,11 @@ void Director::loadIdentityMatrix(MatrixStack stack) {
 }
 
 void Director::loadMatrix(MatrixStack stack, const Mat4& matrix) {
-    if (auto* matrices = findStack(stack)) matrices->back() = {matrix};
+    if (auto* matrices = findStack(stack)) matrices->back() = StackedMatrix(matrix);
 }
 
 void Director::multiplyMatrix(MatrixStack stack, const Mat4& matrix) {
-    if (auto* matrices = findStack(stack)) matrices->back() = {matrices->back().get() * matrix};
+    if (auto* matrices = findStack(stack)) matrices->back() = StackedMatrix(matrices->back().get() * matrix);
 }
 
 const Mat4& Director::getMatrix(MatrixStack stack) const {
@@ -181,7 +181,7 @@ const Mat4& Director::getMatrix(MatrixStack stack) const {
 
 void Director::resetMatrixStack() {
     for (std::vector<StackedMatrix>& matrices : _matrices) {
-        matrices.assign(1, {Mat4::IDENTITY});
+        matrices.assign(1, StackedMatrix(Mat4::IDENTITY));
     }
 }
 

@@ -43,7 +43,7 @@ private:
 
 Batcher::Batcher() : _quads(kMaxQuadsPerDraw) {}
 
-inline void Batcher::extendRuns(const MaterialCommand& command, std::size_t length) {
+[[gnu::always_inline]] inline void Batcher::extendRuns(const MaterialCommand& command, std::size_t length) {
     const std::uint32_t id = command.getMaterialID();
     if (id == _lastMaterialID && id != MaterialCommand::kUnbatched) {
         _runs.back().length += length;

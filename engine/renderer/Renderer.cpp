@@ -39,22 +39,8 @@ void Renderer::initGLView() {
     _batcher = std::make_unique<Batcher>();
 }
 
-void Renderer::addCommand(RenderCommand* command) {
-    enqueue(command, _topQueue);
-}
-
 void Renderer::addCommand(RenderCommand* command, int queueID) {
     enqueue(command, findQueue(queueID));
-}
-
-inline void Renderer::enqueue(RenderCommand* command, RenderQueue* queue) {
-    if (!command) return;
-    command->_queuedInPass = _passNumber;
-    if (command->isTransparent()) {
-        _transparentQueue.push(command, -command->getGlobalOrder());
-    } else if (queue) {
-        queue->push(command, command->getGlobalOrder());
-    }
 }
 
 void Renderer::withdrawCommand(const RenderCommand* command) {

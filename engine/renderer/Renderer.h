@@ -38,7 +38,7 @@ public:
     /// Announces the GL context. Until then `render` draws nothing.
     void initGLView();
 
-    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command) { enqueue(command, _topQueue); }
     void addCommand(RenderCommand* command, int queueID);
     /// Takes a waiting command out of every queue.
     void withdrawCommand(const RenderCommand* command);
@@ -74,7 +74,15 @@ public:
 
 private:
     RenderQueue* findQueue(int queueID);
-    void enqueue(RenderCommand* command, RenderQueue* queue);
+    void enqueue(RenderCommand* command, RenderQueue* queue) {
+        if (!command) return;
+        command->_queuedInPass = _passNumber;
+        if (command->isTransparent()) {
+            _transparentQueue.push(command, -command->getGlobalOrder());
+        } else if (queue) {
+            queue->push(command, command->getGlobalOrder());
+        }
+    }
     void visitRenderQueue(int queueID);
     void visitTransparentRenderQueue();
     void process(RenderCommand& command);

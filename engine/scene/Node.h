@@ -511,6 +511,8 @@ private:
 
     Extras& extras() const;
     Mat4 composeTransform() const;
+    /// The part of `visitContent` for a node with children; `drawn` says whether the node draws itself among them.
+    [[gnu::noinline]] void visitChildren(Renderer* renderer, uint32_t flags, bool drawn);
     void followNormalizedPosition();
     void refreshModelView(const Mat4& parentTransform);
     bool listChild(Node* child, int localZOrder);

@@ -77,14 +77,18 @@ void Node::visit() {
 
 void Node::visitContent(Renderer* renderer, uint32_t flags) {
     const bool seen = isVisibleByVisitingCamera();
-    if (_children.empty()) {
-        if (seen) draw(renderer, _modelViewTransform, flags);
-        return;
+    if (!_children.empty()) {
+        visitChildren(renderer, flags, seen);
+    } else if (seen) {
+        draw(renderer, _modelViewTransform, flags);
     }
+}
+
+void Node::visitChildren(Renderer* renderer, uint32_t flags, bool drawn) {
     sortAllChildren();
     ChildVisitor children(_children, renderer, _modelViewTransform, flags);
     children.visitThoseBehind();
-    if (seen) draw(renderer, _modelViewTransform, flags);
+    if (drawn) draw(renderer, _modelViewTransform, flags);
     children.visitTheRest();
 }
 
