@@ -392,7 +392,10 @@ protected:
     /// `parentFlags` for its next visit, since they are only handed down once.
     bool skipsVisit(uint32_t parentFlags);
     /// Whether the content rectangle can touch the window. Tested anew only after the model-view changed.
-    bool isOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags);
+    bool isOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+        // Nothing is culled without a culling area, so a node found on screen stays so until its model-view changes.
+        return (_culling == Culling::OnScreen && !(flags & kTransformChanged)) || testOnScreen(renderer, transform, flags);
+    }
 
     // For subclasses that keep a list of children of their own
 
@@ -513,6 +516,7 @@ private:
     Mat4 composeTransform() const;
     /// The part of `visitContent` for a node with children; `drawn` says whether the node draws itself among them.
     [[gnu::noinline]] void visitChildren(Renderer* renderer, uint32_t flags, bool drawn);
+    bool testOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags);
     void followNormalizedPosition();
     void refreshModelView(const Mat4& parentTransform);
     bool listChild(Node* child, int localZOrder);

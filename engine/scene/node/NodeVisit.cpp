@@ -115,7 +115,7 @@ bool Node::skipsVisit(uint32_t parentFlags) {
     return true;
 }
 
-bool Node::isOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+bool Node::testOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (flags & kTransformChanged) _culling = Culling::Unknown;
     if (!renderer->getCullingArea()) return true;
     if (_culling == Culling::Unknown) {
