@@ -394,7 +394,8 @@ protected:
     /// Whether the content rectangle can touch the window. Tested anew only after the model-view changed.
     bool isOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         // Nothing is culled without a culling area, so a node found on screen stays so until its model-view changes.
-        return (_culling == Culling::OnScreen && !(flags & kTransformChanged)) || testOnScreen(renderer, transform, flags);
+        return (_culling == Culling::OnScreen && !(flags & kTransformChanged)) ||
+               testOnScreen(renderer, transform, flags);
     }
 
     // For subclasses that keep a list of children of their own
