@@ -306,15 +306,18 @@ void Armature::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
 }
 
 void Armature::drawDisplay(const Bone& bone, Renderer* renderer, const Mat4& transform, uint32_t flags) {
-    const RefPtr<Node> display = bone.getDisplayRenderNode();
-    if (!display) return;
+    Node* shown = bone.getDisplayRenderNode();
+    if (!shown) return;
     const DisplayType type = bone.getDisplayRenderNodeType();
     if (type == DISPLAY_SPRITE) {
-        auto& skin = static_cast<Skin&>(*display);
+        // Nothing here reaches a script, so the skin needs no holding.
+        auto& skin = static_cast<Skin&>(*shown);
         skin.updateTransform();
         skin.setBlendFunc(blendFuncFor(bone, skin.getTexture()));
-        skin.draw(renderer, transform, flags);
-    } else if (type == DISPLAY_ARMATURE) {
+        return skin.draw(renderer, transform, flags);
+    }
+    const RefPtr<Node> display = shown;
+    if (type == DISPLAY_ARMATURE) {
         display->draw(renderer, transform, flags);  // Its bones are in this armature's space already.
     } else {
         // It has missed whatever happened to the armature while it was not shown.

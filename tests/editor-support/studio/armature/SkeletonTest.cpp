@@ -75,6 +75,23 @@ TEST_F(ArmatureTest, ANestedArmatureFollowsItsBoneAndItsKeys) {
     EXPECT_EQ(drawFrame().drawnBounds(), Rect(200, 130, 25, 25));
 }
 
+TEST_F(ArmatureTest, ASkinLeansOutOfThePlaneWithItsBone) {
+    manager().addSpriteFrameFromFile("rigs/sheet.plist", "rigs/sheet.png");
+    load("arm.json", kArmJson);
+    load("body.xml", xmlFile(R"(<armatures><armature name="body"><b name="b"><d name="arm" isArmature="1"/></b>
+        </armature></armatures><animations><animation name="body"><mov name="m" dr="2"><b name="b"><f dr="2"/></b>
+        </mov></animation></animations>)"));
+    Armature* arm = show("body")->getBone("b")->getChildArmature();
+    ASSERT_TRUE(arm);
+    arm->setRotation3D({0, 90, 0});
+    arm->getBone("lower")->setTransformDirty(true);
+    drawFrame();
+
+    const Mat4& skin = arm->getBone("lower")->getDisplayRenderNode()->getNodeToParentTransform();
+    const auto depth = [&](float x) { return (skin * Vec4(x, 0, 0, 1)).z; };
+    EXPECT_NEAR(std::abs(depth(20) - depth(0)), 20, 1e-3);
+}
+
 TEST_F(ArmatureTest, ParticlesAreEmittedAtTheirBone) {
     std::string members;
     for (const auto& [key, number] : std::map<std::string, int>{{"maxParticles", 20},

@@ -96,12 +96,16 @@ DisplayType typeOf(Node* display) {
 }
 
 void updateDisplay(Bone& bone, float dt, bool dirty) {
-    const RefPtr<Node> display = bone.getDisplayRenderNode();
-    if (!display) return;
+    Node* shown = bone.getDisplayRenderNode();
+    if (!shown) return;
+    if (bone.getDisplayRenderNodeType() == DISPLAY_SPRITE) {
+        // Nothing here reaches a script, so the skin needs no holding.
+        if (!dirty) return;
+        static_cast<Skin&>(*shown).updateArmatureTransform();
+        return updateCollider(bone, *shown);
+    }
+    const RefPtr<Node> display = shown;
     switch (bone.getDisplayRenderNodeType()) {
-        case DISPLAY_SPRITE:
-            if (dirty) static_cast<Skin&>(*display).updateArmatureTransform();
-            break;
         case DISPLAY_ARMATURE:
             display->sortAllChildren();
             display->update(dt);

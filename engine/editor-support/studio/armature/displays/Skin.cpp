@@ -56,10 +56,38 @@ void Skin::setSkinData(const Pose& data) {
     updateArmatureTransform();
 }
 
+namespace {
+
+bool isPlanar(const Mat4& transform) {
+    const float* m = transform.m;
+    return m[2] == 0 && m[3] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 && m[11] == 0 &&
+           m[14] == 0 && m[15] == 1;
+}
+
+/// `outer * inner`, to the bit, where both only move, turn and scale in the plane: what nearly every skin is.
+void multiplyPlanar(const Mat4& outer, const Mat4& inner, Mat4& product) {
+    const float* a = outer.m;
+    const float* b = inner.m;
+    const float x0 = a[0] * b[0] + a[4] * b[1];
+    const float y0 = a[1] * b[0] + a[5] * b[1];
+    const float x1 = a[0] * b[4] + a[4] * b[5];
+    const float y1 = a[1] * b[4] + a[5] * b[5];
+    const float x3 = a[0] * b[12] + a[4] * b[13] + a[12];
+    const float y3 = a[1] * b[12] + a[5] * b[13] + a[13];
+    product = Mat4(x0, x1, 0, x3, y0, y1, 0, y3, 0, 0, 1, 0, 0, 0, 0, 1);
+}
+
+}  // namespace
+
 void Skin::updateArmatureTransform() {
     const Bone* bone = _bone;
     if (!bone) return;
-    _transform = bone->getNodeToArmatureTransform() * _skinTransform;
+    const Mat4& boneTransform = bone->getNodeToArmatureTransform();
+    if (isPlanar(boneTransform) && isPlanar(_skinTransform)) {
+        multiplyPlanar(boneTransform, _skinTransform, _transform);
+    } else {
+        _transform = boneTransform * _skinTransform;
+    }
     _transformDirty = false;
     _inverseDirty = true;
 }
