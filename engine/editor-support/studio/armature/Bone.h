@@ -3,6 +3,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/editor-support/studio/armature/PrefetchSpan.h"
 #include "engine/editor-support/studio/armature/data/ArmatureData.h"
 #include "engine/editor-support/studio/armature/displays/DisplayManager.h"
 #include "engine/editor-support/studio/armature/playback/Tween.h"
@@ -87,6 +88,18 @@ public:
 
     void update(float delta) override;
     void updateZOrder();
+    /// Ask the cache for what `update`, and the armature's drawing of the bone, touch. Only hints, for crowds of
+    /// armatures.
+    [[gnu::always_inline]] void prefetchForUpdate() const {
+        engine::prefetch(this, 0, 1);
+        prefetchSpan(&_children, &_children + 1);
+        prefetchSpan(&_position, &_skewY + 1);
+        prefetchSpan(&_worldTransform, &_coloring + 1);
+    }
+    [[gnu::always_inline]] void prefetchForDraw() const {
+        engine::prefetch(this, 0, 1);
+        prefetchSpan(&_displayManager, &_blendFunc + 1);
+    }
 
     // Colour comes from the armature and the keys only; a bone has none of its own
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/editor-support/studio/armature/PrefetchSpan.h"
 #include "engine/editor-support/studio/armature/displays/DecorativeDisplay.h"
 
 namespace studio {
@@ -38,6 +39,8 @@ public:
     // The node that is shown; zero without one
 
     engine::Node* getDisplayRenderNode() const { return _renderNode; }
+    /// Asks the cache for the node that is shown, its type and its entry. Only a hint.
+    [[gnu::always_inline]] void prefetchShown() const { prefetchSpan(&_renderNode, &_current + 1); }
     DisplayType getDisplayRenderNodeType() const { return _renderNodeType; }
     engine::Size getContentSize() const;
     engine::Rect getBoundingBox() const;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/editor-support/studio/armature/PrefetchSpan.h"
 #include "engine/editor-support/studio/armature/data/BaseData.h"
 #include "engine/scene/sprites/Sprite.h"
 
@@ -33,6 +34,17 @@ public:
     void updateArmatureTransform();
     /// Puts the quad where the node is.
     void updateTransform() override;
+    /// Asks the cache for what `updateArmatureTransform` touches. Only a hint, for crowds of armatures.
+    [[gnu::always_inline]] void prefetchArmatureTransform() const {
+        prefetchSpan(&_transform, &_transformDirty + 1);
+        prefetchSpan(&_skinTransform, &_bone + 1);
+    }
+    /// The same for `updateTransform` and `draw`.
+    [[gnu::always_inline]] void prefetchForDraw() const {
+        engine::prefetch(this, 0, 1);
+        prefetchSpan(&_glProgramState, &_transformDirty + 1);
+        prefetchSpan(&_texture, &_textureAtlas + 1);
+    }
     void setVisible(bool visible) override;
     engine::Mat4 getNodeToWorldTransform() const override;
     /// The same with the anchor point as the origin.

@@ -2,48 +2,57 @@
 
 #include "engine/editor-support/studio/armature/Bone.h"
 #include "engine/editor-support/studio/armature/displays/Skin.h"
-#include "engine/foundation/Prefetch.h"
 
 // A crowd of armatures does not fit the cache, and waiting for each part of each bone in turn would be most of its
-// cost. So each loop here asks for what the next one reads. The compiler drops such functions unless they are inlined.
+// cost. So each loop here asks for what the next one reads, and no more: the lines that it brings are the cost now.
 namespace studio {
 
-/// A node's placement, and the fields of its subclass from `from` to `to`.
-[[gnu::always_inline]] inline void prefetchNode(const engine::Node* node, std::ptrdiff_t from, std::ptrdiff_t to) {
-    constexpr std::ptrdiff_t kPlacementBytes = 320;
-    if (!node) return;
-    engine::prefetch(node, 0, kPlacementBytes);
-    engine::prefetch(node, from, to);
+/// The first line of whatever other node a bone shows.
+[[gnu::always_inline]] inline void prefetchOtherDisplay(const engine::Node* node) {
+    if (node) engine::prefetch(node, 0, 1);
+}
+
+[[gnu::always_inline]] inline void prefetchPose(const Pose* pose) {
+    if (pose) prefetchSpan(pose, pose + 1);
 }
 
 [[gnu::always_inline]] inline void prefetchForUpdate(const engine::Vector<Bone*>& bones) {
     for (const Bone* bone : bones) {
-        prefetchNode(bone, sizeof(engine::Node), sizeof(Bone));
+        bone->prefetchForUpdate();
     }
     for (const Bone* bone : bones) {
-        engine::prefetch(bone->getDisplayManager(), 0, sizeof(DisplayManager));
-        engine::prefetch(bone->getTween(), 0, sizeof(Tween) - sizeof(FrameData) + sizeof(BaseData));
-        engine::prefetch(bone->getTweenData(), 0, sizeof(BaseData));
-        engine::prefetch(bone->getWorldInfo(), 0, sizeof(BaseData));
+        if (const DisplayManager* displays = bone->getDisplayManager()) displays->prefetchShown();
+        if (const Tween* tween = bone->getTween()) tween->prefetchForUpdate();
+        prefetchPose(bone->getTweenData());
+        prefetchPose(bone->getWorldInfo());
     }
     for (const Bone* bone : bones) {
         const DisplayManager* displays = bone->getDisplayManager();
         if (!displays) continue;
         engine::prefetch(displays->getCurrentDecorativeDisplay(), 0, sizeof(DecorativeDisplay));
-        prefetchNode(displays->getDisplayRenderNode(), sizeof(engine::Sprite), sizeof(Skin) - sizeof(Pose));
+        const engine::Node* shown = displays->getDisplayRenderNode();
+        if (displays->getDisplayRenderNodeType() == DISPLAY_SPRITE) {
+            static_cast<const Skin*>(shown)->prefetchArmatureTransform();
+        } else {
+            prefetchOtherDisplay(shown);
+        }
     }
 }
 
 [[gnu::always_inline]] inline void prefetchForDraw(const engine::Vector<Bone*>& bones) {
     for (const Bone* bone : bones) {
-        engine::prefetch(bone, 0, 1);
-        engine::prefetch(bone, sizeof(engine::Node) + sizeof(engine::Mat4), sizeof(Bone));
+        bone->prefetchForDraw();
     }
     for (const Bone* bone : bones) {
-        engine::prefetch(bone->getDisplayManager(), 0, sizeof(DisplayManager));
+        if (const DisplayManager* displays = bone->getDisplayManager()) displays->prefetchShown();
     }
     for (const Bone* bone : bones) {
-        prefetchNode(bone->getDisplayRenderNode(), sizeof(engine::Node), sizeof(engine::Sprite) - sizeof(engine::Mat4));
+        const engine::Node* shown = bone->getDisplayRenderNode();
+        if (bone->getDisplayRenderNodeType() == DISPLAY_SPRITE) {
+            static_cast<const Skin*>(shown)->prefetchForDraw();
+        } else {
+            prefetchOtherDisplay(shown);
+        }
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/editor-support/studio/armature/PrefetchSpan.h"
 #include "engine/editor-support/studio/armature/data/AnimationData.h"
 #include "engine/editor-support/studio/armature/playback/ProcessBase.h"
 #include "engine/foundation/RefPtr.h"
@@ -29,6 +32,8 @@ public:
     void setMovementBoneData(MovementBoneData* track);
     ArmatureAnimation* getAnimation() const { return _animation; }
     void setAnimation(ArmatureAnimation* animation);
+    /// Asks the cache for what a step between keys touches. Only a hint, for crowds of armatures.
+    [[gnu::always_inline]] void prefetchForUpdate() const { prefetchSpan(this, &_from.tweenFrame + 1); }
 
 protected:
     void updateHandler() override;
