@@ -14,8 +14,9 @@ void FrameData::copy(const BaseData* source) {
     tweenEasing = frame->tweenEasing;
     blendFunc = frame->blendFunc;
     tweenFrame = frame->tweenFrame;
-    easingParamCount = std::clamp(frame->easingParamCount, 0, static_cast<int>(frame->easingParams.size()));
-    easingParams.assign(frame->easingParams.begin(), frame->easingParams.begin() + easingParamCount);
+    const std::span<const float> params = frame->copiedEasingParams();
+    easingParamCount = static_cast<int>(params.size());
+    easingParams.assign(params.begin(), params.end());
 }
 
 void MovementData::addMovementBoneData(MovementBoneData* track) {

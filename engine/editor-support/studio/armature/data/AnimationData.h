@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@ public:
 
     /// Leaves out the frame number and the names.
     void copy(const BaseData* source) override;
+    /// Those of `easingParams` that a copy takes.
+    std::span<const float> copiedEasingParams() const {
+        return {easingParams.data(),
+                static_cast<std::size_t>(std::clamp(easingParamCount, 0, static_cast<int>(easingParams.size())))};
+    }
 
     int frameIndex = 0;
     int duration = 1;

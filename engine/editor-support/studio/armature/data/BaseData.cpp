@@ -23,27 +23,31 @@ void BaseData::copy(const BaseData* source) {
     if (source) Pose::operator=(*source);
 }
 
-void BaseData::subtract(const Pose* from, const Pose* to, bool limit) {
-    x = to->x - from->x;
-    y = to->y - from->y;
-    skewX = to->skewX - from->skewX;
-    skewY = to->skewY - from->skewY;
-    scaleX = to->scaleX - from->scaleX;
-    scaleY = to->scaleY - from->scaleY;
+void subtractPoses(Pose& difference, const Pose& from, const Pose& to, bool limit) {
+    Pose& d = difference;
+    d.x = to.x - from.x;
+    d.y = to.y - from.y;
+    d.skewX = to.skewX - from.skewX;
+    d.skewY = to.skewY - from.skewY;
+    d.scaleX = to.scaleX - from.scaleX;
+    d.scaleY = to.scaleY - from.scaleY;
 
-    // Once set, the flag stays, so that a tinted bone returns to white at the next plain key.
-    colorUsed = colorUsed || from->colorUsed || to->colorUsed;
+    d.colorUsed = d.colorUsed || from.colorUsed || to.colorUsed;
     for (int Pose::*channel : {&Pose::a, &Pose::r, &Pose::g, &Pose::b}) {
-        this->*channel = colorUsed ? engine::numberCast<int>(std::int64_t{to->*channel} - from->*channel) : 0;
+        d.*channel = d.colorUsed ? engine::numberCast<int>(std::int64_t{to.*channel} - from.*channel) : 0;
     }
 
     if (limit) {
-        skewX = withinHalfTurn(skewX);
-        skewY = withinHalfTurn(skewY);
+        d.skewX = withinHalfTurn(d.skewX);
+        d.skewY = withinHalfTurn(d.skewY);
     }
-    const double turns = to->tweenRotate * kPi * 2;
-    skewX = static_cast<float>(skewX + turns);
-    skewY = static_cast<float>(skewY - turns);
+    const double turns = to.tweenRotate * kPi * 2;
+    d.skewX = static_cast<float>(d.skewX + turns);
+    d.skewY = static_cast<float>(d.skewY - turns);
+}
+
+void BaseData::subtract(const Pose* from, const Pose* to, bool limit) {
+    subtractPoses(*this, *from, *to, limit);
 }
 
 void BaseData::setColor(const engine::Color4B& color) {

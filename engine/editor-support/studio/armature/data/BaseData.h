@@ -32,6 +32,10 @@ struct Pose {
     int b = 255;
 };
 
+/// Makes `difference` `to - from`. With `limit`, angles take the shorter way round. Once a colour is used, the
+/// difference keeps its colour, so that a tinted bone returns to white at the next plain key.
+void subtractPoses(Pose& difference, const Pose& from, const Pose& to, bool limit);
+
 /// A pose as an object: the base of bones' rest poses and of key frames.
 class BaseData : public engine::Ref, public Pose {
 public:

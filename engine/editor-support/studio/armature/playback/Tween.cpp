@@ -75,7 +75,7 @@ void Tween::play(MovementBoneData* track, int durationTo, int durationTween, int
 void Tween::blendToDelayedStart() {
     const float percent = seekKeyFrames(1 - _track->delay);
     FrameData target;
-    target.BaseData::copy(&_from);
+    static_cast<Pose&>(target) = _from;
     target.tweenRotate = 0;
     applyTween(percent, target);
     setTweenRange(*_tweenData, target, true);
@@ -181,14 +181,21 @@ void Tween::setTweenRange(const FrameData& from, const FrameData& to, bool limit
     // A hidden key has no place worth moving from or to.
     const bool fromHidden = from.displayIndex < 0;
     const bool toHidden = to.displayIndex < 0;
-    _from.copy(fromHidden && !toHidden ? &to : &from);
-    _delta.subtract(fromHidden == toHidden ? &from : &to, &to, limit);
+    takeStart(fromHidden && !toHidden ? to : from);
+    subtractPoses(_delta, fromHidden == toHidden ? from : to, to, limit);
 
     if (!from.tweenFrame) {
         _tweenData->copy(&from);
         _tweenData->tweenFrame = true;
     }
     enterKeyFrame(from);
+}
+
+void Tween::takeStart(const FrameData& key) {
+    static_cast<Pose&>(_from) = key;
+    _from.tweenFrame = key.tweenFrame;
+    const std::span<const float> params = key.copiedEasingParams();
+    _from.easingParams.assign(params.begin(), params.end());
 }
 
 void Tween::enterKeyFrame(const FrameData& key) {

@@ -50,6 +50,7 @@ private:
     void advanceKeys(float played);
     float ease(float percent) const;
     void setTweenRange(const FrameData& from, const FrameData& to, bool limit);
+    void takeStart(const FrameData& key);
     void enterKeyFrame(const FrameData& key);
     void applyTween(float percent, Pose& pose);
 
@@ -63,8 +64,14 @@ private:
     std::size_t _nextKey = 0;
     bool _passedLastFrame = false;
 
-    BaseData _delta;
-    FrameData _from;
+    /// Of the key where the current pair starts, what a step between the keys reads.
+    struct Start : Pose {
+        bool tweenFrame = true;
+        std::vector<float> easingParams;
+    };
+
+    Pose _delta;
+    Start _from;
     engine::WeakRef<ArmatureAnimation> _animation;
 };
 
