@@ -1,5 +1,9 @@
 #include "engine/editor-support/studio/armature/displays/Skin.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "engine/editor-support/studio/armature/Armature.h"
 #include "engine/main-loop/Director.h"
 #include "engine/math/Scalar.h"
@@ -58,10 +62,17 @@ void Skin::setSkinData(const Pose& data) {
 
 namespace {
 
+/// Whether the matrix leaves depth alone and moves nothing into it, to the bit: a negative zero fails.
 bool isPlanar(const Mat4& transform) {
-    const float* m = transform.m;
-    return m[2] == 0 && m[3] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 && m[11] == 0 &&
-           m[14] == 0 && m[15] == 1;
+    // Pairs of entries, as their bits: (2, 3), (6, 7), (8, 9), (10, 11) and (14, 15).
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::uint64_t kOne = std::bit_cast<std::uint32_t>(1.0f);
+    const auto pair = [&](int first) {
+        std::uint64_t bits;
+        std::memcpy(&bits, transform.m + first, sizeof(bits));
+        return bits;
+    };
+    return (pair(2) | pair(6) | pair(8) | (pair(10) ^ kOne) | (pair(14) ^ kOne << 32)) == 0;
 }
 
 /// `outer * inner`, to the bit, where both only move, turn and scale in the plane: what nearly every skin is.

@@ -12,7 +12,7 @@ class Bone;
 
 /// The sprite on a bone. Its node transform and its quad are in armature space, and it draws under the Director's
 /// model-view matrix, which the armature has loaded.
-class Skin : public engine::Sprite {
+class Skin final : public engine::Sprite {
 public:
     static Skin* create();
     static Skin* create(const std::string& file);
@@ -41,7 +41,6 @@ public:
     }
     /// The same for `updateTransform` and `draw`.
     [[gnu::always_inline]] void prefetchForDraw() const {
-        engine::prefetch(this, 0, 1);
         prefetchSpan(&_glProgramState, &_transformDirty + 1);
         prefetchSpan(&_texture, &_textureAtlas + 1);
     }
