@@ -39,9 +39,9 @@ public:
     // The node that is shown; zero without one
 
     engine::Node* getDisplayRenderNode() const { return _renderNode; }
+    DisplayType getDisplayRenderNodeType() const { return _renderNodeType; }
     /// Asks the cache for the node that is shown, its type and its entry. Only a hint.
     [[gnu::always_inline]] void prefetchShown() const { prefetchSpan(&_renderNode, &_current + 1); }
-    DisplayType getDisplayRenderNodeType() const { return _renderNodeType; }
     engine::Size getContentSize() const;
     engine::Rect getBoundingBox() const;
     engine::Vec2 getAnchorPoint() const;

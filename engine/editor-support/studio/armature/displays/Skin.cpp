@@ -75,7 +75,8 @@ bool isPlanar(const Mat4& transform) {
     return (pair(2) | pair(6) | pair(8) | (pair(10) ^ kOne) | (pair(14) ^ kOne << 32)) == 0;
 }
 
-/// `outer * inner`, to the bit, where both only move, turn and scale in the plane: what nearly every skin is.
+/// `outer * inner` where both only move, turn and scale in the plane, as nearly every skin does. The entries are those
+/// of the full product, but for the sign of a zero.
 void multiplyPlanar(const Mat4& outer, const Mat4& inner, Mat4& product) {
     const float* a = outer.m;
     const float* b = inner.m;

@@ -4,7 +4,8 @@
 #include "engine/editor-support/studio/armature/displays/Skin.h"
 
 // A crowd of armatures does not fit the cache, and waiting for each part of each bone in turn would be most of its
-// cost. So each loop here asks for what the next one reads, and no more: the lines that it brings are the cost now.
+// cost. So each loop here asks for what the next one reads, and no more: with the waiting gone, every line brought in
+// is what a frame costs.
 namespace studio {
 
 /// The first line of whatever other node a bone shows.
