@@ -96,6 +96,10 @@ public:
         prefetchSpan(&_position, &_skewY + 1);
         prefetchSpan(&_worldTransform, &_coloring + 1);
     }
+    /// The list of children, which the bone's first lines lead to.
+    [[gnu::always_inline]] void prefetchChildList() const {
+        if (!_children.empty()) prefetchSpan(_children.data(), _children.data() + _children.size());
+    }
     [[gnu::always_inline]] void prefetchForDraw() const {
         engine::prefetch(this, 0, 1);
         prefetchSpan(&_displayManager, &_blendFunc + 1);

@@ -22,6 +22,7 @@ namespace studio {
         bone->prefetchForUpdate();
     }
     for (const Bone* bone : bones) {
+        bone->prefetchChildList();
         if (const DisplayManager* displays = bone->getDisplayManager()) displays->prefetchShown();
         if (const Tween* tween = bone->getTween()) tween->prefetchForUpdate();
         prefetchPose(bone->getTweenData());
