@@ -146,9 +146,19 @@ public:
     // Matrices. A stack never loses its last matrix. `ScopedMatrix` pairs a push with its pop.
 
     void pushMatrix(MatrixStack stack);
-    /// A push and a load in one step, without a copy: `matrix` must stay alive and unchanged until the pop.
+    /// A push and a load in one step, without a copy: `matrix` must stay alive and unchanged until
+    /// `popMatrixReference`.
     void pushMatrixReference(MatrixStack stack, const Mat4& matrix) {
         if (auto* matrices = findStack(stack)) matrices->push_back(StackedMatrix::referringTo(matrix));
+    }
+    /// The pop of a `pushMatrixReference`. Should a script have left the stack uneven meanwhile, the entries take
+    /// copies, so that none outlives the matrix it refers to.
+    void popMatrixReference(MatrixStack stack, const Mat4& matrix) {
+        auto* matrices = findStack(stack);
+        if (!matrices) return;
+        if (!matrices->back().refersTo(matrix)) [[unlikely]]
+            ownMatrices(*matrices);
+        if (matrices->size() > 1) matrices->pop_back();
     }
     void popMatrix(MatrixStack stack) {
         if (auto* matrices = findStack(stack); matrices && matrices->size() > 1) matrices->pop_back();
@@ -209,6 +219,7 @@ private:
         static StackedMatrix referringTo(const Mat4& matrix) { return StackedMatrix(&matrix); }
 
         const Mat4& get() const { return _borrowed ? *_borrowed : _own; }
+        bool refersTo(const Mat4& matrix) const { return _borrowed == &matrix; }
 
     private:
         explicit StackedMatrix(const Mat4* borrowed) : _borrowed(borrowed) {}
@@ -219,6 +230,7 @@ private:
         };
     };
 
+    static void ownMatrices(std::vector<StackedMatrix>& matrices);
     std::vector<StackedMatrix>* findStack(MatrixStack stack) {
         const auto index = static_cast<size_t>(stack);
         return index < _matrices.size() ? &_matrices[index] : nullptr;

@@ -158,7 +158,14 @@ void Director::setProjection(Projection projection) {
 // Matrices
 
 void Director::pushMatrix(MatrixStack stack) {
-    if (auto* matrices = findStack(stack)) matrices->push_back(matrices->back());
+    // A copy of its own, even of a borrowed top: only a visit's own pop may leave a borrowed entry behind.
+    if (auto* matrices = findStack(stack)) matrices->push_back(StackedMatrix(matrices->back().get()));
+}
+
+void Director::ownMatrices(std::vector<StackedMatrix>& matrices) {
+    for (StackedMatrix& entry : matrices) {
+        entry = StackedMatrix(entry.get());
+    }
 }
 
 void Director::loadIdentityMatrix(MatrixStack stack) {

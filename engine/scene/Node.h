@@ -356,6 +356,7 @@ protected:
 
     private:
         Director& _director;
+        const Mat4& _modelView;
     };
 
     /// Visits each node of a sorted list once, whatever the visits do to the list.

@@ -308,6 +308,25 @@ TEST_F(NodeTest, ComponentsUpdateWithTheirOwnerAndMayRemoveEachOther) {
     EXPECT_EQ(heard.take(), "-c +d -d");
 }
 
+TEST_F(NodeTest, AMatrixThatAScriptLeavesPushedIsAValueThatOutlivesTheNode) {
+    auto outer = makeRef<Node>();
+    outer->setPosition(5, 0);
+    bool push = true;
+    probe("pusher", outer.get())->onDraw = [&] {
+        if (std::exchange(push, false)) director().pushMatrix(MatrixStack::ModelView);
+    };
+    outer->visit();
+    const Mat4 left = director().getMatrix(MatrixStack::ModelView);
+    EXPECT_EQ(left.m[12], 5);
+
+    outer->setPosition(9, 0);
+    outer->visit();
+    EXPECT_EQ(director().getMatrix(MatrixStack::ModelView), left);
+    outer = nullptr;
+    EXPECT_EQ(director().getMatrix(MatrixStack::ModelView), left);
+    director().popMatrix(MatrixStack::ModelView);
+}
+
 TEST_F(NodeTest, ProtectedChildrenAreDrawnAndColouredButNotListed) {
     auto* node = probe<ProtectedNode>("node", &scene());
     for (int z : {1, 0, -1}) {

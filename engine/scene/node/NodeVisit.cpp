@@ -23,14 +23,14 @@ uint32_t lastVisitStamp = 0;
 
 }  // namespace
 
-Node::VisitScope::VisitScope(const Mat4& modelView) : _director(*Director::getInstance()) {
+Node::VisitScope::VisitScope(const Mat4& modelView) : _director(*Director::getInstance()), _modelView(modelView) {
     _director.pushMatrixReference(MatrixStack::ModelView, modelView);
     ++openVisits;
 }
 
 Node::VisitScope::~VisitScope() {
     --openVisits;
-    _director.popMatrix(MatrixStack::ModelView);
+    _director.popMatrixReference(MatrixStack::ModelView, _modelView);
 }
 
 void Node::keepWhileVisiting(Node* node) {
