@@ -2,6 +2,7 @@
 #include "engine/3d/Lights.h"
 #include "engine/3d/animation/Animate3D.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/drawing/RenderTexture.h"
 #include "engine/scene/layers/LayerColor.h"
 #include "tests/3d/ModelTest.h"
 
@@ -109,6 +110,41 @@ TEST_F(BillBoardTest, FacesACameraThatSeesItsPlaneEdgeOn) {
     EXPECT_GT(drawFrame().drawnBounds().size.width, 44);
     board->setMode(BillBoard::Mode::FacesViewPlane);
     EXPECT_EQ(drawFrame().drawnBounds(), Rect(40, 90, 40, 20));
+}
+
+TEST_F(BillBoardTest, DrawnOutsideAnyCameraAfterFacingOneLiesFlatAgain) {
+    writeFile("board.png", plainImage(40, 20, 200, 100, 0));
+    Camera* camera = Camera::createPerspective(90, 1.2f, 1, 1000);
+    camera->setCameraFlag(2);
+    camera->setPosition3D({100, 0, 0});
+    camera->lookAt(Vec3::ZERO);
+    scene().addChild(camera);
+    BillBoard* board = BillBoard::create("board.png");
+    board->setPosition(60, 50);
+    board->setCameraMask(2);
+    scene().addChild(board);
+    step();
+    const auto coveredAlone = [&] {
+        const auto texture = makeRef<RenderTexture>();
+        texture->initWithWidthAndHeight(240, 200, PixelFormat::RGBA8888);
+        texture->beginWithClear(0, 0, 0, 0);
+        board->draw();
+        texture->end();
+        step();
+        const auto image = RefPtr<Image>::adopt(texture->newImage());
+        int covered = 0;
+        for (std::ptrdiff_t alpha = 3; alpha < image->getDataLen(); alpha += 4)
+            covered += image->getData()[alpha] != 0;
+        return covered;
+    };
+    board->setCameraMask(4);
+    const int flat = coveredAlone();
+    EXPECT_EQ(flat, 800);
+
+    board->setCameraMask(2);
+    step();
+    board->setCameraMask(4);
+    EXPECT_EQ(coveredAlone(), flat);
 }
 
 }  // namespace
