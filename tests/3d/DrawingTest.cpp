@@ -86,16 +86,21 @@ TEST_F(ModelDrawingTest, TheSkinAndAttachmentsFollowTheBone) {
 
 struct BillBoardTest : ModelTest {
     BillBoardTest() : ModelTest(Director::Projection::Perspective) {}
+
+    /// A 40 by 20 board, not yet in the scene, and a second camera that looks at the origin from the side.
+    BillBoard* boardAndSideCamera() {
+        writeFile("board.png", plainImage(40, 20, 200, 100, 0));
+        Camera* camera = Camera::createPerspective(90, 1.2f, 1, 1000);
+        camera->setCameraFlag(2);
+        camera->setPosition3D({100, 0, 0});
+        camera->lookAt(Vec3::ZERO);
+        scene().addChild(camera);
+        return BillBoard::create("board.png");
+    }
 };
 
 TEST_F(BillBoardTest, FacesACameraThatSeesItsPlaneEdgeOn) {
-    writeFile("board.png", plainImage(40, 20, 200, 100, 0));
-    Camera* camera = Camera::createPerspective(90, 1.2f, 1, 1000);
-    camera->setCameraFlag(2);
-    camera->setPosition3D({100, 0, 0});
-    camera->lookAt(Vec3::ZERO);
-    scene().addChild(camera);
-    BillBoard* board = BillBoard::create("board.png");
+    BillBoard* board = boardAndSideCamera();
     board->setCameraMask(2);
     scene().addChild(board);
     EXPECT_EQ(drawFrame().drawnBounds(), Rect(100, 90, 40, 20));
@@ -113,13 +118,7 @@ TEST_F(BillBoardTest, FacesACameraThatSeesItsPlaneEdgeOn) {
 }
 
 TEST_F(BillBoardTest, DrawnOutsideAnyCameraAfterFacingOneLiesFlatAgain) {
-    writeFile("board.png", plainImage(40, 20, 200, 100, 0));
-    Camera* camera = Camera::createPerspective(90, 1.2f, 1, 1000);
-    camera->setCameraFlag(2);
-    camera->setPosition3D({100, 0, 0});
-    camera->lookAt(Vec3::ZERO);
-    scene().addChild(camera);
-    BillBoard* board = BillBoard::create("board.png");
+    BillBoard* board = boardAndSideCamera();
     board->setPosition(60, 50);
     board->setCameraMask(2);
     scene().addChild(board);
