@@ -1,6 +1,7 @@
 #include "engine/console/ConsoleInput.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/foundation/compression/Base64.h"
 
@@ -20,6 +21,33 @@ constexpr auto kCannotCreate = "can't create file!\n\0"sv;
 
 /// The space that ends a name, and every byte that a name may not hold.
 constexpr auto kNameEndings = " :/\\?%*<>\"|\r\n\t\0"sv;
+
+/// Headers that every browser sends before a request's body.
+constexpr std::string_view kBrowserHeaders[] = {"host",   "origin",     "referer",        "user-agent",  "accept",
+                                                "cookie", "connection", "content-length", "content-type"};
+
+bool startsWithHeader(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    if (colon == line.npos) return false;
+    const std::string_view name = line.substr(0, colon);
+    return std::ranges::any_of(kBrowserHeaders, [&](std::string_view header) {
+        return std::ranges::equal(name, header, [](unsigned char a, char b) { return std::tolower(a) == b; });
+    });
+}
+
+/// "METHOD TARGET HTTP/1.1": the first line of every HTTP request.
+bool isRequestLine(std::string_view line) {
+    const std::size_t first = line.find(' '), last = line.rfind(' ');
+    return first != line.npos && first > 0 && last > first + 1 && line.substr(last + 1).starts_with("HTTP/") &&
+           std::all_of(line.begin(), line.begin() + first, [](unsigned char c) { return std::isupper(c); });
+}
+
+/// A web page may send requests to any local port, and its body lines must never run here as commands.
+bool looksLikeHttp(std::string_view line) {
+    while (line.ends_with('\n') || line.ends_with('\r'))
+        line.remove_suffix(1);
+    return isRequestLine(line) || startsWithHeader(line);
+}
 
 }  // namespace
 
@@ -42,7 +70,12 @@ std::optional<ConsoleInput::Item> ConsoleInput::readLine() {
 
     const std::size_t lineFeed = std::string_view(_buffer).substr(0, kMaxLine).find('\n');
     if (lineFeed == _buffer.npos && _buffer.size() < kMaxLine) return std::nullopt;
-    return Item{Item::Kind::Line, take(lineFeed == _buffer.npos ? kMaxLine : lineFeed + 1)};
+    std::string line = take(lineFeed == _buffer.npos ? kMaxLine : lineFeed + 1);
+    if (looksLikeHttp(line)) {
+        _buffer.clear();
+        return Item{Item::Kind::Refused, "an HTTP request"};
+    }
+    return Item{Item::Kind::Line, std::move(line)};
 }
 
 std::optional<ConsoleInput::Item> ConsoleInput::readFileName() {

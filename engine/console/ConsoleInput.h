@@ -13,8 +13,9 @@ namespace engine {
 class ConsoleInput {
 public:
     struct Item {
-        enum class Kind { Line, UploadEnded } kind;
-        std::string text;  ///< The line, or what there is to say about the upload.
+        /// `Refused`: the client speaks another protocol, and nothing more of it may run.
+        enum class Kind { Line, UploadEnded, Refused } kind;
+        std::string text;  ///< The line, or what there is to say about the upload or the refusal.
     };
 
     explicit ConsoleInput(std::filesystem::path uploadFolder) : _uploadFolder(std::move(uploadFolder)) {}

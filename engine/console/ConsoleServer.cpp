@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/console/ConsoleInput.h"
+#include "engine/foundation/Log.h"
 
 namespace engine {
 namespace {
@@ -158,6 +159,10 @@ void ConsoleServer::readInput(Client& client) {
         if (item->kind == ConsoleInput::Item::Kind::UploadEnded) {
             client.output += item->text;
             client.conclude(Sequel::Prompt);
+        } else if (item->kind == ConsoleInput::Item::Kind::Refused) {
+            log("Console: closed a connection that sent %s; none of its lines ran", item->text.c_str());
+            client.output.clear();
+            client.leaving = true;
         } else {
             client.busy = true;
             const std::lock_guard lock(_mutex);

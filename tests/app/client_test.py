@@ -3,6 +3,8 @@
 
 With LANTERN_SHOTS set to a folder, the pictures of the demo's scenes are kept there.
 """
+import base64
+import http.client
 import os
 import pathlib
 import re
@@ -94,6 +96,36 @@ class ClientTest(unittest.TestCase):
             self.start()
             self.accept().sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf")
             self.assertEqual(self.output(), earlier_runs)
+
+    def test_a_web_page_cannot_run_console_commands(self):
+        self.server.close()
+        self.write("config.json", '{"init_cfg": {"entry": "start.lua"}}')
+        self.write("start.lua", "cc.Director:getInstance():getConsole():listenOnTCP(%d)" % self.port)
+        self.start()
+        self.assertIn("Console: listening", self.client.stdout.readline())
+
+        # What a page's plain fetch() sends: the body goes out with the headers, before any answer comes.
+        entry = base64.b64encode(b'{"init_cfg": {"entry": "evil.lua"}}').decode()
+        body = f"upload evil.lua {base64.b64encode(b'os.exit(3)').decode()}\nupload config.json {entry}\n"
+        browser = http.client.HTTPConnection("127.0.0.1", self.port, timeout=PATIENCE)
+        browser.request("POST", "/", body, {
+            "Connection": "keep-alive", "User-Agent": "Mozilla/5.0 (X11; Linux x86_64)", "Accept": "*/*",
+            "Content-Type": "text/plain;charset=UTF-8", "Origin": "http://example.com", "Sec-Fetch-Mode": "no-cors",
+            "Sec-Fetch-Site": "cross-site", "Referer": "http://example.com/"})
+        with self.assertRaises((http.client.HTTPException, ConnectionError)):
+            browser.getresponse()
+        self.assertEqual(browser.sock.recv(100), b"")
+        browser.close()
+        self.assertEqual(self.client.stdout.readline(),
+                         "Console: closed a connection that sent an HTTP request; none of its lines ran\n")
+
+        with socket.create_connection(("127.0.0.1", self.port), PATIENCE) as console:
+            console.sendall(b"version\ndirector end\n")
+            self.assertEqual(console.recv(2, socket.MSG_WAITALL) + console.recv(12, socket.MSG_WAITALL),
+                             b"> Lantern 1.0\n")
+        self.assertEqual(self.output(), "")
+        uploads = [path for path in self.root.rglob("*") if path.name in ("evil.lua", "config.json")]
+        self.assertEqual(uploads, [self.bundle / "config.json"])
 
     def start_demo(self):
         """The demo with the console on, and commands that save the screen, name the scene and find a button."""

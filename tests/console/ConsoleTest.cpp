@@ -160,6 +160,18 @@ TEST_F(ConsoleTest, UploadsArriveWholeOrNotAtAllAndStayInTheirFolder) {
     EXPECT_EQ(std::distance(fs::directory_iterator(writable), {}), 3);
 }
 
+TEST_F(ConsoleTest, AClientThatSpeaksHttpIsClosedBeforeAnyOfItsLinesRuns) {
+    for (const std::string& request : {"POST /x HTTP/1.1\r\nupload a.lua QQ==\n"s, "OPTIONS * HTTP/1.0\r\n"s,
+                                       "version\nHOST: localhost\r\nupload a.lua QQ==\n"s}) {
+        Peer peer(*this);
+        peer.say(request);
+        peer.hear("never sent");
+        EXPECT_TRUE(peer.hungUp) << request;
+    }
+    EXPECT_FALSE(fs::exists(writable / "a.lua"));
+    EXPECT_EQ(Peer(*this).ask("version HTTP/1.1\nhostname: x\n", kUnknown), "Lantern 1.0\n> " + kUnknown);
+}
+
 TEST_F(ConsoleTest, BadClientsHarmNobodyElse) {
     Peer stalled(*this), deaf(*this), good(*this);
     stalled.say("half a li");
