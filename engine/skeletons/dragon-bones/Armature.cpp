@@ -153,7 +153,8 @@ void Armature::poseBone(Bone& bone) {
     frame.pose = bone.setup;
     const BoneFrame* key = _animation->blend(bone.name, frame);
     bone.color = frame.color;
-    bone.matrix = bone.parent ? AffineTransformConcat(frame.pose.matrix(), bone.parent->matrix) : frame.pose.matrix();
+    bone.world = bone.parent ? compose(bone.parent->world, frame.pose) : frame.pose;
+    bone.matrix = bone.world.matrix();
     if (std::exchange(bone.key, key) == key) return;
     for (const auto& slot : _slots) {
         if (slot->_bone.get() != &bone) continue;

@@ -43,26 +43,17 @@ Curve readCurve(XmlElement frame, XmlElement animation) {
     return {Curve::Kind::Bezier, {kThird, kThird * (1 + first), 2 * kThird, kThird * (2 + second)}};
 }
 
-AffineTransform relativeTo(const AffineTransform& parent, const Pose& pose) {
-    if (parent.a * parent.d == parent.b * parent.c) return {};
-    return AffineTransformConcat(pose.matrix(), AffineTransformInvert(parent));
-}
-
 /// Where a bone is in armature space, by the timelines that have been read so far.
-AffineTransform boneMatrix(const ArmatureData& armature, int bone, const AnimationData& animation = {},
-                           float time = 0) {
-    AffineTransform matrix;
-    for (; bone >= 0; bone = armature.bones[bone].parent) {
-        Pose pose = armature.bones[bone].setup;
-        const auto timeline = animation.timelines.find(armature.bones[bone].name);
-        if (const auto* key = timeline == animation.timelines.end() ? nullptr : keyAt(timeline->second, time)) {
-            pose = key->value.pose;
-            if (key != &timeline->second.back())
-                pose = mix(pose, key[1].value.pose, key->curve.at((time - key->time) / (key[1].time - key->time)));
-        }
-        matrix = AffineTransformConcat(matrix, pose.matrix());
+Pose boneWorld(const ArmatureData& armature, int bone, const AnimationData& animation = {}, float time = 0) {
+    const BoneData& data = armature.bones[bone];
+    Pose pose = data.setup;
+    const auto timeline = animation.timelines.find(data.name);
+    if (const auto* key = timeline == animation.timelines.end() ? nullptr : keyAt(timeline->second, time)) {
+        pose = key->value.pose;
+        if (key != &timeline->second.back())
+            pose = mix(pose, key[1].value.pose, key->curve.at((time - key->time) / (key[1].time - key->time)));
     }
-    return matrix;
+    return data.parent < 0 ? pose : compose(boneWorld(armature, data.parent, animation, time), pose);
 }
 
 /// The file may name a child before its parent. False when a parent is missing, or bones form a ring.
@@ -73,8 +64,7 @@ bool readBones(ArmatureData& armature, std::vector<XmlElement> waiting) {
         if (parent < 0 && !parentName.empty()) return false;
         const Pose pose = readPose(bone);
         armature.bones.push_back(
-            {bone.getString("name"), parent,
-             parent < 0 ? pose : Pose::fromMatrix(relativeTo(boneMatrix(armature, parent), pose))});
+            {bone.getString("name"), parent, parent < 0 ? pose : relative(boneWorld(armature, parent), pose)});
         return true;
     };
     while (std::erase_if(waiting, place) > 0) {
@@ -86,14 +76,16 @@ bool readSkin(ArmatureData& armature, XmlElement element) {
     SkinData& skin = armature.skins.emplace_back();
     skin.name = element.getString("name");
     for (XmlElement slotElement : element.children("slot")) {
-        SlotData slot{slotElement.getString("name"), slotElement.getString("parent"), number(slotElement, "z"), {}};
-        const int bone = indexOf(armature.bones, slot.bone);
-        if (bone < 0) return false;
+        SlotData slot{slotElement.getString("name"),
+                      slotElement.getString("parent"),
+                      number(slotElement, "zOrder", number(slotElement, "z")),
+                      {}};
+        if (indexOf(armature.bones, slot.bone) < 0) return false;
         for (XmlElement display : slotElement.children("display")) {
             const XmlElement transform = display.child("transform");
             slot.displays.push_back({display.getString("name"),
                                      display.getString("type") == "armature",
-                                     relativeTo(boneMatrix(armature, bone), readPose(display)),
+                                     readPose(display).matrix(),
                                      {number(transform, "pX"), number(transform, "pY")}});
         }
         skin.slots.push_back(std::move(slot));
@@ -133,8 +125,7 @@ AnimationData readAnimation(const ArmatureData& armature, XmlElement element, fl
             if (frame.child("transform")) {
                 value.pose = readPose(frame);
                 if (bone.parent >= 0)
-                    value.pose =
-                        Pose::fromMatrix(relativeTo(boneMatrix(armature, bone.parent, animation, time), value.pose));
+                    value.pose = relative(boneWorld(armature, bone.parent, animation, time), value.pose);
             }
             if (frame.has("z")) value.zOrder = number(frame, "z");
             keys.push_back({time, value, readCurve(frame, element)});
@@ -163,6 +154,18 @@ std::nullptr_t refuse(const std::string& file) {
 }
 
 }  // namespace
+
+Pose compose(const Pose& parentWorld, const Pose& local) {
+    return {PointApplyAffineTransform(local.position, parentWorld.matrix()), parentWorld.angleX + local.angleX,
+            parentWorld.angleX + local.angleY, local.scale};
+}
+
+Pose relative(const Pose& parentWorld, const Pose& world) {
+    const AffineTransform parent = parentWorld.matrix();
+    const bool invertible = parent.a * parent.d != parent.b * parent.c;
+    return {invertible ? PointApplyAffineTransform(world.position, AffineTransformInvert(parent)) : Vec2(),
+            world.angleX - parentWorld.angleX, world.angleY - parentWorld.angleX, world.scale};
+}
 
 std::shared_ptr<DragonBonesData> DragonBonesData::read(const std::string& file) {
     const XmlDocument document(FileUtils::getInstance()->getStringFromFile(file));

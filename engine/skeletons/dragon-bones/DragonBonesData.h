@@ -15,6 +15,12 @@ namespace dragonBones {
 using engine::skeletons::Keys;
 using engine::skeletons::Pose;
 
+/// A bone's place in armature space from its parent's and its own. Only the parent's rotation, the angle of its x
+/// axis, passes on to the child's axes; its scale and skew move the child's position alone.
+Pose compose(const Pose& parentWorld, const Pose& local);
+/// The inverse: the pose relative to the parent that puts the bone at `world`.
+Pose relative(const Pose& parentWorld, const Pose& world);
+
 struct BoneData {
     std::string name;
     int parent = -1;  ///< Always an earlier bone.
@@ -24,8 +30,8 @@ struct BoneData {
 struct DisplayData {
     std::string name;
     bool isArmature = false;
-    engine::AffineTransform placement;
-    engine::Vec2 pivot;  ///< From the image's top left.
+    engine::AffineTransform placement;  ///< Relative to the slot's bone.
+    engine::Vec2 pivot;                 ///< From the image's top left; the point that sits on the placement's origin.
 };
 
 struct SlotData {

@@ -13,7 +13,8 @@ struct Bone {
     Pose setup;
     std::shared_ptr<Bone> parent;
     Armature* armature = nullptr;
-    engine::AffineTransform matrix;  ///< Into armature space.
+    Pose world;                      ///< In armature space.
+    engine::AffineTransform matrix;  ///< Of `world`.
     engine::Color4F color = engine::Color4F::WHITE;
     const BoneFrame* key = nullptr;  ///< The last one that its slots were told of; only compared.
 

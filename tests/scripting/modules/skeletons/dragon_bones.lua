@@ -5,7 +5,7 @@ local RIG = [[<dragonBones name="rig" frameRate="10"><armature name="hero">
 <bone name="hand" parent="body"><transform x="40" y="-30"/></bone>
 <bone name="body"><transform x="10"/></bone>
 <skin><slot name="hand" parent="hand" z="1">
-    <display name="glove" type="image"><transform x="40" y="-30" skX="90" skY="90" pX="0" pY="5"/></display></slot>
+    <display name="glove" type="image"><transform skX="90" skY="90" pX="0" pY="5"/></display></slot>
   <slot name="itself" parent="body"><display name="hero" type="armature"/></slot></skin>
 <animation name="walk" duration="10" loop="2"><frame duration="5"/><frame duration="5" event="half"/>
   <timeline name="body"><frame duration="8"><transform x="10"/></frame>
