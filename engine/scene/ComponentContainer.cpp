@@ -39,18 +39,28 @@ bool ComponentContainer::remove(Component* component) {
 void ComponentContainer::removeAll() {
     if (!_used) return;
     const RefPtr<Node> owner(_owner);
-    for (size_t left = _entries.size(); left > 0 && !_entries.empty(); --left) {
-        dismiss(_entries.begin());
+    // Every component is told while all of them can still be found, then they go together.
+    std::vector<RefPtr<Component>> leaving;
+    for (Entry& entry : _entries) {
+        if (!std::exchange(entry.leaving, true)) leaving.push_back(entry.component);
     }
+    for (const RefPtr<Component>& component : leaving) {
+        component->onExit();
+        component->setOwner(nullptr);
+    }
+    std::erase_if(_entries,
+                  [&](const Entry& entry) { return std::ranges::find(leaving, entry.component) != leaving.end(); });
     _used = !_entries.empty();
     _owner->unscheduleUpdate();
 }
 
 void ComponentContainer::dismiss(std::vector<Entry>::iterator entry) {
-    const RefPtr<Component> component = std::move(entry->component);
-    _entries.erase(entry);
+    // A component is still found under its name during its own onExit; one already leaving is not told twice.
+    if (std::exchange(entry->leaving, true)) return;
+    const RefPtr<Component> component = entry->component;
     component->onExit();
     component->setOwner(nullptr);
+    std::erase_if(_entries, [&](const Entry& e) { return e.component == component; });
 }
 
 void ComponentContainer::visit(float delta) {

@@ -29,7 +29,8 @@ private:
     struct Entry {
         std::string name;
         RefPtr<Component> component;
-        bool due = false;  ///< Still to be updated by the visit under way.
+        bool due = false;      ///< Still to be updated by the visit under way.
+        bool leaving = false;  ///< Its onExit is under way.
     };
 
     void dismiss(std::vector<Entry>::iterator entry);

@@ -279,7 +279,13 @@ TEST_F(NodeTest, ComponentsUpdateWithTheirOwnerAndMayRemoveEachOther) {
     struct Part : Component {
         Part(const std::string& name, Transcript& heard) : heard(heard) { setName(name); }
         void onEnter() override { heard.add("+" + _name); }
-        void onExit() override { heard.add("-" + _name); }
+        void onExit() override {
+            // Still found under its name while it leaves, and a second removal is not a second exit. The owner is
+            // gone only when the node itself is being destroyed.
+            Node* owner = getOwner();
+            heard.add(!owner || owner->getComponent(_name) == this ? "-" + _name : "lost " + _name);
+            if (owner) owner->removeComponent(_name);
+        }
         void update(float) override {
             heard.add(_name);
             if (_name == "b") getOwner()->removeComponent("a"), getOwner()->removeComponent(this);
