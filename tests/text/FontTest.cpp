@@ -126,6 +126,37 @@ TEST_F(FontTest, TheCacheSharesAtlasesWhileTheyAreHeld) {
     EXPECT_FALSE(FontAtlasCache::releaseFontAtlas(nullptr));
 }
 
+TEST_F(FontTest, GlyphsArePackedInRowsOneLineApart) {
+    const RefPtr<FontAtlas> atlas = FontAtlasCache::getFontAtlasTTF({kSans, 60});
+    const float line = atlas->getCommonLineHeight();
+    // Left to right with a pixel between glyphs and one for a glyph without ink; a row that would pass the page's
+    // right edge begins a line lower, and a page is full when a new row would reach its bottom.
+    float x = 0;
+    float y = 0;
+    int page = 0;
+    FontLetterDefinition letter;
+    for (const char16_t character : u"A B" + characters(0x21, 0x17F)) {
+        if (atlas->getLetterDefinitionForChar(character, letter)) continue;
+        letter = letterOf(*atlas, character);
+        if (letter.width == 0) {
+            EXPECT_EQ(letter.valid, letter.xAdvance != 0);
+            x += 1;
+            continue;
+        }
+        if (x + letter.width > 512) {
+            x = 0;
+            y += line;
+            if (y + line >= 512) y = 0, ++page;
+        }
+        ASSERT_EQ(letter.U, x) << int(character);
+        ASSERT_EQ(letter.V, y) << int(character);
+        ASSERT_EQ(letter.textureID, page) << int(character);
+        x += letter.width + 1;
+    }
+    EXPECT_GE(page, 1);
+    EXPECT_EQ(atlas->getTextures().size(), page + 1u);
+}
+
 TEST_F(FontTest, GlyphsNeverOverlapOrLeaveTheirPage) {
     // Box drawing and accented capitals are taller than the font's line.
     const std::u16string text = characters(0x2500, 0x2530) + characters(0x1EA0, 0x1EC0);
@@ -137,8 +168,13 @@ TEST_F(FontTest, GlyphsNeverOverlapOrLeaveTheirPage) {
             const Rect rect(letter.U, letter.V, letter.width, letter.height);
             ASSERT_TRUE(letter.valid);
             ASSERT_LE(std::max(rect.getMaxX(), rect.getMaxY()), 512);
+            // Rows lie one line apart, so a glyph as tall as the line touches the row below without covering it.
+            const auto covers = [&](const Rect& other) {
+                return rect.getMinX() < other.getMaxX() && other.getMinX() < rect.getMaxX() &&
+                       rect.getMinY() < other.getMaxY() && other.getMinY() < rect.getMaxY();
+            };
             for (const auto& [page, other] : placed) {
-                ASSERT_FALSE(page == letter.textureID && other.intersectsRect(rect));
+                ASSERT_FALSE(page == letter.textureID && covers(other));
             }
             placed.emplace_back(letter.textureID, rect);
         }

@@ -1,6 +1,7 @@
 #include "engine/text/fonts/FontAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/events/EventDispatcher.h"
@@ -11,12 +12,12 @@
 
 namespace engine {
 
-/// A page and the copy of its pixels that glyphs are written into, left to right in rows as tall as their tallest.
+/// A page and the copy of its pixels that glyphs are written into, left to right in rows one line apart.
 class FontAtlas::Canvas {
 public:
     struct Place {
         int x;
-        int y;
+        float y;
     };
 
     explicit Canvas(bool outlined)
@@ -30,30 +31,45 @@ public:
     Texture2D* texture() const { return _texture; }
     std::span<uint8_t> pixels() { return _pixels; }
 
-    /// Nothing when the page is full.
-    std::optional<Place> reserve(int width, int height) {
-        const Place place = _pen.x + width <= kPageSize ? _pen : Place{0, _usedRows + kGap};
-        if (place.y + height > kPageSize) return std::nullopt;
-        _pen = {place.x + width + kGap, place.y};
-        _usedRows = std::max(_usedRows, place.y + height);
-        if (!_firstChangedRow) _firstChangedRow = place.y;
+    /// Where a glyph of this size goes; nothing when the page is full. A new row begins one line below the last, and
+    /// the page is full when a new row would reach its bottom.
+    std::optional<Place> reserve(int width, int height, float lineHeight) {
+        if (_pen.x + width > kPageSize) {
+            _pen = {0, _pen.y + rowHeight(lineHeight)};
+            _tallest = 0;
+            if (_pen.y + std::max(lineHeight, static_cast<float>(height)) >= kPageSize) return std::nullopt;
+        } else if (_pen.y + static_cast<float>(height) > kPageSize) {
+            return std::nullopt;
+        }
+        const Place place = _pen;
+        _pen.x += width + kGap;
+        _tallest = std::max(_tallest, height);
+        if (!_firstChangedRow) _firstChangedRow = static_cast<int>(place.y);
         return place;
     }
 
-    void uploadChanges() {
+    /// A glyph without ink still takes a pixel of the row.
+    void skip() { _pen.x += kGap; }
+
+    /// Uploads the rows written since the last upload, down to the bottom of the current row.
+    void uploadChanges(float lineHeight) {
         if (!_firstChangedRow) return;
         const int top = *std::exchange(_firstChangedRow, std::nullopt);
-        _texture->updateWithData(&_pixels[static_cast<size_t>(top) * _rowBytes], 0, top, kPageSize, _usedRows - top);
+        const int bottom = std::min(kPageSize, static_cast<int>(std::ceil(_pen.y + rowHeight(lineHeight))));
+        _texture->updateWithData(&_pixels[static_cast<size_t>(top) * _rowBytes], 0, top, kPageSize, bottom - top);
     }
 
 private:
     static constexpr int kGap = 1;  ///< Keeps filtering from picking up a neighbour.
 
+    /// A row is one line tall, unless a glyph in it reaches further: rows never overlap.
+    float rowHeight(float lineHeight) const { return std::max(lineHeight, static_cast<float>(_tallest)); }
+
     size_t _rowBytes;
     std::vector<uint8_t> _pixels;
     RefPtr<Texture2D> _texture;
     Place _pen{0, 0};
-    int _usedRows = 0;
+    int _tallest = 0;  ///< The tallest glyph of the current row.
     std::optional<int> _firstChangedRow;
 };
 
@@ -80,7 +96,7 @@ bool FontAtlas::prepareLetterDefinitions(std::u16string_view text) {
     for (const char16_t character : text) {
         if (!_letters.contains(character)) addLetterDefinition(rasterise(character));
     }
-    _canvas->uploadChanges();
+    _canvas->uploadChanges(_commonLineHeight);
     return true;
 }
 
@@ -108,10 +124,10 @@ void FontAtlas::purgeTexturesAtlas() {
 FontLetterDefinition FontAtlas::rasterise(char16_t character) {
     FontLetterDefinition letter{.character = character};
     const std::optional<Glyph> glyph = _scalableFont->getGlyphBitmap(character);
-    if (!glyph) return letter;
-    if (glyph->pixels.empty()) {
-        letter.xAdvance = glyph->advance;
-        letter.valid = glyph->advance != 0;
+    if (!glyph || glyph->pixels.empty()) {
+        _canvas->skip();
+        letter.xAdvance = glyph ? glyph->advance : 0;
+        letter.valid = letter.xAdvance != 0;
         return letter;
     }
 
@@ -121,21 +137,24 @@ FontLetterDefinition FontAtlas::rasterise(char16_t character) {
     const int height = glyph->metrics.height + 2 * margin;
     const int roomX = std::max(width, glyph->width + 2 * margin);
     const int roomY = std::max(height, glyph->height + 2 * margin);
-    if (roomX > kPageSize || roomY > kPageSize) return letter;
-
-    std::optional<Canvas::Place> place = _canvas->reserve(roomX, roomY);
-    if (!place) {
-        _canvas->uploadChanges();
-        startPage();
-        place = _canvas->reserve(roomX, roomY);
+    if (roomX > kPageSize || roomY > kPageSize) {
+        _canvas->skip();
+        return letter;
     }
-    _scalableFont->renderCharAt(_canvas->pixels(), place->x, place->y, *glyph);
+
+    std::optional<Canvas::Place> place = _canvas->reserve(roomX, roomY, _commonLineHeight);
+    if (!place) {
+        _canvas->uploadChanges(_commonLineHeight);
+        startPage();
+        place = _canvas->reserve(roomX, roomY, _commonLineHeight);
+    }
+    _scalableFont->renderCharAt(_canvas->pixels(), place->x, static_cast<int>(place->y), *glyph);
 
     const float scale = Director::getInstance()->getContentScaleFactor();
     const int ascender = _scalableFont->getFontAscender();
     const int belowBaseline = static_cast<int>(_commonLineHeight - static_cast<float>(ascender));
     letter.U = static_cast<float>(place->x) / scale;
-    letter.V = static_cast<float>(place->y) / scale;
+    letter.V = place->y / scale;
     letter.width = static_cast<float>(width) / scale;
     letter.height = static_cast<float>(height) / scale;
     letter.offsetX = static_cast<float>(margin + glyph->metrics.left);
