@@ -1,4 +1,5 @@
 #include <array>
+#include <optional>
 
 #include "engine/foundation/legacy/Array.h"
 #include "engine/foundation/legacy/String.h"
@@ -30,8 +31,10 @@ public:
         if (kind >= 0 && kind < kKindCount) _handlers[kind] = handler;
     }
 
-    void sendString(const std::string& data) {
-        data.find('\0') == std::string::npos ? send(std::string_view(data)) : send(asBytes(data));
+    /// Nil sends nothing; a zero byte inside makes the message binary.
+    void sendString(const std::optional<std::string>& data) {
+        if (!data) return;
+        data->find('\0') == std::string::npos ? send(std::string_view(*data)) : send(asBytes(*data));
     }
 
 private:
