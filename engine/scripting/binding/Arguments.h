@@ -110,6 +110,9 @@ public:
     [[noreturn]] void failInvalid() const;
     /// The same, or under `typeErrors()` the report of the argument's type and the expected one.
     [[noreturn]] void failArgument(int position, const char* expectedType) const;
+    /// The same for a value that the function itself pushed on top of the stack, such as an entry of a table argument:
+    /// the report gives position -1 and that value's type.
+    [[noreturn]] void failPushed(const char* expectedType) const;
     /// Any message, behind the script's position.
     [[noreturn]] void fail(const std::string& message) const;
 
@@ -145,6 +148,7 @@ private:
         return _self;
     }
     [[noreturn]] void failSelf() const;
+    [[noreturn]] void failType(int stackIndex, const char* expectedType) const;
 
     lua_State* _state;
     const Declaration& _declaration;

@@ -225,9 +225,17 @@ void Arguments::failInvalid() const {
 }
 
 void Arguments::failArgument(int position, const char* expectedType) const {
+    if (_declaration._mismatch == Mismatch::TypeError) lua_settop(_state, index(_count));
+    failType(index(position), expectedType);
+}
+
+void Arguments::failPushed(const char* expectedType) const {
+    failType(-1, expectedType);
+}
+
+void Arguments::failType(int stackIndex, const char* expectedType) const {
     if (_declaration._mismatch == Mismatch::TypeError) {
-        lua_settop(_state, index(_count));
-        tolua_Error error{index(position), 0, expectedType};
+        tolua_Error error{stackIndex, 0, expectedType};
         tolua_error(_state, ("#ferror in function '" + _declaration.wrapperName() + "'.").c_str(), &error);
     }
     failInvalid();

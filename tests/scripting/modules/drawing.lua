@@ -81,6 +81,12 @@ test("a handler draws primitives, and may remove nodes whose commands wait", fun
         cc.DrawPrimitives.drawSolidPoly({{}, {x = 40}, {y = 40}, "beyond the count"}, 3, {g = 1, a = 1})
         cc.DrawPrimitives.drawCircle({}, 5, 0, -1, true)
         expect(select(2, pcall(cc.DrawPrimitives.drawPoly, {{}}, 3, true)):find("'ccDrawPoly'"))
+        cc.DrawPrimitives.drawPoints({}, 0)
+        for _, case in ipairs({{{{}, 5}, "number"}, {{{}}, "nil"}}) do
+            local message = select(2, pcall(cc.DrawPrimitives.drawPoints, case[1], 2))
+            expect(message:find("argument #-1 is '" .. case[2] .. "'; 'table' expected.", 1, true), message)
+        end
+        expect(select(2, pcall(cc.DrawPrimitives.drawSolidPoly, {5}, 1, 5)):find("argument #3 is 'number'", 1, true))
     end)
     first:setPositionX(7)
     second = drawnBy(function() cc.DrawPrimitives.drawSolidRect({x = 50}, {x = 60, y = 10}, {r = 1, a = 1}) end)

@@ -18,29 +18,49 @@ unsigned atLeastZero(int count) {
     return std::max(count, 0);
 }
 
-/// Checks a call that begins (points, count), and answers the first `count` points.
-Points countedPoints(const Arguments& args, int argumentCount) {
+/// The table and the count of a call that begins (points, count), checked as every other argument is.
+struct CountedPoints {
+    Table table;
+    unsigned count;
+};
+
+CountedPoints countedPoints(const Arguments& args) {
     if (!args.table(1)) args.failArgument(1, "table");
-    const unsigned count = atLeastZero(args.get<int>(2));
+    return {args.table(1), atLeastZero(args.get<int>(2))};
+}
+
+/// The first `count` entries as points, once every argument has passed. The count is the caller's, not the table's
+/// length, and an entry that is no table is reported as the value it is.
+Points pointsOf(const Arguments& args, int argumentCount, const CountedPoints& counted) {
     if (args.count() > argumentCount) args.failArgument(argumentCount + 1, "[no object]");
-    const auto points = args.table(1).first<Vec2>(count);
-    if (!points) args.failArgument(1, "table of points");
-    return *points;
+    Points points;
+    points.reserve(std::min<std::size_t>(counted.count, counted.table.length()));
+    for (unsigned i = 1; i <= counted.count; ++i) {
+        counted.table.pushField(static_cast<int>(i));
+        if (!lua_istable(args.state(), -1)) args.failPushed("table");
+        lua_pop(args.state(), 1);
+        points.push_back(counted.table.get<Vec2>(static_cast<int>(i)));
+    }
+    return points;
 }
 
 void drawPoints(Arguments& args) {
-    const Points points = countedPoints(args, 2);
+    const Points points = pointsOf(args, 2, countedPoints(args));
     Draw::drawPoints(points.data(), points.size());
 }
 
 void drawPoly(Arguments& args) {
-    const Points points = countedPoints(args, 3);
-    Draw::drawPoly(points.data(), points.size(), args.get<bool>(3));
+    const CountedPoints counted = countedPoints(args);
+    const bool closed = args.get<bool>(3);
+    const Points points = pointsOf(args, 3, counted);
+    Draw::drawPoly(points.data(), points.size(), closed);
 }
 
 void drawSolidPoly(Arguments& args) {
-    const Points points = countedPoints(args, 3);
-    Draw::drawSolidPoly(points.data(), points.size(), args.get<Color4F>(3));
+    const CountedPoints counted = countedPoints(args);
+    const auto color = args.get<Color4F>(3);
+    const Points points = pointsOf(args, 3, counted);
+    Draw::drawSolidPoly(points.data(), points.size(), color);
 }
 
 /// Empty when an entry is no point.
