@@ -36,6 +36,33 @@ TEST_F(PropertyListTest, ReadsBothEncodings) {
     }
 }
 
+TEST_F(PropertyListTest, KeepsTheWidthOfABinaryListsReals) {
+    // {"a": 0.1 in 32 bits, "b": 0.1 in 64 bits, "c": [0.5 in 32 bits]}, as other tools write them.
+    const std::string objects[] = {std::string("\xD3\x01\x02\x03\x04\x05\x06", 7),
+                                   "\x51"
+                                   "a",
+                                   "\x51"
+                                   "b",
+                                   "\x51"
+                                   "c",
+                                   std::string("\x22\x3D\xCC\xCC\xCD", 5),
+                                   std::string("\x23\x3F\xB9\x99\x99\x99\x99\x99\x9A", 9),
+                                   std::string("\xA1\x07", 2),
+                                   std::string("\x22\x3F\x00\x00\x00", 5)};
+    std::string file = "bplist00", offsets;
+    for (const std::string& object : objects) {
+        offsets += static_cast<char>(file.size());
+        file += object;
+    }
+    const auto offsetTable = static_cast<char>(file.size());
+    file += offsets + std::string(6, '\0') + "\x01\x01" + std::string(7, '\0') + "\x08" + std::string(15, '\0') +
+            offsetTable;
+
+    const Value read = parsePropertyList(asBytes(file));
+    EXPECT_EQ(read, Value(ValueMap{{"a", Value(0.1f)}, {"b", Value(0.1)}, {"c", Value(ValueVector{Value(0.5f)})}}));
+    EXPECT_EQ(read.asValueMap().at("a").asString(), "0.1000000");
+}
+
 TEST_F(PropertyListTest, WritesWhatOtherReadersUnderstand) {
     const ValueMap written{{"a&b", Value(ValueVector{Value(-1), Value(), Value(0.5f), Value("<é>"), Value(false)})},
                            {"skipped", Value(ValueMapIntKey{})}};

@@ -29,45 +29,60 @@ T fetch(void (*getter)(plist_t, T*), plist_t node) {
     return result;
 }
 
-Value toValue(plist_t node);
+/// Turns the library's tree into values. The library keeps every real as a double; `singleReals` says, in the order of
+/// the tree, which of them the file stored in 32 bits.
+class TreeReader {
+public:
+    explicit TreeReader(std::vector<bool> singleReals) : _singleReals(std::move(singleReals)) {}
 
-ValueVector toVector(plist_t array) {
-    ValueVector vector;
-    vector.reserve(plist_array_get_size(array));
-    const Allocated<void> iterator(fetch(plist_array_new_iter, array));
-    while (true) {
-        plist_t item = nullptr;
-        plist_array_next_item(array, iterator.get(), &item);
-        if (!item) return vector;
-        if (Value value = toValue(item); !value.isNull()) vector.push_back(std::move(value));
+    Value toValue(plist_t node) {
+        switch (plist_get_node_type(node)) {
+            case PLIST_BOOLEAN: return Value(fetch(plist_get_bool_val, node) != 0);
+            // Negative numbers arrive as 64-bit two's complement, so the low bits are right for them too.
+            case PLIST_UINT: return Value(static_cast<int>(fetch(plist_get_uint_val, node)));
+            case PLIST_REAL: return toReal(fetch(plist_get_real_val, node));
+            case PLIST_STRING: return Value(plist_get_string_ptr(node, nullptr));
+            case PLIST_ARRAY: return Value(toVector(node));
+            case PLIST_DICT: return Value(toMap(node));
+            default: return {};
+        }
     }
-}
 
-ValueMap toMap(plist_t dictionary) {
-    ValueMap map;
-    const Allocated<void> iterator(fetch(plist_dict_new_iter, dictionary));
-    while (true) {
-        char* keyText = nullptr;
-        plist_t item = nullptr;
-        plist_dict_next_item(dictionary, iterator.get(), &keyText, &item);
-        const Allocated<char> key(keyText);
-        if (!item) return map;
-        if (Value value = toValue(item); key && !value.isNull()) map[key.get()] = std::move(value);
+private:
+    Value toReal(double number) {
+        const bool single = _nextReal < _singleReals.size() && _singleReals[_nextReal];
+        ++_nextReal;
+        return single ? Value(static_cast<float>(number)) : Value(number);
     }
-}
 
-Value toValue(plist_t node) {
-    switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN: return Value(fetch(plist_get_bool_val, node) != 0);
-        // Negative numbers arrive as 64-bit two's complement, so the low bits are right for them too.
-        case PLIST_UINT: return Value(static_cast<int>(fetch(plist_get_uint_val, node)));
-        case PLIST_REAL: return Value(fetch(plist_get_real_val, node));
-        case PLIST_STRING: return Value(plist_get_string_ptr(node, nullptr));
-        case PLIST_ARRAY: return Value(toVector(node));
-        case PLIST_DICT: return Value(toMap(node));
-        default: return {};
+    ValueVector toVector(plist_t array) {
+        ValueVector vector;
+        vector.reserve(plist_array_get_size(array));
+        const Allocated<void> iterator(fetch(plist_array_new_iter, array));
+        while (true) {
+            plist_t item = nullptr;
+            plist_array_next_item(array, iterator.get(), &item);
+            if (!item) return vector;
+            if (Value value = toValue(item); !value.isNull()) vector.push_back(std::move(value));
+        }
     }
-}
+
+    ValueMap toMap(plist_t dictionary) {
+        ValueMap map;
+        const Allocated<void> iterator(fetch(plist_dict_new_iter, dictionary));
+        while (true) {
+            char* keyText = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(dictionary, iterator.get(), &keyText, &item);
+            const Allocated<char> key(keyText);
+            if (!item) return map;
+            if (Value value = toValue(item); key && !value.isNull()) map[key.get()] = std::move(value);
+        }
+    }
+
+    std::vector<bool> _singleReals;
+    std::size_t _nextReal = 0;
+};
 
 Node toNode(const Value& value);
 
@@ -105,14 +120,18 @@ Node toNode(const Value& value) {
 Value parsePropertyList(ByteSpan bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return {};
     plist_t root = nullptr;
+    std::vector<bool> singleReals;
     if (asText(bytes).starts_with("bplist")) {
-        if (PropertyListLimits::acceptsBinary(bytes)) plist_from_bin(asText(bytes).data(), bytes.size(), &root);
+        if (auto walked = PropertyListLimits::walkBinary(bytes)) {
+            singleReals = std::move(*walked);
+            plist_from_bin(asText(bytes).data(), bytes.size(), &root);
+        }
     } else {
         // A terminated copy: the library reads numbers with functions that know no length.
         const std::string text(StringUtils::beforeFirstZero(StringUtils::withoutByteOrderMark(asText(bytes))));
         if (PropertyListLimits::acceptsXml(text)) plist_from_xml(text.c_str(), text.size(), &root);
     }
-    return toValue(Node(root).get());
+    return TreeReader(std::move(singleReals)).toValue(Node(root).get());
 }
 
 std::string serializePropertyList(const ValueMap& dictionary) {

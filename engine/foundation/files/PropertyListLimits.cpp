@@ -44,8 +44,11 @@ public:
                _reader.require(_objectCount, _offsetSize) && visit(root, 0, false);
     }
 
+    /// Whether each real number met, in the order of the tree, has 32 bits.
+    std::vector<bool> takeSingleReals() { return std::move(_singleReals); }
+
 private:
-    enum Kind { kData = 0x4, kAscii = 0x5, kUtf16 = 0x6, kArray = 0xA, kSet = 0xC, kDictionary = 0xD };
+    enum Kind { kReal = 0x2, kData = 0x4, kAscii = 0x5, kUtf16 = 0x6, kArray = 0xA, kSet = 0xC, kDictionary = 0xD };
     static constexpr std::uint64_t kBaseBudget = 32 << 20;
     static constexpr std::uint64_t kNodeCost = 128;
 
@@ -83,6 +86,11 @@ private:
         _reader.seek(readUnsigned(_offsetSize));
         const auto marker = _reader.read<std::uint8_t>();
         switch (marker >> 4) {
+            case kReal:
+                // A dictionary's keys are never numbers, and its values come in the order of its keys, so the reals
+                // are met in the order of the tree.
+                _singleReals.push_back((marker & 0xF) == 2);
+                return _reader.ok();
             case kData: return spend(readLength(marker));
             case kAscii: return visitText(readLength(marker), 1, isKey);
             case kUtf16: return visitText(readLength(marker), 2, isKey);
@@ -111,6 +119,7 @@ private:
     std::size_t _referenceSize = 0;
     std::uint64_t _objectCount = 0;
     std::uint64_t _offsetTable = 0;
+    std::vector<bool> _singleReals;
 };
 
 }  // namespace
@@ -132,8 +141,10 @@ bool acceptsXml(std::string_view text) {
     return depth == 0;
 }
 
-bool acceptsBinary(ByteSpan bytes) {
-    return BinaryWalk(bytes).run();
+std::optional<std::vector<bool>> walkBinary(ByteSpan bytes) {
+    BinaryWalk walk(bytes);
+    if (!walk.run()) return std::nullopt;
+    return walk.takeSingleReals();
 }
 
 }  // namespace engine::PropertyListLimits

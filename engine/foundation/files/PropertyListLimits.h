@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "engine/foundation/Data.h"
 
 /// The property-list library recurses and copies shared objects without bounds, so a small file could exhaust the stack
@@ -9,6 +12,8 @@ namespace engine::PropertyListLimits {
 constexpr int kMaxDepth = 256;
 
 bool acceptsXml(std::string_view text);
-bool acceptsBinary(ByteSpan bytes);
+/// Nothing when the binary list is beyond the limits. Otherwise, for each real number in the order in which the
+/// library's tree holds them, whether the file stores it in 32 bits: the library does not tell.
+std::optional<std::vector<bool>> walkBinary(ByteSpan bytes);
 
 }  // namespace engine::PropertyListLimits
