@@ -46,9 +46,8 @@ void setMethod(Transfer& transfer, const Order& order) {
 }
 
 HttpResponse perform(const Order& order, const std::stop_token& stop) {
-    if (order.type == HttpRequest::Type::Unknown || !std::ranges::all_of(order.headers, HttpClient::isHeaderText)) {
-        return {};
-    }
+    if (order.type == HttpRequest::Type::Unknown) return {.ofUnknownType = true};
+    if (!std::ranges::all_of(order.headers, HttpClient::isHeaderText)) return {};
     const CurlLibrary* curl = CurlLibrary::get();
     if (!curl) return {};
     std::unique_ptr<curl_slist, decltype(curl->curl_slist_free_all)> headers(nullptr, curl->curl_slist_free_all);

@@ -29,12 +29,14 @@ struct HttpRequest : Ref {
 struct HttpResponse {
     static constexpr long kNotPerformed = -1;
 
-    bool succeeded() const { return code / 100 == 2; }
+    bool succeeded() const { return code / 100 == 2 || ofUnknownType; }
 
     HttpRequest* request = nullptr;
     long code = kNotPerformed;  ///< The HTTP status, once a whole response has arrived.
     std::string body;
     std::string headers;  ///< As received, those of redirects included.
+    /// Such a request is never sent, yet counts as answered, with the code `kNotPerformed`.
+    bool ofUnknownType = false;
 };
 
 /// Runs requests side by side. For the engine thread.
@@ -45,8 +47,9 @@ public:
     /// Whether the text can stand in a header without ending its line.
     static bool isHeaderText(std::string_view text);
 
-    /// Holds the request until its callback has run on the engine thread. A request of unknown type or with a broken
-    /// header line fails without being sent. Those still running at the Director's shutdown are dropped unanswered.
+    /// Holds the request until its callback has run on the engine thread. A request of unknown type succeeds without
+    /// being sent; one with a broken header line fails without being sent. Those still running at the Director's
+    /// shutdown are dropped unanswered.
     void sendOnOwnThread(HttpRequest* request);
 
 private:

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
+
 #include "engine/network/HttpClient.h"
 #include "engine/network/WebSocket.h"
 #include "tests/network/TlsServer.h"
@@ -98,10 +100,21 @@ TEST_F(NetworkTest, HttpFailuresAreNeverSuccesses) {
     for (const std::string& url : {cutShort.url(), toFile.url(), secret, refused, ""s}) {
         EXPECT_EQ(get(url).code, -1) << url;
     }
-    EXPECT_EQ(fetch(makeRequest(Unknown, missing.url())).code, -1);
     const auto forged = makeRequest(Get, missing.url());
     forged->headers = {"A: 1\r\nB: 2"};
     EXPECT_EQ(fetch(forged).code, -1);
+}
+
+TEST_F(NetworkTest, ARequestOfUnknownTypeSucceedsUnsent) {
+    std::atomic<int> visits = 0;
+    const LoopbackServer server([&](Client& client) {
+        ++visits;
+        client.answerHttp(200, "");
+    });
+    const HttpResponse response = fetch(makeRequest(Unknown, server.url()));
+    EXPECT_TRUE(response.succeeded());
+    EXPECT_EQ(response.code, -1);
+    EXPECT_EQ(visits, 0);
 }
 
 TEST_F(NetworkTest, CertificatesAndHostNamesAreVerified) {
