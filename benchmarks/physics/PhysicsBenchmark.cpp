@@ -44,14 +44,14 @@ void bareLibrary(benchmark::State& state) {
     std::vector<cpBody*> bodies{cpSpaceAddBody(space, cpBodyNewKinematic())};
     std::vector<cpShape*> shapes;
     const auto add = [&](cpShape* shape) {
-        cpShapeSetElasticity(shape, kDefaultBodyMaterial.restitution);
-        cpShapeSetFriction(shape, kDefaultBodyMaterial.friction);
+        cpShapeSetElasticity(shape, kDefaultMaterial.restitution);
+        cpShapeSetFriction(shape, kDefaultMaterial.friction);
         shapes.push_back(cpSpaceAddShape(space, shape));
     };
     for (cpVect corner = cpv(-kHalfBox, -kHalfBox); shapes.size() < 4; corner = cpvperp(corner)) {
         add(cpSegmentShapeNew(bodies.front(), corner, cpvperp(corner), kBorder));
     }
-    const cpFloat mass = cpAreaForCircle(0, kRadius) * kDefaultBodyMaterial.density;
+    const cpFloat mass = cpAreaForCircle(0, kRadius) * kDefaultMaterial.density;
     for (int i = 0; i < kBalls; ++i) {
         bodies.push_back(cpSpaceAddBody(space, cpBodyNew(mass, cpMomentForCircle(mass, 0, kRadius, cpvzero))));
         cpBodySetPosition(bodies.back(), cpv(startOf(i).x, startOf(i).y));
@@ -75,7 +75,7 @@ void worldWithNodes(benchmark::State& state) {
         node->setPhysicsBody(body);
         scene->addChild(node);
     };
-    add(PhysicsBody::createEdgeBox({2 * kHalfBox, 2 * kHalfBox}, kDefaultBodyMaterial, kBorder), Vec2::ZERO);
+    add(PhysicsBody::createEdgeBox({2 * kHalfBox, 2 * kHalfBox}, kDefaultMaterial, kBorder), Vec2::ZERO);
     for (int i = 0; i < kBalls; ++i) {
         add(PhysicsBody::createCircle(kRadius), startOf(i));
     }

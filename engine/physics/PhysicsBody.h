@@ -27,21 +27,20 @@ public:
     static PhysicsBody* create(float mass, float moment);
 
     // A body with one shape, or with none when that cannot be made. Those with edges are static.
-    static PhysicsBody* createCircle(float radius, const PhysicsMaterial& material = kDefaultBodyMaterial,
+    static PhysicsBody* createCircle(float radius, const PhysicsMaterial& material = kDefaultMaterial,
                                      const Vec2& offset = Vec2::ZERO);
-    static PhysicsBody* createBox(const Size& size, const PhysicsMaterial& material = kDefaultBodyMaterial,
+    static PhysicsBody* createBox(const Size& size, const PhysicsMaterial& material = kDefaultMaterial,
                                   const Vec2& offset = Vec2::ZERO);
-    static PhysicsBody* createPolygon(std::span<const Vec2> points,
-                                      const PhysicsMaterial& material = kDefaultBodyMaterial,
+    static PhysicsBody* createPolygon(std::span<const Vec2> points, const PhysicsMaterial& material = kDefaultMaterial,
                                       const Vec2& offset = Vec2::ZERO);
     static PhysicsBody* createEdgeSegment(const Vec2& a, const Vec2& b,
-                                          const PhysicsMaterial& material = kDefaultBodyMaterial, float border = 1);
-    static PhysicsBody* createEdgeBox(const Size& size, const PhysicsMaterial& material = kDefaultBodyMaterial,
+                                          const PhysicsMaterial& material = kDefaultMaterial, float border = 1);
+    static PhysicsBody* createEdgeBox(const Size& size, const PhysicsMaterial& material = kDefaultMaterial,
                                       float border = 1, const Vec2& offset = Vec2::ZERO);
     static PhysicsBody* createEdgePolygon(std::span<const Vec2> points,
-                                          const PhysicsMaterial& material = kDefaultBodyMaterial, float border = 1);
+                                          const PhysicsMaterial& material = kDefaultMaterial, float border = 1);
     static PhysicsBody* createEdgeChain(std::span<const Vec2> points,
-                                        const PhysicsMaterial& material = kDefaultBodyMaterial, float border = 1);
+                                        const PhysicsMaterial& material = kDefaultMaterial, float border = 1);
 
     PhysicsBody();
     /// Destroys the body's joints.

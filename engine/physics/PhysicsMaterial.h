@@ -13,8 +13,7 @@ struct PhysicsMaterial {
     float friction = 0;
 };
 
-inline constexpr PhysicsMaterial kDefaultBodyMaterial = {0.1f, 0.5f, 0.5f};
-/// Weightless, so that adding a shape to a body leaves the body's mass alone.
-inline constexpr PhysicsMaterial kDefaultShapeMaterial = {0, 0.5f, 0.5f};
+/// What bodies and shapes are made of when their maker names nothing.
+inline constexpr PhysicsMaterial kDefaultMaterial = {0.1f, 0.5f, 0.5f};
 
 }  // namespace engine

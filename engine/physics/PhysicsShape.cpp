@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsShape.h"
 
+#include <algorithm>
 #include <numeric>
 #include <utility>
 
@@ -93,14 +94,19 @@ void PhysicsShape::setDensity(float density) {
 }
 
 void PhysicsShape::setRestitution(float restitution) {
-    if (restitution >= 0) _material.restitution = restitution;
-    _record->setSurface(_material.restitution, _material.friction);
+    _material.restitution = restitution;
+    applySurface();
 }
 
 void PhysicsShape::setFriction(float friction) {
-    if (friction >= 0) _material.friction = friction;
-    _record->setSurface(_material.restitution, _material.friction);
+    _material.friction = friction;
+    applySurface();
     if (_body) _body->setResting(false);
+}
+
+void PhysicsShape::applySurface() {
+    // The library ends the process on a negative elasticity or friction, so it sees none below zero (NaN included).
+    _record->setSurface(std::max(0.f, _material.restitution), std::max(0.f, _material.friction));
 }
 
 void PhysicsShape::setGroup(int group) {

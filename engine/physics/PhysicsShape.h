@@ -94,6 +94,7 @@ private:
     void followBody();
     void leaveSpace();
     void applyScale();
+    void applySurface();
 
     PhysicsBody* _body = nullptr;
     Type _type;

@@ -13,7 +13,7 @@ namespace engine {
 
 class PhysicsShapeCircle : public PhysicsShape {
 public:
-    static PhysicsShapeCircle* create(float radius, const PhysicsMaterial& material = kDefaultShapeMaterial,
+    static PhysicsShapeCircle* create(float radius, const PhysicsMaterial& material = kDefaultMaterial,
                                       const Vec2& offset = Vec2::ZERO);
     static float calculateArea(float radius);
     static float calculateMoment(float mass, float radius, const Vec2& offset = Vec2::ZERO);
@@ -28,8 +28,7 @@ public:
 /// Collides as the convex hull of its points, which may run either way round.
 class PhysicsShapePolygon : public PhysicsShape {
 public:
-    static PhysicsShapePolygon* create(std::span<const Vec2> points,
-                                       const PhysicsMaterial& material = kDefaultShapeMaterial,
+    static PhysicsShapePolygon* create(std::span<const Vec2> points, const PhysicsMaterial& material = kDefaultMaterial,
                                        const Vec2& offset = Vec2::ZERO);
     static float calculateArea(std::span<const Vec2> points);
     static float calculateMoment(float mass, std::span<const Vec2> points, const Vec2& offset = Vec2::ZERO);
@@ -45,7 +44,7 @@ public:
 
 class PhysicsShapeBox : public PhysicsShapePolygon {
 public:
-    static PhysicsShapeBox* create(const Size& size, const PhysicsMaterial& material = kDefaultShapeMaterial,
+    static PhysicsShapeBox* create(const Size& size, const PhysicsMaterial& material = kDefaultMaterial,
                                    const Vec2& offset = Vec2::ZERO);
 
     PhysicsShapeBox(std::vector<Vec2> corners, const PhysicsMaterial& material);
@@ -57,7 +56,7 @@ public:
 class PhysicsShapeEdgeSegment : public PhysicsShape {
 public:
     static PhysicsShapeEdgeSegment* create(const Vec2& a, const Vec2& b,
-                                           const PhysicsMaterial& material = kDefaultShapeMaterial, float border = 1);
+                                           const PhysicsMaterial& material = kDefaultMaterial, float border = 1);
 
     PhysicsShapeEdgeSegment(std::vector<Vec2> ends, float border, const PhysicsMaterial& material);
 
@@ -69,7 +68,7 @@ public:
 class PhysicsShapeEdgePolygon : public PhysicsShape {
 public:
     static PhysicsShapeEdgePolygon* create(std::span<const Vec2> points,
-                                           const PhysicsMaterial& material = kDefaultShapeMaterial, float border = 1);
+                                           const PhysicsMaterial& material = kDefaultMaterial, float border = 1);
 
     PhysicsShapeEdgePolygon(Type type, std::vector<Vec2> points, float border, const PhysicsMaterial& material);
 
@@ -79,8 +78,8 @@ public:
 
 class PhysicsShapeEdgeBox : public PhysicsShapeEdgePolygon {
 public:
-    static PhysicsShapeEdgeBox* create(const Size& size, const PhysicsMaterial& material = kDefaultShapeMaterial,
-                                       float border = 0, const Vec2& offset = Vec2::ZERO);
+    static PhysicsShapeEdgeBox* create(const Size& size, const PhysicsMaterial& material = kDefaultMaterial,
+                                       float border = 1, const Vec2& offset = Vec2::ZERO);
 
     PhysicsShapeEdgeBox(std::vector<Vec2> corners, float border, const PhysicsMaterial& material);
 
@@ -90,7 +89,7 @@ public:
 class PhysicsShapeEdgeChain : public PhysicsShape {
 public:
     static PhysicsShapeEdgeChain* create(std::span<const Vec2> points,
-                                         const PhysicsMaterial& material = kDefaultShapeMaterial, float border = 1);
+                                         const PhysicsMaterial& material = kDefaultMaterial, float border = 1);
 
     PhysicsShapeEdgeChain(std::vector<Vec2> points, float border, const PhysicsMaterial& material);
 

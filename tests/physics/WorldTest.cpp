@@ -50,7 +50,7 @@ TEST_F(WorldTest, QueriesFindShapesAndStopEachForItself) {
 
 TEST_F(WorldTest, DebugDrawingShowsShapesAndJointsUntilSwitchedOff) {
     PhysicsBody* box = place(PhysicsBody::createBox({40, 40}), {100, 100});
-    PhysicsBody* lopsided = place(PhysicsBody::createCircle(10, kDefaultBodyMaterial, {50, 0}), {200, 100});
+    PhysicsBody* lopsided = place(PhysicsBody::createCircle(10, kDefaultMaterial, {50, 0}), {200, 100});
     lopsided->getNode()->setRotation(-90);
     place(PhysicsBody::createEdgeBox({100, 100}, {}, 3), {350, 200});
     world().addJoint(PhysicsJointSpring::construct(box, lopsided, {}, {}, 1, 1));

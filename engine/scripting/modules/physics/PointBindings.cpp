@@ -51,32 +51,32 @@ private:
 
 Results createPolygonBody(Arguments& args) {
     return PointCall(args, "PhysicsBody", "createPolygon")
-        .create(PhysicsBody::createPolygon, kDefaultBodyMaterial, Vec2::ZERO);
+        .create(PhysicsBody::createPolygon, kDefaultMaterial, Vec2::ZERO);
 }
 
 Results createEdgePolygonBody(Arguments& args) {
     return PointCall(args, "PhysicsBody", "createEdgePolygon")
-        .create(PhysicsBody::createEdgePolygon, kDefaultBodyMaterial, 1.0f);
+        .create(PhysicsBody::createEdgePolygon, kDefaultMaterial, 1.0f);
 }
 
 Results createEdgeChainBody(Arguments& args) {
     return PointCall(args, "PhysicsBody", "createEdgeChain")
-        .create(PhysicsBody::createEdgeChain, kDefaultBodyMaterial, 1.0f);
+        .create(PhysicsBody::createEdgeChain, kDefaultMaterial, 1.0f);
 }
 
 Results createPolygon(Arguments& args) {
     return PointCall(args, "PhysicsShapePolygon", "create")
-        .create(PhysicsShapePolygon::create, kDefaultShapeMaterial, Vec2::ZERO);
+        .create(PhysicsShapePolygon::create, kDefaultMaterial, Vec2::ZERO);
 }
 
 Results createEdgePolygon(Arguments& args) {
     return PointCall(args, "PhysicsShapeEdgePolygon", "create")
-        .create(PhysicsShapeEdgePolygon::create, kDefaultShapeMaterial, 1.0f);
+        .create(PhysicsShapeEdgePolygon::create, kDefaultMaterial, 1.0f);
 }
 
 Results createEdgeChain(Arguments& args) {
     return PointCall(args, "PhysicsShapeEdgeChain", "create")
-        .create(PhysicsShapeEdgeChain::create, kDefaultShapeMaterial, 1.0f);
+        .create(PhysicsShapeEdgeChain::create, kDefaultMaterial, 1.0f);
 }
 
 Results recenterPoints(Arguments& args) {

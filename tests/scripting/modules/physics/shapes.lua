@@ -3,10 +3,17 @@ local square = {p(0, 0), p(0, 2), p(2, 2), p(2, 0)}
 test("creators have their own defaults", function()
     local size = {width = 4, height = 2}
     local circle = cc.PhysicsShapeCircle:create(10)
-    expectEqual(circle:getMaterial(), {density = 0, restitution = 0.5, friction = 0.5})
-    expectEqual({circle:getType(), circle:getRadius(), circle:getMass(), circle:getBody()}, {1, 10, 0})
+    expectNear(circle:getMaterial(), {density = 0.1, restitution = 0.5, friction = 0.5})
+    expectNear({circle:getType(), circle:getRadius(), circle:getMass()}, {1, 10, math.pi * 10})
+    expectEqual(circle:getBody(), nil)
     circle:setMaterial({friction = 1})
     expectEqual(circle:getMaterial(), {density = 0, restitution = 0, friction = 1})
+    -- Any value is kept, though the simulation takes none below zero.
+    circle:setRestitution(-1)
+    circle:setFriction(-2)
+    expectEqual({circle:getRestitution(), circle:getFriction()}, {-1, -2})
+    newStage():place(cc.PhysicsBody:create(), 0, 0):addShape(circle)
+    waitFrames(2)
 
     local box = cc.PhysicsBody:createBox(size):getShapes()[1]
     expectNear({box:getDensity(), box:getArea(), box:getMass(), box:getSize()}, {0.1, 8, 0.8, size})
@@ -14,7 +21,8 @@ test("creators have their own defaults", function()
 
     local outline = cc.PhysicsShapeEdgeBox:create(size)
     expectEqual(outline:getPoints(), {p(-2, -1), p(2, -1), p(2, 1), p(-2, 1)})
-    expect(not outline:containsPoint(p(2.5, 0)))
+    expect(outline:containsPoint(p(2.5, 0)) and not outline:containsPoint(p(3.5, 0)))
+    expect(not cc.PhysicsShapeEdgeBox:create(size, {}, 0):containsPoint(p(2.5, 0)))
     local fence = cc.PhysicsBody:createEdgeBox(size)
     expect(fence:getFirstShape():containsPoint(p(2.5, 0)))
     expectEqual({fence:getMass(), fence:isDynamic()}, {PHYSICS_INFINITY, false})
@@ -54,7 +62,9 @@ test("a shape is removed by tag or by itself, and outlives its body", function()
     first:setTag(5)
     body:removeShape(nil)
     body:removeShape(5, false)
-    expectEqual({body:getMass(), body:getShapes()}, {4, {second}})
+    -- The circle weighs what the default material makes it; the square's mass stays, as asked.
+    expectNear(body:getMass(), 4 + math.pi * 0.1)
+    expectEqual(body:getShapes(), {second})
     body:setCollisionBitmask(0xFFFFFFFF)
     expectEqual(second:getCollisionBitmask(), -1)
 
