@@ -22,7 +22,7 @@ EventListenerPhysicsContact::EventListenerPhysicsContact() {
     init(PhysicsContact::kEventName, [this](EventCustom* event) {
         // A script can send a contact that it has kept, or any other event under this name.
         auto* contact = dynamic_cast<PhysicsContact*>(event);
-        if (contact && contact->_announcing && hitTest(contact->getShapeA(), contact->getShapeB())) route(*contact);
+        if (contact && contact->_announcing) route(*contact);
     });
 }
 
@@ -40,19 +40,40 @@ EventListenerPhysicsContact* EventListenerPhysicsContact::copyCallbacksTo(EventL
 
 void EventListenerPhysicsContact::route(PhysicsContact& contact) {
     using enum PhysicsContact::EventCode;
-    const PhysicsContact::EventCode phase = contact.getEventCode();
-    if (phase == Begin && contactBeginCallback) {
-        contact.captureContactData();
-        contact._accepted = call(contactBeginCallback, contact);
-    } else if (phase == PreSolve && contactPreSolveCallback) {
-        PhysicsContactPreSolve solve(contact);
-        contact.captureContactData();
-        contact._accepted = call(contactPreSolveCallback, contact, solve);
-    } else if (phase == PostSolve && contactPostSolveCallback) {
-        const PhysicsContactPostSolve solve(contact);
-        call(contactPostSolveCallback, contact, solve);
-    } else if (phase == Separate && contactSeparateCallback) {
-        call(contactSeparateCallback, contact);
+    const auto hears = [&](const auto& callback) {
+        return callback && hitTest(contact.getShapeA(), contact.getShapeB());
+    };
+    // Every listener gives its verdict on a begin or a pre-solve, so the last one called decides, and one that does
+    // not hear the pair lets it collide.
+    switch (contact.getEventCode()) {
+        case Begin:
+            if (!hears(contactBeginCallback)) {
+                contact._accepted = true;
+                return;
+            }
+            contact.captureContactData();
+            contact._accepted = call(contactBeginCallback, contact);
+            return;
+        case PreSolve: {
+            if (!hears(contactPreSolveCallback)) {
+                contact._accepted = true;
+                return;
+            }
+            PhysicsContactPreSolve solve(contact);
+            contact.captureContactData();
+            contact._accepted = call(contactPreSolveCallback, contact, solve);
+            return;
+        }
+        case PostSolve:
+            if (hears(contactPostSolveCallback)) {
+                const PhysicsContactPostSolve solve(contact);
+                call(contactPostSolveCallback, contact, solve);
+            }
+            return;
+        case Separate:
+            if (hears(contactSeparateCallback)) call(contactSeparateCallback, contact);
+            return;
+        default: return;
     }
 }
 

@@ -82,18 +82,24 @@ TEST_F(ContactTest, AJointCanKeepItsBodiesFromMeeting) {
     EXPECT_EQ(heard.take(), "");
 }
 
-TEST_F(ContactTest, OnlyCallbacksThatRanDecide) {
+TEST_F(ContactTest, TheLastListenerCalledDecides) {
     reportAll();
+    listen(EventListenerPhysicsContact::create(), "all", false);
     listen(EventListenerPhysicsContactWithBodies::create(b, a), "bodies", false);
     listen(EventListenerPhysicsContactWithShapes::create(a->getFirstShape(), nullptr), "shapes");
-    listen(EventListenerPhysicsContactWithGroup::create(3), "group");
-    listen(EventListenerPhysicsContact::create(), "")->contactBeginCallback = nullptr;
-    EXPECT_FALSE(hits());
-    EXPECT_EQ(heard.take(), "bodies");
+    listen(EventListenerPhysicsContactWithGroup::create(3), "group", false);
+    // The last one called does not hear the pair, and so lets it collide.
+    EXPECT_TRUE(hits());
+    EXPECT_EQ(heard.take(), "all bodies");
 
     b->setGroup(3);
+    EXPECT_FALSE(hits());
+    EXPECT_EQ(heard.take(), "all bodies group");
+
+    // Nor does one without a begin callback.
+    listen(EventListenerPhysicsContact::create(), "")->contactBeginCallback = nullptr;
     EXPECT_TRUE(hits());
-    EXPECT_EQ(heard.take(), "bodies group");
+    EXPECT_EQ(heard.take(), "all bodies group");
 }
 
 TEST_F(ContactTest, PreSolveChangesOrIgnoresTheCollision) {
