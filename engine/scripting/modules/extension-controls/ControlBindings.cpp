@@ -25,7 +25,7 @@ void registerControlEventHandler(Control& control, Arguments& args) {
 
 void unregisterControlEventHandler(Control& control, Arguments& args) {
     args.expectCount(1, "%s function of Control  has wrong number of arguments: %d, was expecting %d\n");
-    setControlHandlers(control, {}, args.find<int>(1).value_or(0));
+    removeLowestControlHandler(control, args.find<int>(1).value_or(0));
 }
 
 void bindControl(const Module& cc) {

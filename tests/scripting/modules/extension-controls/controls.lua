@@ -54,17 +54,26 @@ test("a button shows the look of its state, and stays disabled after its own pre
     expectEqual({subject:getState(), subject:getCurrentTitle(), #events}, {DISABLED, "Wait", 2})
 end)
 
-test("each event has its own handler, which hears the whole mask and may remove the control", function()
+test("a registration shares one function among its events, which any of them can let go", function()
     local subject = button()
-    local events = show(subject, 100, 100)
+    local events, heard = show(subject, 100, 100), {}
     local BOTH = DOWN + CHANGED
     subject:sendActionsForControlEvents(BOTH)
-    subject:unregisterControlEventHandler(DOWN + CANCEL)
-    subject:registerControlEventHandler(function() subject:removeFromParent() end, EXIT)
-    touchDown(100, 100)
-    touchCancel(100, 100)
+    subject:registerControlEventHandler(function() table.insert(events, "beyond the nine") end, 512)
+    subject:sendActionsForControlEvents(CHANGED)
+    expectEqual(events, {BOTH, BOTH, BOTH, BOTH, CHANGED})
+
+    -- Taking the place of one event's handler lets the function of all its events go.
+    subject:registerControlEventHandler(function(_, event) table.insert(heard, event) end, DOWN + UP_IN)
     tap(100, 100)
-    expectEqual(events, {BOTH, BOTH, BOTH, BOTH, UP_IN})
+    subject:sendActionsForControlEvents(CHANGED)
+    expectEqual({events, heard}, {{BOTH, BOTH, BOTH, BOTH, CHANGED}, {DOWN, UP_IN}})
+    -- So does removing it, which only the lowest event's handler is.
+    subject:unregisterControlEventHandler(DOWN + CANCEL)
+    tap(100, 100)
+    expectEqual(heard, {DOWN, UP_IN})
+
+    subject:registerControlEventHandler(function() subject:removeFromParent() end, EXIT)
     touchDown(100, 100)
     touchMove(300, 100)
     touchUp(300, 100)
