@@ -25,6 +25,7 @@ public:
     }
 
     void setByteOrder(std::endian order) { _order = order; }
+    std::endian byteOrder() const { return _order; }
     std::size_t size() const { return _bytes.size(); }
     std::size_t position() const { return _position; }
     std::size_t remaining() const { return _bytes.size() - _position; }

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <optional>
 
 #include "engine/3d/formats/BundleFormat.h"
@@ -20,13 +23,40 @@ struct BundleReference {
     std::uint32_t offset;
 };
 
-/// The values that a binary bundle is made of.
+/// The values that a binary bundle is made of. The end of the file may cut its last value short: that value still
+/// counts as read, its missing bytes zero, so that a model whose file lost a few bytes still shows. Reads past it fail.
 class BundleReader : public ByteReader {
 public:
     using ByteReader::ByteReader;
 
+    template <class T>
+    T read() {
+        if (remaining() == 0 || remaining() >= sizeof(T)) return ByteReader::read<T>();
+        std::array<std::uint8_t, sizeof(T)> raw{};
+        const ByteSpan stored = readRest();
+        std::copy(stored.begin(), stored.end(), raw.begin());
+        if (byteOrder() != std::endian::native) std::reverse(raw.begin(), raw.end());
+        return std::bit_cast<T>(raw);
+    }
+
+    template <class T>
+    std::vector<T> readArray(std::uint64_t count) {
+        const std::uint64_t whole = remaining() / sizeof(T);
+        if (count == 0 || whole >= count || whole + 1 != count || remaining() % sizeof(T) == 0) {
+            return ByteReader::readArray<T>(count);
+        }
+        std::vector<T> items = ByteReader::readArray<T>(whole);
+        items.push_back(read<T>());
+        return items;
+    }
+
     std::uint32_t readU32() { return read<std::uint32_t>(); }
-    std::string readText() { return std::string(readString(readU32())); }
+
+    /// Empty, and nothing more is read, when the length runs past the end.
+    std::string readText() {
+        const std::uint32_t length = readU32();
+        return length <= remaining() ? std::string(readString(length)) : std::string();
+    }
     Vec3 readVec3() { return {read<float>(), read<float>(), read<float>()}; }
     Quaternion readQuaternion() { return {read<float>(), read<float>(), read<float>(), read<float>()}; }
 

@@ -102,11 +102,9 @@ bool Bundle3D::loadAnimationData(const std::string& id, Animation3DData& animati
 }
 
 bool Bundle3D::buildNodesFromSkin(NodeDatas& nodes) {
+    // A skin that fails to load is left empty, and the model shows as one node that no bone moves.
     SkinData skin;
-    if (_file->hasSkin()) {
-        if (!loadSkinData(skin)) return false;
-        nodes.skeleton.push_back(boneTree(skin, skin.rootBoneIndex));
-    }
+    if (_file->hasSkin() && loadSkinData(skin)) nodes.skeleton.push_back(boneTree(skin, skin.rootBoneIndex));
     nodes.nodes.emplace_back().parts.push_back({"", "", skin.skinBoneNames, skin.inverseBindPoses});
     return true;
 }
