@@ -11,7 +11,8 @@ namespace {
 using builder::CCBReader;
 using Manager = builder::CCBAnimationManager;
 
-// The proxy's count errors differ in their blanks, which scripts may match.
+// These read their arguments as the proxy always has: a value of the wrong kind is no object and no text, so the call
+// gives nil or does nothing. The proxy's count errors differ in their blanks, which scripts may match.
 constexpr const char* kOneBlankText = "%s function of CCBProxy has wrong number of arguments: %d, was expecting %d\n";
 constexpr const char* kTwoBlanksText = "%s function of CCBProxy  has wrong number of arguments: %d, was expecting %d\n";
 constexpr const char* kLeadingBlankText = " %s has wrong number of arguments: %d, was expecting %d\n";
@@ -21,14 +22,15 @@ void refuse(Ref&, Unconvertible) {}
 
 void setCallFunc(Manager& manager, Arguments& args) {
     args.expectCount(2);
-    manager.setCallFuncForLuaCallbackNamed(args.get<CallFunc*>(1), args.find<std::string>(2).value_or(""));
+    manager.setCallFuncForLuaCallbackNamed(args.find<CallFunc*>(1).value_or(nullptr),
+                                           args.find<std::string>(2).value_or(""));
 }
 
 Results load(CCBReader& reader, Arguments& args) {
     if (args.count() < 1 || args.count() > 3) args.failCount(1);
     const auto name = args.find<std::string>(1);
     if (!name) return {};
-    Ref* owner = args.getOr<Ref*>(2, nullptr);
+    Ref* owner = args.find<Ref*>(2).value_or(nullptr);
     if (args.count() < 3) return args.results(reader.readNodeGraphFromFile(*name, owner));
     const auto parentSize = args.find<Size>(3);
     return parentSize ? args.results(reader.readNodeGraphFromFile(*name, owner, *parentSize)) : Results{};
@@ -36,14 +38,19 @@ Results load(CCBReader& reader, Arguments& args) {
 
 Node* readCCBFromFile(CCBProxy& proxy, Arguments& args) {
     if (args.count() != 2 && args.count() != 3) args.failCount(2, kTwoBlanksText);
-    return proxy.readCCBFromFile(args.find<std::string>(1).value_or(""), args.getOr<CCBReader*>(2, nullptr),
+    return proxy.readCCBFromFile(args.find<std::string>(1).value_or(""), args.find<CCBReader*>(2).value_or(nullptr),
                                  args.count() == 2 || args.isTrue(3));
+}
+
+const char* getNodeTypeName(CCBProxy& proxy, Arguments& args) {
+    args.expectCount(1, kLeadingBlankText);
+    return proxy.getNodeTypeName(args.find<Node*>(1).value_or(nullptr));
 }
 
 void setCallback(CCBProxy& proxy, Arguments& args) {
     if (args.count() != 2 && args.count() != 3) args.failCount(2, kLeadingBlankText);
     const int events = args.count() == 2 ? 1 : args.find<int>(3).value_or(0);
-    proxy.setCallback(args.getOr<Node*>(1, nullptr), args.get<LuaHandler>(2), events);
+    proxy.setCallback(args.find<Node*>(1).value_or(nullptr), args.get<LuaHandler>(2), events);
 }
 
 void declareManager(const Module& cc) {
@@ -120,7 +127,7 @@ void declareProxy(const Module& cc) {
         .function("create", &CCBProxy::create, countText(kOneBlankText))
         .method("createCCBReader", &CCBProxy::createCCBReader, countText(kTwoBlanksText))
         .method("readCCBFromFile", &readCCBFromFile)
-        .method("getNodeTypeName", &CCBProxy::getNodeTypeName, nullable(1), countText(kLeadingBlankText))
+        .method("getNodeTypeName", &getNodeTypeName)
         .method("setCallback", &setCallback);
 }
 

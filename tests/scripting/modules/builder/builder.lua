@@ -26,7 +26,8 @@ test("outlets and callbacks are listed, those of sub-documents too, and can be b
     manager:setBaseValue("no pair", root, "position")
     manager:runAnimationsForSequenceNamed("intro")
     waitSeconds(1.2)
-    expectEqual(calls, {"tap", "down", "press", "hit"})
+    -- Replacing the handler of the press's first event let its function go for the other too.
+    expectEqual(calls, {"tap", "down", "hit"})
     expectEqual(manager:getRunningSequenceName(), nil)
 
     root:removeFromParent()
@@ -52,7 +53,11 @@ test("calls that do not fit", function()
     expectEqual(select("#", bare:load("screen", nil, 3)), 0)
     expectEqual(proxy:readCCBFromFile("screen", nil), nil)
     expectEqual(proxy:getNodeTypeName(nil), nil)
-    expect(not pcall(proxy.readCCBFromFile, proxy, "screen", proxy))
+    -- Values of the wrong kind are no objects there.
+    expectEqual({proxy:readCCBFromFile("screen", proxy), proxy:getNodeTypeName(5), bare:load("screen", 5)}, {})
+    expectError(" cc.CCBProxy:getNodeTypeName has wrong number of arguments: 2, was expecting 1\n",
+                proxy.getNodeTypeName, proxy, 1, 2)
+    bare:getActionManager():setCallFuncForLuaCallbackNamed(7, "0:none")
     expect(not pcall(cc.CCBReader.new, cc.CCBReader, nil))
     expect(not pcall(bare.readSoundKeyframesForSeq, bare, nil))
     expectError("'lua_engine_builder_CCBReader_setAnimationManager'", bare.setActionManager, bare, 1)
@@ -63,5 +68,6 @@ test("calls that do not fit", function()
 
     local before = handlerCount()
     proxy:setCallback(proxy, function() end)
+    proxy:setCallback(7, function() end)
     expectEqual(handlerCount(), before)
 end)
