@@ -5,6 +5,7 @@
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/programs/GLProgram.h"
+#include "engine/renderer/programs/GLProgramCache.h"
 #include "engine/renderer/programs/GLProgramState.h"
 #include "engine/renderer/textures/TextureCache.h"
 
@@ -25,10 +26,15 @@ std::array<Tex2F, 4> textureCorners(const Region& region) {
     return corners;
 }
 
+bool hasOffset(const RegionQuad::Look& look) {
+    return look.offset != Color4F(0, 0, 0, 0);
+}
+
+/// Premultiplied where the texture is, except for the program that adds an offset, which takes it straight.
 Color4B vertexColor(const Node& node, const RegionQuad::Look& look) {
     const auto byte = [](float value) { return wrapToByte(std::clamp(value, 0.0f, 255.0f) + 0.5f); };
     const float alpha = look.tint.a * node.getDisplayedOpacity();
-    const float factor = look.premultiplied ? alpha / 255 : 1;
+    const float factor = look.premultiplied && !hasOffset(look) ? alpha / 255 : 1;
     const Color3B& color = node.getDisplayedColor();
     return {byte(color.r * look.tint.r * factor), byte(color.g * look.tint.g * factor),
             byte(color.b * look.tint.b * factor), byte(alpha)};
@@ -62,8 +68,19 @@ void RegionQuad::draw(Renderer& renderer, const Node& node, const Mat4& transfor
     const auto vertex = [&](int i) { return TexturedVertex{Vec3(corners[i].x, corners[i].y, 0), color, texels[i]}; };
     _quad = {vertex(3), vertex(0), vertex(2), vertex(1)};
     _texture = region.texture;
-    _command.init(node.getGlobalZOrder(), _texture->getName(), node.getGLProgramState(), look.blend, &_quad, 1,
-                  transform);
+    GLProgramState* state = node.getGLProgramState();
+    BlendFunc blend = look.blend;
+    if (hasOffset(look)) {
+        if (!_offsetState)
+            _offsetState = GLProgramState::create(
+                GLProgramCache::getInstance()->getGLProgram(GLProgram::kPositionTextureColorOffsetNoMVP));
+        state = _offsetState;
+        state->setUniformVec4("u_colorOffset", {look.offset.r, look.offset.g, look.offset.b, look.offset.a});
+        state->setUniformFloat("u_premultipliedTexture", _texture->hasPremultipliedAlpha() ? 1 : 0);
+        // The program's colours come out premultiplied.
+        if (blend.src == BlendFunc::kSrcAlpha) blend.src = BlendFunc::kOne;
+    }
+    _command.init(node.getGlobalZOrder(), _texture->getName(), state, blend, &_quad, 1, transform);
     renderer.addCommand(&_command);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/foundation/RefPtr.h"
 #include "engine/math/AffineTransform.h"
 #include "engine/renderer/commands/QuadCommand.h"
+#include "engine/renderer/programs/GLProgramState.h"
 #include "engine/renderer/textures/Texture2D.h"
 #include "engine/scene/Node.h"
 
@@ -39,6 +40,8 @@ public:
         Color4F tint = Color4F::WHITE;
         BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
         bool premultiplied = true;
+        /// Added to each channel after the tint, in the tint's units; a program of the quad's own draws it.
+        Color4F offset{0, 0, 0, 0};
     };
 
     /// Gives a node the program that quads need.
@@ -51,6 +54,7 @@ private:
     TexturedQuad _quad;
     QuadCommand _command;
     RefPtr<Texture2D> _texture;  ///< Held until the command has run.
+    RefPtr<GLProgramState> _offsetState;
 };
 
 }  // namespace engine::skeletons

@@ -55,8 +55,10 @@ struct DragonBonesTest : EngineTest {
     /// The pixel on the screen that shows armature point (x, y).
     static Vec2 onScreen(float x, float y) { return kStage + Vec2(x, -y); }
 
-    static inline const std::vector<std::pair<std::string, Color4B>> kImages{
-        {"red", Color4B::RED}, {"green", Color4B::GREEN}, {"blue", Color4B::BLUE}};
+    static inline const std::vector<std::pair<std::string, Color4B>> kImages{{"red", Color4B::RED},
+                                                                             {"green", Color4B::GREEN},
+                                                                             {"brown", Color4B(200, 100, 50, 255)},
+                                                                             {"veil", Color4B(255, 255, 255, 128)}};
 
     DBCCFactory factory;
 };
@@ -113,6 +115,68 @@ TEST_F(DragonBonesTest, BonesAreReadFromArmatureSpaceAndDisplaysSitOnTheirBones)
     // Beside each image, where an image placed in armature space would have been.
     EXPECT_THAT(pixel(frame, onScreen(95, 30)), Shows(Color4B::BLACK));
     EXPECT_THAT(pixel(frame, onScreen(20, 5)), Shows(Color4B::BLACK));
+}
+
+/// One slot for each image, side by side, each with its own colour.
+std::string colouredSlots(const std::vector<std::pair<std::string, std::string>>& slots,
+                          const std::string& animations = "") {
+    std::string text = R"(<dragonBones name="rig" frameRate="10" version="2.3"><armature name="rig">)";
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        text += "<bone name=\"" + std::to_string(i) + "\"><transform x=\"" + std::to_string(50 * i) + "\"/></bone>";
+    text += "<skin>";
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const auto& [image, color] = slots[i];
+        text += "<slot name=\"" + std::to_string(i) + "\" parent=\"" + std::to_string(i) + "\"><colorTransform " +
+                color + "/><display name=\"" + image + "\"/></slot>";
+    }
+    return text + "</skin>" + animations + "</armature></dragonBones>";
+}
+
+/// The middle of image `index` of `colouredSlots`.
+Color4B colourOf(const Frame& frame, int index) {
+    return frame.at(static_cast<int>(kStage.x) + 50 * index + 20, static_cast<int>(kStage.y) - 15);
+}
+
+TEST_F(DragonBonesTest, ColourOffsetsAreAddedAfterTheMultipliers) {
+    const auto armature = build("rig.xml", colouredSlots({
+                                               // A hit flash: bright red, whatever the image.
+                                               {"green", R"(rM="0" gM="0" bM="0" rO="255")"},
+                                               {"brown", R"(rM="100" gM="80" bM="100" aM="50" rO="64" bO="-32")"},
+                                               // Half transparent: the offset works on straight colours.
+                                               {"veil", R"(rM="0" bM="0" rO="255")"},
+                                               {"brown", ""},
+                                           }));
+    ASSERT_TRUE(armature);
+    const Frame frame = show(armature);
+    EXPECT_THAT(colourOf(frame, 0), Shows(Color4B::RED));
+    // (255, 80, 18) at half alpha, over black.
+    EXPECT_THAT(colourOf(frame, 1), Shows(Color4B(128, 40, 9, 255)));
+    EXPECT_THAT(colourOf(frame, 2), Shows(Color4B(128, 128, 0, 255)));
+    EXPECT_THAT(colourOf(frame, 3), Shows(Color4B(200, 100, 50, 255)));
+}
+
+TEST_F(DragonBonesTest, KeysTweenTheEightNumbersOfAColour) {
+    const auto armature = build("rig.xml", colouredSlots({{"brown", ""}}, R"(
+        <animation name="flash" duration="10"><timeline name="0">
+          <frame duration="10"><transform/></frame>
+          <frame duration="0"><transform/><colorTransform rM="0" gM="0" bM="0" rO="255" gO="-255"/></frame>
+        </timeline></animation>)"));
+    ASSERT_TRUE(armature);
+    armature->getAnimation()->gotoAndStop("flash", 0.5f, -1, 0, -1, 0, "", dragonBones::Animation::FadeOutMode::All);
+    // Half of each: 200 / 2 + 255 / 2, 100 / 2 - 255 / 2, 50 / 2.
+    EXPECT_THAT(colourOf(show(armature), 0), Shows(Color4B(228, 0, 25, 255)));
+}
+
+TEST_F(DragonBonesTest, ASlotsColourAppliesToTheWholeArmatureItShows) {
+    const auto armature = build("rig.xml", R"(<dragonBones name="rig" frameRate="10" version="2.3">
+      <armature name="dark"><bone name="b"/><skin><slot name="b" parent="b">
+        <colorTransform rM="50" gM="0" bM="0"/><display name="red"/></slot></skin></armature>
+      <armature name="rig"><bone name="b"/><skin><slot name="b" parent="b">
+        <colorTransform rM="50" gO="128"/><display name="dark" type="armature"/></slot></skin></armature>
+    </dragonBones>)");
+    ASSERT_TRUE(armature);
+    // Red 255 times 0.5 times 0.5; green 0 plus 128.
+    EXPECT_THAT(colourOf(show(armature), 0), Shows(Color4B(64, 128, 0, 255)));
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ public:
     // The keys of the built-in programs in the `GLProgramCache`. Those without a model-view suit merged quads.
     static constexpr const char* kPositionTextureColor = "ShaderPositionTextureColor";
     static constexpr const char* kPositionTextureColorNoMVP = "ShaderPositionTextureColor_noMVP";
+    /// Adds `u_colorOffset` to the texel times the vertex colour, both straight; the result is premultiplied. Set
+    /// `u_premultipliedTexture` to 1 for a texture whose texels are premultiplied.
+    static constexpr const char* kPositionTextureColorOffsetNoMVP = "ShaderPositionTextureColorOffset_noMVP";
     static constexpr const char* kPositionTextureAlphaTest = "ShaderPositionTextureColorAlphaTest";
     static constexpr const char* kPositionTextureAlphaTestNoMV = "ShaderPositionTextureColorAlphaTest_NoMV";
     static constexpr const char* kPositionColor = "ShaderPositionColor";

@@ -21,6 +21,7 @@ using namespace shaders;
 const BuiltinProgram kBuiltinPrograms[] = {
     {GLProgram::kPositionTextureColor, kPositionTextureColorVertex, kTextureColorFragment},
     {GLProgram::kPositionTextureColorNoMVP, kPositionTextureColorNoMVPVertex, kTextureColorFragment},
+    {GLProgram::kPositionTextureColorOffsetNoMVP, kPositionTextureColorNoMVPVertex, kTextureColorOffsetFragment},
     {GLProgram::kPositionTextureAlphaTest, kPositionTextureColorVertex, kAlphaTestFragment},
     {GLProgram::kPositionTextureAlphaTestNoMV, kPositionTextureColorNoMVPVertex, kAlphaTestFragment},
     {GLProgram::kPositionColor, kPositionColorVertex, kColorFragment},

@@ -82,6 +82,20 @@ void main() {
     gl_FragColor = v_fragmentColor * texture2D(CC_Texture0, v_texCoord);
 })";
 
+const char* const kTextureColorOffsetFragment = R"(
+precision mediump float;
+varying lowp vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform vec4 u_colorOffset;
+uniform float u_premultipliedTexture;
+
+void main() {
+    vec4 texel = texture2D(CC_Texture0, v_texCoord);
+    if (u_premultipliedTexture > 0.5 && texel.a > 0.0) texel.rgb /= texel.a;
+    vec4 color = clamp(texel * v_fragmentColor + u_colorOffset, 0.0, 1.0);
+    gl_FragColor = vec4(color.rgb * color.a, color.a);
+})";
+
 const char* const kAlphaTestFragment = R"(
 precision lowp float;
 varying vec4 v_fragmentColor;

@@ -24,12 +24,13 @@ Pose readPose(XmlElement owner) {
             {number(t, "scX", 1), number(t, "scY", 1)}};
 }
 
-Color4F readColor(XmlElement frame) {
-    const XmlElement color = frame.child("colorTransform");
-    const auto channel = [&](const char* percent, const char* offset) {
-        return std::clamp(number(color, percent, 100) / 100 + number(color, offset) / 255, 0.0f, 1.0f);
-    };
-    return {channel("rM", "rO"), channel("gM", "gO"), channel("bM", "bO"), channel("aM", "aO")};
+/// Multipliers in percent, offsets from -255 to 255.
+ColorTransform readColor(XmlElement owner) {
+    const XmlElement color = owner.child("colorTransform");
+    const auto multiplier = [&](const char* name) { return std::clamp(number(color, name, 100) / 100, 0.0f, 1.0f); };
+    const auto offset = [&](const char* name) { return std::clamp(number(color, name) / 255, -1.0f, 1.0f); };
+    return {{multiplier("rM"), multiplier("gM"), multiplier("bM"), multiplier("aM")},
+            {offset("rO"), offset("gO"), offset("bO"), offset("aO")}};
 }
 
 /// Down to -1 eases in, up to 1 out, and up to 2 both ways. An animation's easing overrides that of its frames.
@@ -79,6 +80,7 @@ bool readSkin(ArmatureData& armature, XmlElement element) {
         SlotData slot{slotElement.getString("name"),
                       slotElement.getString("parent"),
                       number(slotElement, "zOrder", number(slotElement, "z")),
+                      readColor(slotElement),
                       {}};
         if (indexOf(armature.bones, slot.bone) < 0) return false;
         for (XmlElement display : slotElement.children("display")) {
@@ -154,6 +156,21 @@ std::nullptr_t refuse(const std::string& file) {
 }
 
 }  // namespace
+
+ColorTransform ColorTransform::then(const ColorTransform& outer) const {
+    const auto times = [](const Color4F& a, const Color4F& b) {
+        return Color4F(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
+    };
+    const Color4F scaled = times(offset, outer.multiplier);
+    return {
+        times(multiplier, outer.multiplier),
+        {scaled.r + outer.offset.r, scaled.g + outer.offset.g, scaled.b + outer.offset.b, scaled.a + outer.offset.a}};
+}
+
+ColorTransform mix(const ColorTransform& from, const ColorTransform& to, float share) {
+    return {engine::skeletons::mix(from.multiplier, to.multiplier, share),
+            engine::skeletons::mix(from.offset, to.offset, share)};
+}
 
 Pose compose(const Pose& parentWorld, const Pose& local) {
     return {PointApplyAffineTransform(local.position, parentWorld.matrix()), parentWorld.angleX + local.angleX,

@@ -21,6 +21,18 @@ Pose compose(const Pose& parentWorld, const Pose& local);
 /// The inverse: the pose relative to the parent that puts the bone at `world`.
 Pose relative(const Pose& parentWorld, const Pose& world);
 
+/// Each channel becomes its value times the multiplier plus the offset, in units where 1 is full.
+struct ColorTransform {
+    engine::Color4F multiplier = engine::Color4F::WHITE;
+    engine::Color4F offset{0, 0, 0, 0};
+
+    /// This transform, then `outer`.
+    ColorTransform then(const ColorTransform& outer) const;
+    bool operator==(const ColorTransform&) const = default;
+};
+
+ColorTransform mix(const ColorTransform& from, const ColorTransform& to, float share);
+
 struct BoneData {
     std::string name;
     int parent = -1;  ///< Always an earlier bone.
@@ -38,6 +50,7 @@ struct SlotData {
     std::string name;
     std::string bone;
     float zOrder = 0;
+    ColorTransform color;  ///< While no animation keys its bone.
     std::vector<DisplayData> displays;
 };
 
@@ -48,7 +61,7 @@ struct SkinData {
 
 struct BoneFrame {
     Pose pose;
-    engine::Color4F color = engine::Color4F::WHITE;
+    ColorTransform color;
     int displayIndex = 0;  ///< Negative hides the bone's slots.
     std::optional<float> zOrder;
 };

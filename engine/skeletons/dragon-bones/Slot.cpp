@@ -28,7 +28,7 @@ void RegionNode::draw(engine::Renderer* renderer, const engine::Mat4& transform,
     if (!renderer) return;
     const bool premultiplied = _region.texture->hasPremultipliedAlpha();
     const BlendFunc blend = premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    _quad.draw(*renderer, *this, transform, _region, {}, {engine::Color4F::WHITE, blend, premultiplied});
+    _quad.draw(*renderer, *this, transform, _region, {}, {engine::Color4F::WHITE, blend, premultiplied, _offset});
 }
 
 Slot::Slot(std::shared_ptr<const SlotData> data, std::vector<Display> displays)
@@ -75,7 +75,7 @@ void Slot::replaceDisplay(RefPtr<Node> node, std::shared_ptr<Armature> armature,
         if (above == node.get()) return;
     }
     const Display old = std::exchange(display, {node, std::move(armature), display.placement});
-    _color = engine::Color4F::WHITE;
+    _color = {};
     if (old.node) old.node->removeFromParentAndCleanup(disposeExisting);
     if (old.armature && disposeExisting) old.armature->dispose();
     if (!node) return;
@@ -116,7 +116,7 @@ void Slot::showDisplay(int index) {
     if (shown == _shown && index == _index) return;
     if (Node* node = getDisplay()) node->setVisible(false);
     _shown = shown;
-    if (std::exchange(_index, index) != index) _color.a = -1;  // Has the new node tinted.
+    if (std::exchange(_index, index) != index) _color.multiplier.a = -1;  // Has the new node tinted.
     if (Node* node = getDisplay()) node->setVisible(_shown);
 }
 
@@ -128,11 +128,16 @@ void Slot::followBone() {
     engine::Mat4 transform;
     AffineTransformToMat4(AffineTransformConcat(placement, _bone->matrix), &transform);
     node->setNodeToParentTransform(transform);
-    // Only changes are passed on, so a tint that a script gives the node lasts.
-    if (std::exchange(_color, _bone->color) == _bone->color) return;
-    const engine::Color4B color(_color);
-    node->setColor(engine::Color3B(color));
-    node->setOpacity(color.a);
+    // Only changes are passed on, so a tint that a script gives the node lasts. Multipliers reach what the node holds
+    // through the nodes; offsets are passed down.
+    const ColorTransform& own = _bone->key || !_data ? _bone->color : _data->color;
+    const ColorTransform color = own.then(_armature ? _armature->_outerColor : ColorTransform{});
+    if (std::exchange(_color, color) == color) return;
+    const engine::Color4B multiplier(own.multiplier);
+    node->setColor(engine::Color3B(multiplier));
+    node->setOpacity(multiplier.a);
+    if (auto* region = dynamic_cast<RegionNode*>(node)) region->setColorOffset(color.offset);
+    if (const auto child = getChildArmature()) child->_outerColor = color;
 }
 
 }  // namespace dragonBones

@@ -15,7 +15,7 @@ struct Bone {
     Armature* armature = nullptr;
     Pose world;                      ///< In armature space.
     engine::AffineTransform matrix;  ///< Of `world`.
-    engine::Color4F color = engine::Color4F::WHITE;
+    ColorTransform color;
     const BoneFrame* key = nullptr;  ///< The last one that its slots were told of; only compared.
 
     /// Also true of the bone itself.
@@ -27,12 +27,16 @@ class RegionNode : public engine::Node {
 public:
     RegionNode(engine::skeletons::Region region, const engine::Vec2& pivot);
 
+    /// Added to the colour after the node's own, which multiplies.
+    void setColorOffset(const engine::Color4F& offset) { _offset = offset; }
+
     using Node::draw;
     void draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) override;
 
 private:
     engine::skeletons::Region _region;
     engine::skeletons::RegionQuad _quad;
+    engine::Color4F _offset{0, 0, 0, 0};
 };
 
 /// A place on a bone that shows one of several images or armatures. All their nodes are children of the armature's
@@ -80,7 +84,7 @@ private:
     std::vector<Display> _displays;  ///< Never empty, and never resized.
     Armature* _armature = nullptr;
     std::shared_ptr<Bone> _bone;
-    engine::Color4F _color = engine::Color4F::WHITE;
+    ColorTransform _color;  ///< The last passed on to the display.
     float _zOrder = 0;
     std::optional<float> _unkeyedZOrder;  ///< While a key holds the z order.
     unsigned _rank = 0;                   ///< Orders slots of equal z as their armature received them.
