@@ -214,9 +214,15 @@ int WebSocketConnection::onEvent(lws* link, lws_callback_reasons reason, void*, 
 }
 
 bool WebSocketConnection::receive(std::string_view bytes) {
+    // The library goes on parsing the rest of its buffer after this returns, even when the answer is to end the
+    // connection, which frees the link under it. So a refused message is dropped here and the close leaves from the
+    // next write turn.
+    if (_refusing) return true;
     if (_incoming.size() + bytes.size() > kLargestMessage) {
-        lws_close_reason(_link, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
-        return false;
+        _refusing = true;
+        std::string().swap(_incoming);
+        lws_callback_on_writable(_link);
+        return true;
     }
     _incoming += bytes;
     if (lws_is_final_fragment(_link) && lws_remaining_packet_payload(_link) == 0) {
@@ -226,6 +232,10 @@ bool WebSocketConnection::receive(std::string_view bytes) {
 }
 
 bool WebSocketConnection::writeNext() {
+    if (_refusing) {
+        lws_close_reason(_link, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
+        return false;
+    }
     std::unique_lock lock(_mutex);
     if (_outbox.empty()) {
         if (_closing) lws_close_reason(_link, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);

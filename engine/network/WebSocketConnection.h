@@ -58,7 +58,8 @@ private:
     lws* _link = nullptr;
     Phase _phase = Phase::Connecting;
     bool _wasOpen = false;
-    bool _closing = false;  ///< One side has asked for the close, so that it is no error.
+    bool _closing = false;   ///< One side has asked for the close, so that it is no error.
+    bool _refusing = false;  ///< A message has outgrown the limit: nothing more is read, and the close is due.
     std::string _incoming;
 
     std::mutex _mutex;  ///< Guards the outbox, and the context against its waking.

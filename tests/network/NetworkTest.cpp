@@ -1,4 +1,10 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <atomic>
 
@@ -210,6 +216,69 @@ TEST_F(NetworkTest, WebSocketCloseSendsWhatIsQueuedWithoutAwaitingAnAnswer) {
     socket.close();
     EXPECT_EQ(listener.events.take(), "open close");
     EXPECT_TRUE(stepUntil([&] { return heard.load(); }));
+}
+
+/// npm's WebSocket server in a process of its own, which sends each client the message that its path asks for.
+class SizedMessageServer {
+public:
+    SizedMessageServer() {
+        int channel[2];
+        EXPECT_EQ(pipe2(channel, O_CLOEXEC), 0);
+        _process = fork();
+        if (_process == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            dup2(channel[1], STDOUT_FILENO);
+            setenv("NODE_PATH", LANTERN_NODE_MODULES, true);
+            execlp("node", "node", LANTERN_TESTS_FOLDER "/network/sized-messages.js", nullptr);
+            _exit(EXIT_FAILURE);
+        }
+        close(channel[1]);
+        _output = fdopen(channel[0], "r");
+        _port = nextLine();
+    }
+    ~SizedMessageServer() {
+        kill(_process, SIGTERM);
+        waitpid(_process, nullptr, 0);
+        std::fclose(_output);
+    }
+
+    bool started() const { return !_port.empty(); }
+    /// Asks for a message of `size` bytes in as many frames.
+    std::string url(const std::string& path) const { return "ws://127.0.0.1:" + _port + path; }
+    /// What it printed next: a connection's path and the code with which the client closed it.
+    std::string nextLine() {
+        char line[256] = "";
+        if (!std::fgets(line, sizeof line, _output)) return "";
+        return std::string(line).substr(0, std::strcspn(line, "\n"));
+    }
+
+private:
+    pid_t _process = 0;
+    std::FILE* _output = nullptr;
+    std::string _port;
+};
+
+TEST_F(NetworkTest, WebSocketRefusesAMessageBeyond64MiBWithCode1009) {
+    constexpr std::size_t kMiB = 1 << 20;
+    const auto path = [](std::size_t size, int fragments) {
+        return "/" + std::to_string(size) + "/" + std::to_string(fragments);
+    };
+    SizedMessageServer server;
+    ASSERT_TRUE(server.started()) << "No ws server: tools/install-packages installs it";
+    {
+        WebSocket socket;
+        socket.init(listener, server.url(path(64 * kMiB, 64)));
+        ASSERT_TRUE(stepUntil([&] { return listener.messages.size() == 1; }));
+        EXPECT_EQ(listener.messages[0].second.size(), 64 * kMiB);
+    }
+    EXPECT_EQ(server.nextLine(), path(64 * kMiB, 64) + " 1000");
+    EXPECT_EQ(listener.events.take(), "open close");
+
+    for (const auto& [size, fragments] : {std::pair(64 * kMiB + 1, 1), {65 * kMiB, 1}, {65 * kMiB, 1000}}) {
+        EXPECT_EQ(lifeOf(server.url(path(size, fragments))), "open error close") << size << " " << fragments;
+        EXPECT_EQ(server.nextLine(), path(size, fragments) + " 1009");
+    }
+    EXPECT_EQ(listener.messages.size(), 1u);
 }
 
 TEST(NetworkShutdownTest, TransfersInFlightDoNotHoldUpTheExit) {
