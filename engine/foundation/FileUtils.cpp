@@ -107,6 +107,20 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return path.empty() ? filename : path;
 }
 
+std::vector<std::string> FileUtils::pathsTried(const std::string& filename) const {
+    if (std::string found = getFullPathIfExists(filename); !found.empty()) return {std::move(found)};
+    const std::lock_guard lock(_mutex);
+    std::vector<std::string> paths;
+    std::string name = getMappedFilename(filename);
+    for (const std::string& searchPath : _state.searchPaths) {
+        for (const std::string& resolution : _state.resolutionOrders) {
+            appendIfMissing(
+                paths, anchoredInBundle(searchPath) + std::string(name).insert(directoryPart(name).size(), resolution));
+        }
+    }
+    return paths;
+}
+
 std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const {
     return directoryPart(relativeFile) + getMappedFilename(filename);
 }

@@ -29,6 +29,8 @@ public:
     /// The mapped name in the folder of `relativeFile`; nothing is searched.
     std::string fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const;
     std::string getMappedFilename(const std::string& filename) const;
+    /// Where `fullPathForFilename` looks for the name, in order: the path it found, or every one it would try.
+    std::vector<std::string> pathsTried(const std::string& filename) const;
     bool isAbsolutePath(const std::string& path) const { return path.starts_with('/'); }
 
     /// The `set` forms empty the path cache; the `add` forms leave it, so names keep the paths they already have.

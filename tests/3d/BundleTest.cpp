@@ -1,6 +1,7 @@
 #include "engine/3d/animation/Animate3D.h"
 #include "engine/3d/formats/Bundle3D.h"
 #include "tests/3d/ModelTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 namespace {
@@ -160,6 +161,35 @@ TEST_F(BundleTest, ObjShapesShareOneVertexListAndBecomeChildSprites) {
     EXPECT_EQ(drawFrame().count(Color4B(0, 255, 0, 255)), 400);
     EXPECT_EQ(Sprite3D::create(writeFile("bad.obj", replaced(text, "4/1\n", "9/1\n"))), nullptr);
     EXPECT_EQ(Sprite3D::create("missing.obj"), nullptr);
+}
+
+TEST_F(BundleTest, ObjTexturesAreFoundAsWindowsToolsNameThemAndRefusalsSayWhy) {
+    const std::string shape = "v 0 0 0\nv 20 0 0\nv 20 20 0\nvt 0 0\nusemtl paint\nf 1/1 2/1 3/1\n";
+    writeFile("sub/maps/paint.png", plainImage(2, 2, 0, 255, 0));
+    writeFile("sub/windows.mtl", "newmtl paint\r\nmap_Kd .\\maps\\paint.png\r\n");
+    show(writeFile("sub/windows.obj", "mtllib windows.mtl\n" + shape));
+    EXPECT_GT(drawFrame().count(Color4B(0, 255, 0, 255)), 100);
+
+    LogCapture log;
+    writeFile("sub/gone.mtl", "newmtl paint\nmap_Kd gone.png\n");
+    const std::string gone = writeFile("sub/gone.obj", "mtllib gone.mtl\n" + shape);
+    const std::string folder = (bundlePath() / "sub/").string();
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_NE(Sprite3D::create(gone), nullptr);
+    }
+    const std::string noMesh = writeFile("short.obj", "v 0 0 0\nv 1 0 0\nf 1 2 3\n");
+    EXPECT_EQ(Sprite3D::create(noMesh), nullptr);
+    EXPECT_NE(Sprite3D::create(writeFile("nolibrary.obj", "mtllib none.mtl\n" + shape)), nullptr);
+    EXPECT_EQ(log.take(),
+              (std::vector<std::string>{
+                  "Model: refused \"" + gone + "\": its texture \"gone.png\" (map_Kd) is not found; looked at " +
+                      folder + "gone.png",
+                  "Model: refused \"" + noMesh +
+                      "\": it gives no mesh: it needs faces (f) over its vertices (v), at most 65536 of them",
+                  "Model: refused \"" + (bundlePath() / "nolibrary.obj").string() +
+                      "\": its material library \"none.mtl\" (mtllib) is not found or empty; looked at " +
+                      (bundlePath() / "none.mtl").string(),
+              }));
 }
 
 }  // namespace

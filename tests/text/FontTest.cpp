@@ -43,7 +43,7 @@ TEST_F(FontTest, BothFormsOfABitmapFontSayTheSame) {
         EXPECT_EQ(a.offsetY, 2);
         EXPECT_EQ(a.xAdvance, 10);
         EXPECT_EQ(atlas->getCommonLineHeight(), 12);
-        EXPECT_EQ(atlas->getFont()->getHorizontalKerningForTextUTF16(u"Wa"), (std::vector{-2, 0}));
+        EXPECT_EQ(atlas->getFont()->getHorizontalKerningForTextUTF16(u"Wa"), (std::vector{0, -2}));
     }
 }
 

@@ -37,6 +37,19 @@ TEST_F(LabelDrawingTest, BitmapLettersLandOnTheirPixels) {
     EXPECT_TRUE(isNear(frame.at(23, 25), Color4B(0, 128, 0, frame.at(23, 25).a)));
 }
 
+TEST_F(LabelDrawingTest, AKernedPairComesCloserAndTheLetterBeforeItStays) {
+    // W (blue, 14 wide) and a (red) are kerned by -2; b (green) before them keeps its room.
+    Label* label = show(blocks("bWa"));
+    const Frame frame = drawFrame();
+    EXPECT_EQ(label->getContentSize(), Size(28, 12));
+    EXPECT_EQ(frame.at(29, 25), Color4B::BLACK);
+    EXPECT_EQ(frame.at(30, 25), Color4B::BLUE);
+    EXPECT_EQ(frame.at(37, 25), Color4B::BLUE);
+    EXPECT_EQ(frame.at(38, 25), Color4B::RED);
+    EXPECT_EQ(frame.at(45, 25), Color4B::RED);
+    EXPECT_EQ(frame.at(46, 25), Color4B::BLACK);
+}
+
 TEST_F(LabelDrawingTest, AShadowLiesBehindTheTextAtItsOffset) {
     for (const RefPtr<Label>& label :
          {RefPtr(Label::createWithTTF("H", kSans, 60)), RefPtr(Label::createWithSystemFont("H", "Helvetica", 60))}) {

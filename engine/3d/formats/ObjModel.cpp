@@ -1,11 +1,13 @@
 #include <tiny_obj_loader.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <sstream>
 
 #include "engine/3d/formats/Bundle3D.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Refusal.h"
 #include "engine/renderer/programs/GLProgram.h"
 
 namespace engine {
@@ -16,18 +18,24 @@ constexpr std::size_t kMaxVertices = 65536;
 /// Finds material files as the engine finds any file. One that is missing only leaves its shapes without a texture.
 class MaterialFiles : public tinyobj::MaterialReader {
 public:
-    explicit MaterialFiles(const std::string& folder)
-        : _folder(folder.empty() || folder.ends_with('/') ? folder : folder + "/") {}
+    MaterialFiles(const std::string& model, const std::string& folder)
+        : _model(model), _folder(folder.empty() || folder.ends_with('/') ? folder : folder + "/") {}
 
     bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
                     std::map<std::string, int>* indices, std::string* warnings, std::string* errors) override {
-        std::istringstream text(FileUtils::getInstance()->getStringFromFile(_folder + name));
-        if (text.view().empty()) return false;
+        const std::string path = _folder + name;
+        std::istringstream text(FileUtils::getInstance()->getStringFromFile(path));
+        if (text.view().empty()) {
+            logRefusal("Model", _model, "its material library \"" + name + "\" (mtllib) is not found or empty",
+                       FileUtils::getInstance()->pathsTried(path));
+            return false;
+        }
         tinyobj::LoadMtl(indices, materials, &text, warnings, errors);
         return true;
     }
 
 private:
+    const std::string& _model;
     std::string _folder;
 };
 
@@ -93,6 +101,32 @@ std::string diffuseTextureOf(const tinyobj::shape_t& shape, const std::vector<ti
     return material >= 0 && material < std::ssize(library) ? library[material].diffuse_texname : "";
 }
 
+/// The texture's path beside the model, or nothing when it is not found there. Tools on Windows write paths with
+/// backslashes, as in `map_Kd .\wood.jpg`; such a path that is not found as written is tried with slashes.
+std::optional<std::string> findTexture(const std::string& model, const std::string& folder, const std::string& name) {
+    const FileUtils& files = *FileUtils::getInstance();
+    std::vector<std::string> tried{folder + name};
+    if (name.find('\\') != std::string::npos) {
+        std::string forward = name;
+        std::ranges::replace(forward, '\\', '/');
+        tried.push_back(folder + forward);
+    }
+    for (const std::string& path : tried) {
+        if (files.isFileExist(path)) return path;
+    }
+    logRefusal("Model", model, "its texture \"" + name + "\" (map_Kd) is not found", tried);
+    return std::nullopt;
+}
+
+/// Without a texture, when the shape's material names none or it is not found.
+MaterialData materialOf(const std::string& id, const std::string& texture, const std::string& model,
+                        const std::string& folder) {
+    if (texture.empty()) return {id, {}};
+    const std::optional<std::string> path = findTexture(model, folder, texture);
+    if (!path) return {id, {}};
+    return {id, {MaterialTextureData{"", *path}}};
+}
+
 }  // namespace
 
 bool Bundle3D::loadObj(MeshDatas& meshes, MaterialDatas& materials, NodeDatas& nodes, const std::string& fullPath,
@@ -103,7 +137,11 @@ bool Bundle3D::loadObj(MeshDatas& meshes, MaterialDatas& materials, NodeDatas& n
 
     const std::string folder = folderOf(fullPath);
     std::istringstream text(FileUtils::getInstance()->getStringFromFile(fullPath));
-    MaterialFiles materialFiles(materialFolder ? materialFolder : folder);
+    if (text.view().empty()) {
+        logRefusal("Model", fullPath, "it is not found or empty");
+        return false;
+    }
+    MaterialFiles materialFiles(fullPath, materialFolder ? materialFolder : folder);
     tinyobj::attrib_t source;
     std::vector<tinyobj::shape_t> shapes;
     std::vector<tinyobj::material_t> library;
@@ -112,10 +150,18 @@ bool Bundle3D::loadObj(MeshDatas& meshes, MaterialDatas& materials, NodeDatas& n
     const bool parsed = tinyobj::LoadObj(&source, &shapes, &library, &warnings, &errors, &text, &materialFiles);
 
     MeshData mesh;
-    if (!parsed || !errors.empty() || !mergeShapes(source, shapes, mesh) || !finishMesh(mesh)) return false;
+    if (!parsed || !errors.empty()) {
+        logRefusal("Model", fullPath, errors.empty() ? "it cannot be read as OBJ" : "OBJ: " + errors);
+        return false;
+    }
+    if (!mergeShapes(source, shapes, mesh) || !finishMesh(mesh)) {
+        logRefusal("Model", fullPath,
+                   "it gives no mesh: it needs faces (f) over its vertices (v), at most 65536 of them");
+        return false;
+    }
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         const std::string& id = mesh.subMeshIds[i];
-        materials.materials.push_back({id, {MaterialTextureData{"", folder + diffuseTextureOf(shapes[i], library)}}});
+        materials.materials.push_back(materialOf(id, diffuseTextureOf(shapes[i], library), fullPath, folder));
         nodes.nodes.push_back({shapes[i].name, Mat4(), {ModelData{id, id, {}, {}}}, {}});
     }
     meshes.push_back(std::move(mesh));

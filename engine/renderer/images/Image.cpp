@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Refusal.h"
 #include "engine/foundation/compression/ZipUtils.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/renderer/images/PixelConversion.h"
@@ -19,18 +20,38 @@ using namespace std::string_view_literals;
 
 std::atomic<bool> pvr2IsPremultiplied = false;
 
-std::optional<Bitmap> decode(Image::Format format, ByteSpan file) {
+/// TGA has no signature, so a file of no other kind is read as one; the refusal then says which it seemed to be.
+std::optional<Bitmap> decodeUnrecognized(ByteSpan file, std::string& refusal) {
+    const std::string_view text = asText(file);
+    if (text.starts_with("II+\0"sv) || text.starts_with("MM\0+"sv)) {
+        refusal = "it is a BigTIFF, which is not read";
+        return std::nullopt;
+    }
+    std::optional<Bitmap> bitmap = decodeTga(file, refusal);
+    constexpr std::string_view kTgaTypes = "\1\2\3\11\12\13"sv;
+    const bool seemsTga = text.size() > 2 && text[1] <= 1 && kTgaTypes.find(text[2]) != std::string_view::npos;
+    if (!bitmap) refusal = seemsTga ? "TGA: " + refusal : "it is no image of a kind that is read";
+    return bitmap;
+}
+
+std::optional<Bitmap> decode(Image::Format format, ByteSpan file, std::string& refusal) {
     switch (format) {
-        case Image::Format::JPG: return decodeJpeg(file);
-        case Image::Format::PNG: return decodePng(file);
-        case Image::Format::TIFF: return decodeTiff(file);
-        case Image::Format::WEBP: return decodeWebp(file);
+        case Image::Format::JPG: return decodeJpeg(file, refusal);
+        case Image::Format::PNG: return decodePng(file, refusal);
+        case Image::Format::TIFF: return decodeTiff(file, refusal);
+        case Image::Format::WEBP: return decodeWebp(file, refusal);
         case Image::Format::PVR: return decodePvr(file, pvr2IsPremultiplied);
         case Image::Format::ETC: return decodePkm(file);
-        case Image::Format::S3TC: return decodeDds(file);
+        case Image::Format::S3TC: return decodeDds(file, refusal);
         case Image::Format::ATITC: return decodeKtx(file);
-        default: return decodeTga(file);
+        default: return decodeUnrecognized(file, refusal);
     }
+}
+
+std::string_view nameOf(Image::Format format) {
+    constexpr std::string_view kNames[] = {"JPEG", "PNG", "TIFF", "WebP", "PVR", "PKM", "DDS", "KTX", "TGA"};
+    const auto index = static_cast<std::size_t>(format);
+    return index < std::size(kNames) ? kNames[index] : "image";
 }
 
 bool namesPng(std::string fileName) {
@@ -69,27 +90,46 @@ bool Image::initWithImageFile(const std::string& path) {
 }
 
 bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
-    const Data file = FileUtils::getInstance()->getDataFromFile(fullPath);
-    if (!initWithImageData(file.getBytes(), static_cast<std::ptrdiff_t>(file.getSize()))) return false;
+    const std::optional<Data> file = FileUtils::getInstance()->getFileData(fullPath);
+    const std::string refusal = !file            ? "it is not found or cannot be read"
+                                : file->isNull() ? "it is empty"
+                                                 : decodeFile(*file);
+    if (!refusal.empty()) {
+        logRefusal("Image", fullPath, refusal);
+        return false;
+    }
     _filePath = fullPath;
     return true;
 }
 
 bool Image::initWithImageData(const std::uint8_t* data, std::ptrdiff_t dataLen) {
-    if (!data || dataLen <= 0) return false;
-    const ByteSpan bytes(data, static_cast<std::size_t>(dataLen));
-    if (ZipUtils::isCCZBuffer(bytes)) return initWithUnpackedData(ZipUtils::inflateCCZBuffer(bytes));
-    if (ZipUtils::isGZipBuffer(bytes)) return initWithUnpackedData(ZipUtils::inflateMemory(bytes));
-    return initWithUnpackedData(bytes);
+    return data && dataLen > 0 && decodeFile({data, static_cast<std::size_t>(dataLen)}).empty();
 }
 
-bool Image::initWithUnpackedData(ByteSpan bytes) {
+std::string Image::decodeFile(ByteSpan bytes) {
+    if (ZipUtils::isCCZBuffer(bytes)) {
+        const Data unpacked = ZipUtils::inflateCCZBuffer(bytes);
+        return unpacked.isNull() ? "its CCZ packing does not inflate" : decodeUnpacked(unpacked);
+    }
+    if (ZipUtils::isGZipBuffer(bytes)) {
+        const Data unpacked = ZipUtils::inflateMemory(bytes);
+        return unpacked.isNull() ? "its gzip packing does not inflate" : decodeUnpacked(unpacked);
+    }
+    return decodeUnpacked(bytes);
+}
+
+std::string Image::decodeUnpacked(ByteSpan bytes) {
     const Format format = detectFormat(bytes);
-    std::optional<Bitmap> bitmap = decode(format, bytes);
-    if (!bitmap) return false;
+    std::string refusal;
+    std::optional<Bitmap> bitmap = decode(format, bytes, refusal);
+    if (!bitmap) {
+        if (format == Format::UNRECOGNIZED) return refusal;
+        const std::string kind(nameOf(format));
+        return kind + ": " + (refusal.empty() ? "its data is damaged or of a kind that is not read" : refusal);
+    }
     _bitmap = std::move(*bitmap);
     _fileType = format == Format::UNRECOGNIZED ? Format::TGA : format;
-    return true;
+    return {};
 }
 
 bool Image::initWithRawData(const std::uint8_t* data, std::ptrdiff_t /*dataLen*/, int width, int height,

@@ -51,7 +51,9 @@ public:
     bool isCompressed() const;
 
 private:
-    bool initWithUnpackedData(std::span<const std::uint8_t> bytes);
+    /// Nothing when the image is read, else what was refused, in the words of the file's format.
+    std::string decodeFile(std::span<const std::uint8_t> bytes);
+    std::string decodeUnpacked(std::span<const std::uint8_t> bytes);
 
     Bitmap _bitmap;
     Format _fileType = Format::UNRECOGNIZED;

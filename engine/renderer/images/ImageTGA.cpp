@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "engine/foundation/ByteReader.h"
 #include "engine/foundation/FileUtils.h"
@@ -99,6 +100,28 @@ Status read(ByteSpan bytes, ImageTGA& tga) {
     return status;
 }
 
+std::string_view nameOfType(std::uint8_t type) {
+    switch (type) {
+        case 1: return "colour-mapped";
+        case 2: return "true-colour";
+        case 3: return "grey";
+        case 9: return "run-length colour-mapped";
+        case 10: return "run-length true-colour";
+        case 11: return "run-length grey";
+        default: return "unknown";
+    }
+}
+
+std::string refusalOf(Status status, const ImageTGA& tga) {
+    switch (status) {
+        case Status::BAD_HEADER: return "its header is damaged or its size is not one that is read";
+        case Status::SHORT_DATA: return "its pixels are cut short";
+        default:
+            return "image type " + std::to_string(tga.type) + " (" + std::string(nameOfType(tga.type)) + ") with " +
+                   std::to_string(tga.pixelDepth) + " bits a pixel is not read";
+    }
+}
+
 PixelFormat pixelFormatOf(const ImageTGA& tga) {
     if (tga.type == ImageTGA::kGrey) return tga.pixelDepth == 8 ? PixelFormat::I8 : PixelFormat::NONE;
     switch (tga.pixelDepth) {
@@ -123,11 +146,15 @@ std::unique_ptr<ImageTGA> tgaLoad(const std::string& fileName) {
     return file.isNull() ? nullptr : tgaLoadBuffer(file);
 }
 
-std::optional<Bitmap> decodeTga(ByteSpan file) {
+std::optional<Bitmap> decodeTga(ByteSpan file, std::string& refusal) {
     ImageTGA tga;
-    if (read(file, tga) != Status::OK) return std::nullopt;
-    std::optional<Bitmap> bitmap = Bitmap::allocate(tga.width, tga.height, pixelFormatOf(tga));
-    if (!bitmap) return std::nullopt;
+    tga.status = read(file, tga);
+    std::optional<Bitmap> bitmap =
+        tga.status == Status::OK ? Bitmap::allocate(tga.width, tga.height, pixelFormatOf(tga)) : std::nullopt;
+    if (!bitmap) {
+        refusal = refusalOf(tga.status == Status::OK ? Status::UNSUPPORTED : tga.status, tga);
+        return std::nullopt;
+    }
     std::ranges::copy(tga.imageData, bitmap->data.get());
     bitmap->premultiplied = false;
     return bitmap;

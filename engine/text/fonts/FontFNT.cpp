@@ -71,8 +71,8 @@ RefPtr<FontAtlas> FontFNT::createFontAtlas() {
 
 std::vector<int> FontFNT::getHorizontalKerningForTextUTF16(std::u16string_view text) const {
     std::vector<int> kernings(text.size());
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        kernings[i] = _configuration->getKerning(text[i], text[i + 1]);
+    for (size_t i = 1; i < text.size(); ++i) {
+        kernings[i] = _configuration->getKerning(text[i - 1], text[i]);
     }
     return kernings;
 }

@@ -19,7 +19,8 @@ public:
     FontFNT(BMFontConfiguration& configuration, const Vec2& imageOffset);
 
     RefPtr<FontAtlas> createFontAtlas() override;
-    /// A pair's kerning belongs to its first letter.
+    /// A pair's kerning belongs to its second letter, as the layout moves that letter and the pen by it: the pair's
+    /// letters come closer, and the letter before them stays where it was.
     std::vector<int> getHorizontalKerningForTextUTF16(std::u16string_view text) const override;
 
 private:

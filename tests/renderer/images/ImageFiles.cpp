@@ -106,7 +106,10 @@ Bytes solidPng(int width, int height, const Color4B& color) {
     return pngFile(width, height, pixels, {PNG_COLOR_TYPE_RGBA});
 }
 
-Bytes greyJpegFile(int width, int height, const Bytes& pixels) {
+namespace {
+
+Bytes jpegFile(int width, int height, int components, J_COLOR_SPACE input, J_COLOR_SPACE stored, const Bytes& pixels,
+               bool progressive = false) {
     jpeg_compress_struct jpeg;
     jpeg_error_mgr errors;
     jpeg.err = jpeg_std_error(&errors);
@@ -116,14 +119,15 @@ Bytes greyJpegFile(int width, int height, const Bytes& pixels) {
     jpeg_mem_dest(&jpeg, &buffer, &size);
     jpeg.image_width = width;
     jpeg.image_height = height;
-    jpeg.input_components = 1;
-    jpeg.in_color_space = JCS_GRAYSCALE;
+    jpeg.input_components = components;
+    jpeg.in_color_space = input;
     jpeg_set_defaults(&jpeg);
+    jpeg_set_colorspace(&jpeg, stored);
     jpeg_set_quality(&jpeg, 100, TRUE);
-    jpeg_simple_progression(&jpeg);
+    if (progressive) jpeg_simple_progression(&jpeg);
     jpeg_start_compress(&jpeg, TRUE);
     for (int y = 0; y < height; ++y) {
-        JSAMPROW row = const_cast<JSAMPROW>(&pixels[y * width]);
+        JSAMPROW row = const_cast<JSAMPROW>(&pixels[std::size_t(y) * width * components]);
         jpeg_write_scanlines(&jpeg, &row, 1);
     }
     jpeg_finish_compress(&jpeg);
@@ -133,9 +137,32 @@ Bytes greyJpegFile(int width, int height, const Bytes& pixels) {
     return file;
 }
 
-Bytes tiffFile(int width, int height, const Bytes& rgba, bool bigEndian) {
+Bytes chunk(std::string_view tag, const Bytes& body) {
+    Bytes head(8);
+    putText(head, 0, tag);
+    put<std::uint32_t>(head, 4, body.size());
+    return head + body + Bytes(body.size() % 2);
+}
+
+void put24(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 3; ++i) {
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+}  // namespace
+
+Bytes cmykJpegFile(int width, int height) {
+    return jpegFile(width, height, 4, JCS_CMYK, JCS_YCCK, noise(std::size_t(width) * height * 4));
+}
+
+Bytes greyJpegFile(int width, int height, const Bytes& pixels) {
+    return jpegFile(width, height, 1, JCS_GRAYSCALE, JCS_GRAYSCALE, pixels, /*progressive*/ true);
+}
+
+Bytes tiffFile(int width, int height, const Bytes& rgba, bool bigEndian, bool bigTiff) {
     const int memory = memfd_create("tiff", 0);
-    TIFF* tiff = TIFFFdOpen(memory, "test.tif", bigEndian ? "wb" : "wl");
+    TIFF* tiff = TIFFFdOpen(memory, "test.tif", bigEndian ? (bigTiff ? "wb8" : "wb") : (bigTiff ? "wl8" : "wl"));
     const std::uint16_t straightAlpha = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
@@ -160,6 +187,29 @@ Bytes webpFile(int width, int height, const Bytes& rgba) {
     Bytes file(buffer, buffer + size);
     WebPFree(buffer);
     return file;
+}
+
+Bytes animatedWebpFile(int width, int height) {
+    Bytes extended(10);
+    put<std::uint8_t>(extended, 0, 0x02 | 0x10);  // Animation and alpha.
+    put24(extended, 4, width - 1);
+    put24(extended, 7, height - 1);
+    Bytes animation(6);
+    put<std::uint32_t>(animation, 0, 0xFFFFFFFF);
+    Bytes body = chunk("VP8X", extended) + chunk("ANIM", animation);
+    for (const Color4B& colour : {Color4B::RED, Color4B::BLUE}) {
+        const Bytes still = webpFile(width, height, repeated({colour.r, colour.g, colour.b, colour.a}, width * height));
+        Bytes frame(16);
+        put24(frame, 6, width - 1);
+        put24(frame, 9, height - 1);
+        put24(frame, 12, 100);
+        body = body + chunk("ANMF", frame + Bytes(still.begin() + 12, still.end()));
+    }
+    Bytes head(12);
+    putText(head, 0, "RIFF");
+    put<std::uint32_t>(head, 4, body.size() + 4);
+    putText(head, 8, "WEBP");
+    return head + body;
 }
 
 Bytes tgaFile(int type, int width, int height, int depth, const Bytes& body, bool topRowFirst) {

@@ -31,10 +31,14 @@ struct PngOptions {
 Bytes pngFile(int width, int height, const Bytes& rows, const PngOptions& options);
 Bytes solidPng(int width, int height, const Color4B& color);
 Bytes greyJpegFile(int width, int height, const Bytes& pixels);
+/// Inverted YCCK with an Adobe marker, as print tools write CMYK.
+Bytes cmykJpegFile(int width, int height);
 /// Takes straight alpha.
-Bytes tiffFile(int width, int height, const Bytes& rgba, bool bigEndian = false);
+Bytes tiffFile(int width, int height, const Bytes& rgba, bool bigEndian = false, bool bigTiff = false);
 /// Lossless; takes straight alpha.
 Bytes webpFile(int width, int height, const Bytes& rgba);
+/// Two lossless frames of one colour each, looping, in an extended file.
+Bytes animatedWebpFile(int width, int height);
 Bytes tgaFile(int type, int width, int height, int depth, const Bytes& body, bool topRowFirst = false);
 
 Bytes pvr2File(std::uint8_t format, std::uint32_t width, std::uint32_t height, const Bytes& levels);

@@ -8,6 +8,7 @@
 #include "engine/renderer/textures/Texture2D.h"
 #include "tests/renderer/images/ImageFiles.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 namespace {
@@ -62,6 +63,48 @@ TEST_F(TextureCacheTest, FailuresAnswerNullAndStoreNothing) {
     awaitAnswers(4);
     EXPECT_THAT(answers, testing::Each(nullptr));
     EXPECT_EQ(cache->getDescription(), "<TextureCache | Number of textures = 0>");
+}
+
+/// A colour-mapped TGA as paint programs write one: a palette of two colours, then one index a pixel.
+Bytes colourMappedTga() {
+    Bytes file = {0, 1, 1, 0, 0, 2, 0, 24, 0, 0, 0, 0, 2, 0, 1, 0, 8, 0};
+    return file + Bytes{0, 0, 255, 255, 0, 0} + Bytes{0, 1};
+}
+
+TEST_F(TextureCacheTest, ARefusedImageIsLoggedOnceWithWhatWasRefusedAndWhere) {
+    Bytes dx10 = ddsFile("DX10", 4, 4, 1, Bytes(20 + 16));
+    dx10[128] = 98;  // BC7, in a header of 20 bytes after the usual one.
+    const Bytes png = solidPng(8, 8, Color4B::RED);
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* refused;
+    } cases[] = {
+        {"print.jpg", cmykJpegFile(8, 8), "JPEG: its colours are CMYK, which are not read"},
+        {"mapped.tga", colourMappedTga(), "TGA: image type 1 (colour-mapped) with 8 bits a pixel is not read"},
+        {"grey.tga", tgaFile(11, 2, 1, 8, {0x81, 200}), "TGA: image type 11 (run-length grey) with 8 bits"},
+        {"moving.webp", animatedWebpFile(2, 2), "WebP: it is animated, which is not read"},
+        {"large.tif", tiffFile(1, 1, {1, 2, 3, 255}, false, /*bigTiff*/ true), "it is a BigTIFF, which is not read"},
+        {"dx10.dds", dx10, "DDS: its DX10 header (DXGI format 98) is not read"},
+        {"cut.png", Bytes(png.begin(), png.begin() + 60), "PNG: the file ends early"},
+        {"notes.png", Bytes{'n', 'o', 't', 'e', 's'}, "it is no image of a kind that is read"},
+    };
+    LogCapture log;
+    for (const auto& [name, file, refused] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = writeFile(name, asText(file));
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_EQ(cache->addImage(name), nullptr);
+        }
+        EXPECT_THAT(log.take(), ElementsAre(testing::AllOf(testing::StartsWith("Image: refused \"" + path + "\": "),
+                                                           testing::HasSubstr(refused))));
+    }
+
+    EXPECT_EQ(cache->addImage("missing.png"), nullptr);
+    EXPECT_EQ(cache->addImage("missing.png"), nullptr);
+    EXPECT_THAT(log.take(),
+                ElementsAre("Image: refused \"missing.png\": it is not found or cannot be read; looked at " +
+                            (bundlePath() / "missing.png").string()));
 }
 
 TEST_F(TextureCacheTest, RemovesOnlyWhatNobodyElseHolds) {

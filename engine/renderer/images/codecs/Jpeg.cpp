@@ -13,13 +13,18 @@ namespace {
 struct JumpOnError : jpeg_error_mgr {
     JumpOnError() {
         jpeg_std_error(this);
-        error_exit = [](j_common_ptr jpeg) { std::longjmp(static_cast<JumpOnError*>(jpeg->err)->target, 1); };
+        error_exit = [](j_common_ptr jpeg) {
+            auto* self = static_cast<JumpOnError*>(jpeg->err);
+            self->format_message(jpeg, self->message);
+            std::longjmp(self->target, 1);
+        };
         output_message = [](j_common_ptr) {};
     }
     JumpOnError(const JumpOnError&) = delete;
     JumpOnError& operator=(const JumpOnError&) = delete;
 
     std::jmp_buf target;
+    char message[JMSG_LENGTH_MAX] = {};
 };
 
 class JpegReader {
@@ -27,13 +32,23 @@ public:
     JpegReader() { _jpeg.err = &_errors; }
     ~JpegReader() { jpeg_destroy_decompress(&_jpeg); }
 
-    std::optional<Bitmap> read(std::span<const std::uint8_t> file) {
-        if (setjmp(_errors.target)) return std::nullopt;
+    std::optional<Bitmap> read(std::span<const std::uint8_t> file, std::string& refusal) {
+        if (setjmp(_errors.target)) {
+            refusal = _errors.message;
+            return std::nullopt;
+        }
 
         jpeg_create_decompress(&_jpeg);
         jpeg_mem_src(&_jpeg, file.data(), file.size());
         jpeg_read_header(&_jpeg, TRUE);
-        if (!dataCanFillImage(file.size())) return std::nullopt;
+        if (_jpeg.jpeg_color_space == JCS_CMYK || _jpeg.jpeg_color_space == JCS_YCCK) {
+            refusal = "its colours are CMYK, which are not read";
+            return std::nullopt;
+        }
+        if (!dataCanFillImage(file.size())) {
+            refusal = "it is too short for its size";
+            return std::nullopt;
+        }
 
         const bool grey = _jpeg.jpeg_color_space == JCS_GRAYSCALE;
         _jpeg.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
@@ -110,8 +125,8 @@ private:
 
 }  // namespace
 
-std::optional<Bitmap> decodeJpeg(std::span<const std::uint8_t> file) {
-    return JpegReader().read(file);
+std::optional<Bitmap> decodeJpeg(std::span<const std::uint8_t> file, std::string& refusal) {
+    return JpegReader().read(file, refusal);
 }
 
 std::vector<std::uint8_t> encodeJpeg(const std::uint8_t* pixels, int width, int height) {

@@ -11,9 +11,10 @@ namespace {
 /// libpng leaves by `longjmp` on an error, so whatever needs destroying is a member rather than a local.
 class PngReader {
 public:
-    explicit PngReader(std::span<const std::uint8_t> file)
+    PngReader(std::span<const std::uint8_t> file, std::string& refusal)
         : _unread(file),
-          _png(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning)),
+          _refusal(refusal),
+          _png(png_create_read_struct(PNG_LIBPNG_VER_STRING, this, onError, onWarning)),
           _info(png_create_info_struct(_png)) {}
     PngReader(const PngReader&) = delete;
     PngReader& operator=(const PngReader&) = delete;
@@ -41,12 +42,15 @@ public:
     }
 
 private:
-    [[noreturn]] static void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+    [[noreturn]] static void onError(png_structp png, png_const_charp message) {
+        static_cast<PngReader*>(png_get_error_ptr(png))->_refusal = message;
+        png_longjmp(png, 1);
+    }
     static void onWarning(png_structp, png_const_charp) {}
 
     static void onRead(png_structp png, png_bytep out, std::size_t count) {
         std::span<const std::uint8_t>& unread = static_cast<PngReader*>(png_get_io_ptr(png))->_unread;
-        if (count > unread.size()) png_error(png, "pngReaderCallback failed");
+        if (count > unread.size()) png_error(png, "the file ends early");
         std::copy_n(unread.data(), count, out);
         unread = unread.subspan(count);
     }
@@ -76,6 +80,7 @@ private:
     }
 
     std::span<const std::uint8_t> _unread;
+    std::string& _refusal;
     png_structp _png;
     png_infop _info;
     std::optional<Bitmap> _bitmap;
@@ -83,8 +88,8 @@ private:
 
 }  // namespace
 
-std::optional<Bitmap> decodePng(std::span<const std::uint8_t> file) {
-    return PngReader(file).read();
+std::optional<Bitmap> decodePng(std::span<const std::uint8_t> file, std::string& refusal) {
+    return PngReader(file, refusal).read();
 }
 
 std::vector<std::uint8_t> encodePng(const std::uint8_t* pixels, int width, int height, bool withAlpha) {

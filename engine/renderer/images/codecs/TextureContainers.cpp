@@ -145,14 +145,25 @@ std::optional<Bitmap> decodePkm(ByteSpan file) {
     return bitmap;
 }
 
-std::optional<Bitmap> decodeDds(ByteSpan file) {
+std::optional<Bitmap> decodeDds(ByteSpan file, std::string& refusal) {
     const Header header(file);
-    const MipmapChain chain{.format = formatFor(header.textAt(84, 4), kDdsFormats),
+    const std::string_view fourCC = header.textAt(84, 4);
+    if (fourCC == "DX10") {
+        refusal = "its DX10 header (DXGI format " + std::to_string(header.numberAt(kDdsHeaderSize)) + ") is not read";
+        return std::nullopt;
+    }
+    if (formatFor(fourCC, kDdsFormats) == NONE) {
+        refusal = "its pixel format is not DXT1, DXT3 or DXT5";
+        return std::nullopt;
+    }
+    const MipmapChain chain{.format = formatFor(fourCC, kDdsFormats),
                             .width = header.numberAt(16),
                             .height = header.numberAt(12),
                             .levelCount = header.numberAt(28),
                             .bytes = header.bytesFrom(kDdsHeaderSize)};
-    return chain.read();
+    std::optional<Bitmap> bitmap = chain.read();
+    if (!bitmap) refusal = "its size is not one that is read, or its data is cut short";
+    return bitmap;
 }
 
 std::optional<Bitmap> decodeKtx(ByteSpan file) {

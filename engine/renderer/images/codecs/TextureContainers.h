@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "engine/foundation/Data.h"
 #include "engine/renderer/images/Bitmap.h"
@@ -19,8 +20,8 @@ bool etc1_pkm_is_valid(ByteSpan file);
 std::optional<Bitmap> decodePvr(ByteSpan file, bool version2IsPremultiplied);
 /// ETC1.
 std::optional<Bitmap> decodePkm(ByteSpan file);
-/// DXT1, DXT3 or DXT5.
-std::optional<Bitmap> decodeDds(ByteSpan file);
+/// DXT1, DXT3 or DXT5; `refusal` says what else the file holds.
+std::optional<Bitmap> decodeDds(ByteSpan file, std::string& refusal);
 /// The three ATC formats.
 std::optional<Bitmap> decodeKtx(ByteSpan file);
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "engine/renderer/images/codecs/ImageCodecs.h"
 
@@ -39,12 +40,21 @@ struct MemoryFile {
 
 using Tiff = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 
-Tiff openQuietly(MemoryFile& file) {
+/// Keeps the first error that libtiff reports, and no warning.
+Tiff openQuietly(MemoryFile& file, std::string& refusal) {
     const std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> options(TIFFOpenOptionsAlloc(),
                                                                                    TIFFOpenOptionsFree);
     if (!options) return {nullptr, TIFFClose};
     const TIFFErrorHandlerExtR ignore = [](TIFF*, void*, const char*, const char*, va_list) { return 1; };
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), ignore, nullptr);
+    const TIFFErrorHandlerExtR keep = [](TIFF*, void* refusal, const char*, const char* format, va_list arguments) {
+        auto& text = *static_cast<std::string*>(refusal);
+        if (!text.empty()) return 1;
+        char message[512];
+        std::vsnprintf(message, sizeof message, format, arguments);
+        text = message;
+        return 1;
+    };
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), keep, &refusal);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignore, nullptr);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), Bitmap::kMaxPixels * 4);
     return {TIFFClientOpenExt("file.tif", "r", &file, MemoryFile::read, MemoryFile::write, MemoryFile::seek,
@@ -54,9 +64,9 @@ Tiff openQuietly(MemoryFile& file) {
 
 }  // namespace
 
-std::optional<Bitmap> decodeTiff(std::span<const std::uint8_t> file) {
+std::optional<Bitmap> decodeTiff(std::span<const std::uint8_t> file, std::string& refusal) {
     MemoryFile stream{file};
-    const Tiff tiff = openQuietly(stream);
+    const Tiff tiff = openQuietly(stream, refusal);
     if (!tiff) return std::nullopt;
 
     std::uint32_t width = 0;
@@ -64,7 +74,10 @@ std::optional<Bitmap> decodeTiff(std::span<const std::uint8_t> file) {
     TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
     std::optional<Bitmap> bitmap = Bitmap::allocate(width, height, PixelFormat::RGBA8888);
-    if (!bitmap) return std::nullopt;
+    if (!bitmap) {
+        refusal = "its size is not one that is read";
+        return std::nullopt;
+    }
 
     // libtiff writes premultiplied words with red lowest.
     static_assert(std::endian::native == std::endian::little);

@@ -5,12 +5,20 @@
 
 namespace engine {
 
-std::optional<Bitmap> decodeWebp(std::span<const std::uint8_t> file) {
+std::optional<Bitmap> decodeWebp(std::span<const std::uint8_t> file, std::string& refusal) {
     WebPBitstreamFeatures features;
-    if (WebPGetFeatures(file.data(), file.size(), &features) != VP8_STATUS_OK) return std::nullopt;
+    if (WebPGetFeatures(file.data(), file.size(), &features) != VP8_STATUS_OK) {
+        refusal = "its header is damaged";
+        return std::nullopt;
+    }
+    if (features.has_animation) {
+        refusal = "it is animated, which is not read";
+        return std::nullopt;
+    }
 
     std::optional<Bitmap> bitmap = Bitmap::allocate(features.width, features.height, PixelFormat::RGBA8888);
     if (!bitmap || !WebPDecodeRGBAInto(file.data(), file.size(), bitmap->data.get(), bitmap->size, bitmap->width * 4)) {
+        refusal = bitmap ? "its image data is damaged" : "its size is too large";
         return std::nullopt;
     }
     premultiplyAlpha(bitmap->bytes());

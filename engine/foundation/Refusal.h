@@ -1,0 +1,20 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// Logs that a file was refused: one line that names the file as it was asked for, says what was refused in the words
+/// of its format, and lists where the file was looked for, unless that was only the path it names. Each line is logged
+/// once, however often the file is asked for again, so a script that retries a bad file every frame leaves one line.
+/// Any thread may call it.
+///
+/// `kind` says which loader refused, as in "Image" or "Tile map". Without `pathsTried`, they are those where the file
+/// utilities look for the name.
+void logRefusal(std::string_view kind, const std::string& file, std::string_view what);
+void logRefusal(std::string_view kind, const std::string& file, std::string_view what,
+                std::span<const std::string> pathsTried);
+
+}  // namespace engine
