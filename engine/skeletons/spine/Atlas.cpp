@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/NumberText.h"
 
 namespace spine {
@@ -17,17 +18,42 @@ std::string trimmed(const std::string& text) {
     return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-Vec2 readPair(const std::string& text) {
-    const auto number = [&](std::size_t start) { return static_cast<float>(utils::atoi(text.c_str() + start)); };
-    return {number(0), number(text.find(',') + 1)};
+/// The numbers of a list such as "10, 20, 30, 40"; missing ones are 0.
+std::array<float, 4> readNumbers(const std::string& text) {
+    std::array<float, 4> numbers{};
+    std::size_t start = 0;
+    for (float& number : numbers) {
+        number = static_cast<float>(utils::atof(text.c_str() + start));
+        start = text.find(',', start);
+        if (start == std::string::npos) break;
+        ++start;
+    }
+    return numbers;
 }
 
-void readField(Region& region, const std::string& name, const std::string& value) {
-    if (name == "rotate") region.rotated = value == "true";
-    if (name == "xy") region.origin = readPair(value);
-    if (name == "size") region.untrimmedSize = region.size = readPair(value);
-    if (name == "orig") region.untrimmedSize = readPair(value);
-    if (name == "offset") region.offset = readPair(value);
+/// Both layouts: the older writes xy, size, orig and offset; the newer bounds and offsets.
+void readField(Region& region, const std::string& name, const std::string& value, const std::string& file) {
+    const auto numbers = readNumbers(value);
+    if (name == "rotate") {
+        region.rotated = value == "true" || numbers[0] == 90;
+        if (value != "true" && value != "false" && numbers[0] != 90 && numbers[0] != 0)
+            log("Skeleton atlas %s: the turn of region '%s' by %s degrees is not supported", file.c_str(),
+                region.name.c_str(), value.c_str());
+    } else if (name == "xy") {
+        region.origin = {numbers[0], numbers[1]};
+    } else if (name == "size") {
+        region.untrimmedSize = region.size = {numbers[0], numbers[1]};
+    } else if (name == "orig") {
+        region.untrimmedSize = {numbers[0], numbers[1]};
+    } else if (name == "offset") {
+        region.offset = {numbers[0], numbers[1]};
+    } else if (name == "bounds") {
+        region.origin = {numbers[0], numbers[1]};
+        region.untrimmedSize = region.size = {numbers[2], numbers[3]};
+    } else if (name == "offsets") {
+        region.offset = {numbers[0], numbers[1]};
+        region.untrimmedSize = {numbers[2], numbers[3]};
+    }
 }
 
 }  // namespace
@@ -51,7 +77,7 @@ std::vector<Region> readAtlas(const std::string& file) {
             regions.back().texture = page;
             inRegion = true;
         } else if (inRegion) {
-            readField(regions.back(), line.substr(0, colon), trimmed(line.substr(colon + 1)));
+            readField(regions.back(), trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)), file);
         } else if (line.starts_with("filter") && line.ends_with("Nearest")) {
             page->setAliasTexParameters();  // The last word is the filter for magnifying.
         }

@@ -1,38 +1,123 @@
 #include "engine/skeletons/spine/Skeleton.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "engine/foundation/ScriptEngine.h"
+#include "engine/skeletons/spine/Constraints.h"
+#include "engine/skeletons/spine/SpineMath.h"
 
 namespace spine {
 
 using namespace engine;
-using namespace engine::skeletons;
 
 namespace {
 
-const Attachment* findAttachment(const Skin* skin, int slot, const std::string& name) {
-    if (!skin) return nullptr;
-    const auto ofSlot = skin->attachments.find(slot);
-    if (ofSlot == skin->attachments.end()) return nullptr;
-    const auto found = ofSlot->second.find(name);
-    return found == ofSlot->second.end() ? nullptr : &found->second;
+Color4F lerp(const Color4F& from, const Color4F& to, float share) {
+    return {std::lerp(from.r, to.r, share), std::lerp(from.g, to.g, share), std::lerp(from.b, to.b, share),
+            std::lerp(from.a, to.a, share)};
 }
 
-Vec2 product(const Vec2& a, const Vec2& b) {
-    return {a.x * b.x, a.y * b.y};
+/// The linear part of a local pose, with `rotation` in place of its own.
+WorldTransform localMatrix(const BoneLocal& local, float rotation) {
+    const float x = rotation + local.shearX;
+    const float y = rotation + 90 + local.shearY;
+    return {cosDeg(x) * local.scaleX, cosDeg(y) * local.scaleY, sinDeg(x) * local.scaleX, sinDeg(y) * local.scaleY};
+}
+
+WorldTransform product(const WorldTransform& p, const WorldTransform& l) {
+    return {p.a * l.a + p.b * l.c, p.a * l.b + p.b * l.d, p.c * l.a + p.d * l.c, p.c * l.b + p.d * l.d};
 }
 
 }  // namespace
 
-Skeleton::Skeleton(SkeletonData data)
+Vec2 WorldTransform::inverseApply(float wx, float wy) const {
+    const float det = determinant();
+    if (det == 0) return {};
+    const float dx = wx - x;
+    const float dy = wy - y;
+    return {(d * dx - b * dy) / det, (a * dy - c * dx) / det};
+}
+
+void SkeletonPose::mixFrom(const SkeletonPose& from, float share) {
+    for (std::size_t i = 0; i < bones.size(); ++i) {
+        BoneLocal& to = bones[i];
+        const BoneLocal& was = from.bones[i];
+        to.x = std::lerp(was.x, to.x, share);
+        to.y = std::lerp(was.y, to.y, share);
+        to.rotation = was.rotation + wrapDegrees(to.rotation - was.rotation) * share;
+        to.scaleX = std::lerp(was.scaleX, to.scaleX, share);
+        to.scaleY = std::lerp(was.scaleY, to.scaleY, share);
+        to.shearX = std::lerp(was.shearX, to.shearX, share);
+        to.shearY = std::lerp(was.shearY, to.shearY, share);
+    }
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Slot& to = slots[i];
+        const Slot& was = from.slots[i];
+        to.color = lerp(was.color, to.color, share);
+        to.dark = lerp(was.dark, to.dark, share);
+        if (to.attachment != was.attachment) continue;
+        if (was.deform.empty() && !to.deform.empty()) {
+            for (float& offset : to.deform)
+                offset *= share;
+        } else if (to.deform.size() == was.deform.size()) {
+            for (std::size_t j = 0; j < to.deform.size(); ++j)
+                to.deform[j] = std::lerp(was.deform[j], to.deform[j], share);
+        }
+    }
+    for (std::size_t i = 0; i < ik.size(); ++i) {
+        ik[i].mix = std::lerp(from.ik[i].mix, ik[i].mix, share);
+        ik[i].softness = std::lerp(from.ik[i].softness, ik[i].softness, share);
+    }
+    for (std::size_t i = 0; i < transforms.size(); ++i) {
+        for (std::size_t j = 0; j < transforms[i].size(); ++j)
+            transforms[i][j] = std::lerp(from.transforms[i][j], transforms[i][j], share);
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        Path& to = paths[i];
+        const Path& was = from.paths[i];
+        to.position = std::lerp(was.position, to.position, share);
+        to.spacing = std::lerp(was.spacing, to.spacing, share);
+        to.mixRotate = std::lerp(was.mixRotate, to.mixRotate, share);
+        to.mixX = std::lerp(was.mixX, to.mixX, share);
+        to.mixY = std::lerp(was.mixY, to.mixY, share);
+    }
+}
+
+Skeleton::Skeleton(std::unique_ptr<SkeletonData> data)
     : _data(std::move(data)),
-      _defaultSkin(findNamed(_data.skins, "default")),
-      _bones(_data.bones.size()),
-      _slots(_data.slots.size()),
-      _drawOrder(_slots.size()) {
-    setBonesToSetupPose();
+      _defaultSkin(engine::skeletons::findNamed(_data->skins, "default")),
+      _pathScratch(std::make_unique<PathScratch>()) {
+    _bones.resize(_data->bones.size());
+    _moved.resize(_bones.size());
+    _pose.bones.resize(_bones.size());
+    _pose.slots.resize(_data->slots.size());
+    _pose.ik.resize(_data->ik.size());
+    _pose.transforms.resize(_data->transforms.size());
+    _pose.paths.resize(_data->paths.size());
+    _pose.drawOrder.resize(_data->slots.size());
+    const auto add = [&](Constraint::Kind kind, const auto& list) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            _constraints.push_back({kind, static_cast<int>(i)});
+    };
+    add(Constraint::Kind::Ik, _data->ik);
+    add(Constraint::Kind::Transform, _data->transforms);
+    add(Constraint::Kind::Path, _data->paths);
+    const auto order = [&](const Constraint& constraint) {
+        switch (constraint.kind) {
+            case Constraint::Kind::Ik: return _data->ik[constraint.index].order;
+            case Constraint::Kind::Transform: return _data->transforms[constraint.index].order;
+            case Constraint::Kind::Path: return _data->paths[constraint.index].order;
+        }
+        return 0;
+    };
+    std::ranges::stable_sort(_constraints, {}, order);
+    _constraintActive.resize(_constraints.size(), 1);
+    updateActive();
+    // Path constraints read the attachments of the setup pose.
     setSlotsToSetupPose();
+    setBonesToSetupPose();
 }
 
 Skeleton::~Skeleton() {
@@ -41,97 +126,252 @@ Skeleton::~Skeleton() {
 
 void Skeleton::setBonesToSetupPose() {
     for (std::size_t i = 0; i < _bones.size(); ++i)
-        _bones[i].local = _data.bones[i].setup;
-    updateMatrices();
+        _pose.bones[i] = _data->bones[i].setup;
+    for (std::size_t i = 0; i < _pose.ik.size(); ++i) {
+        const IkConstraintData& ik = _data->ik[i];
+        _pose.ik[i] = {ik.mix, ik.softness, ik.bendPositive, ik.compress, ik.stretch};
+    }
+    for (std::size_t i = 0; i < _pose.transforms.size(); ++i)
+        _pose.transforms[i] = _data->transforms[i].mixes;
+    for (std::size_t i = 0; i < _pose.paths.size(); ++i) {
+        const PathConstraintData& path = _data->paths[i];
+        _pose.paths[i] = {path.position, path.spacing, path.mixRotate, path.mixX, path.mixY};
+    }
+    updateWorldTransform();
 }
 
 void Skeleton::setSlotsToSetupPose() {
-    std::iota(_drawOrder.begin(), _drawOrder.end(), 0);
-    for (int slot : _drawOrder) {
-        _slots[slot].color = _data.slots[slot].color;
-        attach(slot, _data.slots[slot].attachment);
+    std::iota(_pose.drawOrder.begin(), _pose.drawOrder.end(), 0);
+    for (std::size_t i = 0; i < _pose.slots.size(); ++i) {
+        const SlotData& data = _data->slots[i];
+        SkeletonPose::Slot& slot = _pose.slots[i];
+        slot.color = data.color;
+        slot.dark = data.dark.value_or(Color4F::BLACK);
+        slot.attachment = nullptr;
+        setAttachment(static_cast<int>(i), data.attachment);
     }
 }
 
 bool Skeleton::setSkin(const std::string& name) {
-    const Skin* skin = findNamed(_data.skins, name);
+    const Skin* skin = engine::skeletons::findNamed(_data->skins, name);
     if (!skin && !name.empty()) return false;
     _skin = skin;
-    for (int slot : _drawOrder)
-        attach(slot, *_slots[slot].attachmentName);
+    for (std::size_t i = 0; i < _pose.slots.size(); ++i) {
+        SkeletonPose::Slot& slot = _pose.slots[i];
+        const std::string_view shown = slot.attachmentName;
+        slot.attachment = nullptr;
+        setAttachment(static_cast<int>(i), shown);
+    }
+    updateActive();
+    updateWorldTransform();
     return true;
+}
+
+void Skeleton::setAttachment(int index, std::string_view name) {
+    SkeletonPose::Slot& slot = _pose.slots[index];
+    const Attachment* found = nullptr;
+    if (!name.empty()) {
+        found = _skin ? _skin->find(index, name) : nullptr;
+        if (!found && _defaultSkin) found = _defaultSkin->find(index, name);
+    }
+    slot.attachmentName = name;
+    if (found == slot.attachment) return;
+    slot.attachment = found;
+    slot.deform.clear();
+    slot.sequenceFrame = -1;
 }
 
 void Skeleton::setFlipX(bool flip) {
     _flipX = flip;
-    updateMatrices();
+    updateWorldTransform();
 }
 
-void Skeleton::attach(int slot, const std::string& name) {
-    const Attachment* own = findAttachment(_skin, slot, name);
-    _slots[slot].attachmentName = &name;
-    _slots[slot].attachment = own ? own : findAttachment(_defaultSkin, slot, name);
-}
-
-void Skeleton::rewind(const Animation& animation) {
-    for (const BoneTimeline& timeline : animation.bones) {
-        Pose& pose = _bones[timeline.bone].local;
-        const Pose& setup = _data.bones[timeline.bone].setup;
-        if (!timeline.translate.empty()) pose.position = setup.position;
-        if (!timeline.rotate.empty()) pose.angleX = pose.angleY = setup.angleX;
-        if (!timeline.scale.empty()) pose.scale = setup.scale;
-    }
-    for (const SlotTimeline& timeline : animation.slots) {
-        if (!timeline.color.empty()) _slots[timeline.slot].color = _data.slots[timeline.slot].color;
-    }
-}
-
-void Skeleton::apply(const Animation& animation, float time) {
-    for (const BoneTimeline& timeline : animation.bones) {
-        Pose& pose = _bones[timeline.bone].local;
-        const Pose& setup = _data.bones[timeline.bone].setup;
-        const auto change = [&](const Keys<Pose>& keys) { return sample(keys, time, Pose{}); };
-        if (!timeline.translate.empty()) pose.position = setup.position + change(timeline.translate).position;
-        if (!timeline.rotate.empty()) pose.angleX = pose.angleY = setup.angleX + change(timeline.rotate).angleX;
-        if (!timeline.scale.empty()) pose.scale = product(setup.scale, change(timeline.scale).scale);
-    }
-    for (const SlotTimeline& timeline : animation.slots) {
-        Slot& slot = _slots[timeline.slot];
-        slot.color = sample(timeline.color, time, slot.color);
-        const auto* key = keyAt(timeline.attachment, time);
-        if (key && &key->value != slot.attachmentName) attach(timeline.slot, key->value);
-    }
-    if (const auto* key = keyAt(animation.drawOrder, time)) _drawOrder = key->value;
-}
-
-void Skeleton::applyMixed(const Animation& from, float fromTime, const Animation& to, float toTime, float share) {
-    _otherBones = _bones;
-    _otherSlots = _slots;
-    apply(from, fromTime);
-    _bones.swap(_otherBones);
-    _slots.swap(_otherSlots);
-    apply(to, toTime);
-    for (std::size_t i = 0; i < _bones.size(); ++i)
-        _bones[i].local = mix(_otherBones[i].local, _bones[i].local, share);
-    for (std::size_t i = 0; i < _slots.size(); ++i)
-        _slots[i].color = mix(_otherSlots[i].color, _slots[i].color, share);
-}
-
-void Skeleton::updateMatrices() {
+void Skeleton::updateActive() {
+    const auto listed = [&](const std::vector<int>& list, int index) {
+        return _skin && std::ranges::find(list, index) != list.end();
+    };
     for (std::size_t i = 0; i < _bones.size(); ++i) {
-        const BoneData& data = _data.bones[i];
-        Pose& pose = _bones[i].inherited = _bones[i].local;
-        if (data.parent >= 0) {
-            const Bone& parent = _bones[data.parent];
-            pose.position = PointApplyAffineTransform(pose.position, parent.matrix);
-            if (data.inheritRotation) pose.angleY = pose.angleX += parent.inherited.angleX;
-            if (data.inheritScale) pose.scale = product(pose.scale, parent.inherited.scale);
-        }
-        _bones[i].matrix = pose.matrix();
+        const BoneData& data = _data->bones[i];
+        const bool parentActive = data.parent < 0 || _bones[data.parent].active;
+        _bones[i].active = parentActive && (!data.skinRequired || listed(_skin->bones, static_cast<int>(i)));
     }
-    if (!_flipX) return;
-    for (Bone& bone : _bones)
-        bone.matrix = AffineTransformConcat(bone.matrix, {-1, 0, 0, 1, 0, 0});
+    for (std::size_t i = 0; i < _constraints.size(); ++i) {
+        const Constraint& constraint = _constraints[i];
+        bool required = false;
+        const std::vector<int>* list = nullptr;
+        switch (constraint.kind) {
+            case Constraint::Kind::Ik: required = _data->ik[constraint.index].skinRequired; break;
+            case Constraint::Kind::Transform: required = _data->transforms[constraint.index].skinRequired; break;
+            case Constraint::Kind::Path: required = _data->paths[constraint.index].skinRequired; break;
+        }
+        if (_skin) {
+            switch (constraint.kind) {
+                case Constraint::Kind::Ik: list = &_skin->ik; break;
+                case Constraint::Kind::Transform: list = &_skin->transform; break;
+                case Constraint::Kind::Path: list = &_skin->path; break;
+            }
+        }
+        _constraintActive[i] = !required || (list && listed(*list, constraint.index));
+    }
+}
+
+const WorldTransform& Skeleton::parentWorld(int bone) const {
+    const int parent = _data->bones[bone].parent;
+    return parent < 0 ? _root : _bones[parent].world;
+}
+
+void Skeleton::updateBone(int index) {
+    Bone& bone = _bones[index];
+    const BoneLocal& local = bone.applied;
+    const WorldTransform& parent = parentWorld(index);
+    const Vec2 position = parent.apply(local.x, local.y);
+    WorldTransform world;
+    const float sx = _root.a;
+    const float sy = _root.d;
+    // The modes other than normal work on the parent without the skeleton's own scale, and give it back at the end.
+    WorldTransform p{parent.a / sx, parent.b / sx, parent.c / sy, parent.d / sy};
+    switch (local.inherit) {
+        case Inherit::Normal: world = product(parent, localMatrix(local, local.rotation)); break;
+        case Inherit::OnlyTranslation: world = localMatrix(local, local.rotation); break;
+        case Inherit::NoRotationOrReflection: {
+            const float lengthSquared = p.a * p.a + p.c * p.c;
+            float angle = 0;
+            WorldTransform q;
+            if (lengthSquared > 1e-4f) {
+                const float s = std::abs(p.determinant()) / lengthSquared;
+                q = {p.a, -p.c * s, p.c, p.a * s};
+                angle = atan2Deg(p.c, p.a);
+            } else {
+                q = {0, p.b, 0, p.d};
+                angle = 90 - atan2Deg(p.d, p.b);
+            }
+            world = product(q, localMatrix(local, local.rotation - angle));
+            break;
+        }
+        case Inherit::NoScale:
+        case Inherit::NoScaleOrReflection: {
+            const float c = cosDeg(local.rotation);
+            const float s = sinDeg(local.rotation);
+            float za = p.a * c + p.b * s;
+            float zc = p.c * c + p.d * s;
+            const float length = std::hypot(za, zc);
+            if (length > 1e-5f) {
+                za /= length;
+                zc /= length;
+            }
+            float zb = -zc;
+            float zd = za;
+            if (local.inherit == Inherit::NoScale && p.determinant() < 0) {
+                zb = -zb;
+                zd = -zd;
+            }
+            world = product({za, zb, zc, zd}, localMatrix(local, 0));
+            break;
+        }
+    }
+    if (local.inherit != Inherit::Normal) {
+        world.a *= sx;
+        world.b *= sx;
+        world.c *= sy;
+        world.d *= sy;
+    }
+    world.x = position.x;
+    world.y = position.y;
+    bone.world = world;
+}
+
+void Skeleton::updateWorldTransform() {
+    _root = skeletonTransform();
+    for (std::size_t i = 0; i < _bones.size(); ++i) {
+        _bones[i].applied = _pose.bones[i];
+        if (_bones[i].active) updateBone(static_cast<int>(i));
+    }
+    for (std::size_t i = 0; i < _constraints.size(); ++i) {
+        if (_constraintActive[i]) runConstraint(_constraints[i]);
+    }
+}
+
+void Skeleton::runConstraint(const Constraint& constraint) {
+    std::ranges::fill(_moved, 0);
+    const std::vector<int>* bones = nullptr;
+    switch (constraint.kind) {
+        case Constraint::Kind::Ik: {
+            const IkConstraintData& data = _data->ik[constraint.index];
+            if (!_bones[data.target].active) return;
+            solveIk(*this, data, _pose.ik[constraint.index]);
+            bones = &data.bones;
+            break;
+        }
+        case Constraint::Kind::Transform: {
+            const TransformConstraintData& data = _data->transforms[constraint.index];
+            if (!_bones[data.target].active) return;
+            applyTransformConstraint(*this, data, _pose.transforms[constraint.index]);
+            bones = &data.bones;
+            break;
+        }
+        case Constraint::Kind::Path: {
+            const PathConstraintData& data = _data->paths[constraint.index];
+            applyPathConstraint(*this, data, _pose.paths[constraint.index], *_pathScratch);
+            bones = &data.bones;
+            break;
+        }
+    }
+    for (int bone : *bones)
+        _moved[bone] = 1;
+    updateDescendants();
+}
+
+void Skeleton::updateDescendants() {
+    for (std::size_t i = 0; i < _bones.size(); ++i) {
+        const int parent = _data->bones[i].parent;
+        if (_moved[i] || parent < 0 || !_moved[parent] || !_bones[i].active) continue;
+        updateBone(static_cast<int>(i));
+        _moved[i] = 1;
+    }
+}
+
+void Skeleton::worldVertices(int slot, const Attachment& attachment, std::span<float> out) const {
+    const SkeletonPose::Slot& pose = _pose.slots[slot];
+    const Vertices& vertices = attachment.vertices;
+    const bool deformed = pose.deform.size() == vertices.deformSize() && !pose.deform.empty();
+    const float* offsets = deformed ? pose.deform.data() : nullptr;
+    if (!vertices.weighted()) {
+        const WorldTransform& bone = _bones[_data->slots[slot].bone].world;
+        for (int i = 0; i < vertices.count; ++i) {
+            float x = vertices.values[2 * i];
+            float y = vertices.values[2 * i + 1];
+            if (offsets) {
+                x += offsets[2 * i];
+                y += offsets[2 * i + 1];
+            }
+            const Vec2 world = bone.apply(x, y);
+            out[2 * i] = world.x;
+            out[2 * i + 1] = world.y;
+        }
+        return;
+    }
+    std::size_t stream = 0;
+    std::size_t influence = 0;
+    for (int i = 0; i < vertices.count; ++i) {
+        const int count = vertices.bones[stream++];
+        float wx = 0;
+        float wy = 0;
+        for (int j = 0; j < count; ++j, ++influence) {
+            const WorldTransform& bone = _bones[vertices.bones[stream++]].world;
+            float x = vertices.values[3 * influence];
+            float y = vertices.values[3 * influence + 1];
+            const float weight = vertices.values[3 * influence + 2];
+            if (offsets) {
+                x += offsets[2 * influence];
+                y += offsets[2 * influence + 1];
+            }
+            const Vec2 world = bone.apply(x, y);
+            wx += world.x * weight;
+            wy += world.y * weight;
+        }
+        out[2 * i] = wx;
+        out[2 * i + 1] = wy;
+    }
 }
 
 }  // namespace spine

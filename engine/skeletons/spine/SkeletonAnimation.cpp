@@ -23,7 +23,7 @@ void SkeletonAnimation::Entry::seek(double seconds) {
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
                                                      float scale) {
     auto data = SkeletonData::read(skeletonFile, atlasFile, scale);
-    return data ? engine::makeAutoreleased<SkeletonAnimation>(std::move(*data)) : nullptr;
+    return data ? engine::makeAutoreleased<SkeletonAnimation>(std::move(data)) : nullptr;
 }
 
 /// Takes a copy, since the listener may replace itself.
@@ -93,8 +93,8 @@ void SkeletonAnimation::updateTo(float seconds) {
     track.wait += entry.time;
     entry.seek(usableTime(seconds));
     track.wait -= entry.time;
-    const Keys<Event>& events = entry.animation->events;
-    entry.nextEvent = std::ranges::lower_bound(events, entry.time, {}, &Key<Event>::time) - events.begin();
+    const std::vector<EventKey>& events = entry.animation->events;
+    entry.nextEvent = std::ranges::lower_bound(events, entry.time, {}, &EventKey::time) - events.begin();
     track.mixTime = usableTime(seconds);
     ++track.changes;
     pose();
@@ -119,7 +119,10 @@ void SkeletonAnimation::start(int index, Entry entry) {
     const auto mix = _mixes.find({track.current.animation, entry.animation});
     track.mixTime = 0;
     track.mixDuration = mix == _mixes.end() ? 0 : mix->second;
+    // What the replaced animations keyed goes back to the setup pose, at once or over the mix.
     if (track.previous.animation) _skeleton->rewind(*track.previous.animation);
+    if (track.finished) _skeleton->rewind(*std::exchange(track.finished, nullptr));
+    if (track.current.animation && track.mixDuration <= 0) _skeleton->rewind(*track.current.animation);
     track.previous = track.mixDuration > 0 ? track.current : Entry{};
     track.current = entry;
     ++track.changes;
@@ -164,11 +167,11 @@ void SkeletonAnimation::advance(int index, double delta) {
 bool SkeletonAnimation::reportEvents(int index) {
     Track& track = _tracks[index];
     Entry& entry = track.current;
-    const Keys<Event>& events = entry.animation->events;
+    const std::vector<EventKey>& events = entry.animation->events;
     const unsigned changes = track.changes;
     while (entry.nextEvent < events.size() && events[entry.nextEvent].time <= entry.time) {
         pose();
-        notify(_eventListener, index, events[entry.nextEvent++].value);
+        notify(_eventListener, index, events[entry.nextEvent++].event);
         if (track.changes != changes) return false;
     }
     return true;
@@ -188,7 +191,9 @@ void SkeletonAnimation::finishPass(int index) {
         return;
     }
     end(index);
-    if (track.changes == changes) entry = track.previous = {};
+    if (track.changes != changes) return;
+    track.finished = entry.animation;
+    entry = track.previous = {};
 }
 
 void SkeletonAnimation::pose() {
@@ -199,15 +204,19 @@ void SkeletonAnimation::pose() {
     }
     for (const auto& [index, track] : _tracks) {
         const auto time = static_cast<float>(track.current.time);
-        if (track.previous.animation) {
-            _skeleton->applyMixed(*track.previous.animation, static_cast<float>(track.previous.time),
-                                  *track.current.animation, time,
-                                  static_cast<float>(track.mixTime / track.mixDuration));
+        if (track.previous.animation && track.current.animation) {
+            // Each animation poses over what lies below; the pose then fades from the old one's to the new one's.
+            SkeletonPose& pose = _skeleton->pose();
+            _below = pose;
+            _skeleton->apply(*track.previous.animation, static_cast<float>(track.previous.time));
+            std::swap(_below, pose);
+            _skeleton->apply(*track.current.animation, time);
+            pose.mixFrom(_below, static_cast<float>(track.mixTime / track.mixDuration));
         } else if (track.current.animation) {
             _skeleton->apply(*track.current.animation, time);
         }
     }
-    _skeleton->updateMatrices();
+    _skeleton->updateWorldTransform();
 }
 
 }  // namespace spine

@@ -62,8 +62,9 @@ private:
         double mixTime = 0;
         double mixDuration = 0;
         std::deque<Entry> queue;
-        double wait = 0;       ///< Until the first of the queue starts.
-        unsigned changes = 0;  ///< Shows that a listener has replaced or moved the current entry.
+        double wait = 0;                      ///< Until the first of the queue starts.
+        const Animation* finished = nullptr;  ///< Ended, and still holding its last pose.
+        unsigned changes = 0;                 ///< Shows that a listener has replaced or moved the current entry.
     };
 
     const Animation* findAnimation(const std::string& name) const;
@@ -76,6 +77,7 @@ private:
     template <class Listener, class... Args>
     void notify(Listener listener, const Args&... args);
 
+    SkeletonPose _below;           ///< The pose an outgoing animation gives while it fades.
     std::map<int, Track> _tracks;  ///< Never erased from, so references outlive any listener.
     std::map<std::pair<const Animation*, const Animation*>, double> _mixes;
     TrackListener _startListener;

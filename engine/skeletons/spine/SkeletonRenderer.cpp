@@ -1,5 +1,7 @@
 #include "engine/skeletons/spine/SkeletonRenderer.h"
 
+#include <algorithm>
+
 #include "engine/scene/drawing/DrawNode.h"
 
 namespace spine {
@@ -7,14 +9,22 @@ namespace spine {
 using namespace engine;
 using namespace engine::skeletons;
 
+namespace {
+
+constexpr std::uint16_t kQuadTriangles[] = {0, 1, 2, 2, 3, 0};
+constexpr std::uint32_t kDstColor = 0x0306;
+constexpr std::uint32_t kOneMinusSrcColor = 0x0301;
+
+}  // namespace
+
 SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
                                                    float scale) {
     auto data = SkeletonData::read(skeletonFile, atlasFile, scale);
-    return data ? makeAutoreleased<SkeletonRenderer>(std::move(*data)) : nullptr;
+    return data ? makeAutoreleased<SkeletonRenderer>(std::move(data)) : nullptr;
 }
 
-SkeletonRenderer::SkeletonRenderer(SkeletonData data)
-    : _skeleton(std::make_unique<Skeleton>(std::move(data))), _quads(_skeleton->slots().size()) {
+SkeletonRenderer::SkeletonRenderer(std::unique_ptr<SkeletonData> data)
+    : _skeleton(std::make_unique<Skeleton>(std::move(data))), _meshes(_skeleton->data().slots.size()) {
     RegionQuad::prepare(*this);
 }
 
@@ -27,36 +37,114 @@ void SkeletonRenderer::setToSetupPose() {
 
 Vec2 SkeletonRenderer::getBonePosition(const std::string& name) const {
     const int bone = indexOf(_skeleton->data().bones, name);
-    return bone < 0 ? Vec2() : PointApplyAffineTransform({}, _skeleton->bones()[bone].matrix);
+    if (bone < 0) return {};
+    const WorldTransform& world = _skeleton->bones()[bone].world;
+    return {world.x, world.y};
 }
 
-AffineTransform SkeletonRenderer::placementOf(int slot) const {
-    return AffineTransformConcat(_skeleton->slots()[slot].attachment->placement,
-                                 _skeleton->bones()[_skeleton->data().slots[slot].bone].matrix);
-}
-
-Rect SkeletonRenderer::getBoundingBox() const {
-    std::optional<Rect> bounds;
-    for (int slot : _skeleton->drawOrder()) {
-        const Attachment* attachment = _skeleton->slots()[slot].attachment;
-        if (!attachment) continue;
-        const Rect box = RectApplyAffineTransform(attachment->region.bounds(), placementOf(slot));
-        if (!bounds) bounds = box;
-        bounds->unionWithRect(box);
+std::size_t SkeletonRenderer::placeVertices(int slot) const {
+    const Attachment* attachment = _skeleton->pose().slots[slot].attachment;
+    if (!attachment || !_skeleton->bones()[_skeleton->data().slots[slot].bone].active) return 0;
+    switch (attachment->type) {
+        case AttachmentType::Region: {
+            const AttachmentImage* image = attachment->image(_skeleton->pose().slots[slot].sequenceFrame);
+            const WorldTransform& bone = _skeleton->bones()[_skeleton->data().slots[slot].bone].world;
+            _positions.resize(8);
+            for (std::size_t i = 0; i < 4; ++i) {
+                const Vec2 world = bone.apply(image->corners[i].x, image->corners[i].y);
+                _positions[2 * i] = world.x;
+                _positions[2 * i + 1] = world.y;
+            }
+            return 4;
+        }
+        case AttachmentType::Mesh:
+        case AttachmentType::Clipping:
+            _positions.resize(static_cast<std::size_t>(attachment->vertices.count) * 2);
+            _skeleton->worldVertices(slot, *attachment, _positions);
+            return attachment->vertices.count;
+        default: return 0;
     }
-    return RectApplyTransform(bounds.value_or(Rect()), getNodeToParentTransform());
+}
+
+BlendFunc SkeletonRenderer::blendOf(BlendMode mode) const {
+    switch (mode) {
+        case BlendMode::Normal: return _blendFunc;
+        case BlendMode::Additive: return {_premultiplied ? BlendFunc::kOne : BlendFunc::kSrcAlpha, BlendFunc::kOne};
+        case BlendMode::Multiply: return {kDstColor, BlendFunc::kOneMinusSrcAlpha};
+        case BlendMode::Screen: return {BlendFunc::kOne, kOneMinusSrcColor};
+    }
+    return _blendFunc;
 }
 
 void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer) return;
-    for (int index : _skeleton->drawOrder()) {
-        const Skeleton::Slot& slot = _skeleton->slots()[index];
-        if (!slot.attachment) continue;
-        RegionQuad::Look look{slot.color, _blendFunc, _premultiplied};
-        if (_skeleton->data().slots[index].additive) look.blend.dst = BlendFunc::kOne;
-        _quads[index].draw(*renderer, *this, transform, slot.attachment->region, placementOf(index), look);
+    for (int slot : _skeleton->drawOrder()) {
+        drawSlot(*renderer, transform, slot);
+        if (_clipping.active() && _clipping.endSlot() == slot) _clipping.end();
     }
+    _clipping.end();
     if (_debugSlots || _debugBones) drawDebugLines(renderer, transform, flags);
+}
+
+void SkeletonRenderer::drawSlot(Renderer& renderer, const Mat4& transform, int index) {
+    const SkeletonPose::Slot& slot = _skeleton->pose().slots[index];
+    const std::size_t count = placeVertices(index);
+    if (count == 0) return;
+    const Attachment& attachment = *slot.attachment;
+    if (attachment.type == AttachmentType::Clipping) {
+        _clipping.begin(_positions, attachment.endSlot);
+        return;
+    }
+    const AttachmentImage* image = attachment.image(slot.sequenceFrame);
+    if (!image || !image->region) return;
+    std::span<const float> positions = _positions;
+    std::span<const float> uvs = image->uvs;
+    std::span<const std::uint16_t> triangles = kQuadTriangles;
+    if (attachment.type == AttachmentType::Mesh) triangles = attachment.triangles;
+    if (_clipping.active()) {
+        _clipping.clip(positions, uvs, triangles, _clipped);
+        positions = _clipped.positions;
+        uvs = _clipped.uvs;
+        triangles = _clipped.indices;
+    }
+
+    const Color3B& tint = getDisplayedColor();
+    const Color4F& light = slot.color;
+    const float alpha = light.a * attachment.color.a * getDisplayedOpacity();
+    const float factor = _premultiplied ? alpha / 255 : 1;
+    const auto byte = [](float value) { return wrapToByte(std::clamp(value, 0.0f, 255.0f) + 0.5f); };
+    const Color4B color{byte(tint.r * light.r * attachment.color.r * factor),
+                        byte(tint.g * light.g * attachment.color.g * factor),
+                        byte(tint.b * light.b * attachment.color.b * factor), byte(alpha)};
+
+    TriangleMesh& mesh = _meshes[index];
+    std::vector<TexturedVertex>& vertices = mesh.vertices();
+    vertices.resize(positions.size() / 2);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i] = {Vec3(positions[2 * i], positions[2 * i + 1], 0), color, Tex2F(uvs[2 * i], uvs[2 * i + 1])};
+    }
+    mesh.indices().assign(triangles.begin(), triangles.end());
+    mesh.draw(renderer, *this, transform, image->region->texture, blendOf(_skeleton->data().slots[index].blend));
+}
+
+Rect SkeletonRenderer::getBoundingBox() const {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    for (int slot : _skeleton->drawOrder()) {
+        const Attachment* attachment = _skeleton->pose().slots[slot].attachment;
+        if (!attachment || attachment->type == AttachmentType::Clipping) continue;
+        const std::size_t count = placeVertices(slot);
+        for (std::size_t i = 0; i < count; ++i) {
+            const float x = _positions[2 * i];
+            const float y = _positions[2 * i + 1];
+            minX = any ? std::min(minX, x) : x;
+            minY = any ? std::min(minY, y) : y;
+            maxX = any ? std::max(maxX, x) : x;
+            maxY = any ? std::max(maxY, y) : y;
+            any = true;
+        }
+    }
+    return RectApplyTransform(Rect(minX, minY, maxX - minX, maxY - minY), getNodeToParentTransform());
 }
 
 void SkeletonRenderer::drawDebugLines(Renderer* renderer, const Mat4& transform, uint32_t flags) {
@@ -64,14 +152,19 @@ void SkeletonRenderer::drawDebugLines(Renderer* renderer, const Mat4& transform,
     _debugLines->clear();
     _debugLines->setGlobalZOrder(_globalZOrder);
     for (int slot : _skeleton->drawOrder()) {
-        const Attachment* attachment = _skeleton->slots()[slot].attachment;
-        if (!_debugSlots || !attachment) continue;
-        _debugLines->drawPoly(attachment->region.corners(placementOf(slot)).data(), 4, true, Color4F::BLUE);
+        const std::size_t count = _debugSlots ? placeVertices(slot) : 0;
+        if (count < 2) continue;
+        const Attachment& attachment = *_skeleton->pose().slots[slot].attachment;
+        const std::size_t outline = attachment.type == AttachmentType::Region ? 4 : count;
+        std::vector<Vec2> corners;
+        for (std::size_t i = 0; i < outline; ++i)
+            corners.emplace_back(_positions[2 * i], _positions[2 * i + 1]);
+        _debugLines->drawPoly(corners.data(), static_cast<unsigned>(corners.size()), true, Color4F::BLUE);
     }
     for (std::size_t i = 0; _debugBones && i < _skeleton->bones().size(); ++i) {
-        const AffineTransform& matrix = _skeleton->bones()[i].matrix;
-        const Vec2 tip = PointApplyAffineTransform({_skeleton->data().bones[i].length, 0}, matrix);
-        _debugLines->drawLine({matrix.tx, matrix.ty}, tip, Color4F::RED);
+        const WorldTransform& world = _skeleton->bones()[i].world;
+        const Vec2 tip = world.apply(_skeleton->data().bones[i].length, 0);
+        _debugLines->drawLine({world.x, world.y}, tip, Color4F::RED);
     }
     _debugLines->draw(renderer, transform, flags);
 }

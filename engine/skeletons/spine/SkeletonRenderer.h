@@ -4,7 +4,9 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Protocols.h"
+#include "engine/skeletons/TriangleMesh.h"
 #include "engine/skeletons/spine/Skeleton.h"
+#include "engine/skeletons/spine/SkeletonClipping.h"
 
 namespace engine {
 class DrawNode;
@@ -12,17 +14,18 @@ class DrawNode;
 
 namespace spine {
 
-/// Draws a skeleton in its present pose.
+/// Draws a skeleton in its present pose: regions and meshes as triangles, cut by clipping attachments.
 class SkeletonRenderer : public engine::Node, public engine::BlendProtocol {
 public:
     /// Null when a file is missing or damaged.
     static SkeletonRenderer* createWithFile(const std::string& skeletonFile, const std::string& atlasFile,
                                             float scale = 1);
 
-    explicit SkeletonRenderer(SkeletonData data);
+    explicit SkeletonRenderer(std::unique_ptr<SkeletonData> data);
     ~SkeletonRenderer() override;
 
     Skeleton* getSkeleton() { return _skeleton.get(); }
+    const Skeleton& skeleton() const { return *_skeleton; }
     void setToSetupPose();
     void setBonesToSetupPose() { _skeleton->setBonesToSetupPose(); }
     void setSlotsToSetupPose() { _skeleton->setSlotsToSetupPose(); }
@@ -39,6 +42,7 @@ public:
     bool getDebugBonesEnabled() const { return _debugBones; }
     void setDebugBonesEnabled(bool enabled) { _debugBones = enabled; }
 
+    /// Used by slots that blend normally; the others keep their own blending.
     const engine::BlendFunc& getBlendFunc() const override { return _blendFunc; }
     void setBlendFunc(const engine::BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
     bool isOpacityModifyRGB() const override { return _premultiplied; }
@@ -52,11 +56,16 @@ protected:
     const std::unique_ptr<Skeleton> _skeleton;
 
 private:
-    /// Of a slot that shows something.
-    engine::AffineTransform placementOf(int slot) const;
+    /// The world vertices of what a slot shows, into `_positions`; their count, or 0 when it draws nothing.
+    std::size_t placeVertices(int slot) const;
+    void drawSlot(engine::Renderer& renderer, const engine::Mat4& transform, int slot);
+    engine::BlendFunc blendOf(BlendMode mode) const;
     void drawDebugLines(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags);
 
-    std::vector<engine::skeletons::RegionQuad> _quads;  ///< One for each slot.
+    std::vector<engine::skeletons::TriangleMesh> _meshes;  ///< One for each slot.
+    mutable std::vector<float> _positions;
+    SkeletonClipping _clipping;
+    SkeletonClipping::Output _clipped;
     engine::RefPtr<engine::DrawNode> _debugLines;
     engine::BlendFunc _blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
     float _timeScale = 1;

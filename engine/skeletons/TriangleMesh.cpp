@@ -1,0 +1,16 @@
+#include "engine/skeletons/TriangleMesh.h"
+
+#include "engine/renderer/Renderer.h"
+
+namespace engine::skeletons {
+
+void TriangleMesh::draw(Renderer& renderer, const Node& node, const Mat4& transform, Texture2D* texture,
+                        const BlendFunc& blend) {
+    if (!texture || !node.getGLProgramState() || _indices.empty()) return;
+    _texture = texture;
+    _command.init(node.getGlobalZOrder(), _texture->getName(), node.getGLProgramState(), blend, _vertices, _indices,
+                  transform);
+    renderer.addCommand(&_command);
+}
+
+}  // namespace engine::skeletons

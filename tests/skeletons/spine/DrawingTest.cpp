@@ -1,0 +1,198 @@
+// What the skeletons look like: pixels read back from the GL context.
+
+#include <algorithm>
+#include <cstring>
+
+#include "tests/skeletons/spine/SpineTest.h"
+
+namespace engine::test {
+namespace {
+
+using DrawingTest = SpineTest;
+
+/// The quarters page again, stored turned, and its top right quarter alone with the rest trimmed away.
+const std::string kTurnedAndTrimmed = std::string(kAtlas) + R"(turned
+  rotate: true
+  xy: 0, 0
+  size: 64, 64
+  orig: 64, 64
+trim
+  xy: 32, 0
+  size: 32, 32
+  orig: 64, 64
+  offset: 32, 32
+)";
+
+/// A square mesh over the whole image, 64 units wide, centred on its bone.
+constexpr const char* kSquareMesh = R"("type": "mesh", "uvs": [0, 0, 1, 0, 1, 1, 0, 1],
+    "triangles": [0, 1, 2, 2, 3, 0], "hull": 4)";
+constexpr const char* kSquareVertices = R"("vertices": [-32, 32, 32, 32, 32, -32, -32, -32])";
+
+std::string oneSlot(std::string_view attachment, std::string_view bones = R"({"name": "root"})") {
+    return fill(R"({{"skeleton": {{"spine": "3.8.99"}}, "bones": [{}],
+        "slots": [{{"name": "face", "bone": "root", "attachment": "face"}}],
+        "skins": [{{"name": "default", "attachments": {{"face": {{"face": {{{}}}}}}}}}]}})",
+                       bones, attachment);
+}
+
+/// The colours at the middles of the quarters around (100, 100): top left, top right, bottom left, bottom right.
+std::array<Color4B, 4> quarters(const Frame& frame) {
+    return {frame.at(84, 116), frame.at(116, 116), frame.at(84, 84), frame.at(116, 84)};
+}
+
+constexpr std::array<Color4B, 4> kUpright{Color4B::RED, Color4B::GREEN, Color4B::BLUE, Color4B::WHITE};
+
+TEST_F(DrawingTest, MeshesShowTheirImageTheRightWayUp) {
+    struct Case {
+        const char* what;
+        std::string attachment;
+        std::array<Color4B, 4> expected;
+    };
+    const Case cases[] = {
+        {"a region", R"("path": "quarters", "width": 64, "height": 64)", kUpright},
+        {"a mesh", fill(R"({}, {}, "path": "quarters")", kSquareMesh, kSquareVertices), kUpright},
+        // Bound to the bone at x 10 with the vertices in its space, the mesh lies where the plain one does.
+        {"a weighted mesh",
+         fill(R"({}, "path": "quarters", "vertices": [1, 1, -42, 32, 1, 1, 1, 22, 32, 1, 1, 1, 22, -32, 1,
+            1, 1, -42, -32, 1])",
+                     kSquareMesh),
+         kUpright},
+        {"a turned region", R"("path": "turned", "width": 64, "height": 64)",
+         {Color4B::BLUE, Color4B::RED, Color4B::WHITE, Color4B::GREEN}},
+        {"a mesh of a turned region", fill(R"({}, {}, "path": "turned")", kSquareMesh, kSquareVertices),
+         {Color4B::BLUE, Color4B::RED, Color4B::WHITE, Color4B::GREEN}},
+        {"a trimmed region", R"("path": "trim", "width": 64, "height": 64)",
+         {Color4B::BLACK, Color4B::GREEN, Color4B::BLACK, Color4B::BLACK}},
+        // A mesh that covers only what the packer kept.
+        {"a mesh of a trimmed region",
+         R"("type": "mesh", "path": "trim", "uvs": [0.5, 0, 1, 0, 1, 0.5, 0.5, 0.5], "triangles": [0, 1, 2, 2, 3, 0],
+            "vertices": [0, 32, 32, 32, 32, 0, 0, 0])",
+         {Color4B::BLACK, Color4B::GREEN, Color4B::BLACK, Color4B::BLACK}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const auto node =
+            load(oneSlot(test.attachment, R"({"name": "root"}, {"name": "b", "parent": "root", "x": 10})"),
+                 kTurnedAndTrimmed);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(quarters(show(*node)), test.expected);
+    }
+}
+
+TEST_F(DrawingTest, LinkedMeshesShareTheShapeAndTheDeformationButNotTheImage) {
+    const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}}, "bones": [{{"name": "root"}}],
+        "slots": [{{"name": "face", "bone": "root", "attachment": "copy"}}],
+        "skins": [{{"name": "default", "attachments": {{"face": {{
+            "face": {{{}, {}, "path": "quarters"}},
+            "copy": {{"type": "linkedmesh", "parent": "face", "path": "red"}}}}}}}}],
+        "animations": {{"squash": {{"deform": {{"default": {{"face": {{"face": [
+            {{"offset": 4, "vertices": [0, 32, 0, 32]}}]}}}}}}}}}}}})",
+                                       kSquareMesh, kSquareVertices));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(quarters(show(*node)), (std::array{Color4B::RED, Color4B::RED, Color4B::RED, Color4B::RED}));
+    node->setAnimation(0, "squash", false);
+    node->update(0);
+    // The bottom edge moves up to the middle.
+    EXPECT_EQ(quarters(show(*node)), (std::array{Color4B::RED, Color4B::RED, Color4B::BLACK, Color4B::BLACK}));
+}
+
+TEST_F(DrawingTest, SlotsBlendAsTheySay) {
+    struct Case {
+        const char* blend;
+        Color4B expected;
+    };
+    // Red drawn over green.
+    const Case cases[] = {
+        {"normal", Color4B::RED},
+        {"additive", Color4B(255, 255, 0, 255)},
+        {"multiply", Color4B::BLACK},
+        {"screen", Color4B(255, 255, 0, 255)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.blend);
+        const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}}, "bones": [{{"name": "root"}}],
+            "slots": [{{"name": "under", "bone": "root", "attachment": "green"}},
+                      {{"name": "over", "bone": "root", "attachment": "red", "blend": "{}"}}],
+            "skins": [{{"name": "default", "attachments": {{"under": {{"green": {{}}}}, "over": {{"red": {{}}}}}}}}]}})",
+                                           test.blend));
+        ASSERT_TRUE(node);
+        EXPECT_TRUE(isNear(show(*node).at(100, 100), test.expected));
+    }
+}
+
+TEST_F(DrawingTest, ClippingShowsOnlyWhatThePolygonCoversUpToItsEndSlot) {
+    struct Case {
+        const char* what;
+        const char* polygon;
+        std::array<Color4B, 4> expected;
+    };
+    const Case cases[] = {
+        {"a triangle", "-32, -32, 32, -32, -32, 32", {Color4B::BLACK, Color4B::BLACK, Color4B::BLUE, Color4B::BLACK}},
+        {"the same triangle turning the other way", "-32, -32, -32, 32, 32, -32",
+         {Color4B::BLACK, Color4B::BLACK, Color4B::BLUE, Color4B::BLACK}},
+        {"a concave L", "-32, -32, 32, -32, 32, 0, 0, 0, 0, 32, -32, 32",
+         {Color4B::RED, Color4B::BLACK, Color4B::BLUE, Color4B::WHITE}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}}, "bones": [{{"name": "root"}}],
+            "slots": [{{"name": "mask", "bone": "root", "attachment": "mask"}},
+                      {{"name": "face", "bone": "root", "attachment": "face"}},
+                      {{"name": "after", "bone": "root", "attachment": "dot"}}],
+            "skins": [{{"name": "default", "attachments": {{
+                "mask": {{"mask": {{"type": "clipping", "end": "face", "vertexCount": {},
+                                     "vertices": [{}]}}}},
+                "face": {{"face": {{"path": "quarters", "width": 64, "height": 64}}}},
+                "after": {{"dot": {{"path": "green", "x": 30, "y": 30, "width": 4, "height": 4}}}}}}}}]}})",
+                                           std::count(test.polygon, test.polygon + std::strlen(test.polygon), ',') / 2 + 1,
+                                           test.polygon));
+        ASSERT_TRUE(node);
+        const Frame frame = show(*node);
+        EXPECT_EQ(quarters(frame), test.expected);
+        EXPECT_EQ(frame.at(130, 130), Color4B::GREEN);
+    }
+}
+
+TEST_F(DrawingTest, SequencesShowTheFrameTheirKeysAskFor) {
+    const std::string atlas = std::string(kAtlas) + "\nframe1\n  xy: 0, 0\n  size: 32, 32\n"
+                                                    "frame2\n  xy: 32, 0\n  size: 32, 32\n"
+                                                    "frame3\n  xy: 0, 32\n  size: 32, 32\n";
+    const auto node = load(R"({"skeleton": {"spine": "4.1.00"}, "bones": [{"name": "root"}],
+        "slots": [{"name": "face", "bone": "root", "attachment": "frame"}],
+        "skins": [{"name": "default", "attachments": {"face": {"frame": {"width": 32, "height": 32,
+            "sequence": {"count": 3, "digits": 1, "setup": 1}}}}}],
+        "animations": {"flicker": {"attachments": {"default": {"face": {"frame": {"sequence": [
+            {"mode": "loop", "delay": 0.5}, {"time": 2, "mode": "loop", "delay": 0.5}]}}}}}}})",
+                           atlas.substr(0, atlas.find("quarters")) + atlas.substr(atlas.find("frame1")));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(show(*node).at(100, 100), Color4B::GREEN);
+    node->setAnimation(0, "flicker", true);
+    for (const auto& [time, color] : {std::pair{0.25f, Color4B::RED}, {0.75f, Color4B::GREEN}, {1.25f, Color4B::BLUE}}) {
+        node->updateTo(time);
+        EXPECT_EQ(show(*node).at(100, 100), color) << "at " << time;
+    }
+}
+
+TEST_F(DrawingTest, TheNewerAtlasLayoutGivesTheSameRegions) {
+    const auto node = load(oneSlot(R"("path": "quarters", "width": 64, "height": 64)"), R"(page.png
+	size: 64, 64
+	filter: Linear, Linear
+quarters
+	bounds: 0, 0, 64, 64
+trim
+	bounds: 32, 0, 32, 32
+	offsets: 32, 32, 64, 64
+)");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(quarters(show(*node)), kUpright);
+}
+
+TEST_F(DrawingTest, TheSkeletonIsBoundedByWhatItDraws) {
+    const auto node = load(oneSlot(fill(R"({}, {}, "path": "quarters")", kSquareMesh, kSquareVertices)));
+    ASSERT_TRUE(node);
+    node->setPosition(100, 100);
+    EXPECT_EQ(node->getBoundingBox(), Rect(68, 68, 64, 64));
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,264 @@
+// Setup poses: bone inheritance, weighted and deformed meshes, and the constraints, against numbers worked by hand.
+
+
+#include "tests/skeletons/spine/SpineTest.h"
+
+namespace engine::test {
+namespace {
+
+using spine::WorldTransform;
+
+constexpr float kNear = 2e-3f;
+
+void expectWorld(const WorldTransform& world, const WorldTransform& expected, float tolerance = kNear) {
+    EXPECT_NEAR(world.a, expected.a, tolerance);
+    EXPECT_NEAR(world.b, expected.b, tolerance);
+    EXPECT_NEAR(world.c, expected.c, tolerance);
+    EXPECT_NEAR(world.d, expected.d, tolerance);
+    EXPECT_NEAR(world.x, expected.x, tolerance);
+    EXPECT_NEAR(world.y, expected.y, tolerance);
+}
+
+using PoseTest = SpineTest;
+
+TEST_F(PoseTest, EachTransformModeTakesItsShareOfTheParent) {
+    struct Case {
+        const char* parent;
+        const char* mode;
+        WorldTransform expected;
+    };
+    // The parent turns a quarter and doubles, or turns a quarter and mirrors its x axis.
+    constexpr const char* kDoubled = R"("rotation": 90, "scaleX": 2, "scaleY": 2)";
+    constexpr const char* kMirrored = R"("rotation": 90, "scaleX": -1)";
+    const Case cases[] = {
+        {kDoubled, "normal", {0, -2, 2, 0, 0, 20}},
+        {kDoubled, "onlyTranslation", {1, 0, 0, 1, 0, 20}},
+        {kDoubled, "noRotationOrReflection", {2, 0, 0, 2, 0, 20}},
+        {kDoubled, "noScale", {0, -1, 1, 0, 0, 20}},
+        {kDoubled, "noScaleOrReflection", {0, -1, 1, 0, 0, 20}},
+        {kMirrored, "noScale", {0, -1, -1, 0, 0, -10}},
+        {kMirrored, "noScaleOrReflection", {0, 1, -1, 0, 0, -10}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(fill("{} under {}", test.mode, test.parent));
+        const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}},
+            "bones": [{{"name": "root", {}}}, {{"name": "child", "parent": "root", "x": 10, "transform": "{}"}}]}})",
+                                           test.parent, test.mode));
+        ASSERT_TRUE(node);
+        expectWorld(world(*node, "child"), test.expected);
+    }
+}
+
+TEST_F(PoseTest, OlderFilesSayWhatIsInheritedWithFlags) {
+    const auto node = load(R"({"skeleton": {"spine": "3.4.02"}, "bones": [
+        {"name": "root", "rotation": 90, "scaleX": 2, "scaleY": 2},
+        {"name": "still", "parent": "root", "x": 10, "inheritRotation": false},
+        {"name": "small", "parent": "root", "x": 10, "inheritScale": false}]})");
+    ASSERT_TRUE(node);
+    expectWorld(world(*node, "still"), {2, 0, 0, 2, 0, 20});
+    expectWorld(world(*node, "small"), {0, -1, 1, 0, 0, 20});
+}
+
+TEST_F(PoseTest, ShearTurnsEachAxisOnItsOwn) {
+    const auto node = load(R"({"bones": [{"name": "root", "shearX": 90, "shearY": -90, "scaleY": 2}]})");
+    ASSERT_TRUE(node);
+    expectWorld(world(*node, "root"), {0, 2, 1, 0, 0, 0});
+}
+
+TEST_F(PoseTest, WeightedVerticesBlendTheirBonesAndDeformPerInfluence) {
+    // Bone 1 stands at (100, 50), bone 2 turned a quarter at (200, 50); the first vertex is weighted 3:1.
+    constexpr const char* kRig = R"({"skeleton": {"spine": "3.8.99"},
+        "bones": [{"name": "root"}, {"name": "a", "parent": "root", "x": 100, "y": 50},
+                  {"name": "b", "parent": "root", "x": 200, "y": 50, "rotation": 90}],
+        "slots": [{"name": "skin", "bone": "root", "attachment": "mesh"}],
+        "skins": [{"name": "default", "attachments": {"skin": {"mesh": {"type": "mesh", "path": "quarters",
+            "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2], "hull": 3,
+            "vertices": [2, 1, 10, 5, 0.75, 2, -20, 5, 0.25, 1, 1, 0, 0, 1, 1, 2, 0, 0, 1]}}}}],
+        "animations": {"bend": {"deform": {"default": {"skin": {"mesh": [
+            {"time": 0, "vertices": [2, 0, 0, -4]}, {"time": 1}]}}}}}})";
+    const auto node = load(kRig);
+    ASSERT_TRUE(node);
+    const spine::Skeleton& skeleton = node->skeleton();
+    const spine::Attachment& mesh = *skeleton.pose().slots[0].attachment;
+    std::vector<float> vertices(6);
+    skeleton.worldVertices(0, mesh, vertices);
+    EXPECT_NEAR(vertices[0], 131.25f, kNear);
+    EXPECT_NEAR(vertices[1], 48.75f, kNear);
+    EXPECT_NEAR(vertices[2], 100, kNear);
+    EXPECT_NEAR(vertices[5], 50, kNear);
+
+    node->setAnimation(0, "bend", false);
+    node->update(0);
+    skeleton.worldVertices(0, mesh, vertices);
+    EXPECT_NEAR(vertices[0], 133.75f, kNear);
+    EXPECT_NEAR(vertices[1], 48.75f, kNear);
+    node->update(0.5f);
+    skeleton.worldVertices(0, mesh, vertices);
+    EXPECT_NEAR(vertices[0], 132.5f, kNear);
+}
+
+TEST_F(PoseTest, TwoBoneIkBendsByTheLawOfCosines) {
+    struct Case {
+        const char* settings;
+        float parent;
+        float child;
+    };
+    const Case cases[] = {
+        {R"("mix": 1)", -9.826f, 84.261f},
+        {R"("bendPositive": false)", 62.956f, -84.261f},
+        {R"("mix": 0.5)", -4.913f, 42.130f},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.settings);
+        const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}},
+            "bones": [{{"name": "root"}}, {{"name": "upper", "parent": "root", "length": 100}},
+                      {{"name": "lower", "parent": "upper", "x": 100, "length": 80}},
+                      {{"name": "goal", "parent": "root", "x": 120, "y": 60}}],
+            "ik": [{{"name": "reach", "bones": ["upper", "lower"], "target": "goal", {}}}]}})",
+                                           test.settings));
+        ASSERT_TRUE(node);
+        EXPECT_NEAR(angleOf(world(*node, "upper")), test.parent, 0.01f);
+        EXPECT_NEAR(angleOf(world(*node, "lower")), test.parent + test.child, 0.01f);
+    }
+}
+
+TEST_F(PoseTest, IkReachesTheTargetSoftlyOrByStretching) {
+    struct Case {
+        const char* settings;
+        float goal;
+        float reach;  ///< How far the tip gets from the shoulder.
+        float parentScale;
+    };
+    const Case cases[] = {
+        {R"("softness": 20)", 170, 168.75f, 1},
+        {R"("softness": 20)", 190, 178.75f, 1},
+        {R"("softness": 20)", 230, 180, 1},
+        {R"("stretch": true)", 225, 225, 1.25f},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(fill("{} at {}", test.settings, test.goal));
+        const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}},
+            "bones": [{{"name": "root"}}, {{"name": "upper", "parent": "root", "length": 100}},
+                      {{"name": "lower", "parent": "upper", "x": 100, "length": 80}},
+                      {{"name": "goal", "parent": "root", "x": {}}}],
+            "ik": [{{"name": "reach", "bones": ["upper", "lower"], "target": "goal", {}}}]}})",
+                                           test.goal, test.settings));
+        ASSERT_TRUE(node);
+        const WorldTransform& lower = world(*node, "lower");
+        const Vec2 tip = lower.apply(80, 0);
+        EXPECT_NEAR(tip.length(), test.reach, 0.05f);
+        EXPECT_NEAR(std::hypot(world(*node, "upper").a, world(*node, "upper").c), test.parentScale, kNear);
+    }
+}
+
+TEST_F(PoseTest, OneBoneIkPointsAtTheTargetAndCompresses) {
+    const auto node = load(R"({"skeleton": {"spine": "3.8.99"},
+        "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "length": 50},
+                  {"name": "hand", "parent": "arm", "x": 50}, {"name": "goal", "parent": "root", "y": 25}],
+        "ik": [{"name": "aim", "bones": ["arm"], "target": "goal", "compress": true}]})");
+    ASSERT_TRUE(node);
+    expectWorld(world(*node, "arm"), {0, -1, 0.5f, 0, 0, 0});
+    // The bone below follows what the constraint did.
+    EXPECT_NEAR(world(*node, "hand").y, 25, kNear);
+}
+
+TEST_F(PoseTest, TransformConstraintMovesTowardTheTargetByEachMix) {
+    const auto node = load(R"({"skeleton": {"spine": "3.8.99"},
+        "bones": [{"name": "root"}, {"name": "follower", "parent": "root", "x": 10},
+                  {"name": "leader", "parent": "root", "x": 100, "y": 50, "rotation": 90}],
+        "transform": [{"name": "follow", "bones": ["follower"], "target": "leader", "rotation": 10, "x": 5,
+                       "rotateMix": 0.5, "translateMix": 1, "scaleMix": 0, "shearMix": 0}],
+        "animations": {"half": {"transform": {"follow": [{"rotateMix": 0.5, "translateMix": 0.5}]}}}})");
+    ASSERT_TRUE(node);
+    EXPECT_NEAR(angleOf(world(*node, "follower")), 50, 0.01f);
+    EXPECT_NEAR(world(*node, "follower").x, 100, kNear);
+    EXPECT_NEAR(world(*node, "follower").y, 55, kNear);
+    node->setAnimation(0, "half", false);
+    node->update(0);
+    EXPECT_NEAR(world(*node, "follower").x, 55, kNear);
+    EXPECT_NEAR(world(*node, "follower").y, 27.5f, kNear);
+}
+
+TEST_F(PoseTest, LocalAndRelativeTransformConstraints) {
+    struct Case {
+        const char* flags;
+        float x;
+        float rotation;
+    };
+    // The follower stands at x 10 turned 20; the leader at x 30 turned 40.
+    const Case cases[] = {
+        {R"("local": true)", 30, 40},
+        {R"("local": true, "relative": true)", 40, 60},
+        {R"("relative": true)", 40, 60},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.flags);
+        const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}},
+            "bones": [{{"name": "root"}}, {{"name": "follower", "parent": "root", "x": 10, "rotation": 20}},
+                      {{"name": "leader", "parent": "root", "x": 30, "rotation": 40}}],
+            "transform": [{{"name": "follow", "bones": ["follower"], "target": "leader", {},
+                           "scaleMix": 0, "shearMix": 0}}]}})",
+                                           test.flags));
+        ASSERT_TRUE(node);
+        EXPECT_NEAR(world(*node, "follower").x, test.x, kNear);
+        EXPECT_NEAR(angleOf(world(*node, "follower")), test.rotation, 0.01f);
+    }
+}
+
+TEST_F(PoseTest, PathConstraintPlacesBonesAlongThePath) {
+    struct Case {
+        float position;
+        Vec2 first;
+        Vec2 second;
+    };
+    const Case cases[] = {{0.1f, {30, 0}, {130, 0}}, {1.2f, {360, 0}, {460, 0}}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.position);
+        const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}},
+            "bones": [{{"name": "root"}}, {{"name": "one", "parent": "root", "length": 100, "rotation": 45}},
+                      {{"name": "two", "parent": "one", "x": 100, "length": 100}}],
+            "slots": [{{"name": "rail", "bone": "root", "attachment": "rail"}}],
+            "path": [{{"name": "ride", "bones": ["one", "two"], "target": "rail", "position": {}}}],
+            "skins": [{{"name": "default", "attachments": {{"rail": {{"rail": {{"type": "path", "vertexCount": 6,
+                "lengths": [300, 0], "vertices": [-100, 0, 0, 0, 100, 0, 200, 0, 300, 0, 400, 0]}}}}}}}}]}})",
+                                           test.position));
+        ASSERT_TRUE(node);
+        EXPECT_NEAR(world(*node, "one").x, test.first.x, 0.05f);
+        EXPECT_NEAR(world(*node, "one").y, test.first.y, 0.05f);
+        EXPECT_NEAR(world(*node, "two").x, test.second.x, 0.05f);
+        EXPECT_NEAR(world(*node, "two").y, test.second.y, 0.05f);
+        EXPECT_NEAR(angleOf(world(*node, "one")), 0, 0.01f);
+        EXPECT_NEAR(angleOf(world(*node, "two")), 0, 0.01f);
+    }
+}
+
+TEST_F(PoseTest, ChainScaleStretchesEachBoneToTheNext) {
+    const auto node = load(R"({"skeleton": {"spine": "3.8.99"},
+        "bones": [{"name": "root"}, {"name": "one", "parent": "root", "length": 50},
+                  {"name": "two", "parent": "one", "x": 50, "length": 50}],
+        "slots": [{"name": "rail", "bone": "root", "attachment": "rail"}],
+        "path": [{"name": "ride", "bones": ["one", "two"], "target": "rail", "rotateMode": "chainScale",
+                  "spacingMode": "fixed", "spacing": 100, "positionMode": "fixed"}],
+        "skins": [{"name": "default", "attachments": {"rail": {"rail": {"type": "path", "vertexCount": 6,
+            "vertices": [0, -100, 0, 0, 0, 100, 0, 200, 0, 300, 0, 400]}}}}]})");
+    ASSERT_TRUE(node);
+    EXPECT_NEAR(angleOf(world(*node, "one")), 90, 0.01f);
+    EXPECT_NEAR(std::hypot(world(*node, "one").a, world(*node, "one").c), 2, kNear);
+    EXPECT_NEAR(world(*node, "two").y, 100, 0.05f);
+}
+
+TEST_F(PoseTest, SkinBonesAndConstraintsActOnlyWithTheirSkin) {
+    const auto node = load(R"({"skeleton": {"spine": "3.8.99"},
+        "bones": [{"name": "root"}, {"name": "hat", "parent": "root", "x": 5, "skin": true},
+                  {"name": "goal", "parent": "root", "y": 10}],
+        "ik": [{"name": "aim", "bones": ["hat"], "target": "goal", "skin": true}],
+        "skins": [{"name": "default"}, {"name": "dressed", "bones": ["hat"], "ik": ["aim"]}]})");
+    ASSERT_TRUE(node);
+    EXPECT_FALSE(node->skeleton().bones()[1].active);
+    ASSERT_TRUE(node->setSkin("dressed"));
+    EXPECT_TRUE(node->skeleton().bones()[1].active);
+    EXPECT_NEAR(angleOf(world(*node, "hat")), 180 - 63.435f, 0.01f);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,97 @@
+// Files of the older and newer versions, what is left out and said so, and damaged files.
+
+
+#include "engine/foundation/Log.h"
+#include "tests/skeletons/spine/SpineTest.h"
+
+namespace engine::test {
+namespace {
+
+/// Keeps the lines logged while it lives.
+struct LogLines {
+    LogLines()
+        : previous(setLogSink([this](std::string_view line) { lines.emplace_back(line.substr(0, line.find_last_not_of('\n') + 1)); })) {}
+    ~LogLines() { setLogSink(std::move(previous)); }
+
+    std::vector<std::string> lines;
+    LogSink previous;
+};
+
+using ReadingTest = SpineTest;
+
+TEST_F(ReadingTest, OlderFilesUseTheOlderNames) {
+    // 2.1 wrote skins as objects, weighted meshes as skinnedmesh, and ffd and draworder in lower case.
+    const auto node = load(R"({"skeleton": {"spine": "2.1.27"},
+        "bones": [{"name": "root"}, {"name": "tip", "parent": "root", "x": 10}],
+        "slots": [{"name": "a", "bone": "root", "attachment": "skin"}, {"name": "b", "bone": "root", "additive": true}],
+        "skins": {"default": {"a": {"skin": {"type": "skinnedmesh", "path": "red", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2],
+            "vertices": [1, 0, 0, 0, 1, 1, 1, 0, 0, 1, 1, 0, 0, 5, 1]}}}},
+        "animations": {"move": {"ffd": {"default": {"a": {"skin": [{"vertices": [3, 0]}]}}},
+                                "draworder": [{"offsets": [{"slot": "a", "offset": 1}]}]}}})");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->skeleton().data().slots[1].blend, spine::BlendMode::Additive);
+    node->setAnimation(0, "move", false);
+    node->update(0);
+    std::vector<float> vertices(6);
+    node->skeleton().worldVertices(0, *node->skeleton().pose().slots[0].attachment, vertices);
+    EXPECT_EQ(vertices[0], 3);
+    EXPECT_EQ(vertices[2], 10);
+    EXPECT_EQ(node->skeleton().drawOrder(), (std::vector{1, 0}));
+}
+
+TEST_F(ReadingTest, WhatIsLeftOutIsNamedOnceWithTheFile) {
+    const LogLines log;
+    const auto node = load(R"({"skeleton": {"spine": "4.2.22"}, "bones": [{"name": "root"}],
+        "slots": [{"name": "a", "bone": "root"}],
+        "physics": [{"name": "sway", "bone": "root"}],
+        "skins": [{"name": "default", "attachments": {"a": {"x": {"type": "hologram"}, "y": {"type": "hologram"}}}}],
+        "animations": {"spin": {"bones": {"root": {"twirl": [{}]}}, "slots": {"a": {"glow": [{}]}}}}})");
+    ASSERT_TRUE(node);
+    const std::string file = bundlePath() / "rig.json";
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "Skeleton " + file + ": physics constraints are not supported and were left out",
+                             "Skeleton " + file + ": attachments of type 'hologram' are not supported and were left out",
+                             "Skeleton " + file + ": bone timelines 'twirl' are not supported and were left out",
+                             "Skeleton " + file + ": slot timelines 'glow' are not supported and were left out"}));
+}
+
+TEST_F(ReadingTest, DamagedFilesAreRefusedWithTheReason) {
+    struct Case {
+        const char* damage;
+        const char* attachment;
+        const char* animations = "{}";
+    };
+    constexpr const char* kTriangle = R"("type": "mesh", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2])";
+    const Case cases[] = {
+        {"a mesh triangle names a missing vertex",
+         R"("type": "mesh", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 3], "vertices": [0, 0, 1, 0, 0, 1])"},
+        {"a vertex names a missing bone",
+         R"("type": "mesh", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2],
+            "vertices": [1, 7, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1])"},
+        {"a weighted vertex is damaged",
+         R"("type": "mesh", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2],
+            "vertices": [1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 99, 0, 0])"},
+        {"a linked mesh has no mesh 'gone'", R"("type": "linkedmesh", "parent": "gone")"},
+        {"a deformation has too many vertices",
+         R"("type": "mesh", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2], "vertices": [0, 0, 1, 0, 0, 1])",
+         R"({"d": {"deform": {"default": {"a": {"x": [{"offset": 2, "vertices": [1, 1, 1, 1, 1]}]}}}}})"},
+        {"the keys of a timeline are out of order", kTriangle,
+         R"({"d": {"bones": {"root": {"rotate": [{"time": 1}, {"time": 0.5}]}}}})"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.damage);
+        const LogLines log;
+        std::string attachment = test.attachment;
+        if (attachment == kTriangle) attachment += R"(, "vertices": [0, 0, 1, 0, 0, 1])";
+        EXPECT_FALSE(load(fill(R"({{"skeleton": {{"spine": "3.8.99"}}, "bones": [{{"name": "root"}}],
+            "slots": [{{"name": "a", "bone": "root", "attachment": "x"}}],
+            "skins": [{{"name": "default", "attachments": {{"a": {{"x": {{{}, "path": "red"}}}}}}}}],
+            "animations": {}}})",
+                                      attachment, test.animations)));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(log.lines[0].ends_with(test.damage)) << log.lines[0];
+    }
+}
+
+}  // namespace
+}  // namespace engine::test
