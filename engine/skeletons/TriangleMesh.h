@@ -19,8 +19,7 @@ public:
     std::vector<std::uint16_t>& indices() { return _indices; }
 
     /// The buffers must stay as they are until the frame is rendered.
-    void draw(Renderer& renderer, const Node& node, const Mat4& transform, Texture2D* texture,
-              const BlendFunc& blend);
+    void draw(Renderer& renderer, const Node& node, const Mat4& transform, Texture2D* texture, const BlendFunc& blend);
 
 private:
     std::vector<TexturedVertex> _vertices;

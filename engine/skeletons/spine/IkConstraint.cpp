@@ -15,8 +15,7 @@ float blendRotation(float from, float to, float mix) {
     return from + wrapDegrees(to - from) * mix;
 }
 
-void solveOne(Skeleton& skeleton, int index, Vec2 target, const IkConstraintData& data,
-              const SkeletonPose::Ik& pose) {
+void solveOne(Skeleton& skeleton, int index, Vec2 target, const IkConstraintData& data, const SkeletonPose::Ik& pose) {
     BoneLocal& local = skeleton.bone(index).applied;
     const Vec2 t = skeleton.parentWorld(index).inverseApply(target.x, target.y);
     const float dx = t.x - local.x;

@@ -35,8 +35,7 @@ float angleOf(Vec2 v) {
 /// The world path as curves of four control points, with the length each ends at.
 class WorldPath {
 public:
-    WorldPath(std::span<const float> vertices, const Attachment& path, std::vector<float>& scratch)
-        : _path(path) {
+    WorldPath(std::span<const float> vertices, const Attachment& path, std::vector<float>& scratch) : _path(path) {
         const int count = static_cast<int>(vertices.size() / 2);
         const int knots = count / 3;
         _curveCount = path.closed ? knots : knots - 1;
@@ -75,8 +74,8 @@ public:
         } else if (distance > length) {
             return {_last + _lastDirection * (distance - length), angleOf(_lastDirection)};
         }
-        const int curve = std::min(static_cast<int>(std::ranges::lower_bound(_ends, _ends + _curveCount, distance) - _ends),
-                                   _curveCount - 1);
+        const int curve = std::min(
+            static_cast<int>(std::ranges::lower_bound(_ends, _ends + _curveCount, distance) - _ends), _curveCount - 1);
         const float start = curve > 0 ? _ends[curve - 1] : 0;
         const float share = _ends[curve] > start ? (distance - start) / (_ends[curve] - start) : 0;
         const Vec2* p = _points + 4 * curve;
@@ -131,16 +130,6 @@ private:
     float* _ends = nullptr;
     Vec2 _first, _firstDirection, _last, _lastDirection;
 };
-
-void rotateColumns(WorldTransform& m, float degrees) {
-    const float c = cosDeg(degrees);
-    const float s = sinDeg(degrees);
-    const WorldTransform was = m;
-    m.a = c * was.a - s * was.c;
-    m.c = s * was.a + c * was.c;
-    m.b = c * was.b - s * was.d;
-    m.d = s * was.b + c * was.d;
-}
 
 }  // namespace
 
@@ -200,7 +189,7 @@ void applyPathConstraint(Skeleton& skeleton, const PathConstraintData& data, con
                 }
             }
         }
-        rotateColumns(m, wrapDegrees(angle - atan2Deg(m.c, m.a) + data.offsetRotation) * pose.mixRotate);
+        m.rotate(wrapDegrees(angle - atan2Deg(m.c, m.a) + data.offsetRotation) * pose.mixRotate);
         if (chain && data.offsetRotation == 0) {
             const float length = skeleton.data().bones[index].length;
             tip = m.apply(length, 0);

@@ -40,6 +40,16 @@ Vec2 WorldTransform::inverseApply(float wx, float wy) const {
     return {(d * dx - b * dy) / det, (a * dy - c * dx) / det};
 }
 
+void WorldTransform::rotate(float degrees) {
+    const float cosine = cosDeg(degrees);
+    const float sine = sinDeg(degrees);
+    const WorldTransform was = *this;
+    a = cosine * was.a - sine * was.c;
+    c = sine * was.a + cosine * was.c;
+    b = cosine * was.b - sine * was.d;
+    d = sine * was.b + cosine * was.d;
+}
+
 void SkeletonPose::mixFrom(const SkeletonPose& from, float share) {
     for (std::size_t i = 0; i < bones.size(); ++i) {
         BoneLocal& to = bones[i];

@@ -20,6 +20,8 @@ struct WorldTransform {
     /// Into this transform's space from the one it maps to.
     engine::Vec2 inverseApply(float wx, float wy) const;
     float determinant() const { return a * d - b * c; }
+    /// Turns both axes counter-clockwise.
+    void rotate(float degrees);
 };
 
 /// What animations change: the local values of bones, slots and constraints, and the drawing order.

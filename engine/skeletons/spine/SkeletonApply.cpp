@@ -149,9 +149,9 @@ void Skeleton::applyTimeline(const Timeline& timeline, float time) {
             const int key = timeline.keyAt(time);
             if (key < 0 || !slot.attachment || slot.attachment->deformedAs() != timeline.attachment) return;
             const float* values = &timeline.values[static_cast<std::size_t>(key) * 3];
-            slot.sequenceFrame = sequenceFrame(static_cast<int>(values[0]), static_cast<int>(values[1]), values[2],
-                                               time - timeline.times[key],
-                                               static_cast<int>(slot.attachment->images.size()));
+            slot.sequenceFrame =
+                sequenceFrame(static_cast<int>(values[0]), static_cast<int>(values[1]), values[2],
+                              time - timeline.times[key], static_cast<int>(slot.attachment->images.size()));
             return;
         }
         default: break;
@@ -198,9 +198,7 @@ void Skeleton::applyTimeline(const Timeline& timeline, float time) {
             _pose.slots[target].dark = {value[3], value[4], value[5], 1};
             break;
         }
-        case TimelineKind::Ik:
-            _pose.ik[target] = {value[0], value[1], value[2] > 0, value[3] > 0, value[4] > 0};
-            break;
+        case TimelineKind::Ik: _pose.ik[target] = {value[0], value[1], value[2] > 0, value[3] > 0, value[4] > 0}; break;
         case TimelineKind::Transform: std::copy_n(value.begin(), 6, _pose.transforms[target].begin()); break;
         case TimelineKind::PathPosition: _pose.paths[target].position = value[0]; break;
         case TimelineKind::PathSpacing: _pose.paths[target].spacing = value[0]; break;

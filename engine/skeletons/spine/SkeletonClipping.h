@@ -24,8 +24,8 @@ public:
         std::vector<float> uvs;
         std::vector<std::uint16_t> indices;
     };
-    void clip(std::span<const float> positions, std::span<const float> uvs,
-              std::span<const std::uint16_t> triangles, Output& out);
+    void clip(std::span<const float> positions, std::span<const float> uvs, std::span<const std::uint16_t> triangles,
+              Output& out);
 
 private:
     void triangulate();

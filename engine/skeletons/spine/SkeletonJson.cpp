@@ -149,8 +149,8 @@ public:
         readSkins(_root["skins"]);
         linkMeshes();
         for (const auto& [name, event] : _root["events"].members()) {
-            _data->events.push_back({std::string(name), event["int"].asInt(), event["float"].asFloat(),
-                                     event["string"].asString()});
+            _data->events.push_back(
+                {std::string(name), event["int"].asInt(), event["float"].asFloat(), event["string"].asString()});
         }
         for (const auto& [name, animation] : _root["animations"].members())
             readAnimation(name, animation);
@@ -160,8 +160,8 @@ public:
 private:
     /// One line for each kind of thing that is left out, naming the file.
     void refuse(const std::string& what) {
-        if (_refused.insert(what).second) log("Skeleton %s: %s are not supported and were left out", _file.c_str(),
-                                              what.c_str());
+        if (_refused.insert(what).second)
+            log("Skeleton %s: %s are not supported and were left out", _file.c_str(), what.c_str());
     }
 
     // Setup pose.
@@ -172,8 +172,8 @@ private:
         bone.name = json["name"].asString();
         bone.parent = parent;
         bone.length = json["length"].asFloat() * _scale;
-        bone.setup = {json["x"].asFloat() * _scale,   json["y"].asFloat() * _scale, json["rotation"].asFloat(),
-                      json["scaleX"].asFloat(1),      json["scaleY"].asFloat(1),    json["shearX"].asFloat(),
+        bone.setup = {json["x"].asFloat() * _scale, json["y"].asFloat() * _scale, json["rotation"].asFloat(),
+                      json["scaleX"].asFloat(1),    json["scaleY"].asFloat(1),    json["shearX"].asFloat(),
                       json["shearY"].asFloat()};
         bone.skinRequired = json["skin"].asBool();
         if (json.has("inherit")) {
@@ -230,9 +230,8 @@ private:
         if (_version.atLeast(4, 0)) {
             const float x = json["mixX"].asFloat(1);
             const float scaleX = json["mixScaleX"].asFloat(1);
-            return {json["mixRotate"].asFloat(1), x,
-                    json["mixY"].asFloat(x),      scaleX,
-                    json["mixScaleY"].asFloat(scaleX), json["mixShearY"].asFloat(1)};
+            return {json["mixRotate"].asFloat(1), x, json["mixY"].asFloat(x), scaleX, json["mixScaleY"].asFloat(scaleX),
+                    json["mixShearY"].asFloat(1)};
         }
         const float translate = json["translateMix"].asFloat(1);
         const float scale = json["scaleMix"].asFloat(1);
@@ -348,8 +347,8 @@ private:
             attachment.color = readColor(json, "color");
             readSequence(attachment, json);
             const bool followsDeform = json["deform"].asBool(json["ffd"].asBool(json["timelines"].asBool(true)));
-            _links.push_back({skinIndex, slot, key, json["skin"].asString("default"), json["parent"].asString(),
-                              path, followsDeform});
+            _links.push_back({skinIndex, slot, key, json["skin"].asString("default"), json["parent"].asString(), path,
+                              followsDeform});
         } else if (type == "boundingbox") {
             attachment.type = AttachmentType::BoundingBox;
             readVertices(attachment.vertices, json, json["vertexCount"].asInt(-1));
@@ -595,7 +594,10 @@ private:
                     out[i].kind = Curve::Kind::Stepped;
                 continue;
             }
-            const auto value = [&](std::size_t key, int i) { return timeline.deforms.empty() ? timeline.values[key * timeline.stride + i] : static_cast<float>(key - k); };
+            const auto value = [&](std::size_t key, int i) {
+                return timeline.deforms.empty() ? timeline.values[key * timeline.stride + i]
+                                                : static_cast<float>(key - k);
+            };
             if (_version.atLeast(4, 0) && curve.isArray()) {
                 // Absolute handles for each value in turn.
                 if (curve.size() < static_cast<std::size_t>(curved) * 4) continue;
@@ -860,10 +862,10 @@ private:
             const std::string name = key["name"].asString();
             const EventData* usual = findNamed(_data->events, name);
             if (!usual) throw Damaged("no event is named '" + name + "'");
-            _animation->events.push_back({keyTime(key),
-                                          {name, key["int"].asInt(usual->intValue),
-                                           key["float"].asFloat(usual->floatValue),
-                                           key["string"].asString(usual->stringValue)}});
+            _animation->events.push_back(
+                {keyTime(key),
+                 {name, key["int"].asInt(usual->intValue), key["float"].asFloat(usual->floatValue),
+                  key["string"].asString(usual->stringValue)}});
         }
         std::ranges::stable_sort(_animation->events, {}, &EventKey::time);
     }

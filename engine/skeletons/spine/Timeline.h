@@ -50,15 +50,15 @@ enum class TimelineKind : std::uint8_t {
 /// The keys of one animated property of one bone, slot or constraint.
 struct Timeline {
     TimelineKind kind = TimelineKind::Rotate;
-    int target = 0;   ///< Bone, slot or constraint.
-    int stride = 1;   ///< Values in each key.
-    int curved = 1;   ///< Of those, how many move along curves; the rest step.
+    int target = 0;  ///< Bone, slot or constraint.
+    int stride = 1;  ///< Values in each key.
+    int curved = 1;  ///< Of those, how many move along curves; the rest step.
     std::vector<float> times;
-    std::vector<float> values;  ///< `stride` for each key.
-    std::vector<Curve> curves;  ///< `curved` for each key but the last.
-    std::vector<std::string> names;            ///< Attachment: for each key; empty for none.
-    std::vector<std::vector<float>> deforms;   ///< Deform: for each key. Its curves run from 0 to 1.
-    const Attachment* attachment = nullptr;    ///< Deform and sequence: whose.
+    std::vector<float> values;                ///< `stride` for each key.
+    std::vector<Curve> curves;                ///< `curved` for each key but the last.
+    std::vector<std::string> names;           ///< Attachment: for each key; empty for none.
+    std::vector<std::vector<float>> deforms;  ///< Deform: for each key. Its curves run from 0 to 1.
+    const Attachment* attachment = nullptr;   ///< Deform and sequence: whose.
 
     /// The key in force, or -1 before the first.
     int keyAt(float time) const;

@@ -8,16 +8,6 @@ namespace {
 
 enum Mix { kRotate, kX, kY, kScaleX, kScaleY, kShearY };
 
-void rotateColumns(WorldTransform& m, float degrees) {
-    const float c = cosDeg(degrees);
-    const float s = sinDeg(degrees);
-    const WorldTransform was = m;
-    m.a = c * was.a - s * was.c;
-    m.c = s * was.a + c * was.c;
-    m.b = c * was.b - s * was.d;
-    m.d = s * was.b + c * was.d;
-}
-
 void scaleColumns(WorldTransform& m, float x, float y) {
     m.a *= x;
     m.c *= x;
@@ -39,7 +29,7 @@ void turnYAxisTo(WorldTransform& m, float degrees) {
 void worldAbsolute(WorldTransform& m, const WorldTransform& t, const TransformConstraintData& data,
                    const TransformMixes& mix, float offsetRotation, float offsetShearY) {
     if (mix[kRotate] != 0) {
-        rotateColumns(m, wrapDegrees(atan2Deg(t.c, t.a) - atan2Deg(m.c, m.a) + offsetRotation) * mix[kRotate]);
+        m.rotate(wrapDegrees(atan2Deg(t.c, t.a) - atan2Deg(m.c, m.a) + offsetRotation) * mix[kRotate]);
     }
     if (mix[kX] != 0 || mix[kY] != 0) {
         const engine::Vec2 q = t.apply(data.offsetX, data.offsetY);
@@ -61,7 +51,7 @@ void worldAbsolute(WorldTransform& m, const WorldTransform& t, const TransformCo
 
 void worldRelative(WorldTransform& m, const WorldTransform& t, const TransformConstraintData& data,
                    const TransformMixes& mix, float offsetRotation, float offsetShearY) {
-    if (mix[kRotate] != 0) rotateColumns(m, wrapDegrees(atan2Deg(t.c, t.a) + offsetRotation) * mix[kRotate]);
+    if (mix[kRotate] != 0) m.rotate(wrapDegrees(atan2Deg(t.c, t.a) + offsetRotation) * mix[kRotate]);
     if (mix[kX] != 0 || mix[kY] != 0) {
         const engine::Vec2 q = t.apply(data.offsetX, data.offsetY);
         m.x += q.x * mix[kX];

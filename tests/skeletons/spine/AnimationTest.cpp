@@ -1,7 +1,6 @@
 // Keys and curves of each version, the timelines of bones, slots and constraints, and what replacing an animation
 // gives back to the setup pose.
 
-
 #include "engine/skeletons/spine/SpineMath.h"
 #include "tests/skeletons/spine/SpineTest.h"
 
@@ -17,7 +16,7 @@ std::string rig(std::string_view version, std::string_view animations, std::stri
         "skins": {{"default": {{"hand": {{"red": {{"width": 32, "height": 32}},
                                          "green": {{"width": 32, "height": 32}}}}}}}}{},
         "animations": {}}})",
-                       version, extra, animations);
+                version, extra, animations);
 }
 
 TEST_F(AnimationTest, EachVersionWritesTheSameEase) {
@@ -33,8 +32,8 @@ TEST_F(AnimationTest, EachVersionWritesTheSameEase) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.version);
-        const auto node = load(rig(test.version, fill(R"({{"ease": {{"bones": {{"arm": {{"translate": {}}}}}}}}})",
-                                                             test.keys)));
+        const auto node =
+            load(rig(test.version, fill(R"({{"ease": {{"bones": {{"arm": {{"translate": {}}}}}}}}})", test.keys)));
         ASSERT_TRUE(node);
         node->setAnimation(0, "ease", false);
         for (const auto& [time, x] : {std::pair{0.25f, 18.24f}, {0.5f, 50.0f}, {1.0f, 100.0f}}) {
@@ -58,10 +57,9 @@ TEST_F(AnimationTest, RotationTurnsTheShortWayUntilItsKeysSayOtherwise) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(fill("{} to {}", test.version, test.second));
-        const auto node = load(rig(test.version,
-                                   fill(R"({{"turn": {{"bones": {{"arm": {{"rotate": [
+        const auto node = load(rig(test.version, fill(R"({{"turn": {{"bones": {{"arm": {{"rotate": [
                                        {{"{0}": -32}}, {{"time": 1, "{0}": {1}}}]}}}}}}}})",
-                                               test.field, test.second)));
+                                                      test.field, test.second)));
         ASSERT_TRUE(node);
         node->setAnimation(0, "turn", false);
         node->updateTo(0.5f);
@@ -92,7 +90,8 @@ TEST_F(AnimationTest, ReplacedKeysGoBackToTheSetupPose) {
                   "slots": {"hand": {"attachment": [{"name": "green"}], "color": [{"color": "ff0000ff"}]}},
                   "ik": {"aim": [{"mix": 0}]}},
         "shoot": {"bones": {"arm": {"rotate": [{"time": 0, "angle": -10}, {"time": 1, "angle": -10}]}}}})";
-    const auto node = load(rig("3.8.99", kAnimations, R"(, "ik": [{"name": "aim", "bones": ["arm"], "target": "root", "mix": 0.5}])"));
+    const auto node = load(
+        rig("3.8.99", kAnimations, R"(, "ik": [{"name": "aim", "bones": ["arm"], "target": "root", "mix": 0.5}])"));
     ASSERT_TRUE(node);
     const spine::SkeletonPose& pose = node->skeleton().pose();
     for (const bool ended : {false, true}) {
@@ -151,7 +150,7 @@ TEST_F(AnimationTest, ConstraintTimelinesMoveTheirMixes) {
         "ik": {"aim": [{"mix": 0.2, "softness": 3, "bendPositive": false}, {"time": 1, "mix": 0.6}]},
         "path": {"ride": {"position": [{}, {"time": 1, "position": 0.5}], "spacing": [{"spacing": 4}],
                           "mix": [{"rotateMix": 0.5, "translateMix": 0.25}]}}}})",
-                           R"(, "ik": [{"name": "aim", "bones": ["arm"], "target": "root"}],
+                               R"(, "ik": [{"name": "aim", "bones": ["arm"], "target": "root"}],
         "path": [{"name": "ride", "bones": ["arm"], "target": "hand"}])"));
     ASSERT_TRUE(node);
     node->setAnimation(0, "soften", false);

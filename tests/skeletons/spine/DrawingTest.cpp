@@ -32,7 +32,7 @@ std::string oneSlot(std::string_view attachment, std::string_view bones = R"({"n
     return fill(R"({{"skeleton": {{"spine": "3.8.99"}}, "bones": [{}],
         "slots": [{{"name": "face", "bone": "root", "attachment": "face"}}],
         "skins": [{{"name": "default", "attachments": {{"face": {{"face": {{{}}}}}}}}}]}})",
-                       bones, attachment);
+                bones, attachment);
 }
 
 /// The colours at the middles of the quarters around (100, 100): top left, top right, bottom left, bottom right.
@@ -55,13 +55,16 @@ TEST_F(DrawingTest, MeshesShowTheirImageTheRightWayUp) {
         {"a weighted mesh",
          fill(R"({}, "path": "quarters", "vertices": [1, 1, -42, 32, 1, 1, 1, 22, 32, 1, 1, 1, 22, -32, 1,
             1, 1, -42, -32, 1])",
-                     kSquareMesh),
+              kSquareMesh),
          kUpright},
-        {"a turned region", R"("path": "turned", "width": 64, "height": 64)",
+        {"a turned region",
+         R"("path": "turned", "width": 64, "height": 64)",
          {Color4B::BLUE, Color4B::RED, Color4B::WHITE, Color4B::GREEN}},
-        {"a mesh of a turned region", fill(R"({}, {}, "path": "turned")", kSquareMesh, kSquareVertices),
+        {"a mesh of a turned region",
+         fill(R"({}, {}, "path": "turned")", kSquareMesh, kSquareVertices),
          {Color4B::BLUE, Color4B::RED, Color4B::WHITE, Color4B::GREEN}},
-        {"a trimmed region", R"("path": "trim", "width": 64, "height": 64)",
+        {"a trimmed region",
+         R"("path": "trim", "width": 64, "height": 64)",
          {Color4B::BLACK, Color4B::GREEN, Color4B::BLACK, Color4B::BLACK}},
         // A mesh that covers only what the packer kept.
         {"a mesh of a trimmed region",
@@ -87,7 +90,7 @@ TEST_F(DrawingTest, LinkedMeshesShareTheShapeAndTheDeformationButNotTheImage) {
             "copy": {{"type": "linkedmesh", "parent": "face", "path": "red"}}}}}}}}],
         "animations": {{"squash": {{"deform": {{"default": {{"face": {{"face": [
             {{"offset": 4, "vertices": [0, 32, 0, 32]}}]}}}}}}}}}}}})",
-                                       kSquareMesh, kSquareVertices));
+                                kSquareMesh, kSquareVertices));
     ASSERT_TRUE(node);
     EXPECT_EQ(quarters(show(*node)), (std::array{Color4B::RED, Color4B::RED, Color4B::RED, Color4B::RED}));
     node->setAnimation(0, "squash", false);
@@ -114,7 +117,7 @@ TEST_F(DrawingTest, SlotsBlendAsTheySay) {
             "slots": [{{"name": "under", "bone": "root", "attachment": "green"}},
                       {{"name": "over", "bone": "root", "attachment": "red", "blend": "{}"}}],
             "skins": [{{"name": "default", "attachments": {{"under": {{"green": {{}}}}, "over": {{"red": {{}}}}}}}}]}})",
-                                           test.blend));
+                                    test.blend));
         ASSERT_TRUE(node);
         EXPECT_TRUE(isNear(show(*node).at(100, 100), test.expected));
     }
@@ -128,14 +131,17 @@ TEST_F(DrawingTest, ClippingShowsOnlyWhatThePolygonCoversUpToItsEndSlot) {
     };
     const Case cases[] = {
         {"a triangle", "-32, -32, 32, -32, -32, 32", {Color4B::BLACK, Color4B::BLACK, Color4B::BLUE, Color4B::BLACK}},
-        {"the same triangle turning the other way", "-32, -32, -32, 32, 32, -32",
+        {"the same triangle turning the other way",
+         "-32, -32, -32, 32, 32, -32",
          {Color4B::BLACK, Color4B::BLACK, Color4B::BLUE, Color4B::BLACK}},
-        {"a concave L", "-32, -32, 32, -32, 32, 0, 0, 0, 0, 32, -32, 32",
+        {"a concave L",
+         "-32, -32, 32, -32, 32, 0, 0, 0, 0, 32, -32, 32",
          {Color4B::RED, Color4B::BLACK, Color4B::BLUE, Color4B::WHITE}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}}, "bones": [{{"name": "root"}}],
+        const auto node =
+            load(fill(R"({{"skeleton": {{"spine": "3.8.99"}}, "bones": [{{"name": "root"}}],
             "slots": [{{"name": "mask", "bone": "root", "attachment": "mask"}},
                       {{"name": "face", "bone": "root", "attachment": "face"}},
                       {{"name": "after", "bone": "root", "attachment": "dot"}}],
@@ -144,8 +150,7 @@ TEST_F(DrawingTest, ClippingShowsOnlyWhatThePolygonCoversUpToItsEndSlot) {
                                      "vertices": [{}]}}}},
                 "face": {{"face": {{"path": "quarters", "width": 64, "height": 64}}}},
                 "after": {{"dot": {{"path": "green", "x": 30, "y": 30, "width": 4, "height": 4}}}}}}}}]}})",
-                                           std::count(test.polygon, test.polygon + std::strlen(test.polygon), ',') / 2 + 1,
-                                           test.polygon));
+                      std::count(test.polygon, test.polygon + std::strlen(test.polygon), ',') / 2 + 1, test.polygon));
         ASSERT_TRUE(node);
         const Frame frame = show(*node);
         EXPECT_EQ(quarters(frame), test.expected);
@@ -154,9 +159,10 @@ TEST_F(DrawingTest, ClippingShowsOnlyWhatThePolygonCoversUpToItsEndSlot) {
 }
 
 TEST_F(DrawingTest, SequencesShowTheFrameTheirKeysAskFor) {
-    const std::string atlas = std::string(kAtlas) + "\nframe1\n  xy: 0, 0\n  size: 32, 32\n"
-                                                    "frame2\n  xy: 32, 0\n  size: 32, 32\n"
-                                                    "frame3\n  xy: 0, 32\n  size: 32, 32\n";
+    const std::string atlas = std::string(kAtlas) +
+                              "\nframe1\n  xy: 0, 0\n  size: 32, 32\n"
+                              "frame2\n  xy: 32, 0\n  size: 32, 32\n"
+                              "frame3\n  xy: 0, 32\n  size: 32, 32\n";
     const auto node = load(R"({"skeleton": {"spine": "4.1.00"}, "bones": [{"name": "root"}],
         "slots": [{"name": "face", "bone": "root", "attachment": "frame"}],
         "skins": [{"name": "default", "attachments": {"face": {"frame": {"width": 32, "height": 32,
@@ -167,7 +173,8 @@ TEST_F(DrawingTest, SequencesShowTheFrameTheirKeysAskFor) {
     ASSERT_TRUE(node);
     EXPECT_EQ(show(*node).at(100, 100), Color4B::GREEN);
     node->setAnimation(0, "flicker", true);
-    for (const auto& [time, color] : {std::pair{0.25f, Color4B::RED}, {0.75f, Color4B::GREEN}, {1.25f, Color4B::BLUE}}) {
+    for (const auto& [time, color] :
+         {std::pair{0.25f, Color4B::RED}, {0.75f, Color4B::GREEN}, {1.25f, Color4B::BLUE}}) {
         node->updateTo(time);
         EXPECT_EQ(show(*node).at(100, 100), color) << "at " << time;
     }

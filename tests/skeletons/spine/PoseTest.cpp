@@ -1,6 +1,5 @@
 // Setup poses: bone inheritance, weighted and deformed meshes, and the constraints, against numbers worked by hand.
 
-
 #include "tests/skeletons/spine/SpineTest.h"
 
 namespace engine::test {
@@ -43,7 +42,7 @@ TEST_F(PoseTest, EachTransformModeTakesItsShareOfTheParent) {
         SCOPED_TRACE(fill("{} under {}", test.mode, test.parent));
         const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}},
             "bones": [{{"name": "root", {}}}, {{"name": "child", "parent": "root", "x": 10, "transform": "{}"}}]}})",
-                                           test.parent, test.mode));
+                                    test.parent, test.mode));
         ASSERT_TRUE(node);
         expectWorld(world(*node, "child"), test.expected);
     }
@@ -115,7 +114,7 @@ TEST_F(PoseTest, TwoBoneIkBendsByTheLawOfCosines) {
                       {{"name": "lower", "parent": "upper", "x": 100, "length": 80}},
                       {{"name": "goal", "parent": "root", "x": 120, "y": 60}}],
             "ik": [{{"name": "reach", "bones": ["upper", "lower"], "target": "goal", {}}}]}})",
-                                           test.settings));
+                                    test.settings));
         ASSERT_TRUE(node);
         EXPECT_NEAR(angleOf(world(*node, "upper")), test.parent, 0.01f);
         EXPECT_NEAR(angleOf(world(*node, "lower")), test.parent + test.child, 0.01f);
@@ -142,7 +141,7 @@ TEST_F(PoseTest, IkReachesTheTargetSoftlyOrByStretching) {
                       {{"name": "lower", "parent": "upper", "x": 100, "length": 80}},
                       {{"name": "goal", "parent": "root", "x": {}}}],
             "ik": [{{"name": "reach", "bones": ["upper", "lower"], "target": "goal", {}}}]}})",
-                                           test.goal, test.settings));
+                                    test.goal, test.settings));
         ASSERT_TRUE(node);
         const WorldTransform& lower = world(*node, "lower");
         const Vec2 tip = lower.apply(80, 0);
@@ -198,7 +197,7 @@ TEST_F(PoseTest, LocalAndRelativeTransformConstraints) {
                       {{"name": "leader", "parent": "root", "x": 30, "rotation": 40}}],
             "transform": [{{"name": "follow", "bones": ["follower"], "target": "leader", {},
                            "scaleMix": 0, "shearMix": 0}}]}})",
-                                           test.flags));
+                                    test.flags));
         ASSERT_TRUE(node);
         EXPECT_NEAR(world(*node, "follower").x, test.x, kNear);
         EXPECT_NEAR(angleOf(world(*node, "follower")), test.rotation, 0.01f);
@@ -221,7 +220,7 @@ TEST_F(PoseTest, PathConstraintPlacesBonesAlongThePath) {
             "path": [{{"name": "ride", "bones": ["one", "two"], "target": "rail", "position": {}}}],
             "skins": [{{"name": "default", "attachments": {{"rail": {{"rail": {{"type": "path", "vertexCount": 6,
                 "lengths": [300, 0], "vertices": [-100, 0, 0, 0, 100, 0, 200, 0, 300, 0, 400, 0]}}}}}}}}]}})",
-                                           test.position));
+                                    test.position));
         ASSERT_TRUE(node);
         EXPECT_NEAR(world(*node, "one").x, test.first.x, 0.05f);
         EXPECT_NEAR(world(*node, "one").y, test.first.y, 0.05f);

@@ -1,6 +1,5 @@
 // Files of the older and newer versions, what is left out and said so, and damaged files.
 
-
 #include "engine/foundation/Log.h"
 #include "tests/skeletons/spine/SpineTest.h"
 
@@ -10,7 +9,9 @@ namespace {
 /// Keeps the lines logged while it lives.
 struct LogLines {
     LogLines()
-        : previous(setLogSink([this](std::string_view line) { lines.emplace_back(line.substr(0, line.find_last_not_of('\n') + 1)); })) {}
+        : previous(setLogSink([this](std::string_view line) {
+              lines.emplace_back(line.substr(0, line.find_last_not_of('\n') + 1));
+          })) {}
     ~LogLines() { setLogSink(std::move(previous)); }
 
     std::vector<std::string> lines;
@@ -48,11 +49,12 @@ TEST_F(ReadingTest, WhatIsLeftOutIsNamedOnceWithTheFile) {
         "animations": {"spin": {"bones": {"root": {"twirl": [{}]}}, "slots": {"a": {"glow": [{}]}}}}})");
     ASSERT_TRUE(node);
     const std::string file = bundlePath() / "rig.json";
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             "Skeleton " + file + ": physics constraints are not supported and were left out",
-                             "Skeleton " + file + ": attachments of type 'hologram' are not supported and were left out",
-                             "Skeleton " + file + ": bone timelines 'twirl' are not supported and were left out",
-                             "Skeleton " + file + ": slot timelines 'glow' are not supported and were left out"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "Skeleton " + file + ": physics constraints are not supported and were left out",
+                  "Skeleton " + file + ": attachments of type 'hologram' are not supported and were left out",
+                  "Skeleton " + file + ": bone timelines 'twirl' are not supported and were left out",
+                  "Skeleton " + file + ": slot timelines 'glow' are not supported and were left out"}));
 }
 
 TEST_F(ReadingTest, DamagedFilesAreRefusedWithTheReason) {
@@ -87,7 +89,7 @@ TEST_F(ReadingTest, DamagedFilesAreRefusedWithTheReason) {
             "slots": [{{"name": "a", "bone": "root", "attachment": "x"}}],
             "skins": [{{"name": "default", "attachments": {{"a": {{"x": {{{}, "path": "red"}}}}}}}}],
             "animations": {}}})",
-                                      attachment, test.animations)));
+                               attachment, test.animations)));
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_TRUE(log.lines[0].ends_with(test.damage)) << log.lines[0];
     }

@@ -42,8 +42,8 @@ inline Bytes quartersPng() {
     Bytes pixels;
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
-            const Color4B color = y < 32 ? (x < 32 ? Color4B::RED : Color4B::GREEN)
-                                         : (x < 32 ? Color4B::BLUE : Color4B::WHITE);
+            const Color4B color =
+                y < 32 ? (x < 32 ? Color4B::RED : Color4B::GREEN) : (x < 32 ? Color4B::BLUE : Color4B::WHITE);
             pixels.insert(pixels.end(), {color.r, color.g, color.b, color.a});
         }
     }
