@@ -11,10 +11,26 @@ namespace engine {
 // Releasing an action or a node runs destructors that call back into the manager, so every function here puts the
 // tables in order first and lets go of the objects last.
 
+namespace {
+
+constexpr std::ptrdiff_t kNowhere = PTRDIFF_MAX;
+
+/// Moves a place in a list down past a removed entry.
+void closeUp(std::ptrdiff_t& place, std::ptrdiff_t removed) {
+    if (place != kNowhere && removed < place) --place;
+}
+
+}  // namespace
+
 struct ActionManager::Entry {
     RefPtr<Node> target;
     Vector<Action*> actions;
     bool paused;
+
+    // Places in the list that count only for the update numbered `markedIn`.
+    std::uint64_t markedIn = 0;
+    std::ptrdiff_t lateFrom = kNowhere;  ///< The first action that this update started.
+    std::ptrdiff_t heldFrom = kNowhere;  ///< The first action that waits for the next update.
 };
 
 ActionManager::ActionManager() = default;
@@ -33,7 +49,23 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         entry = &*position;
     }
     entry->actions.pushBack(action);
+    if (_steppedEntry) noteStartDuringUpdate(*entry);
     RefPtr<Action>(action)->startWithTarget(target);
+}
+
+void ActionManager::noteStartDuringUpdate(Entry& entry) {
+    if (entry.markedIn != _updates) {
+        entry.markedIn = _updates;
+        entry.lateFrom = entry.heldFrom = kNowhere;
+    }
+    const std::ptrdiff_t index = std::ssize(entry.actions) - 1;
+    entry.lateFrom = std::min(entry.lateFrom, index);
+    if (_steppingLateStart && ++_chainedStarts > kMostChainedStarts) entry.heldFrom = std::min(entry.heldFrom, index);
+}
+
+std::ptrdiff_t ActionManager::steppable(const Entry& entry) const {
+    const std::ptrdiff_t count = std::ssize(entry.actions);
+    return entry.markedIn == _updates ? std::min(count, entry.heldFrom) : count;
 }
 
 void ActionManager::removeAllActions() {
@@ -50,6 +82,9 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 
     // The stepped index stays, so that an action which replaces itself is not stepped again and again in one frame.
     if (entry == _steppedEntry) _steppedAction = nullptr;
+    for (std::ptrdiff_t* place : {&entry->lateFrom, &entry->heldFrom}) {
+        if (*place != kNowhere) *place = 0;
+    }
     const Vector<Action*> removed = std::exchange(entry->actions, {});
     dropIfIdle(*entry);
 }
@@ -107,6 +142,8 @@ void ActionManager::update(float dt) {
     if (_steppedEntry) return;
 
     const RefPtr<ActionManager> keepAlive(this);
+    ++_updates;
+    _chainedStarts = 0;
     for (auto entry = _entries.begin(); entry != _entries.end();) {
         _steppedEntry = &*entry;
         if (!entry->paused) stepActions(*entry, dt);
@@ -123,9 +160,10 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::stepActions(Entry& entry, float dt) {
-    for (_steppedIndex = 0; _steppedIndex < std::ssize(entry.actions); ++_steppedIndex) {
+    for (_steppedIndex = 0; _steppedIndex < steppable(entry); ++_steppedIndex) {
         const RefPtr<Action> action = entry.actions[_steppedIndex];
         _steppedAction = action;
+        _steppingLateStart = entry.markedIn == _updates && _steppedIndex >= entry.lateFrom;
         action->step(dt);
         if (_steppedAction && action->isDone()) {
             action->stop();
@@ -133,6 +171,7 @@ void ActionManager::stepActions(Entry& entry, float dt) {
         }
     }
     _steppedAction = nullptr;
+    _steppingLateStart = false;
 }
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
@@ -155,6 +194,8 @@ bool ActionManager::removeFirstTagged(int tag, Node* target) {
 void ActionManager::removeAt(Entry& entry, std::ptrdiff_t index) {
     const RefPtr<Action> removed = entry.actions[index];
     entry.actions.erase(index);
+    closeUp(entry.lateFrom, index);
+    closeUp(entry.heldFrom, index);
     if (&entry == _steppedEntry) {
         if (removed == _steppedAction) _steppedAction = nullptr;
         if (index <= _steppedIndex) --_steppedIndex;

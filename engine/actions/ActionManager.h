@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <unordered_map>
 
@@ -17,6 +18,10 @@ class Node;
 /// got its first action. Every operation may be called from inside a step. Removing an action never stops it.
 class ActionManager : public Ref {
 public:
+    /// Actions that an update starts from the steps of actions it started itself. Those beyond this number wait for
+    /// the next update, so that instant actions which each start the next cannot hold one frame for ever.
+    static constexpr int kMostChainedStarts = 1000;
+
     ActionManager();
     ~ActionManager() override;
 
@@ -38,7 +43,8 @@ public:
     Vector<Node*> pauseAllRunningActions();
     void resumeTargets(const Vector<Node*>& targets);
 
-    /// Does nothing when called from inside a step.
+    /// Does nothing when called from inside a step. Actions started meanwhile are stepped in the same update, up to
+    /// `kMostChainedStarts` of them in chains.
     void update(float dt);
 
 private:
@@ -46,6 +52,9 @@ private:
     struct Entry;
 
     Entry* find(const Node* target) const;
+    void noteStartDuringUpdate(Entry& entry);
+    /// What of the entry's list the current update steps: the actions before the first that must wait.
+    std::ptrdiff_t steppable(const Entry& entry) const;
     bool removeFirstTagged(int tag, Node* target);
     void removeAt(Entry& entry, std::ptrdiff_t index);
     void dropIfIdle(Entry& entry);
@@ -57,6 +66,9 @@ private:
     Entry* _steppedEntry = nullptr;
     std::ptrdiff_t _steppedIndex = 0;
     Action* _steppedAction = nullptr;  ///< Null once the action has been removed by its own step.
+    bool _steppingLateStart = false;   ///< The stepped action was started during this update.
+    std::uint64_t _updates = 0;
+    int _chainedStarts = 0;
 };
 
 }  // namespace engine

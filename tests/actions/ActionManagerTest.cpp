@@ -84,6 +84,35 @@ TEST_F(ActionManagerTest, AnActionThatReplacesItselfRunsOnceAFrame) {
     EXPECT_EQ(calls, 3);
 }
 
+TEST_F(ActionManagerTest, AChainOfInstantActionsGoesOnInTheNextUpdate) {
+    // The first call and the one it starts come before the chain.
+    constexpr int kEachUpdate = ActionManager::kMostChainedStarts + 2;
+    for (const bool onNewNodes : {false, true}) {
+        calls = 0;
+        std::function<void()> next = [&] {
+            ++calls;
+            manager->addAction(makeRef<CallFunc>(next).get(), onNewNodes ? Node::create() : node.get(), false);
+        };
+        run(makeRef<CallFunc>(next).get());
+        const RefPtr<Probe> bystander = run(Probe::create());
+        tick({1});
+        EXPECT_EQ(calls, kEachUpdate);
+        EXPECT_EQ(bystander->updates.size(), 1u);
+        tick({1});
+        EXPECT_EQ(calls, 2 * kEachUpdate);
+        manager->removeAllActions();
+    }
+
+    // Many starts from one step make no chain: all of them run at once.
+    calls = 0;
+    run(CallFunc::create([&] {
+        for (int i = 0; i < 3 * ActionManager::kMostChainedStarts; ++i)
+            manager->addAction(countCall(), Node::create(), false);
+    }));
+    tick({1});
+    EXPECT_EQ(calls, 3 * ActionManager::kMostChainedStarts);
+}
+
 TEST_F(ActionManagerTest, ANodeReleasedByTheUpdateMayStopTheNextNode) {
     struct Saboteur : Node {
         ~Saboteur() override { onDeath(); }
