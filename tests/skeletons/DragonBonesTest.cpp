@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "engine/events/EventCustom.h"
+#include "engine/foundation/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/skeletons/dragon-bones/Factory.h"
 #include "tests/renderer/images/ImageFiles.h"
@@ -11,6 +13,7 @@ namespace {
 using dragonBones::DBCCArmature;
 using dragonBones::DBCCArmatureNode;
 using dragonBones::DBCCFactory;
+using engine::skeletons::Pose;
 
 /// Where the armature node stands on the screen; armature space has y down, the screen y up.
 constexpr Vec2 kStage(200, 200);
@@ -55,6 +58,18 @@ struct DragonBonesTest : EngineTest {
     /// The pixel on the screen that shows armature point (x, y).
     static Vec2 onScreen(float x, float y) { return kStage + Vec2(x, -y); }
 
+    void expectTwoBones(const std::shared_ptr<DBCCArmature>& armature);
+
+    /// Holds an animation of the armature at a time, and brings the pose up to date.
+    static void holdAt(DBCCArmature& armature, const std::string& animation, float seconds) {
+        armature.getAnimation()->gotoAndStop(animation, seconds, -1, 0, -1, 0, "",
+                                             dragonBones::Animation::FadeOutMode::All);
+        armature.advanceTime(0);
+    }
+    static const Pose& worldOf(const DBCCArmature& armature, const std::string& bone) {
+        return armature.getBone(bone)->world;
+    }
+
     static inline const std::vector<std::pair<std::string, Color4B>> kImages{{"red", Color4B::RED},
                                                                              {"green", Color4B::GREEN},
                                                                              {"brown", Color4B(200, 100, 50, 255)},
@@ -91,9 +106,39 @@ constexpr const char* kTwoBones = R"(<dragonBones name="rig" frameRate="24" vers
   </skin>
 </armature></dragonBones>)";
 
+constexpr const char* kTwoBonesJson = R"({"name": "rig", "frameRate": 24, "version": "2.3", "armature": [{
+  "name": "rig",
+  "bone": [{"name": "upper", "transform": {"x": 100, "y": 50, "skX": 30, "skY": 30}},
+           {"name": "lower", "parent": "upper", "transform": {"x": 150, "y": 80, "skX": 75, "skY": 75}}],
+  "skin": [{"name": "", "slot": [
+    {"name": "upper", "parent": "upper", "z": 0, "display": [
+      {"name": "red", "type": "image", "transform": {"x": 10, "y": -5, "pX": 20, "pY": 15}}]},
+    {"name": "lower", "parent": "lower", "z": 1, "display": [
+      {"name": "green", "type": "image", "transform": {"pX": 20, "pY": 15}}]}]}]}]})";
+
+// The same, relative to the parents: the child is at (58.30, 0.98), turned 45 degrees against its parent.
+constexpr const char* kTwoLocalBones = R"(<dragonBones name="rig" frameRate="24" version="3.0" isGlobal="0">
+<armature name="rig">
+  <bone name="lower" parent="upper"><transform x="58.3013" y="0.9808" skX="45" skY="45"/></bone>
+  <bone name="upper"><transform x="100" y="50" skX="30" skY="30"/></bone>
+  <skin name="">
+    <slot name="lower" parent="lower" zOrder="1"><display name="green"><transform pX="20" pY="15"/></display></slot>
+    <slot name="upper" parent="upper" zOrder="0">
+      <display name="red"><transform x="10" y="-5" pX="20" pY="15"/></display></slot>
+  </skin>
+</armature></dragonBones>)";
+
 TEST_F(DragonBonesTest, BonesAreReadFromArmatureSpaceAndDisplaysSitOnTheirBones) {
-    const auto armature = build("rig.xml", kTwoBones);
-    ASSERT_TRUE(armature);
+    for (const auto& [file, text] :
+         {std::pair{"rig.xml", kTwoBones}, {"rig.json", kTwoBonesJson}, {"local.xml", kTwoLocalBones}}) {
+        SCOPED_TRACE(file);
+        const auto armature = build(file, text);
+        ASSERT_TRUE(armature);
+        expectTwoBones(armature);
+    }
+}
+
+void DragonBonesTest::expectTwoBones(const std::shared_ptr<DBCCArmature>& armature) {
     const auto lower = armature->getBone("lower");
     // Relative to the parent, with y up: (58.30, 0.98) in the file's terms, turned 45 degrees clockwise.
     EXPECT_THAT(lower->setup.position, IsNear(Vec2(58.30f, -0.98f), 0.01f));
@@ -177,6 +222,241 @@ TEST_F(DragonBonesTest, ASlotsColourAppliesToTheWholeArmatureItShows) {
     ASSERT_TRUE(armature);
     // Red 255 times 0.5 times 0.5; green 0 plus 128.
     EXPECT_THAT(colourOf(show(armature), 0), Shows(Color4B(64, 128, 0, 255)));
+}
+
+TEST_F(DragonBonesTest, ABoneTakesItsParentsRotationButNotItsScale) {
+    const auto armature = build("rig.xml", R"(<dragonBones name="rig" frameRate="10" version="3.0" isGlobal="0">
+      <armature name="rig"><bone name="big"><transform skX="90" skY="90" scX="2" scY="2"/></bone>
+        <bone name="small" parent="big"><transform x="10"/></bone>
+        <skin><slot name="small" parent="small"><display name="red"/></slot></skin></armature></dragonBones>)");
+    ASSERT_TRUE(armature);
+    // The parent's scale doubles the way to the child, down the screen; the child's image keeps its size.
+    EXPECT_THAT(armature->getSlot("small")->getGlobalPosition(), IsNear(Vec2(0, -20), 1e-4f));
+    EXPECT_THAT(pixelPlace(*armature, "small", 40, 30), IsNear(Vec2(-30, 60), 1e-4f));
+}
+
+/// An animation "move" of ten frames at ten a second, over the keys given for the bone "b".
+std::string oneBoneMoving(const std::string& keys, const std::string& animation = R"(duration="10")",
+                          const std::string& timeline = "") {
+    return R"(<dragonBones name="rig" frameRate="10" version="3.0"><armature name="rig"><bone name="b"/>
+      <skin><slot name="b" parent="b"><display name="red"/></slot></skin>
+      <animation name="move" )" +
+           animation + R"(><timeline name="b" )" + timeline + ">" + keys +
+           "</timeline></animation></armature></dragonBones>";
+}
+
+TEST_F(DragonBonesTest, KeysEaseAsTheirEasingAndTheAnimationsSay) {
+    const std::string end = R"(<frame duration="0"><transform x="100"/></frame>)";
+    const std::string plain = R"(duration="10")";
+    struct Case {
+        std::string animation, easing;
+        float x;  ///< At 0.4 of the way.
+    } cases[] = {
+        {plain, "", 40},
+        {plain, R"(tweenEasing="0.5")", 52},  // 0.4 + 0.5 * 0.4 * 0.6
+        {plain, R"(tweenEasing="-1")", 16},
+        {plain, R"(tweenEasing="NaN")", 0},
+        {R"(duration="10" tweenEasing="-1")", R"(tweenEasing="1")", 16},
+        {R"(duration="10" autoTween="0")", R"(tweenEasing="0.5")", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animation + c.easing);
+        const auto armature =
+            build("rig.xml",
+                  oneBoneMoving(R"(<frame duration="10" )" + c.easing + "><transform/></frame>" + end, c.animation));
+        ASSERT_TRUE(armature);
+        holdAt(*armature, "move", 0.4f);
+        EXPECT_NEAR(worldOf(*armature, "b").position.x, c.x, 1e-3);
+    }
+}
+
+TEST_F(DragonBonesTest, ExtraTurnsAreAddedToTheShorterWay) {
+    // From 170 to -170 degrees is 20 clockwise; a quarter of the way with a turn more or less.
+    for (const auto& [turns, angle] : {std::pair{0, 175.0f}, {1, 265.0f}, {-1, 85.0f}}) {
+        const auto armature =
+            build("rig.xml", oneBoneMoving(R"(<frame duration="10" tweenRotate=")" + std::to_string(turns) +
+                                           R"("><transform skX="170" skY="170"/></frame>
+              <frame duration="0"><transform skX="-170" skY="-170"/></frame>)"));
+        ASSERT_TRUE(armature);
+        holdAt(*armature, "move", 0.25f);
+        // Clockwise on the screen is negative with y up.
+        EXPECT_NEAR(std::remainder(worldOf(*armature, "b").angleX + angle, 360.0f), 0, 1e-3) << turns;
+    }
+}
+
+TEST_F(DragonBonesTest, ATimelinesScaleAndOffsetShiftItsBonesCycle) {
+    const auto armature = build("rig.xml", oneBoneMoving(R"(<frame duration="40"><transform/></frame>
+          <frame duration="0"><transform x="40"/></frame>)",
+                                                         R"(duration="40" loop="0")", R"(scale="0.5" offset="0.25")"));
+    ASSERT_TRUE(armature);
+    // At 0.3 of the animation the bone is at frac(0.3 / 0.5 + 0.25) = 0.85 of its own: frame 34.
+    holdAt(*armature, "move", 1.2f);
+    EXPECT_NEAR(worldOf(*armature, "b").position.x, 34, 1e-3);
+}
+
+TEST_F(DragonBonesTest, KeysOfGlobalDataAreMadeRelativeToTheParentsPoseAtTheirTime) {
+    const auto armature = build("rig.xml", R"(<dragonBones name="rig" frameRate="10" version="2.3">
+      <armature name="rig"><bone name="parent"/><bone name="child" parent="parent"><transform x="30"/></bone>
+        <animation name="move" duration="10">
+          <timeline name="parent"><frame duration="10"><transform/></frame>
+            <frame duration="0"><transform x="100"/></frame></timeline>
+          <timeline name="child"><frame duration="5"><transform x="30"/></frame>
+            <frame duration="5"><transform x="80"/></frame><frame duration="0"><transform x="130"/></frame></timeline>
+          </animation></armature></dragonBones>)");
+    ASSERT_TRUE(armature);
+    // The child keeps 30 from its parent all the way.
+    holdAt(*armature, "move", 0.75f);
+    EXPECT_NEAR(worldOf(*armature, "child").position.x, 105, 1e-3);
+}
+
+TEST_F(DragonBonesTest, AKeysPivotMovesItsBoneAlongItsAxes) {
+    const auto armature =
+        build("rig.xml", oneBoneMoving(R"(<frame duration="10"><transform x="10" skX="90" skY="90" pX="5"/></frame>)"));
+    ASSERT_TRUE(armature);
+    holdAt(*armature, "move", 0);
+    EXPECT_THAT(worldOf(*armature, "b").position, IsNear(Vec2(10, -5), 1e-4f));
+}
+
+constexpr const char* kOrders = R"(<dragonBones name="rig" frameRate="10" version="3.0">
+<armature name="rig"><bone name="b"/><bone name="c"/><bone name="d"/>
+  <skin>
+    <slot name="top" parent="b" zOrder="2"><display name="red"/></slot>
+    <slot name="under" parent="c" zOrder="1"><display name="green"/></slot>
+    <slot name="chosen" parent="d" zOrder="0" displayIndex="1"><display name="red"/><display name="green"/></slot>
+  </skin>
+  <animation name="raise" duration="10">
+    <timeline name="b"><frame duration="10"/></timeline>
+    <timeline name="c"><frame duration="10" zOrder="3"/></timeline></animation>
+  <animation name="lose" duration="10"><timeline name="b"><frame duration="10"/></timeline></animation>
+</armature>
+<armature name="added"><bone name="b"/><skin>
+    <slot name="under" parent="b"><display name="red"/></slot>
+    <slot name="over" parent="b" blendMode="add"><display name="green"/></slot></skin></armature>
+</dragonBones>)";
+
+TEST_F(DragonBonesTest, SlotsAreDrawnInTheirDepthOrderAndBlendAsTheySay) {
+    const auto armature = build("rig.xml", kOrders);
+    ASSERT_TRUE(armature);
+    EXPECT_EQ(armature->getSlot("chosen")->getDisplayIndex(), 1);
+    const Vec2 middle = onScreen(20, 15);
+    EXPECT_THAT(pixel(show(armature), middle), Shows(Color4B::RED));
+    holdAt(*armature, "raise", 0);
+    EXPECT_THAT(pixel(drawFrame(), middle), Shows(Color4B::GREEN));
+    // A bone that the animation has no keys for shows nothing while it plays.
+    holdAt(*armature, "lose", 0);
+    EXPECT_EQ(armature->getSlot("under")->getDisplayIndex(), -1);
+    EXPECT_THAT(pixel(drawFrame(), middle), Shows(Color4B::RED));
+
+    EXPECT_THAT(pixel(show(factory.buildArmature("added", "", "", "rig", "")), middle), Shows(Color4B::YELLOW));
+}
+
+TEST_F(DragonBonesTest, KeysRaiseEventsAndSoundsAndPlayWhatTheirActionsName) {
+    const auto armature = build("rig.xml", R"(<dragonBones name="rig" frameRate="10" version="3.0">
+      <armature name="spinner"><bone name="s"/>
+        <animation name="idle" duration="10"><timeline name="s"><frame duration="10"/></timeline></animation>
+        <animation name="spin" duration="10"><timeline name="s"><frame duration="10"/></timeline></animation>
+      </armature>
+      <armature name="rig"><bone name="b"/><skin><slot name="b" parent="b">
+        <display name="spinner" type="armature"/></slot></skin>
+        <animation name="wave" duration="10">
+          <frame duration="5" event="start"/><frame duration="5" action="rest"/>
+          <timeline name="b"><frame duration="2"/><frame duration="8" sound="swish" action="spin" event="hit"/>
+          </timeline></animation>
+        <animation name="rest" duration="10"><timeline name="b"><frame duration="10"/></timeline></animation>
+      </armature></dragonBones>)");
+    ASSERT_TRUE(armature);
+    std::vector<std::string> heard;
+    for (const char* name : {"animationFrameEvent", "boneFrameEvent", "sound"}) {
+        armature->getCCEventDispatcher()->addCustomEventListener(name, [&heard, name](EventCustom* event) {
+            const auto& data = *static_cast<const dragonBones::EventData*>(event->getUserData());
+            heard.push_back(std::string(name) + " " + data.frame->label + " " + data.frame->bone);
+        });
+    }
+    armature->getAnimation()->gotoAndPlay("wave");
+    armature->advanceTime(0.3f);
+    EXPECT_THAT(heard, testing::ElementsAre("animationFrameEvent start ", "boneFrameEvent hit b", "sound swish b"));
+    EXPECT_EQ(armature->getSlot("b")->getChildArmature()->getAnimation()->getLastAnimationState()->getName(), "spin");
+    armature->advanceTime(0.3f);
+    EXPECT_EQ(armature->getAnimation()->getLastAnimationState()->getName(), "rest");
+}
+
+// The older form: bones in armature space with their displays on them, movements apart, abbreviated names and
+// multipliers as fractions.
+constexpr const char* kOldForm = R"(<skeleton name="rig" frameRate="10" version="2.0">
+  <armatures><armature name="rig">
+    <b name="torso" x="100" y="50" kX="0" kY="0" cX="1" cY="1" z="0"><d name="green" isArmature="0" pX="20" pY="15"/></b>
+    <b name="arm" parent="torso" x="100" y="20" kX="90" kY="90" cX="1" cY="1" z="1">
+      <d name="red" isArmature="0" pX="0" pY="0"/></b>
+  </armature></armatures>
+  <animations><animation name="rig">
+    <mov name="wave" dr="10" drTW="20" lp="1" to="5">
+      <f dr="10" evt="halfway"/>
+      <b name="arm" sc="1" dl="0">
+        <f x="100" y="20" kX="90" kY="90" dr="10" twE="0"><colorTransform rM="0" gM="0" bM="0" r="255"/></f>
+        <f x="100" y="20" kX="180" kY="180" dr="0" visible="1"/>
+      </b>
+      <b name="torso"><f x="100" y="50" dr="10"/></b>
+    </mov>
+  </animation></animations>
+</skeleton>)";
+
+TEST_F(DragonBonesTest, TheOlderFormIsTheSameModel) {
+    const auto armature = build("old.xml", kOldForm);
+    ASSERT_TRUE(armature);
+    EXPECT_THAT(armature->getSlot("arm")->getGlobalPosition(), IsNear(Vec2(100, -20), 1e-4f));
+    // The display sits on the bone's origin: the red image's top left, turned a quarter clockwise.
+    EXPECT_THAT(pixelPlace(*armature, "arm", 40, 0), IsNear(Vec2(100, 60), 1e-4f));
+    EXPECT_THAT(pixelPlace(*armature, "torso", 20, 15), IsNear(Vec2(100, 50), 1e-4f));
+
+    const auto state = armature->getAnimation()->gotoAndPlay("wave");
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->getPlayTimes(), 0);
+    EXPECT_EQ(state->getClip()->fadeInTime, 0.5f);
+    // The playhead waits out the fade in. It plays in twenty frames, not ten: a second later the arm has turned
+    // half way, 135 degrees clockwise, and is red.
+    armature->advanceTime(1.5f);
+    EXPECT_NEAR(std::remainder(worldOf(*armature, "arm").angleX + 135, 360.0f), 0, 1e-3);
+    EXPECT_THAT(pixel(show(armature), onScreen(75, 23)), Shows(Color4B::RED));
+}
+
+TEST_F(DragonBonesTest, EachRefusedFileOrKindIsNamedInOneLogLine) {
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&](std::string_view line) {
+        if (line.starts_with("DragonBones: ")) lines.emplace_back(line);
+    });
+    const std::string ring = R"(<dragonBones name="rig" frameRate="10"><armature name="rig">
+      <bone name="a" parent="b"/><bone name="b" parent="a"/></armature></dragonBones>)";
+    const std::pair<std::string, std::string> files[] = {
+        {"empty.xml", ""},
+        {"plist.xml", "<plist/>"},
+        {"broken.json", R"({"armature": [)"},
+        {"later.json", R"({"version": "4.5", "armature": []})"},
+        {"ring.xml", ring},
+        {"still.xml", R"(<dragonBones name="rig" frameRate="0"/>)"},
+    };
+    for (const auto& [name, text] : files)
+        EXPECT_FALSE(factory.loadDragonBonesData(writeFile(name, text), name)) << name;
+    EXPECT_FALSE(factory.loadTextureAtlas(writeFile("atlas.xml", R"(<TextureAtlas imagePath="none.png"/>)"), ""));
+    EXPECT_TRUE(factory.loadDragonBonesData(writeFile("kinds.xml", R"(<dragonBones name="rig" frameRate="10">
+      <armature name="rig"><bone name="b"/><skin><slot name="b" parent="b" blendMode="overlay">
+        <display type="mesh" name="m"/><display type="mesh" name="n"/><display name="red"/></slot></skin>
+      </armature></dragonBones>)"),
+                                            "kinds"));
+    setLogSink(std::move(previous));
+    ASSERT_EQ(lines.size(), std::size(files) + 3);
+    const std::vector<std::string> says{
+        "empty.xml: it is missing or empty",
+        "plist.xml: its root is plist, not dragonBones",
+        "broken.json: it is not JSON",
+        "later.json: its data version 4.5 is not read",
+        "ring.xml: in armature rig, bone a has no parent b, or bones form a ring",
+        "still.xml: its frame rate is not positive",
+        "atlas.xml: its image none.png cannot be read",
+        "kinds.xml: blend mode \"overlay\" is drawn as normal",
+        "kinds.xml: display type \"mesh\" is not drawn",
+    };
+    for (std::size_t i = 0; i < says.size(); ++i)
+        EXPECT_THAT(lines[i], testing::HasSubstr(says[i]));
 }
 
 }  // namespace

@@ -118,7 +118,14 @@ const BoneFrame* Animation::blend(const std::string& bone, BoneFrame& frame) con
         const float weight = state.getCurrentWeight() * room;
         BoneFrame own;
         const BoneFrame* key = weight > 0 ? state.sample(bone, own) : nullptr;
-        if (!key) continue;
+        if (!key) {
+            static const BoneFrame kHidden{.displayIndex = -1};
+            if (weight > 0 && weight >= leadingWeight && state.hides(bone)) {
+                leadingWeight = weight;
+                leader = &kHidden;
+            }
+            continue;
+        }
         if (state.isAdditive()) {
             addChange(added, setup.pose, mix(setup.pose, own.pose, weight));
             continue;

@@ -10,6 +10,8 @@ const char* EventData::nameOf(Type type) {
     switch (type) {
         case Type::AnimationFrame: return "animationFrameEvent";
         case Type::BoneFrame: return "boneFrameEvent";
+        case Type::Sound: return "sound";
+        case Type::Action: break;
         case Type::Complete: return "complete";
         case Type::LoopComplete: return "loopComplete";
     }
@@ -92,11 +94,13 @@ double AnimationState::advanceFade(double seconds) {
 void AnimationState::collectFrameEvents(std::vector<EventData>& events) {
     for (; _nextEvent < _clip->events.size() && _clip->events[_nextEvent].time <= _time; ++_nextEvent) {
         const FrameEvent& event = _clip->events[_nextEvent].value;
-        if (event.bone.empty()) {
-            events.push_back({EventData::Type::AnimationFrame, shared_from_this(), &event});
-        } else if (moves(event.bone)) {
-            events.push_back({EventData::Type::BoneFrame, shared_from_this(), &event});
-        }
+        if (!event.bone.empty() && !moves(event.bone)) continue;
+        using enum FrameEvent::Kind;
+        const EventData::Type type = event.kind == Sound    ? EventData::Type::Sound
+                                     : event.kind == Action ? EventData::Type::Action
+                                     : event.bone.empty()   ? EventData::Type::AnimationFrame
+                                                            : EventData::Type::BoneFrame;
+        events.push_back({type, shared_from_this(), &event});
     }
 }
 
@@ -125,22 +129,7 @@ void AnimationState::advanceTime(double seconds, std::vector<EventData>& events)
 const BoneFrame* AnimationState::sample(const std::string& bone, BoneFrame& frame) const {
     const auto timeline = _clip->timelines.find(bone);
     if (timeline == _clip->timelines.end() || !moves(bone)) return nullptr;
-    const Keys<BoneFrame>& keys = timeline->second;
-    const float time = getCurrentTime();
-    const Key<BoneFrame>* key = keyAt(keys, time);
-    if (!key) return nullptr;
-    frame = key->value;
-    const bool wraps = key == &keys.back();
-    const Key<BoneFrame>& next = wraps ? keys.front() : key[1];
-    const float span = (wraps ? _clip->duration : next.time) - key->time;
-    const bool holds =
-        !_tween || span <= 0 || next.value.displayIndex < 0 || (wraps && (!_tweenLastFrame || isLastPass()));
-    if (!holds) {
-        const float share = key->curve.at((time - key->time) / span);
-        frame.pose = mix(frame.pose, next.value.pose, share);
-        frame.color = mix(frame.color, next.value.color, share);
-    }
-    return &key->value;
+    return timeline->second.sample(getCurrentTime(), _clip->duration, _tween, _tweenLastFrame && !isLastPass(), frame);
 }
 
 }  // namespace dragonBones

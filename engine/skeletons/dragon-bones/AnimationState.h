@@ -11,8 +11,8 @@ class Armature;
 
 /// The user data of an armature's custom events.
 struct EventData {
-    /// Scripts see these numbers.
-    enum class Type { AnimationFrame = 1, BoneFrame = 2, Complete = 7, LoopComplete = 8 };
+    /// Scripts see these numbers. An action is carried out by the armature, not dispatched.
+    enum class Type { AnimationFrame = 1, BoneFrame = 2, Sound = 3, Complete = 7, LoopComplete = 8, Action = -1 };
 
     Type type;
     std::shared_ptr<AnimationState> animationState;
@@ -72,6 +72,8 @@ public:
     void advanceTime(double seconds, std::vector<EventData>& events);
     /// Fills `frame` and answers the key in force; null when the state leaves the bone alone.
     const BoneFrame* sample(const std::string& bone, BoneFrame& frame) const;
+    /// Whether the state hides the slots of a bone that its animation has no keys for, as the editor does.
+    bool hides(const std::string& bone) const { return moves(bone) && !_clip->timelines.contains(bone); }
 
 private:
     bool moves(const std::string& bone) const { return _mixingTransforms.empty() || getMixingTransform(bone); }

@@ -158,8 +158,21 @@ void Armature::poseBone(Bone& bone) {
     if (std::exchange(bone.key, key) == key) return;
     for (const auto& slot : _slots) {
         if (slot->_bone.get() != &bone) continue;
-        slot->showDisplay(key ? key->displayIndex : 0);
+        slot->showDisplay(key ? key->displayIndex : slot->setupDisplayIndex());
         slot->keyZOrder(key ? key->zOrder : std::nullopt);
+    }
+}
+
+void Armature::act(const FrameEvent& action) {
+    if (action.bone.empty()) {
+        _animation->gotoAndPlay(action.label);
+        return;
+    }
+    // By index, since the child's listeners may change the slots.
+    for (std::size_t i = 0; i < _slots.size(); ++i) {
+        const auto child =
+            _slots[i]->_bone && _slots[i]->_bone->name == action.bone ? _slots[i]->getChildArmature() : nullptr;
+        if (child) child->_animation->gotoAndPlay(action.label);
     }
 }
 
@@ -183,7 +196,12 @@ void Armature::advanceTime(float seconds) {
     }
     for (EventData& event : _animation->takeEvents()) {
         event.armature = this;
-        if (!_disposed) _events->dispatcher->dispatchCustomEvent(EventData::nameOf(event.type), &event);
+        if (_disposed) break;
+        if (event.type == EventData::Type::Action) {
+            act(*event.frame);
+        } else {
+            _events->dispatcher->dispatchCustomEvent(EventData::nameOf(event.type), &event);
+        }
     }
     _advancing = false;
 }

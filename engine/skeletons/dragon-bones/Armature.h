@@ -67,6 +67,8 @@ private:
     bool contains(const Slot* slot) const;
     void poseBone(Bone& bone);
     void playInChildren(const std::string& name);
+    /// Plays the animation that a key names, in this armature or in the child armatures on the key's bone.
+    void act(const FrameEvent& action);
 
     std::shared_ptr<const ArmatureData> _data;
     std::shared_ptr<Animation> _animation;

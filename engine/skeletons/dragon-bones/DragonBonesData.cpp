@@ -1,8 +1,10 @@
 #include "engine/skeletons/dragon-bones/DragonBonesData.h"
 
+#include <set>
+
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Log.h"
-#include "engine/foundation/Xml.h"
+#include "engine/skeletons/dragon-bones/Records.h"
 
 namespace dragonBones {
 namespace {
@@ -10,148 +12,132 @@ namespace {
 using namespace engine;
 using namespace engine::skeletons;
 
-/// The editor writes "NaN" for what it leaves open.
-float number(XmlElement element, const char* name, float fallback = 0) {
-    const float value = element.getFloat(name, fallback);
-    return std::isfinite(value) ? value : fallback;
-}
-
-Pose readPose(XmlElement owner) {
-    const XmlElement t = owner.child("transform");
-    return {{number(t, "x"), -number(t, "y")},
-            -number(t, "skY"),
-            -number(t, "skX"),
-            {number(t, "scX", 1), number(t, "scY", 1)}};
-}
-
-/// Multipliers in percent, offsets from -255 to 255.
-ColorTransform readColor(XmlElement owner) {
-    const XmlElement color = owner.child("colorTransform");
-    const auto multiplier = [&](const char* name) { return std::clamp(number(color, name, 100) / 100, 0.0f, 1.0f); };
-    const auto offset = [&](const char* name) { return std::clamp(number(color, name) / 255, -1.0f, 1.0f); };
-    return {{multiplier("rM"), multiplier("gM"), multiplier("bM"), multiplier("aM")},
-            {offset("rO"), offset("gO"), offset("bO"), offset("aO")}};
-}
-
-/// Down to -1 eases in, up to 1 out, and up to 2 both ways. An animation's easing overrides that of its frames.
-Curve readCurve(XmlElement frame, XmlElement animation) {
-    if (frame.getString("tweenEasing") == "NaN") return {Curve::Kind::Stepped};
-    const float easing = number(animation, "tweenEasing", number(frame, "tweenEasing"));
-    if (easing == 0 || easing < -1 || easing > 2) return {};
+/// Down to -1 eases in, up to 1 out, and up to 2 both ways. NaN holds the key.
+Curve curveOf(float keyEasing, const records::Animation& animation) {
+    // A number on the animation overrides its keys.
+    const float easing = std::isnan(animation.easing) ? keyEasing : animation.easing;
+    if (!animation.tweens || std::isnan(easing)) return {Curve::Kind::Stepped};
+    if (easing == 0 || !std::isfinite(easing)) return {};
+    const float clamped = std::clamp(easing, -1.0f, 2.0f);
     constexpr float kThird = 1.0f / 3;
-    const float first = easing > 1 ? 1 - easing : easing;
-    const float second = easing > 1 ? easing - 1 : easing;
+    const float first = clamped > 1 ? 1 - clamped : clamped;
+    const float second = clamped > 1 ? clamped - 1 : clamped;
     return {Curve::Kind::Bezier, {kThird, kThird * (1 + first), 2 * kThird, kThird * (2 + second)}};
 }
 
-/// Where a bone is in armature space, by the timelines that have been read so far.
-Pose boneWorld(const ArmatureData& armature, int bone, const AnimationData& animation = {}, float time = 0) {
+/// Where a bone is in armature space, by the timelines of the animation that have been built so far.
+Pose boneWorld(const ArmatureData& armature, int bone, const AnimationData* animation = nullptr, float time = 0) {
     const BoneData& data = armature.bones[bone];
-    Pose pose = data.setup;
-    const auto timeline = animation.timelines.find(data.name);
-    if (const auto* key = timeline == animation.timelines.end() ? nullptr : keyAt(timeline->second, time)) {
-        pose = key->value.pose;
-        if (key != &timeline->second.back())
-            pose = mix(pose, key[1].value.pose, key->curve.at((time - key->time) / (key[1].time - key->time)));
+    BoneFrame frame{data.setup};
+    if (animation) {
+        const auto timeline = animation->timelines.find(data.name);
+        if (timeline != animation->timelines.end())
+            timeline->second.sample(time, animation->duration, true, true, frame);
     }
-    return data.parent < 0 ? pose : compose(boneWorld(armature, data.parent, animation, time), pose);
+    return data.parent < 0 ? frame.pose : compose(boneWorld(armature, data.parent, animation, time), frame.pose);
 }
 
-/// The file may name a child before its parent. False when a parent is missing, or bones form a ring.
-bool readBones(ArmatureData& armature, std::vector<XmlElement> waiting) {
-    const auto place = [&](XmlElement bone) {
-        const std::string parentName = bone.getString("parent");
-        const int parent = parentName.empty() ? -1 : indexOf(armature.bones, parentName);
-        if (parent < 0 && !parentName.empty()) return false;
-        const Pose pose = readPose(bone);
-        armature.bones.push_back(
-            {bone.getString("name"), parent, parent < 0 ? pose : relative(boneWorld(armature, parent), pose)});
-        return true;
-    };
-    while (std::erase_if(waiting, place) > 0) {
-    }
-    return waiting.empty();
-}
+class Assembly {
+public:
+    Assembly(const records::File& file, std::string& why) : _file(file), _why(why) {}
 
-bool readSkin(ArmatureData& armature, XmlElement element) {
-    SkinData& skin = armature.skins.emplace_back();
-    skin.name = element.getString("name");
-    for (XmlElement slotElement : element.children("slot")) {
-        SlotData slot{slotElement.getString("name"),
-                      slotElement.getString("parent"),
-                      number(slotElement, "zOrder", number(slotElement, "z")),
-                      readColor(slotElement),
-                      {}};
-        if (indexOf(armature.bones, slot.bone) < 0) return false;
-        for (XmlElement display : slotElement.children("display")) {
-            const XmlElement transform = display.child("transform");
-            slot.displays.push_back({display.getString("name"),
-                                     display.getString("type") == "armature",
-                                     readPose(display).matrix(),
-                                     {number(transform, "pX"), number(transform, "pY")}});
-        }
-        skin.slots.push_back(std::move(slot));
-    }
-    return true;
-}
-
-/// Calls `visit` with each frame and its time, and collects their events.
-template <class Visit>
-void readFrames(AnimationData& animation, XmlElement owner, const std::string& bone, float frameRate, Visit visit) {
-    double frames = 0;
-    for (XmlElement frame : owner.children("frame")) {
-        const auto time = static_cast<float>(std::min<double>(frames / frameRate, animation.duration));
-        if (std::string label = frame.getString("event"); !label.empty())
-            animation.events.push_back({time, {label, bone}, {}});
-        visit(frame, time);
-        frames += usableTime(number(frame, "duration", 1));
-    }
-}
-
-AnimationData readAnimation(const ArmatureData& armature, XmlElement element, float frameRate) {
-    AnimationData animation;
-    animation.name = element.getString("name");
-    animation.duration = static_cast<float>(usableTime(number(element, "duration") / frameRate));
-    animation.fadeInTime = number(element, "fadeInTime");
-    animation.scale = number(element, "scale", 1);
-    animation.playTimes = std::max(element.getInt("loop", 1), 0);
-    readFrames(animation, element, "", frameRate, [](XmlElement, float) {});
-
-    std::map<std::string, XmlElement> timelines;
-    for (XmlElement timeline : element.children("timeline"))
-        timelines[timeline.getString("name")] = timeline;
-    for (const BoneData& bone : armature.bones) {
-        Keys<BoneFrame> keys;
-        readFrames(animation, timelines[bone.name], bone.name, frameRate, [&](XmlElement frame, float time) {
-            BoneFrame value{bone.setup, readColor(frame), frame.getInt("hide") ? -1 : frame.getInt("displayIndex"), {}};
-            if (frame.child("transform")) {
-                value.pose = readPose(frame);
-                if (bone.parent >= 0)
-                    value.pose = relative(boneWorld(armature, bone.parent, animation, time), value.pose);
+    bool armature(const records::Armature& record, ArmatureData& armature) const {
+        armature.name = record.name;
+        if (!bones(record.bones, armature)) return false;
+        armature.skins = record.skins;
+        for (const SkinData& skin : armature.skins) {
+            for (const SlotData& slot : skin.slots) {
+                if (indexOf(armature.bones, slot.bone) < 0) return fail("slot " + slot.name + " is on no bone");
             }
-            if (frame.has("z")) value.zOrder = number(frame, "z");
-            keys.push_back({time, value, readCurve(frame, element)});
-        });
-        if (!keys.empty()) animation.timelines[bone.name] = std::move(keys);
+        }
+        for (const records::Animation& animation : record.animations)
+            armature.animations.push_back(this->animation(armature, animation));
+        return true;
     }
-    std::ranges::stable_sort(animation.events, {}, &Key<FrameEvent>::time);
-    return animation;
-}
 
-bool readArmature(ArmatureData& armature, XmlElement element, float frameRate) {
-    armature.name = element.getString("name");
-    if (!readBones(armature, element.children("bone"))) return false;
-    for (XmlElement skin : element.children("skin")) {
-        if (!readSkin(armature, skin)) return false;
+private:
+    bool fail(const std::string& why) const {
+        _why = why;
+        return false;
     }
-    for (XmlElement animation : element.children("animation")) {
-        armature.animations.push_back(readAnimation(armature, animation, frameRate));
-    }
-    return true;
-}
 
-std::nullptr_t refuse(const std::string& file) {
-    log("Armature: cannot read %s", file.c_str());
+    float seconds(double frames) const { return static_cast<float>(usableTime(frames / _file.frameRate)); }
+
+    /// The file may name a child before its parent.
+    bool bones(const std::vector<records::Bone>& records, ArmatureData& armature) const {
+        std::vector<const records::Bone*> waiting;
+        for (const records::Bone& bone : records)
+            waiting.push_back(&bone);
+        const auto place = [&](const records::Bone* bone) {
+            const int parent = bone->parent.empty() ? -1 : indexOf(armature.bones, bone->parent);
+            if (parent < 0 && !bone->parent.empty()) return false;
+            const bool local = parent < 0 || !_file.global;
+            armature.bones.push_back(
+                {bone->name, parent, local ? bone->pose : relative(boneWorld(armature, parent), bone->pose)});
+            return true;
+        };
+        while (std::erase_if(waiting, place) > 0) {
+        }
+        if (waiting.empty()) return true;
+        return fail("bone " + waiting.front()->name + " has no parent " + waiting.front()->parent +
+                    (waiting.size() > 1 ? ", or bones form a ring" : ""));
+    }
+
+    /// Calls `visit` with each frame and its start, and collects what the frames make happen.
+    template <class Visit>
+    void frames(AnimationData& animation, const std::vector<records::Frame>& frames, const std::string& bone,
+                Visit visit) const {
+        double at = 0;
+        for (const records::Frame& frame : frames) {
+            const float time = std::min(seconds(at), animation.duration);
+            const std::pair<const std::string*, FrameEvent::Kind> happenings[] = {
+                {&frame.event, FrameEvent::Kind::Event},
+                {&frame.sound, FrameEvent::Kind::Sound},
+                {&frame.action, FrameEvent::Kind::Action}};
+            for (const auto& [label, kind] : happenings) {
+                if (!label->empty()) animation.events.push_back({time, {*label, bone, kind}, {}});
+            }
+            visit(frame, time);
+            at += usableTime(frame.duration);
+        }
+    }
+
+    AnimationData animation(const ArmatureData& armature, const records::Animation& record) const {
+        AnimationData animation;
+        animation.name = record.name;
+        animation.duration = seconds(record.duration);
+        animation.fadeInTime = static_cast<float>(usableTime(record.fadeInTime));
+        animation.scale = record.scale > 0 && std::isfinite(record.scale) ? record.scale : 1;
+        animation.playTimes = record.playTimes;
+        frames(animation, record.frames, "", [](const records::Frame&, float) {});
+        // Parents first, since the keys of global data are made relative to the parent's pose at their time.
+        for (const BoneData& bone : armature.bones) {
+            const auto found = std::ranges::find(record.timelines, bone.name, &records::Timeline::bone);
+            if (found == record.timelines.end()) continue;
+            Timeline timeline;
+            timeline.scale = found->scale > 0 && std::isfinite(found->scale) ? found->scale : 1;
+            timeline.offset = std::isfinite(found->offset) ? found->offset : 0;
+            frames(animation, found->frames, bone.name, [&](const records::Frame& frame, float time) {
+                BoneFrame value{bone.setup, frame.color, frame.displayIndex, frame.zOrder, -frame.turns};
+                if (frame.pose) {
+                    const bool local = bone.parent < 0 || !_file.global;
+                    value.pose =
+                        local ? *frame.pose : relative(boneWorld(armature, bone.parent, &animation, time), *frame.pose);
+                }
+                timeline.keys.push_back({time, value, curveOf(frame.easing, record)});
+            });
+            if (!timeline.keys.empty()) animation.timelines[bone.name] = std::move(timeline);
+        }
+        std::ranges::stable_sort(animation.events, {}, &Key<FrameEvent>::time);
+        return animation;
+    }
+
+    const records::File& _file;
+    std::string& _why;
+};
+
+std::nullptr_t refuse(const std::string& file, const std::string& why) {
+    log("DragonBones: cannot read %s: %s", file.c_str(), why.c_str());
     return nullptr;
 }
 
@@ -184,34 +170,66 @@ Pose relative(const Pose& parentWorld, const Pose& world) {
             world.angleX - parentWorld.angleX, world.angleY - parentWorld.angleX, world.scale};
 }
 
+const BoneFrame* Timeline::sample(float time, float duration, bool tween, bool tweenLastKey, BoneFrame& frame) const {
+    if ((scale != 1 || offset != 0) && duration > 0) {
+        double share = time / duration / scale + offset;
+        share -= std::floor(share);
+        time = static_cast<float>(share * duration);
+    }
+    const Key<BoneFrame>* key = keyAt(keys, time);
+    if (!key) return nullptr;
+    frame = key->value;
+    // The last key moves on to the first: the cycle closes.
+    const bool wraps = key == &keys.back();
+    const Key<BoneFrame>& next = wraps ? keys.front() : key[1];
+    const float span = (wraps ? duration : next.time) - key->time;
+    if (!tween || span <= 0 || next.value.displayIndex < 0 || (wraps && !tweenLastKey)) return &key->value;
+    const float share = key->curve.at((time - key->time) / span);
+    frame.pose = mix(frame.pose, next.value.pose, share);
+    const float turns = 360.0f * static_cast<float>(key->value.extraTurns) * share;
+    frame.pose.angleX += turns;
+    frame.pose.angleY += turns;
+    frame.color = mix(frame.color, next.value.color, share);
+    return &key->value;
+}
+
 std::shared_ptr<DragonBonesData> DragonBonesData::read(const std::string& file) {
-    const XmlDocument document(FileUtils::getInstance()->getStringFromFile(file));
-    const XmlElement root = document.root();
-    const float frameRate = number(root, "frameRate", 24);
-    if (root.name() != "dragonBones" || frameRate <= 0) return refuse(file);
+    const std::string text = FileUtils::getInstance()->getStringFromFile(file);
+    if (text.empty()) return refuse(file, "it is missing or empty");
+    records::File records;
+    std::string why;
+    std::set<std::string> reported;
+    const auto report = [&](const std::string& what) {
+        if (reported.insert(what).second) log("DragonBones: %s: %s", file.c_str(), what.c_str());
+    };
+    if (!records::readDocument(text, records, why, report)) return refuse(file, why);
+    if (!(records.frameRate > 0) || !std::isfinite(records.frameRate))
+        return refuse(file, "its frame rate is not positive");
     auto data = std::make_shared<DragonBonesData>();
-    data->name = root.getString("name");
-    for (XmlElement armature : root.children("armature")) {
-        if (!readArmature(data->armatures.emplace_back(), armature, frameRate)) return refuse(file);
+    data->name = records.name;
+    const Assembly assembly(records, why);
+    for (const records::Armature& armature : records.armatures) {
+        if (!assembly.armature(armature, data->armatures.emplace_back()))
+            return refuse(file, "in armature " + armature.name + ", " + why);
     }
     return data;
 }
 
 std::shared_ptr<ITextureAtlas> ITextureAtlas::read(const std::string& file) {
-    const XmlDocument document(FileUtils::getInstance()->getStringFromFile(file));
-    const XmlElement root = document.root();
-    const std::string image = root.getString("imagePath");
-    Texture2D* texture = root.name() == "TextureAtlas" ? loadAtlasImage(image, file) : nullptr;
-    if (!texture) return refuse(file);
+    const std::string text = FileUtils::getInstance()->getStringFromFile(file);
+    if (text.empty()) return refuse(file, "it is missing or empty");
+    records::Atlas records;
+    std::string why;
+    if (!records::readAtlasDocument(text, records, why)) return refuse(file, why);
+    Texture2D* texture = loadAtlasImage(records.imagePath, file);
+    if (!texture) return refuse(file, "its image " + records.imagePath + " cannot be read");
     auto atlas = std::make_shared<ITextureAtlas>();
-    atlas->name = root.getString("name");
-    atlas->imagePath = atlasImagePath(image, file);
-    for (XmlElement part : root.children("SubTexture")) {
-        const Vec2 size(number(part, "width"), number(part, "height"));
-        const Vec2 full(number(part, "frameWidth", size.x), number(part, "frameHeight", size.y));
-        const Vec2 offset(-number(part, "frameX"), full.y - size.y + number(part, "frameY"));
-        atlas->regions.push_back(
-            {part.getString("name"), texture, {number(part, "x"), number(part, "y")}, size, full, offset});
+    atlas->name = records.name;
+    atlas->imagePath = atlasImagePath(records.imagePath, file);
+    for (const records::SubTexture& part : records.parts) {
+        const Vec2 size(part.stored.size.width, part.stored.size.height);
+        const Vec2 offset(-part.frameOrigin.x, part.frameSize.y - size.y + part.frameOrigin.y);
+        atlas->regions.push_back({part.name, texture, part.stored.origin, size, part.frameSize, offset});
     }
     return atlas;
 }

@@ -33,6 +33,9 @@ struct ColorTransform {
 
 ColorTransform mix(const ColorTransform& from, const ColorTransform& to, float share);
 
+/// How a slot's images combine with what is behind them.
+enum class BlendMode { Normal, Add, Multiply, Screen };
+
 struct BoneData {
     std::string name;
     int parent = -1;  ///< Always an earlier bone.
@@ -52,6 +55,8 @@ struct SlotData {
     float zOrder = 0;
     ColorTransform color;  ///< While no animation keys its bone.
     std::vector<DisplayData> displays;
+    int displayIndex = 0;  ///< Shown while no animation keys its bone; negative shows none.
+    BlendMode blendMode = BlendMode::Normal;
 };
 
 struct SkinData {
@@ -64,11 +69,27 @@ struct BoneFrame {
     ColorTransform color;
     int displayIndex = 0;  ///< Negative hides the bone's slots.
     std::optional<float> zOrder;
+    int extraTurns = 0;  ///< Whole counter-clockwise turns on the way to the next key, besides the shorter way.
 };
 
+/// The keys of one bone in one animation.
+struct Timeline {
+    Keys<BoneFrame> keys;
+    float scale = 1;   ///< Of the bone's cycle, against the animation's.
+    float offset = 0;  ///< How far ahead the bone runs, as a share of the animation.
+
+    /// The pose at `time` of an animation `duration` long; the last key moves on to the first only where
+    /// `tweenLastKey` is set, and no key moves on without `tween`. Answers the key in force, null before the first.
+    const BoneFrame* sample(float time, float duration, bool tween, bool tweenLastKey, BoneFrame& frame) const;
+};
+
+/// Something that a key makes happen when the playhead reaches it.
 struct FrameEvent {
-    std::string label;
-    std::string bone;  ///< Empty for the animation's own frames.
+    enum class Kind { Event, Sound, Action };
+
+    std::string label;  ///< The event's name, the sound's, or the animation that the action plays.
+    std::string bone;   ///< Empty for the animation's own frames.
+    Kind kind = Kind::Event;
 };
 
 struct AnimationData {
@@ -77,7 +98,7 @@ struct AnimationData {
     float fadeInTime = 0;
     float scale = 1;  ///< Of the duration.
     int playTimes = 1;
-    std::map<std::string, Keys<BoneFrame>> timelines;
+    std::map<std::string, Timeline> timelines;
     Keys<FrameEvent> events;
 };
 
@@ -92,7 +113,8 @@ struct DragonBonesData {
     std::string name;
     std::vector<ArmatureData> armatures;
 
-    /// Null when the file is missing or damaged.
+    /// Reads XML or JSON of data formats 2.3 to 3.x, and the older form whose root is a skeleton. Null, with a line
+    /// in the log, when the file is missing, damaged or of a form that is not read.
     static std::shared_ptr<DragonBonesData> read(const std::string& file);
 };
 
@@ -101,7 +123,7 @@ struct ITextureAtlas {
     std::string imagePath;
     std::vector<engine::skeletons::Region> regions;
 
-    /// Null when the file or its image is missing or damaged.
+    /// Reads XML or JSON. Null, with a line in the log, when the file or its image is missing or damaged.
     static std::shared_ptr<ITextureAtlas> read(const std::string& file);
 };
 

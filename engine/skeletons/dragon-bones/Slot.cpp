@@ -27,15 +27,28 @@ RegionNode::RegionNode(engine::skeletons::Region region, const Vec2& pivot) : _r
 void RegionNode::draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t) {
     if (!renderer) return;
     const bool premultiplied = _region.texture->hasPremultipliedAlpha();
-    const BlendFunc blend = premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    BlendFunc blend = premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    constexpr std::uint32_t kDstColor = 0x0306;
+    constexpr std::uint32_t kOneMinusSrcColor = 0x0301;
+    switch (_blendMode) {
+        case BlendMode::Normal: break;
+        case BlendMode::Add: blend.dst = BlendFunc::kOne; break;
+        case BlendMode::Multiply: blend = {kDstColor, BlendFunc::kOneMinusSrcAlpha}; break;
+        case BlendMode::Screen: blend = {BlendFunc::kOne, kOneMinusSrcColor}; break;
+    }
     _quad.draw(*renderer, *this, transform, _region, {}, {engine::Color4F::WHITE, blend, premultiplied, _offset});
 }
 
 Slot::Slot(std::shared_ptr<const SlotData> data, std::vector<Display> displays)
     : _data(std::move(data)), _displays(std::move(displays)), _zOrder(_data ? _data->zOrder : 0) {
     if (_displays.empty()) _displays.emplace_back();
-    for (std::size_t i = 1; i < _displays.size(); ++i) {
-        if (_displays[i].node) _displays[i].node->setVisible(false);
+    const int shown = setupDisplayIndex();
+    _shown = shown >= 0;
+    _index = std::min(std::max(shown, 0), static_cast<int>(_displays.size()) - 1);
+    for (std::size_t i = 0; i < _displays.size(); ++i) {
+        Node* node = _displays[i].node;
+        if (node) node->setVisible(_shown && static_cast<int>(i) == _index);
+        if (auto* region = dynamic_cast<RegionNode*>(node); region && _data) region->setBlendMode(_data->blendMode);
     }
 }
 

@@ -29,6 +29,7 @@ public:
 
     /// Added to the colour after the node's own, which multiplies.
     void setColorOffset(const engine::Color4F& offset) { _offset = offset; }
+    void setBlendMode(BlendMode mode) { _blendMode = mode; }
 
     using Node::draw;
     void draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) override;
@@ -37,6 +38,7 @@ private:
     engine::skeletons::Region _region;
     engine::skeletons::RegionQuad _quad;
     engine::Color4F _offset{0, 0, 0, 0};
+    BlendMode _blendMode = BlendMode::Normal;
 };
 
 /// A place on a bone that shows one of several images or armatures. All their nodes are children of the armature's
@@ -75,6 +77,7 @@ private:
     /// Moves the nodes into another armature's display, or into none.
     void moveTo(Armature* armature, std::shared_ptr<Bone> bone);
     void showDisplay(int index);
+    int setupDisplayIndex() const { return _data ? _data->displayIndex : 0; }
     /// The key's z order, or none to go back to the one from before the keys.
     void keyZOrder(std::optional<float> zOrder);
     void changeZOrder(float zOrder);

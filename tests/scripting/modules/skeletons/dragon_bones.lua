@@ -9,7 +9,9 @@ local RIG = [[<dragonBones name="rig" frameRate="10"><armature name="hero">
   <slot name="itself" parent="body"><display name="hero" type="armature"/></slot></skin>
 <animation name="walk" duration="10" loop="2"><frame duration="5"/><frame duration="5" event="half"/>
   <timeline name="body"><frame duration="8"><transform x="10"/></frame>
-    <frame duration="2" event="step" tweenEasing="NaN"><transform x="90"/></frame></timeline></animation>
+    <frame duration="2" event="step" tweenEasing="NaN"><transform x="90"/></frame></timeline>
+  <timeline name="hand"><frame duration="8"><transform x="40" y="-30"/></frame>
+    <frame duration="2"><transform x="120" y="-30"/></frame></timeline></animation>
 <animation name="jump" duration="10" loop="0" fadeInTime="0.5">
   <timeline name="body"><frame duration="10"><transform x="10" y="-80"/></frame></timeline></animation>
 </armature></dragonBones>]]
@@ -120,7 +122,7 @@ test("keys switch, hide and tint displays, and child armatures play along", func
       <armature name="cart"><bone name="axle"/><bone name="board"/><skin><slot name="axle" parent="axle">
           <display name="wheel" type="armature"/><display name="glove"/></slot>
         <slot name="board" parent="board"><display name="glove"/></slot></skin>
-        <animation name="roll" duration="10"/>
+        <animation name="roll" duration="10"><timeline name="axle"><frame duration="10"/></timeline></animation>
         <animation name="break" duration="10"><timeline name="axle">
           <frame duration="5" displayIndex="1" z="5"><colorTransform aM="0"/></frame><frame duration="5" hide="1"/>
         </timeline></animation></armature></dragonBones>]]))
