@@ -39,6 +39,14 @@ std::optional<Texture2D*> loadEmbeddedImage(const std::string& text, const std::
 
 }  // namespace
 
+std::string ParticleFile::refusal(bool validCount) const {
+    if (!settings())
+        return "its emitterType " + std::to_string(value("emitterType").asInt()) +
+               " is neither 0 (gravity) nor 1 (radius)";
+    if (!validCount) return "its maxParticles " + std::to_string(totalParticles()) + " is not a count that is read";
+    return "its textureImageData does not inflate to an image";
+}
+
 BlendFunc ParticleFile::blendFunc() const {
     const Value& source = value("blendFuncSource");
     return {hasConfigName() ? numberCast<uint32_t>(source.asFloat()) : static_cast<uint32_t>(source.asInt()),
@@ -97,7 +105,9 @@ void ParticleFile::readRadiusMode(EmitterSettings& settings) const {
 
 std::optional<Texture2D*> ParticleFile::loadTexture(const std::string& folder) const {
     const std::string name = placeInFolder(value("textureFileName").asString(), folder);
-    if (Texture2D* texture = name.empty() ? nullptr : loadImageFile(name)) return texture;
+    // A file that is not there is no refusal: editors embed the image as well.
+    const bool present = !name.empty() && FileUtils::getInstance()->isFileExist(name);
+    if (Texture2D* texture = present ? loadImageFile(name) : nullptr) return texture;
     const std::string embedded = value("textureImageData").asString();
     if (embedded.empty()) return nullptr;
     return loadEmbeddedImage(embedded, name);

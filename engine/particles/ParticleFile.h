@@ -25,6 +25,8 @@ public:
     /// The image file in `folder`, or else the embedded image; null without either. Nothing when the embedded image is
     /// damaged.
     std::optional<Texture2D*> loadTexture(const std::string& folder) const;
+    /// Why an emitter refused the definition, in the words of its keys, given whether the count was one it takes.
+    std::string refusal(bool validCount) const;
 
 private:
     const Value& value(const std::string& key) const { return valueAt(_definition, key); }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Refusal.h"
 #include "engine/particles/ParticleBatchNode.h"
 #include "engine/particles/ParticleFile.h"
 #include "engine/renderer/textures/Texture2D.h"
@@ -122,7 +123,18 @@ bool ParticleSystem::initWithParticleCount(int count) {
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
     const ValueMap definition = FileUtils::getInstance()->getValueMapFromFile(plistFile);
-    return !definition.empty() && initWithValueMap(definition, plistFile.substr(0, plistFile.rfind('/') + 1));
+    if (definition.empty()) {
+        const std::string text = FileUtils::getInstance()->getStringFromFile(plistFile);
+        logRefusal("Particles", plistFile,
+                   text.find("<particleEmitterConfig") != std::string::npos
+                       ? "it is a .pex file (particleEmitterConfig), which is not read (only property lists are)"
+                       : "it is not found, or holds no property list of a dictionary");
+        return false;
+    }
+    if (initWithValueMap(definition, plistFile.substr(0, plistFile.rfind('/') + 1))) return true;
+    const ParticleFile file(definition);
+    logRefusal("Particles", plistFile, file.refusal(isValidCount(file.totalParticles())));
+    return false;
 }
 
 bool ParticleSystem::initWithValueMap(const ValueMap& definition, const std::string& folder) {

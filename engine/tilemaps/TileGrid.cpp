@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/foundation/FileUtils.h"
 #include "engine/foundation/NumberCast.h"
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/Renderer.h"
@@ -31,8 +32,10 @@ TileGrid::~TileGrid() = default;
 
 // Setting up
 
+// An image that is not there is the map's to report, with the layer it costs.
 Texture2D* TileGrid::loadImage(const TMXTilesetInfo* tileset) {
-    return tileset ? Director::getInstance()->getTextureCache()->addImage(tileset->sourceImage) : nullptr;
+    if (!tileset || !FileUtils::getInstance()->isFileExist(tileset->sourceImage)) return nullptr;
+    return Director::getInstance()->getTextureCache()->addImage(tileset->sourceImage);
 }
 
 void TileGrid::initGrid(Node& node, TMXTilesetInfo* tileset, const TMXLayerInfo& layerInfo, const TMXMapInfo& mapInfo) {

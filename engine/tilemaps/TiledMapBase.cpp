@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/foundation/Log.h"
+#include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Refusal.h"
 #include "engine/tilemaps/format/TMXMapInfo.h"
 
 namespace engine {
@@ -16,6 +17,19 @@ TMXTilesetInfo* tilesetOfLayer(const TMXLayerInfo& layer, const TMXMapInfo& map)
     const auto found = std::find_if(tilesets.rbegin(), tilesets.rend(),
                                     [&](const TMXTilesetInfo* tileset) { return tileset->covers(highest); });
     return found == tilesets.rend() ? nullptr : *found;
+}
+
+void reportLeftOut(const TMXLayerInfo& layer, const TMXTilesetInfo* tileset, const TMXMapInfo& map) {
+    const std::string& file = map.getTMXFileName().empty() ? "the map" : map.getTMXFileName();
+    const std::string what = "the layer \"" + layer.name + "\" is left out";
+    if (!tileset) return logRefusal("Tile map", file, what + ": no tileset holds its tiles", {});
+    std::vector<std::string> tried;
+    for (const std::string& path : tileset->imagePathsTried) {
+        for (std::string& candidate : FileUtils::getInstance()->pathsTried(path)) {
+            tried.push_back(std::move(candidate));
+        }
+    }
+    logRefusal("Tile map", file, what + " for want of the image of its tileset \"" + tileset->name + "\"", tried);
 }
 
 }  // namespace
@@ -35,7 +49,7 @@ bool TiledMapBase::initWithMapInfo(const TMXMapInfo* mapInfo) {
         TMXTilesetInfo* tileset = tilesetOfLayer(*layerInfo, *mapInfo);
         Node* layer = tileset ? makeLayer(tileset, layerInfo, mapInfo) : nullptr;
         if (!layer) {
-            log("TMXTiledMap: the layer \"%s\" is left out for want of a tileset image", layerInfo->name.c_str());
+            reportLeftOut(*layerInfo, tileset, *mapInfo);
             continue;
         }
         addChild(layer, index, index);

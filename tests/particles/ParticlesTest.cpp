@@ -9,6 +9,7 @@
 #include "tests/renderer/images/ImageFiles.h"
 #include "tests/support/Base64Text.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 namespace {
@@ -136,6 +137,33 @@ TEST_F(ParticlesTest, EmbeddedImagesStayApartAndDamageGivesNull) {
     EXPECT_EQ(ParticleSystemQuad::create(writeFile("cut.plist", "<plist><dict><key>angle")), nullptr);
     EXPECT_EQ(ParticleSystemQuad::create(definition({{"emitterType", 2}})), nullptr);
     EXPECT_EQ(ParticleSystemQuad::create(definition({{"maxParticles", -1}})), nullptr);
+}
+
+TEST_F(ParticlesTest, ARefusedFileSaysOnceWhatWasRefusedAndWhere) {
+    ValueMap damaged = definition();
+    damaged["textureFileName"] = "/home/artist/fire.png";
+    damaged["textureImageData"] = base64Text(gzipped(noise(40)));
+    FileUtils::getInstance()->writeToFile(damaged, bundlePath() / "fire.plist");
+    FileUtils::getInstance()->writeToFile(definition({{"emitterType", 2}}), bundlePath() / "odd.plist");
+    writeFile("smoke.pex",
+              "<particleEmitterConfig>\n  <texture name=\"smoke.png\"/>\n  <maxParticles value=\"50\"/>\n"
+              "  <particleLifeSpan value=\"2\"/>\n</particleEmitterConfig>\n");
+    const std::string bundle = bundlePath().string() + "/";
+    const std::pair<const char*, std::string> cases[] = {
+        {"fire.plist", "its textureImageData does not inflate to an image"},
+        {"odd.plist", "its emitterType 2 is neither 0 (gravity) nor 1 (radius)"},
+        {"smoke.pex", "it is a .pex file (particleEmitterConfig), which is not read (only property lists are)"},
+        {"missing.plist", "it is not found, or holds no property list of a dictionary"},
+    };
+    LogCapture log;
+    for (const auto& [name, refused] : cases) {
+        SCOPED_TRACE(name);
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_EQ(ParticleSystemQuad::create(name), nullptr);
+        }
+        EXPECT_EQ(log.take(), std::vector<std::string>{"Particles: refused \"" + std::string(name) + "\": " + refused +
+                                                       "; looked at " + bundle + name});
+    }
 }
 
 TEST_F(ParticlesTest, ABatchKeepsItsRangesInTheOrderOfItsChildren) {

@@ -1,9 +1,12 @@
 #include <random>
 
+#include <gmock/gmock.h>
+
 #include "engine/text/fonts/DistanceMap.h"
 #include "engine/text/fonts/FontAtlasCache.h"
 #include "engine/text/fonts/FontFNT.h"
 #include "engine/text/fonts/FontFreeType.h"
+#include "tests/support/LogCapture.h"
 #include "tests/text/TextTest.h"
 
 namespace engine::test {
@@ -61,6 +64,41 @@ TEST_F(FontTest, UnusableBitmapFontsAreRefused) {
     for (const std::string& bytes : cases) {
         FontFNT::purgeCachedData();
         EXPECT_EQ(Label::createWithBMFont(writeFile("bad.fnt", bytes), "a"), nullptr) << testing::PrintToString(bytes);
+    }
+}
+
+TEST_F(FontTest, ARefusedBitmapFontSaysOnceWhatWasRefusedAndWhere) {
+    const std::string bundle = bundlePath().string() + "/";
+    const struct {
+        const char* name;
+        const char* text;
+        std::string refused;
+    } cases[] = {
+        {"xml.fnt",
+         "<?xml version=\"1.0\"?>\r\n<font>\r\n  <info face=\"Blocks\" size=\"12\"/>\r\n"
+         "  <common lineHeight=\"12\" base=\"10\" pages=\"1\"/>\r\n  <pages>\r\n    <page id=\"0\" "
+         "file=\"blocks.png\"/>\r\n"
+         "  </pages>\r\n  <chars count=\"1\">\r\n    <char id=\"97\" x=\"1\" y=\"1\" width=\"8\" height=\"10\" "
+         "xoffset=\"0\" yoffset=\"2\" xadvance=\"10\" page=\"0\" chnl=\"15\"/>\r\n  </chars>\r\n</font>\r\n",
+         "it is in the XML form, which is not read (only the text and binary forms are); looked at " + bundle +
+             "xml.fnt"},
+        {"json.fnt",
+         R"({"pages":["blocks.png"],"chars":[{"id":97,"x":1,"y":1,"width":8,"height":10,"xadvance":10}],)"
+         R"("common":{"lineHeight":12,"base":10}})",
+         "it is in a JSON form, which is not read (only the text and binary forms are); looked at " + bundle +
+             "json.fnt"},
+        {"fonts/pageless.fnt", "common lineHeight=12 base=10\npage id=0 file=\"gone.png\"\nchar id=97 xadvance=10\n",
+         "its page image \"fonts/gone.png\" (page file) is not found; looked at " + bundle + "fonts/gone.png"},
+        {"missing.fnt", nullptr, "it is not found or empty; looked at " + bundle + "missing.fnt"},
+    };
+    LogCapture log;
+    for (const auto& [name, text, refused] : cases) {
+        SCOPED_TRACE(name);
+        if (text) writeFile(name, text);
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_EQ(Label::createWithBMFont(name, "a"), nullptr);
+        }
+        EXPECT_THAT(log.take(), testing::ElementsAre("Font: refused \"" + std::string(name) + "\": " + refused));
     }
 }
 

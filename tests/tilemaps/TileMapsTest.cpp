@@ -14,6 +14,7 @@
 #include "tests/renderer/images/ImageFiles.h"
 #include "tests/support/Base64Text.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 namespace {
@@ -84,6 +85,58 @@ TEST_F(TileMapsTest, DamagedMapsGiveNull) {
           mapText(layerText(2, "<data encoding='csv'>5,5,5,5</data>"))}) {
         EXPECT_EQ(TMXTiledMap::create(writeFile("map.tmx", text)), nullptr) << text;
     }
+}
+
+TEST_F(TileMapsTest, ARefusedMapOrLayerSaysOnceWhatWasRefusedAndWhere) {
+    const std::string chunks = "<data encoding='base64'><chunk x='0' y='0' width='2' height='2'>" +
+                               base64Text(bytesOf({5, 5, 5, 5})) + "</chunk></data>";
+    const std::string noImage =
+        "<map width='2' height='2' tilewidth='8' tileheight='8'><tileset name='far' firstgid='1' tilewidth='8' "
+        "tileheight='8'><image source='art/far.png'/></tileset>" +
+        layerText(2, "<data><tile gid='1'/></data>") + "</map>";
+    const std::string bundle = bundlePath().string() + "/";
+    const struct {
+        std::string text;
+        std::string refused;
+    } cases[] = {
+        {mapText(layerText(2, "<data encoding='csv'>5,5,5,5</data>")),
+         "the layer \"ground\" has the encoding \"csv\", which is not read (only base64 and tile elements are)"},
+        {mapText(layerText(2, base64Data(Bytes(16), "zstd"))),
+         "the layer \"ground\" has the compression \"zstd\", which is not read (only gzip and zlib are)"},
+        {mapText(layerText(2, chunks)),
+         "the layer \"ground\" is stored in chunks, as an infinite map is, which are not read"},
+        {mapText(layerText(2, base64Data(noise(15)))),
+         "the data of the layer \"ground\" does not decode to its 4 cells"},
+        {noImage, "the layer \"ground\" is left out for want of the image of its tileset \"far\"; looked at " + bundle +
+                      "art/far.png"},
+    };
+    LogCapture log;
+    for (const auto& [text, refused] : cases) {
+        SCOPED_TRACE(refused);
+        const std::string path = writeFile("map.tmx", text);
+        for (int frame = 0; frame < 2; ++frame) {
+            TMXTiledMap::create(path);
+        }
+        EXPECT_THAT(log.take(), testing::ElementsAre("Tile map: refused \"" + path + "\": " + refused));
+    }
+    EXPECT_EQ(TMXTiledMap::create("gone.tmx"), nullptr);
+    EXPECT_THAT(log.take(), testing::ElementsAre("Tile map: refused \"gone.tmx\": it is not found, or holds no map in "
+                                                 "XML; looked at " +
+                                                 bundle + "gone.tmx"));
+}
+
+TEST_F(TileMapsTest, ATilesetFileInAnotherFolderFindsItsImageBesideItself) {
+    writeFile("art/sets/tiles.tsx", "<tileset tilewidth='8' tileheight='8'><image source='sheet.png'/></tileset>");
+    std::filesystem::rename(bundlePath() / "sheet.png", bundlePath() / "art/sets/sheet.png");
+    const std::string path = writeFile("maps/level.tmx",
+                                       "<map width='2' height='1' tilewidth='8' tileheight='8'>"
+                                       "<tileset firstgid='5' source='../art/sets/tiles.tsx'/>" +
+                                           layerText(2, "<data><tile gid='5'/><tile gid='6'/></data>") + "</map>");
+    TMXTiledMap* map = TMXTiledMap::create(path);
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->getLayer("ground"), nullptr);
+    EXPECT_EQ(map->getLayer("ground")->getTileSet()->sourceImage,
+              (bundlePath() / "maps/../art/sets/sheet.png").string());
 }
 
 TEST_F(TileMapsTest, ReadsTilesetFilesObjectsAndProperties) {

@@ -6,6 +6,7 @@
 
 #include "engine/foundation/ByteReader.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Refusal.h"
 
 namespace engine {
 namespace {
@@ -93,10 +94,22 @@ void BMFontConfiguration::addKerning(uint32_t first, uint32_t second, int amount
 bool BMFontConfiguration::load(const std::string& fntFile) {
     FileUtils* files = FileUtils::getInstance();
     const Data data = files->getDataFromFile(fntFile);
-    if (data.isNull()) return false;
-    if (!asText(data).starts_with(kBinaryMark)) {
-        parseText(asText(data));
+    if (data.isNull()) {
+        logRefusal("Font", fntFile, "it is not found or empty");
+        return false;
+    }
+    const std::string_view text = asText(data);
+    if (const size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+        first != std::string_view::npos && (text[first] == '<' || text[first] == '{')) {
+        logRefusal("Font", fntFile,
+                   text[first] == '<' ? "it is in the XML form, which is not read (only the text and binary forms are)"
+                                      : "it is in a JSON form, which is not read (only the text and binary forms are)");
+        return false;
+    }
+    if (!text.starts_with(kBinaryMark)) {
+        parseText(text);
     } else if (!parseBinary(data)) {
+        logRefusal("Font", fntFile, "its binary form has a damaged block");
         return false;
     }
     if (!_atlasName.empty()) _atlasName = files->fullPathFromRelativeFile(_atlasName, fntFile);

@@ -1,5 +1,7 @@
 #include "engine/text/fonts/FontFNT.h"
 
+#include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Refusal.h"
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/textures/TextureCache.h"
 #include "engine/text/fonts/FontAtlas.h"
@@ -34,7 +36,18 @@ Texture2D* pageOf(const BMFontConfiguration& configuration) {
 
 FontFNT* FontFNT::create(const std::string& fntFile, const Vec2& imageOffset) {
     BMFontConfiguration* configuration = cachedConfiguration(fntFile);
-    if (!configuration || !pageOf(*configuration)) return nullptr;
+    if (!configuration) return nullptr;
+    const std::string& page = configuration->getAtlasName();
+    if (page.empty()) {
+        logRefusal("Font", fntFile, "it names no page image (page file)", {});
+        return nullptr;
+    }
+    if (!FileUtils::getInstance()->isFileExist(page)) {
+        logRefusal("Font", fntFile, "its page image \"" + page + "\" (page file) is not found",
+                   FileUtils::getInstance()->pathsTried(page));
+        return nullptr;
+    }
+    if (!pageOf(*configuration)) return nullptr;
     return makeAutoreleased<FontFNT>(*configuration, imageOffset);
 }
 

@@ -6,10 +6,10 @@
 
 #include "engine/foundation/ByteReader.h"
 #include "engine/foundation/FileUtils.h"
-#include "engine/foundation/Log.h"
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/NumberText.h"
 #include "engine/foundation/RefPtr.h"
+#include "engine/foundation/Refusal.h"
 #include "engine/foundation/compression/Base64.h"
 #include "engine/foundation/compression/ZipUtils.h"
 #include "engine/main-loop/Director.h"
@@ -99,7 +99,12 @@ TMXMapInfo* TMXMapInfo::createWithXML(const std::string& tmxText, const std::str
 bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
     if (!tmxFile.empty()) _tmxFileName = FileUtils::getInstance()->fullPathForFilename(tmxFile);
     resetParser();
-    return parseXMLFile(_tmxFileName) && _sawMap;
+    if (parseXMLFile(_tmxFileName) && _sawMap) return true;
+    if (!_rejected) {
+        logRefusal("Tile map", tmxFile, "it is not found, or holds no map in XML",
+                   FileUtils::getInstance()->pathsTried(tmxFile));
+    }
+    return false;
 }
 
 bool TMXMapInfo::initWithXML(const std::string& tmxText, const std::string& resourcePath) {
@@ -128,8 +133,8 @@ bool TMXMapInfo::parseXMLString(const std::string& text) {
     return parser.parse(text.data(), text.size()) && !_rejected;
 }
 
-void TMXMapInfo::reject(const char* fault) {
-    log("TMXMapInfo: cannot read %s: %s", _tmxFileName.empty() ? "the map" : _tmxFileName.c_str(), fault);
+void TMXMapInfo::reject(const std::string& fault) {
+    logRefusal("Tile map", _tmxFileName.empty() ? "the map" : _tmxFileName, fault, {});
     _rejected = true;
 }
 
@@ -149,7 +154,7 @@ void TMXMapInfo::startElement(void* /*context*/, const char* name, const char** 
         {"layer", &TMXMapInfo::startLayer},       {"data", &TMXMapInfo::startData},
         {"object", &TMXMapInfo::startObject},     {"objectgroup", &TMXMapInfo::startObjectGroup},
         {"polygon", &TMXMapInfo::startPolygon},   {"polyline", &TMXMapInfo::startPolyline},
-        {"property", &TMXMapInfo::startProperty},
+        {"property", &TMXMapInfo::startProperty}, {"chunk", &TMXMapInfo::startChunk},
     };
     if (_rejected) return;
     for (const auto& [element, read] : kReaders) {
@@ -200,12 +205,27 @@ void TMXMapInfo::startTileset(const Attributes& attributes) {
 void TMXMapInfo::includeTileset(const std::string& source, uint32_t firstGid) {
     if (_includedFirstGid) return reject("a tileset file includes a tileset file");
     _includedFirstGid = firstGid;
-    if (!parseXMLFile(besideMap(source))) log("TMXMapInfo: cannot read the tileset %s", source.c_str());
+    const std::string path = besideMap(source);
+    _tilesetFolder = path.substr(0, path.rfind('/') + 1);
+    if (!parseXMLFile(path)) {
+        logRefusal("Tile map", _tmxFileName, "its tileset file \"" + source + "\" cannot be read",
+                   FileUtils::getInstance()->pathsTried(path));
+    }
     _includedFirstGid.reset();
+    _tilesetFolder.clear();
 }
 
+// The image of a tileset file is looked for beside that file first, where the map editor puts the name relative to.
 void TMXMapInfo::startImage(const Attributes& attributes) {
-    if (TMXTilesetInfo* tileset = lastOf(_tilesets)) tileset->sourceImage = besideMap(attributes.text("source"));
+    TMXTilesetInfo* tileset = lastOf(_tilesets);
+    if (!tileset) return;
+    const std::string source = attributes.text("source");
+    tileset->imagePathsTried.clear();
+    if (_includedFirstGid && !_tilesetFolder.empty()) tileset->imagePathsTried.push_back(_tilesetFolder + source);
+    tileset->imagePathsTried.push_back(besideMap(source));
+    const auto found = std::ranges::find_if(
+        tileset->imagePathsTried, [](const std::string& path) { return FileUtils::getInstance()->isFileExist(path); });
+    tileset->sourceImage = found == tileset->imagePathsTried.end() ? tileset->imagePathsTried.back() : *found;
 }
 
 void TMXMapInfo::startTile(const Attributes& attributes) {
@@ -249,7 +269,14 @@ void TMXMapInfo::startData(const Attributes& attributes) {
     if (encoding.empty()) return layer->tiles.assign(cells, 0);
 
     const int packing = compression == "gzip" ? kLayerGzip : compression == "zlib" ? kLayerZlib : 0;
-    if (!_storingCharacters || (packing == 0 && !compression.empty())) return reject("a layer's encoding is unknown");
+    if (!_storingCharacters) {
+        return reject("the layer \"" + layer->name + "\" has the encoding \"" + encoding +
+                      "\", which is not read (only base64 and tile elements are)");
+    }
+    if (packing == 0 && !compression.empty()) {
+        return reject("the layer \"" + layer->name + "\" has the compression \"" + compression +
+                      "\", which is not read (only gzip and zlib are)");
+    }
     _layerAttribs |= kLayerBase64 | packing;
 }
 
@@ -259,7 +286,16 @@ void TMXMapInfo::endData() {
     const size_t cells = countCells(layer->layerSize).value_or(0);
     const bool compressed = _layerAttribs & (kLayerGzip | kLayerZlib);
     layer->tiles = decodeCells(std::exchange(_currentString, {}), compressed, cells);
-    if (layer->tiles.size() != cells) reject("a layer's data is damaged");
+    if (layer->tiles.size() != cells) {
+        reject("the data of the layer \"" + layer->name + "\" does not decode to its " + std::to_string(cells) +
+               " cells");
+    }
+}
+
+void TMXMapInfo::startChunk(const Attributes& /*attributes*/) {
+    const TMXLayerInfo* layer = lastOf(_layers);
+    reject("the layer \"" + (layer ? layer->name : std::string()) +
+           "\" is stored in chunks, as an infinite map is, which are not read");
 }
 
 // Objects and properties

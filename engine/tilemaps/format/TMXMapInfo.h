@@ -78,7 +78,7 @@ private:
     class Attributes;
 
     void resetParser();
-    void reject(const char* fault);
+    void reject(const std::string& fault);
     std::string besideMap(const std::string& name) const;
     ValueMap* lastObject() const;
 
@@ -89,6 +89,7 @@ private:
     void startTile(const Attributes& attributes);
     void startLayer(const Attributes& attributes);
     void startData(const Attributes& attributes);
+    void startChunk(const Attributes& attributes);
     void endData();
     void startObjectGroup(const Attributes& attributes);
     void startObject(const Attributes& attributes);
@@ -116,6 +117,7 @@ private:
     size_t _xmlTileIndex = 0;
     size_t _cellsInMap = 0;
     std::optional<uint32_t> _includedFirstGid;  ///< Set while a tileset file is being read.
+    std::string _tilesetFolder;                 ///< That of the tileset file being read, with its "/".
     bool _sawMap = false;
     bool _rejected = false;
 };

@@ -67,7 +67,8 @@ public:
     int spacing = 0;
     int margin = 0;
     std::string sourceImage;
-    Size imageSize;  ///< Known only once a layer has loaded the image.
+    std::vector<std::string> imagePathsTried;  ///< Where the image was looked for, in order; `sourceImage` is one.
+    Size imageSize;                            ///< Known only once a layer has loaded the image.
 };
 
 /// Named shapes that a map carries for the game; each object is a `ValueMap`.
