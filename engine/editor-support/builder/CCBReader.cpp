@@ -61,8 +61,11 @@ CCBReader::CCBReader(NodeLoaderLibrary* library, CCBMemberVariableAssigner* assi
     init();
 }
 
+/// Without a parent, a reader as the default one.
 CCBReader::CCBReader(CCBReader* parent)
-    : CCBReader(parent->_library, parent->_assigner, parent->_resolver, parent->_listener) {
+    : CCBReader(parent ? parent->_library : nullptr, parent ? parent->_assigner : nullptr,
+                parent ? parent->_resolver : nullptr, parent ? parent->_listener : nullptr) {
+    if (!parent) return;
     _rootPath = parent->_rootPath;
     _loadedSpriteSheets = parent->_loadedSpriteSheets;
 }

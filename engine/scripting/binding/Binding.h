@@ -75,6 +75,12 @@ public:
         return *this;
     }
 
+    /// Options for every function declared through this object, and through every class declared or extended with it.
+    Module& familyStyle(std::initializer_list<Option> options) {
+        setFamilyStyle(options);
+        return *this;
+    }
+
     /// A function that is called with a dot: `gl.clear(mask)`.
     template <class Callable, class... Options>
     Module& function(const char* name, Callable callable, const Options&... options) {

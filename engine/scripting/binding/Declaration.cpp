@@ -41,15 +41,20 @@ void logNullObject() {
     log("Invalid Native Object");
 }
 
-/// The first position at which nil stands for an object that the form needs, or 0.
-int findRefusedNil(const Form& form, const Arguments& args) {
+/// The first position at which nil stands for an object that the form needs, or 0. Every nil is looked at, so that each
+/// taken as null is reported.
+int findRefusedNil(const Form& form, const Arguments& args, bool nilIsNull) {
+    int refused = 0;
     for (std::uint32_t left = form.objectParameters; left != 0; left &= left - 1) {
         const int bit = std::countr_zero(left);
         if (args.type(bit + 1) != LUA_TNIL) continue;
-        if (!(form.nullableParameters >> bit & 1)) return bit + 1;
-        logNullObject();
+        if (!nilIsNull && !(form.nullableParameters >> bit & 1)) {
+            refused = refused ? refused : bit + 1;
+        } else {
+            logNullObject();
+        }
     }
-    return 0;
+    return refused;
 }
 
 void pushMissingDefaults(const Form& form, const Arguments& args) {
@@ -84,6 +89,7 @@ void Declaration::apply(const Option& option) {
         case Option::Kind::SelfText: _selfText = option.text; break;
         case Option::Kind::WrapperName: _wrapperName = option.text; break;
         case Option::Kind::Mismatch: _mismatch = static_cast<Mismatch>(option.number); break;
+        case Option::Kind::NilIsNull: _nilIsNull = true; break;
     }
 }
 
@@ -161,7 +167,7 @@ bool Declaration::takesCount(const Form& form, int count) const {
 }
 
 int Declaration::tryForm(const Form& form, Arguments& args) const {
-    if (const int position = findRefusedNil(form, args)) {
+    if (const int position = findRefusedNil(form, args, _nilIsNull)) {
         args._position = position;
         args._expectedType = "object";
         return Form::kMismatch;

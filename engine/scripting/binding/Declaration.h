@@ -83,6 +83,7 @@ private:
     Kind _kind;
     bool _overloaded;
     bool _takesObjects = false;
+    bool _nilIsNull = false;
     Mismatch _mismatch = Mismatch::Raise;
     std::optional<int> _reportedCount;
     std::vector<Form> _forms;

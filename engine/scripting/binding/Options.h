@@ -15,7 +15,7 @@ enum class Mismatch {
 
 /// An option of a whole declaration; the functions below make them.
 struct Option {
-    enum class Kind { ReportedName, ReportedCount, CountText, SelfText, WrapperName, Mismatch };
+    enum class Kind { ReportedName, ReportedCount, CountText, SelfText, WrapperName, Mismatch, NilIsNull };
 
     Kind kind;
     const char* text = nullptr;
@@ -61,6 +61,11 @@ inline Option silent() {
 
 inline Option typeErrors() {
     return onMismatch(Mismatch::TypeError);
+}
+
+/// Nil for any object parameter is null: the function is called with it, after "Invalid Native Object" is logged.
+inline Option nilIsNull() {
+    return {Option::Kind::NilIsNull};
 }
 
 // Options of one form: they follow the function in `method`, or go inside `form<...>(...)` or `formOf(...)`.

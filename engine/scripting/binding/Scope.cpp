@@ -51,6 +51,9 @@ Declaration& Scope::enter(Kind kind, const char* name, bool overloaded, const ch
     std::string reportedName = kind == Kind::Constructor ? lastName(owner.name) : name;
     Declaration& declaration =
         _storage->declarations.emplace_back(_state, owner, kind, std::move(reportedName), overloaded);
+    for (const Option& option : _familyStyle) {
+        declaration.apply(option);
+    }
     for (const Option& option : _style) {
         declaration.apply(option);
     }
@@ -102,6 +105,7 @@ ClassScope::ClassScope(const Module& module, const ClassInfo& type) : Scope(modu
 }
 
 void ClassScope::openClass(const Module& module, const ClassInfo& type) {
+    _familyStyle = module._familyStyle;
     if (!type.isRegistered()) return open(LUA_NOREF, {});
     open(type.table, {&type, type.name, module._storage->owner.wrapperPrefix + "_" + lastName(type.name)});
 }

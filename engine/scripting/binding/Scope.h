@@ -23,6 +23,8 @@ protected:
     /// `table` is a registry reference; with none, declarations go nowhere.
     void open(int table, Declaration::Owner owner);
     void setStyle(std::initializer_list<Option> options) { _style = options; }
+    /// Options that every class declared through a module takes too, whatever its own style.
+    void setFamilyStyle(std::initializer_list<Option> options) { _familyStyle = options; }
 
     // Each of these enters a function, which then still needs its forms.
     Declaration& declare(Kind kind, const char* name);
@@ -43,6 +45,7 @@ private:
     lua_State* _state;
     int _table = LUA_NOREF;
     Storage* _storage = nullptr;
+    std::vector<Option> _familyStyle;
     std::vector<Option> _style;
 };
 

@@ -97,3 +97,26 @@ test("listing a batch's sprites does not keep them", function()
     waitFrames(2)
     expect(tolua.isnull(sprite))
 end)
+
+test("the editor and kit families take nil for an object as null, and say so", function()
+    local skin, bone, armature = ccs.Skin:create(), ccs.Bone:create("b"), ccs.Armature:create()
+    local group = cc.EventListenerPhysicsContactWithGroup:create(1)
+    local calls = {
+        function() skin:setBone(nil) end,
+        function() bone:setBoneData(nil) end,
+        function() armature:changeBoneParent(nil, "b") end,
+        function() cc.CCBReader:new():setActionManager(nil) end,
+        function() expectEqual(group:hitTest(nil, nil), false) end,
+    }
+    for i, call in ipairs(calls) do
+        takeLog()
+        call()
+        expect(takeLog():find("Invalid Native Object"), i)
+    end
+    -- A one-form wrapper converts every argument before it refuses the call, nil ones included.
+    takeLog()
+    expectError("invalid arguments in function 'lua_engine_studio_Armature_changeBoneParent'",
+                armature.changeBoneParent, armature, nil, {})
+    expect(takeLog():find("Invalid Native Object"))
+    expect(not pcall(cc.Node.addChild, cc.Node:create(), nil), "the core refuses it")
+end)

@@ -12,7 +12,7 @@ using experimental::AudioProfile;
 
 void registerSimpleAudioEngine(lua_State* L) {
     using Engine = simpleaudio::SimpleAudioEngine;
-    Class<Engine>(Module(L, "cc", "lua_engine_simpleaudio"), "SimpleAudioEngine")
+    Class<Engine>(Module(L, "cc", "lua_engine_simpleaudio").familyStyle({nilIsNull()}), "SimpleAudioEngine")
         .function("getInstance", &Engine::getInstance)
         .function("destroyInstance", &Engine::end, reportedAs("end"))
         .method("preloadMusic", &Engine::preloadBackgroundMusic, reportedAs("preloadBackgroundMusic"))
@@ -51,7 +51,8 @@ void setMinDelay(AudioProfile& profile, Arguments& args) {
 }
 
 void registerAudioEngine(lua_State* L) {
-    const Module ccexp(L, "ccexp", "lua_engine_audioengine");
+    Module ccexp(L, "ccexp", "lua_engine_audioengine");
+    ccexp.familyStyle({nilIsNull()});
     Class<AudioProfile>(ccexp, "AudioProfile")
         .constructor<>()
         .property(

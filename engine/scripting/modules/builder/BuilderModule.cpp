@@ -134,7 +134,8 @@ void declareProxy(const Module& cc) {
 }  // namespace
 
 void registerBuilder(lua_State* L) {
-    const Module cc(L, "cc", "lua_engine_builder");
+    Module cc(L, "cc", "lua_engine_builder");
+    cc.familyStyle({nilIsNull()});
     declareManager(cc);
     declareReader(cc);
     declareProxy(cc);

@@ -94,7 +94,8 @@ void extendSceneGraph(const Module& cc) {
 }  // namespace
 
 void registerPhysics(lua_State* L) {
-    const Module cc(L, "cc", "lua_engine_physics");
+    Module cc(L, "cc", "lua_engine_physics");
+    cc.familyStyle({nilIsNull()});
     bindWorld(cc);
     bindShapes(cc);
     bindBody(cc);

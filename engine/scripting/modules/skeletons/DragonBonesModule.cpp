@@ -258,7 +258,8 @@ void declareNodeAndClock(const Module& db) {
 }  // namespace
 
 void registerDragonBones(lua_State* L) {
-    const Module db(L, "db", "lua_dragonbones");
+    Module db(L, "db", "lua_dragonbones");
+    db.familyStyle({nilIsNull()});
     declareHandles(db);
     Class<IAnimatable>(db, "IAnimatable").method("advanceTime", &IAnimatable::advanceTime);
     declareSlots(db);

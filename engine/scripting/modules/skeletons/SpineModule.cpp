@@ -130,7 +130,8 @@ void observeSkeletonLoads(lua_State* L, SkeletonLoadObserver observer) {
 }
 
 void registerSpine(lua_State* L) {
-    const Module sp(L, "sp", kWrapperPrefix);
+    Module sp(L, "sp", kWrapperPrefix);
+    sp.familyStyle({nilIsNull()});
     declareRenderer(sp);
     declareAnimation(sp);
     observeSkeletonLoads(L, [](const std::string&, const std::string&) {});

@@ -58,7 +58,7 @@ test("calls that do not fit", function()
     expectError(" cc.CCBProxy:getNodeTypeName has wrong number of arguments: 2, was expecting 1\n",
                 proxy.getNodeTypeName, proxy, 1, 2)
     bare:getActionManager():setCallFuncForLuaCallbackNamed(7, "0:none")
-    expect(not pcall(cc.CCBReader.new, cc.CCBReader, nil))
+    expectEqual(tolua.type(cc.CCBReader:new(nil)), "cc.CCBReader")
     expect(not pcall(bare.readSoundKeyframesForSeq, bare, nil))
     expectError("'lua_engine_builder_CCBReader_setAnimationManager'", bare.setActionManager, bare, 1)
     expectError("cc.CCBProxy:createCCBReader function of CCBProxy  has wrong number of arguments: 1, was expecting 0\n",

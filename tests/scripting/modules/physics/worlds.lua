@@ -126,9 +126,7 @@ test("a joint is cut loose however it dies", function()
         die(joint, stage)
         expectError("PhysicsJoint_getTag'", joint.getTag, joint)
     end
-    expectError("PhysicsJointPin_construct'", function()
-        cc.PhysicsJointPin:construct(cc.PhysicsBody:create(), nil, p(0, 0))
-    end)
+    expectEqual(cc.PhysicsJointPin:construct(cc.PhysicsBody:create(), nil, p(0, 0)), nil)
 end)
 
 test("queries reach their handler from a coroutine, and let it go", function()

@@ -180,7 +180,8 @@ void declareArmature(const Module& ccs) {
 }  // namespace
 
 void registerArmature(lua_State* L) {
-    const Module ccs(L, "ccs", "lua_engine_studio");
+    Module ccs(L, "ccs", "lua_engine_studio");
+    ccs.familyStyle({nilIsNull()});
     declareArmatureData(ccs);
     declareBone(ccs);
     declareDisplays(ccs);

@@ -22,6 +22,7 @@ ScriptOwned<CustomGUIReader> createCustomReader(Arguments& args) {
 
 void registerLayoutLoader(lua_State* L) {
     Module cc(L, "cc", "lua_engine_csloader");
+    cc.familyStyle({nilIsNull()});
     Class<CSLoader>(cc, "CSLoader")
         .constructor<>()
         .method("setJsonPath", &CSLoader::setJsonPath)
@@ -42,6 +43,7 @@ void registerLayoutLoader(lua_State* L) {
         .function("createTimeline", &CSLoader::createTimeline, quiet());
 
     Module ccs(L, "ccs", "lua_engine_studio");
+    ccs.familyStyle({nilIsNull()});
     Class<CustomGUIReader, Ref>(ccs, "CustomGUIReader").function("create", createCustomReader);
 }
 

@@ -101,7 +101,8 @@ void bindReaders(const Module& ccs) {
 }  // namespace
 
 void registerStudioScenes(lua_State* L) {
-    const Module ccs(L, "ccs", "lua_engine_studio");
+    Module ccs(L, "ccs", "lua_engine_studio");
+    ccs.familyStyle({nilIsNull()});
     bindAudio(ccs);
     bindOtherComponents(ccs);
     bindReaders(ccs);

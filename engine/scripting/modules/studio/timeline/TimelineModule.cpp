@@ -247,7 +247,8 @@ void bindUIAnimations(const Module& ccs) {
 }  // namespace
 
 void registerTimelines(lua_State* L) {
-    const Module ccs(L, "ccs", "lua_engine_studio");
+    Module ccs(L, "ccs", "lua_engine_studio");
+    ccs.familyStyle({nilIsNull()});
     bindFrames(ccs);
     bindTimelines(ccs);
     bindActionFrames(ccs);

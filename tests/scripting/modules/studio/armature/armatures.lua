@@ -89,7 +89,10 @@ test("wrong calls raise their own texts", function()
     expectError("ccs.Armature:init" .. count(2, 2) .. " \n", rig.init, rig, "rig", 3)
     expectError("ccs.Bone:addDisplay" .. count(2, 2) .. " \n", hip.addDisplay, hip, 1, 0)
     expectError("ccs.Bone:removeFromParent" .. count(0, 1) .. " \n", hip.removeFromParent, hip)
-    expectError("'lua_engine_studio_Bone_addChildBone'", hip.addChildBone, hip, nil)
+    -- Nil is a null bone, which is reported and changes nothing.
+    takeLog()
+    hip:addChildBone(nil)
+    expect(takeLog():find("Invalid Native Object"))
     expectError("'setIgnoreMovementBoneData' function of Bone " .. count(0, 1) .. "\n", hip.setIgnoreMovementBoneData, hip)
     expectError("'setFrameEventCallFunc' function of ArmatureAnimation" .. count(0, 1) .. "\n",
                 animation.setFrameEventCallFunc, animation)
