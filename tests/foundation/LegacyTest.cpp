@@ -1,6 +1,7 @@
 #include "engine/foundation/AutoreleasePool.h"
 #include "engine/foundation/legacy/Array.h"
 #include "engine/foundation/legacy/Boxes.h"
+#include "engine/foundation/legacy/CArray.h"
 #include "engine/foundation/legacy/Dictionary.h"
 #include "engine/foundation/legacy/String.h"
 #include "tests/foundation/FileFixture.h"
@@ -61,6 +62,59 @@ TEST_F(LegacyTest, ArrayCapacityDoublesAndShrinks) {
     EXPECT_EQ(array->capacity(), 8);
     EXPECT_EQ(__Array::create()->clone()->capacity(), 1);
     EXPECT_EQ(__Array::createWithCapacity(PTRDIFF_MAX)->count(), 0);
+}
+
+TEST_F(LegacyTest, CArraysGrowMoveAndCountTheirReferences) {
+    ccArray* array = ccArrayNew(0);
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->capacity, 7);
+    const RefPtr<__String> a = makeRef<__String>("a"), b = makeRef<__String>("b"), c = makeRef<__String>("c");
+    for (__String* letter : {a.get(), b.get(), c.get()}) {
+        ccArrayAppendObjectWithResize(array, letter);
+    }
+    ccArrayAppendArrayWithResize(array, array);
+    EXPECT_EQ(array->count, 6);
+    EXPECT_EQ(a->getReferenceCount(), 3u);
+    const auto letters = [&] {
+        std::string text;
+        for (std::int64_t i = 0; i < array->count; ++i) {
+            text += static_cast<__String*>(array->elements[i])->getCString();
+        }
+        return text;
+    };
+    ccArrayInsertObjectAtIndex(array, c.get(), 0);
+    ccArrayInsertObjectAtIndex(array, c.get(), 9);  // Beyond the end: nothing.
+    EXPECT_EQ(letters(), "cabcabc");
+    ccArrayAppendObjectWithResize(array, a.get());
+    EXPECT_EQ(array->capacity, 14);
+    ccArrayFastRemoveObjectAtIndex(array, 0);
+    EXPECT_EQ(letters(), "aabcabc");
+    ccArrayRemoveObject(array, b.get());
+    ccArraySwapObjectsAtIndexes(array, 0, 4);
+    EXPECT_EQ(letters(), "bacaac");
+    EXPECT_EQ(ccArrayGetIndexOfObject(array, c.get()), 2);
+    ccArrayRemoveObjectAtIndex(array, 0, false);  // The reference is the caller's now.
+    b->release();
+    EXPECT_EQ(b->getReferenceCount(), 1u);
+    ccArrayShrink(array);
+    EXPECT_EQ(array->capacity, 5);
+    ccArrayFree(array);
+    EXPECT_EQ(array, nullptr);
+    EXPECT_EQ(a->getReferenceCount(), 1u);
+
+    ccCArray* values = ccCArrayNew(0);
+    int numbers[7] = {};
+    for (int i = 0; i < 6; ++i) {
+        ccCArrayInsertValueAtIndex(values, &numbers[i], i);
+    }
+    EXPECT_EQ(values->capacity, 7);
+    ccCArrayInsertValueAtIndex(values, &numbers[6], 0);
+    EXPECT_EQ(values->capacity, 14);
+    ccCArrayRemoveValueAtIndex(values, 1);
+    EXPECT_EQ(values->count, 6);
+    EXPECT_EQ(values->values[0], &numbers[6]);
+    EXPECT_EQ(values->values[1], &numbers[1]);
+    ccCArrayFree(values);
 }
 
 TEST_F(LegacyTest, ArrayComparesByIdentityAndClonesWhatItCan) {
