@@ -182,6 +182,24 @@ Color4B colourOf(const Frame& frame, int index) {
     return frame.at(static_cast<int>(kStage.x) + 50 * index + 20, static_cast<int>(kStage.y) - 15);
 }
 
+TEST_F(DragonBonesTest, ATrimmedImageIsDrawnWhereItsPixelsWereInTheWholeBitmap) {
+    writeFile("trim.png", asText(solidPng(20, 10, Color4B::BLUE)));
+    ASSERT_TRUE(factory.loadTextureAtlas(writeFile("trim.json", R"({"name": "trim", "imagePath": "trim.png",
+        "SubTexture": [{"name": "trim", "x": 0, "y": 0, "width": 20, "height": 10,
+                        "frameX": -5, "frameY": -8, "frameWidth": 40, "frameHeight": 30}]})"),
+                                         ""));
+    const auto armature = build("rig.xml", R"(<dragonBones name="rig" frameRate="10" version="3.0">
+      <armature name="rig"><bone name="b"/><skin><slot name="b" parent="b">
+        <display name="trim"><transform pX="20" pY="15"/></display></slot></skin></armature></dragonBones>)");
+    ASSERT_TRUE(armature);
+    // The stored pixels span (5, 8) to (25, 18) of the bitmap, whose pivot (20, 15) is on the bone.
+    const Frame frame = show(armature);
+    EXPECT_THAT(pixel(frame, onScreen(-14, -6)), Shows(Color4B::BLUE));
+    EXPECT_THAT(pixel(frame, onScreen(4, 2)), Shows(Color4B::BLUE));
+    for (const Vec2& outside : {Vec2(-16, -6), Vec2(6, 2), Vec2(-5, -8), Vec2(-5, 4)})
+        EXPECT_THAT(pixel(frame, onScreen(outside.x, outside.y)), Shows(Color4B::BLACK)) << outside.x << outside.y;
+}
+
 TEST_F(DragonBonesTest, ColourOffsetsAreAddedAfterTheMultipliers) {
     const auto armature = build("rig.xml", colouredSlots({
                                                // A hit flash: bright red, whatever the image.
@@ -222,6 +240,19 @@ TEST_F(DragonBonesTest, ASlotsColourAppliesToTheWholeArmatureItShows) {
     ASSERT_TRUE(armature);
     // Red 255 times 0.5 times 0.5; green 0 plus 128.
     EXPECT_THAT(colourOf(show(armature), 0), Shows(Color4B(64, 128, 0, 255)));
+}
+
+TEST_F(DragonBonesTest, ALongChainListedChildrenFirstIsPlacedParentsFirst) {
+    constexpr int kLength = 5000;
+    std::string text = R"(<dragonBones name="rig" frameRate="10" version="3.0" isGlobal="0"><armature name="rig">)";
+    for (int i = kLength - 1; i > 0; --i)
+        text += "<bone name=\"" + std::to_string(i) + "\" parent=\"" + std::to_string(i - 1) +
+                "\"><transform x=\"1\"/></bone>";
+    text += R"(<bone name="0"/></armature></dragonBones>)";
+    const auto armature = build("chain.xml", text);
+    ASSERT_TRUE(armature);
+    EXPECT_EQ(armature->getArmatureData()->bones.front().name, "0");
+    EXPECT_NEAR(worldOf(*armature, std::to_string(kLength - 1)).position.x, kLength - 1, 1e-2);
 }
 
 TEST_F(DragonBonesTest, ABoneTakesItsParentsRotationButNotItsScale) {
@@ -432,6 +463,8 @@ TEST_F(DragonBonesTest, EachRefusedFileOrKindIsNamedInOneLogLine) {
         {"broken.json", R"({"armature": [)"},
         {"later.json", R"({"version": "4.5", "armature": []})"},
         {"ring.xml", ring},
+        {"orphan.xml", R"(<dragonBones name="rig" frameRate="10"><armature name="rig">
+           <bone name="a" parent="c"/></armature></dragonBones>)"},
         {"still.xml", R"(<dragonBones name="rig" frameRate="0"/>)"},
     };
     for (const auto& [name, text] : files)
@@ -449,7 +482,8 @@ TEST_F(DragonBonesTest, EachRefusedFileOrKindIsNamedInOneLogLine) {
         "plist.xml: its root is plist, not dragonBones",
         "broken.json: it is not JSON",
         "later.json: its data version 4.5 is not read",
-        "ring.xml: in armature rig, bone a has no parent b, or bones form a ring",
+        "ring.xml: in armature rig, bones form a ring at b",
+        "orphan.xml: in armature rig, bone a has no parent c",
         "still.xml: its frame rate is not positive",
         "atlas.xml: its image none.png cannot be read",
         "kinds.xml: blend mode \"overlay\" is drawn as normal",

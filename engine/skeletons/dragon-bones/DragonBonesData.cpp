@@ -27,14 +27,19 @@ Curve curveOf(float keyEasing, const records::Animation& animation) {
 
 /// Where a bone is in armature space, by the timelines of the animation that have been built so far.
 Pose boneWorld(const ArmatureData& armature, int bone, const AnimationData* animation = nullptr, float time = 0) {
-    const BoneData& data = armature.bones[bone];
-    BoneFrame frame{data.setup};
-    if (animation) {
-        const auto timeline = animation->timelines.find(data.name);
-        if (timeline != animation->timelines.end())
+    std::vector<int> chain;
+    for (; bone >= 0; bone = armature.bones[bone].parent)
+        chain.push_back(bone);
+    Pose world;
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+        const BoneData& data = armature.bones[*link];
+        BoneFrame frame{data.setup};
+        const auto timeline = animation ? animation->timelines.find(data.name) : decltype(animation->timelines.end()){};
+        if (animation && timeline != animation->timelines.end())
             timeline->second.sample(time, animation->duration, true, true, frame);
+        world = data.parent < 0 ? frame.pose : compose(world, frame.pose);
     }
-    return data.parent < 0 ? frame.pose : compose(boneWorld(armature, data.parent, animation, time), frame.pose);
+    return world;
 }
 
 class Assembly {
@@ -63,24 +68,37 @@ private:
 
     float seconds(double frames) const { return static_cast<float>(usableTime(frames / _file.frameRate)); }
 
-    /// The file may name a child before its parent.
+    /// The file may name a child before its parent; each bone is placed after its ancestors.
     bool bones(const std::vector<records::Bone>& records, ArmatureData& armature) const {
-        std::vector<const records::Bone*> waiting;
-        for (const records::Bone& bone : records)
-            waiting.push_back(&bone);
-        const auto place = [&](const records::Bone* bone) {
-            const int parent = bone->parent.empty() ? -1 : indexOf(armature.bones, bone->parent);
-            if (parent < 0 && !bone->parent.empty()) return false;
-            const bool local = parent < 0 || !_file.global;
-            armature.bones.push_back(
-                {bone->name, parent, local ? bone->pose : relative(boneWorld(armature, parent), bone->pose)});
-            return true;
-        };
-        while (std::erase_if(waiting, place) > 0) {
+        std::map<std::string_view, std::size_t> byName;
+        for (std::size_t i = records.size(); i-- > 0;)
+            byName[records[i].name] = i;
+        enum class State { Waiting, Placing, Placed };
+        std::vector<State> states(records.size(), State::Waiting);
+        std::vector<int> placedAt(records.size(), -1);
+        for (std::size_t first = 0; first < records.size(); ++first) {
+            std::vector<std::size_t> line;  // From a bone up to its first placed ancestor.
+            for (std::size_t at = first; states[at] == State::Waiting;) {
+                states[at] = State::Placing;
+                line.push_back(at);
+                const records::Bone& bone = records[at];
+                if (bone.parent.empty()) break;
+                const auto parent = byName.find(bone.parent);
+                if (parent == byName.end()) return fail("bone " + bone.name + " has no parent " + bone.parent);
+                if (states[parent->second] == State::Placing) return fail("bones form a ring at " + bone.name);
+                at = parent->second;
+            }
+            for (auto at = line.rbegin(); at != line.rend(); ++at) {
+                const records::Bone& bone = records[*at];
+                const int parent = bone.parent.empty() ? -1 : placedAt[byName.at(bone.parent)];
+                const bool local = parent < 0 || !_file.global;
+                placedAt[*at] = static_cast<int>(armature.bones.size());
+                armature.bones.push_back(
+                    {bone.name, parent, local ? bone.pose : relative(boneWorld(armature, parent), bone.pose)});
+                states[*at] = State::Placed;
+            }
         }
-        if (waiting.empty()) return true;
-        return fail("bone " + waiting.front()->name + " has no parent " + waiting.front()->parent +
-                    (waiting.size() > 1 ? ", or bones form a ring" : ""));
+        return true;
     }
 
     /// Calls `visit` with each frame and its start, and collects what the frames make happen.
