@@ -251,7 +251,8 @@ Animation readMovement(Element element, float frameRate) {
     animation.scale = animation.duration > 0 && playing > 0 ? playing / animation.duration : 1;
     animation.playTimes = element.number("lp") != 0 ? 0 : 1;
     animation.tweens = !animation.name.starts_with('^');
-    const auto movementEasing = static_cast<float>(element.raw("twE", 0));
+    // NaN here leaves the keys their own easing.
+    const float movementEasing = element.number("twE");
     for (Element frame : element.children("f"))
         animation.frames.push_back(readOldFrame(frame, movementEasing));
     for (Element bone : element.children("b")) {
