@@ -157,9 +157,13 @@ void TableView::recycleRow(Index index) {
 }
 
 void TableView::recycleAllBut(Index first, Index last) {
+    // Those before the view go first to last, those past its end from the last one down.
     std::vector<Index> leaving;
-    for (const auto& [index, cell] : _usedCells) {
-        if (index < first || index > last) leaving.push_back(index);
+    for (auto used = _usedCells.begin(); used != _usedCells.end() && used->first < first; ++used) {
+        leaving.push_back(used->first);
+    }
+    for (auto used = _usedCells.rbegin(); used != _usedCells.rend() && used->first > last; ++used) {
+        if (used->first >= first) leaving.push_back(used->first);
     }
     const unsigned pass = _passes;
     for (const Index index : leaving) {
@@ -204,25 +208,32 @@ void TableView::updateCellAtIndex(Index index) {
 
 void TableView::insertCellAtIndex(Index index) {
     const RefPtr<TableView> self(this);
-    if (index < 0 || index >= sourceCount()) return;
-    shiftRowsFrom(index, 1);
+    if (index < 0 || index >= sourceCount() || !cellAtIndex(index)) return;
+    renumberFrom(index, 1);
+    updateCellPositions();
+    _updateContentSize();
+    placeUsedCells();
     fillRow(index);
 }
 
+// The content keeps its size until the next reload or insertion.
 void TableView::removeCellAtIndex(Index index) {
     const RefPtr<TableView> self(this);
-    if (index < 0 || index > sourceCount() || index >= measuredCount()) return;
+    if (index < 0 || index > sourceCount() || index >= measuredCount() || !cellAtIndex(index)) return;
     recycleRow(index);
-    shiftRowsFrom(index + 1, -1);
+    renumberFrom(index + 1, -1);
+    updateCellPositions();
+    placeUsedCells();
 }
 
-void TableView::shiftRowsFrom(Index first, Index shift) {
+void TableView::renumberFrom(Index first, Index shift) {
     for (const auto& [index, cell] : std::exchange(_usedCells, {})) {
         cell->setIdx(index < first ? index : index + shift);
         _usedCells[cell->getIdx()] = cell;
     }
-    updateCellPositions();
-    _updateContentSize();
+}
+
+void TableView::placeUsedCells() {
     for (const auto used = _usedCells; const auto& [index, cell] : used) {
         if (index < measuredCount()) cell->setPosition(offsetFromIndex(index));
     }
@@ -253,13 +264,14 @@ void TableView::onTouchMoved(Touch* touch, Event* event) {
 
 void TableView::onTouchEnded(Touch* touch, Event* event) {
     const RefPtr<TableView> self(this);
-    const RefPtr<TableViewCell> cell = _touchedCell;
+    const RefPtr<TableViewCell> cell = std::move(_touchedCell);
     Rect box = getBoundingBox();
     if (_parent) box.origin = _parent->convertToWorldSpace(box.origin);
-    const bool tapped = cell && touch && isVisible() && box.containsPoint(touch->getLocation());
-
-    unhighlight();
-    if (tapped && _tableDelegate && isInUse(cell)) _tableDelegate->tableCellTouched(this, cell);
+    // A press released outside the table is let go without a word to the delegate.
+    if (cell && touch && isVisible() && box.containsPoint(touch->getLocation()) && _tableDelegate) {
+        _tableDelegate->tableCellUnhighlight(this, cell);
+        if (isInUse(cell)) _tableDelegate->tableCellTouched(this, cell);
+    }
     ScrollView::onTouchEnded(touch, event);
 }
 

@@ -103,7 +103,9 @@ private:
     void fillRow(Index index);
     void recycleRow(Index index);
     void recycleAllBut(Index first, Index last);
-    void shiftRowsFrom(Index first, Index shift);
+    /// Moves the used cells from `first` on by `shift` rows.
+    void renumberFrom(Index first, Index shift);
+    void placeUsedCells();
     void unhighlight();
 
     TableViewDataSource* _source = nullptr;

@@ -5,7 +5,7 @@ local TOP_DOWN = 0
 local function show(count)
     runningScene():removeAllChildren()
     local view = cc.TableView:create({width = 200, height = 95})
-    local model = {rows = {}, made = 0, sizesAsked = 0, events = {}}
+    local model = {rows = {}, made = 0, sizesAsked = 0, events = {}, recycled = {}, reused = {}}
     for i = 1, count do model.rows[i] = i end
     view:registerScriptHandler(function() return #model.rows end, COUNT)
     view:registerScriptHandler(function()
@@ -14,6 +14,7 @@ local function show(count)
     end, SIZE)
     view:registerScriptHandler(function(_, index)
         local cell = view:dequeueCell()
+        if cell then table.insert(model.reused, cell:getTag()) end
         if not cell then cell, model.made = cc.TableViewCell:create(), model.made + 1 end
         cell:setTag(model.rows[index + 1])
         return cell
@@ -21,6 +22,7 @@ local function show(count)
     for _, selector in ipairs({TOUCHED, HIGHLIGHT, UNHIGHLIGHT}) do
         view:registerScriptHandler(function(_, cell) table.insert(model.events, {selector, cell:getIdx()}) end, selector)
     end
+    view:registerScriptHandler(function(_, cell) table.insert(model.recycled, cell:getTag()) end, RECYCLE)
     view:setDelegate()
     view:setVerticalFillOrder(TOP_DOWN)
     runningScene():addChild(view)
@@ -52,6 +54,18 @@ test("scrolling reuses the cells and measures only what comes into view", functi
     expectEqual({shown(view), model.made}, {{1, 2, 3, 4, 5}, 6})
 end)
 
+test("cells that leave before the view recycle first to last, those past its end last to first", function()
+    local view, model = show(100)
+    local top = view:getContentOffset().y
+    view:setContentOffset({x = 0, y = top + 30})
+    expectEqual({shown(view), model.recycled}, {{2, 3, 4, 5, 6, 7}, {1}})
+    view:setContentOffset({x = 0, y = top + 1010})
+    expectEqual({shown(view), model.recycled}, {{51, 52, 53, 54, 55, 56}, {1, 2, 3, 4, 5, 6, 7}})
+    model.recycled, model.reused = {}, {}
+    view:setContentOffset({x = 0, y = top})
+    expectEqual({shown(view), model.recycled, model.reused}, {{1, 2, 3, 4, 5}, {56, 55, 54, 53, 52, 51}, {56, 55, 54, 53, 52}})
+end)
+
 test("a tap touches a cell; a drag or a cancel only unhighlights it", function()
     local _, model = show(100)
     tap(50, 65)
@@ -65,7 +79,7 @@ test("a tap touches a cell; a drag or a cancel only unhighlights it", function()
     })
 end)
 
-test("inserting and removing renumber and place every cell, the last row too", function()
+test("inserting and removing renumber and place every cell, the last row too; a removal keeps the content's size", function()
     local view, model = show(3)
     table.insert(model.rows, 2, 9)
     view:insertCellAtIndex(1)
@@ -76,7 +90,26 @@ test("inserting and removing renumber and place every cell, the last row too", f
     end
     model.rows[2] = 7
     view:updateCellAtIndex(1)
-    expectEqual({shown(view), view:getContentSize().height}, {{9, 7}, 40})
+    expectEqual({shown(view), view:getContentSize().height}, {{9, 7}, 80})
+end)
+
+test("inserting or removing at a row that is not on show does nothing", function()
+    local view, model = show(100)
+    model.made, model.reused = 0, {}
+    table.insert(model.rows, 50, 0)
+    view:insertCellAtIndex(49)
+    table.remove(model.rows, 50)
+    table.remove(model.rows, 61)
+    view:removeCellAtIndex(60)
+    expectEqual({shown(view), view:getContentSize().height, model.made, model.reused}, {{1, 2, 3, 4, 5}, 2000, 0, {}})
+end)
+
+test("a press released outside the table is let go without unhighlight or touch", function()
+    local _, model = show(100)
+    touchDown(50, 65)
+    touchUp(250, 65)
+    tap(50, 85)
+    expectEqual(model.events, {{HIGHLIGHT, 1}, {HIGHLIGHT, 0}, {UNHIGHLIGHT, 0}, {TOUCHED, 0}})
 end)
 
 test("a count that changed without a reload is kept within what was measured", function()
