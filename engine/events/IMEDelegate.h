@@ -36,11 +36,6 @@ public:
     virtual void deleteBackward() {}
     virtual const std::string& getContentText();
     virtual bool isSecureTextEntry() const { return false; }
-    /// Whether a finger there is on the field itself.
-    virtual bool coversPoint(const Vec2& /*worldPoint*/) const { return false; }
-    /// Tells the attached delegate of a finger coming down elsewhere with the keyboard open, before any touch listener
-    /// hears it.
-    virtual void touchBeganWhileTyping() {}
 
     virtual void keyboardWillShow(IMEKeyboardNotificationInfo&) {}
     virtual void keyboardDidShow(IMEKeyboardNotificationInfo&) {}

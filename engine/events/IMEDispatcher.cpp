@@ -51,10 +51,6 @@ void IMEDispatcher::dispatchDeleteBackward() {
     if (typist()) typist()->deleteBackward();
 }
 
-void IMEDispatcher::dispatchTouchBeganWhileTyping(const Vec2& worldPoint) {
-    if (typist() && !typist()->coversPoint(worldPoint)) typist()->touchBeganWhileTyping();
-}
-
 void IMEDispatcher::dispatchKeyboardWillShow(IMEKeyboardNotificationInfo& info) {
     notifyAll(&IMEDelegate::keyboardWillShow, info);
 }

@@ -24,7 +24,6 @@ public:
     // To the attached delegate
     void dispatchInsertText(const char* text, size_t length);
     void dispatchDeleteBackward();
-    void dispatchTouchBeganWhileTyping(const Vec2& worldPoint);
 
     // To every delegate, newest first
     void dispatchKeyboardWillShow(IMEKeyboardNotificationInfo& info);

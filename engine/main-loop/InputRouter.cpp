@@ -16,20 +16,11 @@ GLView* currentView() {
     return director ? director->getOpenGLView() : nullptr;
 }
 
-Vec2 worldPointOf(const Finger& finger, const GLView& view) {
-    const Vec2 origin = view.getViewPortRect().origin;
-    return Director::getInstance()->convertToGL(
-        {(finger.x - origin.x) / view.getScaleX(), (finger.y - origin.y) / view.getScaleY()});
-}
-
 }  // namespace
 
 void InputRouter::fingerChanged(FingerPhase phase, const Finger& finger) {
     const RefPtr<GLView> view = currentView();
     if (!view) return;
-    if (phase == FingerPhase::Began && _keyboardShown) {
-        IMEDispatcher::sharedDispatcher()->dispatchTouchBeganWhileTyping(worldPointOf(finger, *view));
-    }
     const std::span fingers(&finger, 1);
     switch (phase) {
         case FingerPhase::Began: return view->handleTouchesBegin(fingers);
@@ -55,7 +46,6 @@ void InputRouter::unmarkText() {
 
 void InputRouter::keyboardChanged(bool shown) {
     _markedText.clear();
-    _keyboardShown = shown;
     const GLView* view = currentView();
     if (!view) return;
 

@@ -20,7 +20,6 @@ public:
 
 private:
     std::string _markedText;
-    bool _keyboardShown = false;
 };
 
 }  // namespace engine

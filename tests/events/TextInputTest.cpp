@@ -15,7 +15,6 @@ struct Field : TextSink {
         say("-");
         if (clingy) attachWithIME();
     }
-    void touchBeganWhileTyping() override { say("touch-"); }
     void keyboardWillShow(IMEKeyboardNotificationInfo&) override { say("show-"); }
     void keyboardDidHide(IMEKeyboardNotificationInfo&) override { say("hide-"); }
 
@@ -57,8 +56,8 @@ TEST_F(TextInputTest, TextGoesToTheOneAttachedField) {
 TEST_F(TextInputTest, EveryFieldHearsTheKeyboardNewestFirst) {
     a->attachWithIME();
     view().setIMEKeyboardState(true);
-    tap({1, 1});
-    EXPECT_EQ(heard.take(), "+a show-b show-a touch-a");
+    step();
+    EXPECT_EQ(heard.take(), "+a show-b show-a");
 
     b->victim = &a;
     view().setIMEKeyboardState(false);

@@ -1,5 +1,6 @@
 #include "engine/ui/text/EditBox.h"
 
+#include "engine/text/Label.h"
 #include "engine/ui/controls/WidgetImage.h"
 
 namespace engine::ui {
@@ -52,6 +53,9 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* ba
 
 void EditBox::createRenderers() {
     if (!_field->getParent()) addProtectedChild(_field, kFieldZOrder);
+    for (Label* label : _field->getRestingLabels()) {
+        if (!label->getParent()) addChild(label, kFieldZOrder);
+    }
 }
 
 void EditBox::fitRenderers() {

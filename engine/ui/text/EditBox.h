@@ -7,8 +7,9 @@
 
 namespace engine::ui {
 
-/// A line of text over a nine-slice background. A tap opens the keyboard; the return key, a touch elsewhere or leaving
-/// the scene closes it.
+/// A line of text over a nine-slice background. A tap opens the keyboard; the return key, leaving the scene or another
+/// field taking the keyboard closes it, and a touch elsewhere does not. Its children are the labels that show the text
+/// and the placeholder while it is not edited.
 class EditBox : public FittedWidget {
 public:
     /// Which keys an on-screen keyboard would offer. A real one has them all.

@@ -33,13 +33,19 @@ void useFont(Label& label, const std::string& name, int size) {
 }  // namespace
 
 EditBoxImpl::EditBoxImpl()
-    : _textLabel(Label::create()), _placeholderLabel(Label::create()), _caret(LayerColor::create(Color4B::WHITE)) {
+    : _restingText(Label::create()),
+      _restingPlaceholder(Label::create()),
+      _textLabel(Label::create()),
+      _placeholderLabel(Label::create()),
+      _caret(LayerColor::create(Color4B::WHITE)) {
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
-    for (Label* label : {_textLabel.get(), _placeholderLabel.get()}) {
+    for (Label* label : {_restingText.get(), _restingPlaceholder.get(), _textLabel.get(), _placeholderLabel.get()}) {
         label->setAnchorPoint({0, 0.5f});
-        addChild(label);
     }
+    addChild(_textLabel);
+    addChild(_placeholderLabel);
+    _restingPlaceholder->setColor(kPlaceholderColor);
     _placeholderLabel->setColor(kPlaceholderColor);
     addChild(_caret);
     refreshLabels();
@@ -55,31 +61,37 @@ void EditBoxImpl::setText(const std::string& text) {
 }
 
 void EditBoxImpl::setPlaceHolder(const std::string& text) {
+    _restingPlaceholder->setString(text);
     _placeholderLabel->setString(text);
     refreshLabels();
 }
 
+// The field writes its placeholder in its own font and grey; the placeholder's settings are the resting label's.
+
 void EditBoxImpl::setFont(const std::string& name, int size) {
-    useFont(*_textLabel, name, size);
+    for (Label* label : {_restingText.get(), _textLabel.get(), _placeholderLabel.get()}) {
+        useFont(*label, name, size);
+    }
     refreshLabels();
 }
 
 void EditBoxImpl::setFontColor(const Color3B& color) {
+    _restingText->setColor(color);
     _textLabel->setColor(color);
     _caret->setColor(color);
 }
 
 void EditBoxImpl::setPlaceholderFont(const std::string& name, int size) {
-    useFont(*_placeholderLabel, name, size);
+    useFont(*_restingPlaceholder, name, size);
     refreshLabels();
 }
 
 void EditBoxImpl::setPlaceholderFontColor(const Color3B& color) {
-    _placeholderLabel->setColor(color);
+    _restingPlaceholder->setColor(color);
 }
 
 void EditBoxImpl::fitFontsTo(float height) {
-    const std::string name = _textLabel->getSystemFontName();
+    const std::string name = _restingText->getSystemFontName();
     const int size = numberCast<int>(height * 2 / 3);
     setFont(name, size);
     setPlaceholderFont(name, size);
@@ -137,10 +149,6 @@ void EditBoxImpl::deleteBackward() {
     if (!_text.empty()) edit(_text.substr(0, StringUtils::startOfLastCharacter(_text)));
 }
 
-bool EditBoxImpl::coversPoint(const Vec2& worldPoint) const {
-    return Rect(Vec2::ZERO, _contentSize).containsPoint(convertToNodeSpace(worldPoint));
-}
-
 bool EditBoxImpl::hasRoomFor(const std::string& addition) const {
     if (_maxLength < 0) return true;
     std::u16string units;
@@ -170,6 +178,28 @@ std::string EditBoxImpl::shownText() const {
 }
 
 void EditBoxImpl::refreshLabels() {
+    setVisible(_editing);
+    refreshRestingLabels();
+    if (_editing) refreshField();
+}
+
+void EditBoxImpl::refreshRestingLabels() {
+    _restingText->setVisible(!_editing && !_text.empty());
+    _restingPlaceholder->setVisible(!_editing && _text.empty());
+    const float middle = _contentSize.height / 2;
+    _restingText->setPosition(kPadding, middle);
+    _restingPlaceholder->setPosition(kPadding, middle);
+    if (_editing) return;
+
+    // A text wider than the box is cut off at its margin.
+    _restingText->setDimensions(0, 0);
+    _restingText->setString(shownText());
+    const float room = std::max(_contentSize.width - 2 * kPadding, 1.0f);
+    const Size size = _restingText->getContentSize();
+    if (size.width > room) _restingText->setDimensions(numberCast<unsigned>(room), numberCast<unsigned>(size.height));
+}
+
+void EditBoxImpl::refreshField() {
     _textLabel->setString(shownText());
     _textLabel->setVisible(!_text.empty());
     _placeholderLabel->setVisible(_text.empty());
@@ -177,8 +207,8 @@ void EditBoxImpl::refreshLabels() {
     // While it is edited, a long text slides left to keep its end in view.
     const float room = std::max(_contentSize.width - 2 * kPadding, 0.0f);
     const float textWidth = _text.empty() ? 0 : _textLabel->getContentSize().width;
-    const float overflow = std::max(textWidth + (_editing ? kCaretWidth : 0) - room, 0.0f);
-    const float left = kPadding - (_editing ? overflow : 0);
+    const float overflow = std::max(textWidth + kCaretWidth - room, 0.0f);
+    const float left = kPadding - overflow;
     const float middle = _contentSize.height / 2;
     _textLabel->setPosition(left, middle);
     _placeholderLabel->setPosition(kPadding, middle);

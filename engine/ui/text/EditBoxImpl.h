@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -13,11 +14,15 @@ class LayerColor;
 
 namespace engine::ui {
 
-/// The line of text inside an `EditBox`. It takes the keyboard, and draws the text or the placeholder, and a caret.
+/// The line of text inside an `EditBox`. While it has the keyboard it draws the text or the placeholder, and a caret;
+/// otherwise it is hidden, and two labels that the box holds as its own children show the text or the placeholder.
 class EditBoxImpl : public ClippingRectangleNode, public IMEDelegate {
 public:
     EditBoxImpl();
     ~EditBoxImpl() override;
+
+    /// The text label and the placeholder label, for the box to hold.
+    std::array<Label*, 2> getRestingLabels() const { return {_restingText.get(), _restingPlaceholder.get()}; }
 
     const std::string& getText() const { return _text; }
     void setText(const std::string& text);
@@ -46,8 +51,6 @@ public:
     void deleteBackward() override;
     const std::string& getContentText() override { return _text; }
     bool isSecureTextEntry() const override { return _secure; }
-    bool coversPoint(const Vec2& worldPoint) const override;
-    void touchBeganWhileTyping() override { closeKeyboard(); }
 
     /// Hears "began", then "changed" for each change, then "ended" and "return".
     std::function<void(const char* event)> onEditingEvent;
@@ -58,9 +61,13 @@ private:
     void report(const char* event) const;
     std::string shownText() const;
     void refreshLabels();
+    void refreshRestingLabels();
+    void refreshField();
     void blink(float dt);
 
-    RefPtr<Label> _textLabel;
+    RefPtr<Label> _restingText;
+    RefPtr<Label> _restingPlaceholder;
+    RefPtr<Label> _textLabel;  ///< The field's own, shown while editing, as are the two below.
     RefPtr<Label> _placeholderLabel;
     RefPtr<LayerColor> _caret;
     std::string _text;

@@ -31,11 +31,9 @@ test("one edit, held to a length in UTF-16 units", function()
     box:removeFromParent()
 end)
 
-test("a touch on the box leaves it open; one elsewhere, another box or leaving the scene closes it", function()
+test("a touch on the box or elsewhere leaves it open; another box or leaving the scene closes it", function()
     local first, second = addBox(50, "1"), addBox(150, "2")
-    for _, case in ipairs({
-        {50, "1began"}, {50, ""}, {250, "1ended 1return"}, {50, "1began"}, {150, "1ended 1return 2began"},
-    }) do
+    for _, case in ipairs({{50, "1began"}, {50, ""}, {250, ""}, {150, "1ended 1return 2began"}}) do
         tap(60, case[1])
         waitFrames()
         expectEqual(take(), case[2])
@@ -45,6 +43,30 @@ test("a touch on the box leaves it open; one elsewhere, another box or leaving t
     first:removeFromParent()
     second:removeFromParent()
     expectEqual(take(), "1ended 1return")
+end)
+
+test("the box's children are the labels that show the text and the placeholder at rest", function()
+    local box = addBox(50, "")
+    box:setPlaceHolder("name")
+    local function labels()
+        local found = {}
+        for _, child in ipairs(box:getChildren()) do
+            expectEqual(child:getLocalZOrder(), 9999)
+            table.insert(found, {tolua.type(child), child:getString(), child:isVisible()})
+        end
+        return found
+    end
+    expectEqual(labels(), {{"cc.Label", "", false}, {"cc.Label", "name", true}})
+    tap(60, 50)
+    typeText("ab")
+    expectEqual(labels(), {{"cc.Label", "", false}, {"cc.Label", "name", false}})
+    typeText("\n")
+    expectEqual(labels(), {{"cc.Label", "ab", true}, {"cc.Label", "name", false}})
+    box:setInputFlag(0)
+    box:setText("é")
+    expectEqual(labels()[1], {"cc.Label", "\226\151\143\226\151\143", true})
+    box:removeFromParent()
+    take()
 end)
 
 test("a handler may remove its box at any event", function()
