@@ -18,8 +18,9 @@ public:
     std::vector<TexturedVertex>& vertices() { return _vertices; }
     std::vector<std::uint16_t>& indices() { return _indices; }
 
-    /// The buffers must stay as they are until the frame is rendered.
-    void draw(Renderer& renderer, const Node& node, const Mat4& transform, Texture2D* texture, const BlendFunc& blend);
+    /// The buffers must stay as they are until the frame is rendered. Without a program state, the node's is used.
+    void draw(Renderer& renderer, const Node& node, const Mat4& transform, Texture2D* texture, const BlendFunc& blend,
+              GLProgramState* state = nullptr);
 
 private:
     std::vector<TexturedVertex> _vertices;

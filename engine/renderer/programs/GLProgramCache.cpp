@@ -22,6 +22,7 @@ const BuiltinProgram kBuiltinPrograms[] = {
     {GLProgram::kPositionTextureColor, kPositionTextureColorVertex, kTextureColorFragment},
     {GLProgram::kPositionTextureColorNoMVP, kPositionTextureColorNoMVPVertex, kTextureColorFragment},
     {GLProgram::kPositionTextureColorOffsetNoMVP, kPositionTextureColorNoMVPVertex, kTextureColorOffsetFragment},
+    {GLProgram::kPositionTextureTwoColorNoMVP, kPositionTextureColorNoMVPVertex, kTextureTwoColorFragment},
     {GLProgram::kPositionTextureAlphaTest, kPositionTextureColorVertex, kAlphaTestFragment},
     {GLProgram::kPositionTextureAlphaTestNoMV, kPositionTextureColorNoMVPVertex, kAlphaTestFragment},
     {GLProgram::kPositionColor, kPositionColorVertex, kColorFragment},

@@ -13,6 +13,7 @@ extern const char* const kPositionLengthTextureColorVertex;
 
 extern const char* const kTextureColorFragment;
 extern const char* const kTextureColorOffsetFragment;
+extern const char* const kTextureTwoColorFragment;
 extern const char* const kAlphaTestFragment;
 extern const char* const kColorFragment;
 extern const char* const kTextureFragment;

@@ -96,6 +96,18 @@ void main() {
     gl_FragColor = vec4(color.rgb * color.a, color.a);
 })";
 
+const char* const kTextureTwoColorFragment = R"(
+precision mediump float;
+varying lowp vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform vec3 u_darkColor;
+
+void main() {
+    vec4 texel = texture2D(CC_Texture0, v_texCoord);
+    vec3 dark = (texel.a - texel.rgb) * u_darkColor * v_fragmentColor.a;
+    gl_FragColor = vec4(texel.rgb * v_fragmentColor.rgb + dark, texel.a * v_fragmentColor.a);
+})";
+
 const char* const kAlphaTestFragment = R"(
 precision lowp float;
 varying vec4 v_fragmentColor;

@@ -50,13 +50,19 @@ void WorldTransform::rotate(float degrees) {
     d = sine * was.b + cosine * was.d;
 }
 
-void SkeletonPose::mixFrom(const SkeletonPose& from, float share) {
+void SkeletonPose::mixFrom(const SkeletonPose& from, float share, std::span<float> turns) {
     for (std::size_t i = 0; i < bones.size(); ++i) {
         BoneLocal& to = bones[i];
         const BoneLocal& was = from.bones[i];
         to.x = std::lerp(was.x, to.x, share);
         to.y = std::lerp(was.y, to.y, share);
-        to.rotation = was.rotation + wrapDegrees(to.rotation - was.rotation) * share;
+        float turn = wrapDegrees(to.rotation - was.rotation);
+        if (i < turns.size()) {
+            // A pose that passes the far side during the mix must not make the bone swing back.
+            if (!std::isnan(turns[i])) turn += 360 * std::round((turns[i] - turn) / 360);
+            turns[i] = turn;
+        }
+        to.rotation = was.rotation + turn * share;
         to.scaleX = std::lerp(was.scaleX, to.scaleX, share);
         to.scaleY = std::lerp(was.scaleY, to.scaleY, share);
         to.shearX = std::lerp(was.shearX, to.shearX, share);

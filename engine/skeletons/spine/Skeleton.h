@@ -50,7 +50,8 @@ struct SkeletonPose {
     std::vector<int> drawOrder;
 
     /// Becomes `share` of the way from `from` to itself, turning the shorter way. What steps is left as it is.
-    void mixFrom(const SkeletonPose& from, float share);
+    /// `turns` holds for each bone the turn of the last mix, NaN at first; a bone keeps turning the way it began.
+    void mixFrom(const SkeletonPose& from, float share, std::span<float> turns);
 };
 
 /// The present pose of a skeleton. What no animation moves stays as it was last left.

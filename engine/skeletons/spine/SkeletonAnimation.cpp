@@ -1,5 +1,7 @@
 #include "engine/skeletons/spine/SkeletonAnimation.h"
 
+#include <limits>
+
 namespace spine {
 
 using engine::Node;
@@ -124,6 +126,7 @@ void SkeletonAnimation::start(int index, Entry entry) {
     if (track.finished) _skeleton->rewind(*std::exchange(track.finished, nullptr));
     if (track.current.animation && track.mixDuration <= 0) _skeleton->rewind(*track.current.animation);
     track.previous = track.mixDuration > 0 ? track.current : Entry{};
+    track.turns.assign(_skeleton->bones().size(), std::numeric_limits<float>::quiet_NaN());
     track.current = entry;
     ++track.changes;
     if (!track.queue.empty()) track.wait = entry.timeLeft() + track.queue.front().delay;
@@ -202,16 +205,18 @@ void SkeletonAnimation::pose() {
         if (track.previous.animation) _skeleton->rewind(*track.previous.animation);
         if (track.mixTime >= track.mixDuration) track.previous = {};
     }
-    for (const auto& [index, track] : _tracks) {
+    for (auto& [index, track] : _tracks) {
         const auto time = static_cast<float>(track.current.time);
         if (track.previous.animation && track.current.animation) {
             // Each animation poses over what lies below; the pose then fades from the old one's to the new one's.
+            // Copies, not swaps, so that the skeleton's pose keeps its memory where it is.
             SkeletonPose& pose = _skeleton->pose();
             _below = pose;
             _skeleton->apply(*track.previous.animation, static_cast<float>(track.previous.time));
-            std::swap(_below, pose);
+            _outgoing = pose;
+            pose = _below;
             _skeleton->apply(*track.current.animation, time);
-            pose.mixFrom(_below, static_cast<float>(track.mixTime / track.mixDuration));
+            pose.mixFrom(_outgoing, static_cast<float>(track.mixTime / track.mixDuration), track.turns);
         } else if (track.current.animation) {
             _skeleton->apply(*track.current.animation, time);
         }

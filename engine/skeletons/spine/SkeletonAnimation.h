@@ -64,6 +64,7 @@ private:
         std::deque<Entry> queue;
         double wait = 0;                      ///< Until the first of the queue starts.
         const Animation* finished = nullptr;  ///< Ended, and still holding its last pose.
+        std::vector<float> turns;             ///< The way each bone turns during the mix.
         unsigned changes = 0;                 ///< Shows that a listener has replaced or moved the current entry.
     };
 
@@ -77,7 +78,8 @@ private:
     template <class Listener, class... Args>
     void notify(Listener listener, const Args&... args);
 
-    SkeletonPose _below;           ///< The pose an outgoing animation gives while it fades.
+    SkeletonPose _below;           ///< What the animations of a track pose over.
+    SkeletonPose _outgoing;        ///< The pose an outgoing animation gives while it fades.
     std::map<int, Track> _tracks;  ///< Never erased from, so references outlive any listener.
     std::map<std::pair<const Animation*, const Animation*>, double> _mixes;
     TrackListener _startListener;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/renderer/programs/GLProgram.h"
+#include "engine/renderer/programs/GLProgramCache.h"
+#include "engine/renderer/programs/GLProgramState.h"
 #include "engine/scene/drawing/DrawNode.h"
 
 namespace spine {
@@ -24,7 +27,9 @@ SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonFi
 }
 
 SkeletonRenderer::SkeletonRenderer(std::unique_ptr<SkeletonData> data)
-    : _skeleton(std::make_unique<Skeleton>(std::move(data))), _meshes(_skeleton->data().slots.size()) {
+    : _skeleton(std::make_unique<Skeleton>(std::move(data))),
+      _meshes(_skeleton->data().slots.size()),
+      _twoColorStates(_meshes.size()) {
     RegionQuad::prepare(*this);
 }
 
@@ -124,7 +129,20 @@ void SkeletonRenderer::drawSlot(Renderer& renderer, const Mat4& transform, int i
         vertices[i] = {Vec3(positions[2 * i], positions[2 * i + 1], 0), color, Tex2F(uvs[2 * i], uvs[2 * i + 1])};
     }
     mesh.indices().assign(triangles.begin(), triangles.end());
-    mesh.draw(renderer, *this, transform, image->region->texture, blendOf(_skeleton->data().slots[index].blend));
+    const SlotData& data = _skeleton->data().slots[index];
+    GLProgramState* state = data.dark ? twoColorState(index, slot.dark) : nullptr;
+    mesh.draw(renderer, *this, transform, image->region->texture, blendOf(data.blend), state);
+}
+
+GLProgramState* SkeletonRenderer::twoColorState(int slot, const Color4F& dark) {
+    RefPtr<GLProgramState>& state = _twoColorStates[slot];
+    if (!state) {
+        GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::kPositionTextureTwoColorNoMVP);
+        if (!program) return nullptr;
+        state = GLProgramState::create(program);
+    }
+    state->setUniformVec3("u_darkColor", {dark.r, dark.g, dark.b});
+    return state;
 }
 
 Rect SkeletonRenderer::getBoundingBox() const {

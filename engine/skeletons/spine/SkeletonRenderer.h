@@ -60,9 +60,12 @@ private:
     std::size_t placeVertices(int slot) const;
     void drawSlot(engine::Renderer& renderer, const engine::Mat4& transform, int slot);
     engine::BlendFunc blendOf(BlendMode mode) const;
+    /// The program of a slot that tints in two colours, with its dark colour set.
+    engine::GLProgramState* twoColorState(int slot, const engine::Color4F& dark);
     void drawDebugLines(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags);
 
-    std::vector<engine::skeletons::TriangleMesh> _meshes;  ///< One for each slot.
+    std::vector<engine::skeletons::TriangleMesh> _meshes;                 ///< One for each slot.
+    std::vector<engine::RefPtr<engine::GLProgramState>> _twoColorStates;  ///< Made for the slots that need them.
     mutable std::vector<float> _positions;
     SkeletonClipping _clipping;
     SkeletonClipping::Output _clipped;

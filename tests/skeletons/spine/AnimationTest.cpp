@@ -128,6 +128,23 @@ TEST_F(AnimationTest, AMixFadesWhatOnlyTheOldAnimationKeyedBackToTheSetup) {
     EXPECT_EQ(arm.rotation, 120);
 }
 
+TEST_F(AnimationTest, AMixKeepsTurningTheWayItBegan) {
+    const auto node = load(rig("3.8.99", R"({
+        "rest": {"bones": {"arm": {"rotate": [{"angle": -30}]}}},
+        "spin": {"bones": {"arm": {"rotate": [{"angle": 140}, {"time": 1, "angle": 160}]}}}})"));
+    ASSERT_TRUE(node);
+    node->setMix("rest", "spin", 1);
+    node->setAnimation(0, "rest", true);
+    node->update(0);
+    node->setAnimation(0, "spin", true);
+    const spine::BoneLocal& arm = node->skeleton().pose().bones[1];
+    // From 0 the spin runs 170 to 190 degrees ahead, past the far side at 180.
+    for (const auto& [time, turn] : {std::pair{0.25f, 175.0f}, {0.5f, 180.0f}, {0.75f, 185.0f}}) {
+        node->update(0.25f);
+        EXPECT_NEAR(arm.rotation, turn * time, 1e-3f) << "at " << time;
+    }
+}
+
 TEST_F(AnimationTest, HigherTracksOverrideOnlyWhatTheyKey) {
     const auto node = load(rig("3.8.99", R"({
         "walk": {"bones": {"arm": {"translate": [{"x": 40}], "rotate": [{"angle": 10}]}}},

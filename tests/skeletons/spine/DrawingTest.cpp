@@ -123,6 +123,21 @@ TEST_F(DrawingTest, SlotsBlendAsTheySay) {
     }
 }
 
+TEST_F(DrawingTest, TwoColourSlotsTintTheDarkPartsWithTheDarkColour) {
+    const auto node = load(R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}],
+        "slots": [{"name": "face", "bone": "root", "attachment": "face", "dark": "ff0000"}],
+        "skins": [{"name": "default", "attachments": {"face": {"face": {"path": "quarters", "width": 64, "height": 64}}}}],
+        "animations": {"fade": {"slots": {"face": {"twoColor": [{"light": "ffffffff", "dark": "0000ff"}]}}}}})");
+    ASSERT_TRUE(node);
+    constexpr Color4B kYellow(255, 255, 0, 255);
+    constexpr Color4B kMagenta(255, 0, 255, 255);
+    EXPECT_EQ(quarters(show(*node)), (std::array{Color4B::RED, kYellow, kMagenta, Color4B::WHITE}));
+    node->setAnimation(0, "fade", false);
+    node->update(0);
+    constexpr Color4B kCyan(0, 255, 255, 255);
+    EXPECT_EQ(quarters(show(*node)), (std::array{kMagenta, kCyan, Color4B::BLUE, Color4B::WHITE}));
+}
+
 TEST_F(DrawingTest, ClippingShowsOnlyWhatThePolygonCoversUpToItsEndSlot) {
     struct Case {
         const char* what;
