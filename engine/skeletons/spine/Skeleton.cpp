@@ -204,12 +204,12 @@ void Skeleton::setFlipX(bool flip) {
 
 void Skeleton::updateActive() {
     const auto listed = [&](const std::vector<int>& list, int index) {
-        return _skin && std::ranges::find(list, index) != list.end();
+        return std::ranges::find(list, index) != list.end();
     };
     for (std::size_t i = 0; i < _bones.size(); ++i) {
         const BoneData& data = _data->bones[i];
         const bool parentActive = data.parent < 0 || _bones[data.parent].active;
-        _bones[i].active = parentActive && (!data.skinRequired || listed(_skin->bones, static_cast<int>(i)));
+        _bones[i].active = parentActive && (!data.skinRequired || (_skin && listed(_skin->bones, static_cast<int>(i))));
     }
     for (std::size_t i = 0; i < _constraints.size(); ++i) {
         const Constraint& constraint = _constraints[i];

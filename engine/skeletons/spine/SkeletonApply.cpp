@@ -17,7 +17,9 @@ int sequenceFrame(int mode, int index, float delay, float elapsed, int count) {
     enum Mode { Hold, Once, Loop, Pingpong, OnceReverse, LoopReverse, PingpongReverse };
     if (count <= 0) return -1;
     if (mode == Hold || delay <= 0) return std::clamp(index, 0, count - 1);
-    int frame = index + static_cast<int>(elapsed / delay + 1e-4f);
+    // Far enough on, every mode has long settled into its pattern; the bound keeps the count an integer.
+    const double steps = std::clamp(static_cast<double>(elapsed) / delay + 1e-4, 0.0, 1e6);
+    int frame = index + static_cast<int>(steps);
     const int last = count - 1;
     switch (mode) {
         case Once: frame = std::min(frame, last); break;

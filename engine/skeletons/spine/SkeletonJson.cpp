@@ -28,6 +28,8 @@ struct Damaged : std::runtime_error {
 
 /// A number of keys or vertices beyond which a file is taken as damaged rather than large.
 constexpr std::size_t kMaxVertices = 65535;
+/// Frames of an image sequence.
+constexpr int kMaxFrames = 999;
 
 template <class Record>
 int require(const std::vector<Record>& records, std::string_view name) {
@@ -386,7 +388,8 @@ private:
     void readSequence(Attachment& attachment, JsonValue json) const {
         const JsonValue sequence = json["sequence"];
         if (!sequence.isObject()) return;
-        attachment.sequence = Sequence{std::clamp(sequence["count"].asInt(), 0, 999), sequence["start"].asInt(1),
+        attachment.sequence = Sequence{std::clamp(sequence["count"].asInt(), 0, kMaxFrames),
+                                       std::clamp(sequence["start"].asInt(1), 0, 1 << 20),
                                        std::clamp(sequence["digits"].asInt(), 0, 9), sequence["setup"].asInt()};
     }
 
@@ -451,15 +454,17 @@ private:
             if (at >= values.size()) throw Damaged("weighted vertices end early");
             return values[at++].asFloat();
         };
+        // Counts and indices are checked as numbers before they become integers.
         for (int i = 0; i < count; ++i) {
-            const int bones = static_cast<int>(next());
-            if (bones <= 0 || static_cast<std::size_t>(bones) * 4 > values.size() - at)
+            const float bones = next();
+            if (!(bones >= 1 && bones * 4 <= static_cast<float>(values.size() - at)))
                 throw Damaged("a weighted vertex is damaged");
-            vertices.bones.push_back(bones);
-            for (int j = 0; j < bones; ++j) {
-                const int bone = static_cast<int>(next());
-                if (bone < 0 || bone >= std::ssize(_data->bones)) throw Damaged("a vertex names a missing bone");
-                vertices.bones.push_back(bone);
+            vertices.bones.push_back(static_cast<int>(bones));
+            for (int j = 0; j < static_cast<int>(bones); ++j) {
+                const float bone = next();
+                if (!(bone >= 0 && bone < static_cast<float>(_data->bones.size())))
+                    throw Damaged("a vertex names a missing bone");
+                vertices.bones.push_back(static_cast<int>(bone));
                 vertices.values.push_back(next() * _scale);
                 vertices.values.push_back(next() * _scale);
                 vertices.values.push_back(next());
@@ -584,6 +589,7 @@ private:
                     std::span<const float> curveScales) {
         const std::size_t count = keys.size();
         timeline.curves.assign(count > 0 ? (count - 1) * curved : 0, {});
+        if (curved == 0) return;
         for (std::size_t k = 0; k + 1 < count; ++k) {
             const JsonValue curve = keys[k]["curve"];
             Curve* out = &timeline.curves[k * curved];
@@ -823,7 +829,7 @@ private:
         timeline.attachment = &attachment;
         readKeys(timeline, keys, [](JsonValue key, float* values) {
             values[0] = static_cast<float>(sequenceModeNamed(key["mode"].asString("hold")));
-            values[1] = static_cast<float>(key["index"].asInt());
+            values[1] = static_cast<float>(std::clamp(key["index"].asInt(), 0, kMaxFrames));
             values[2] = key["delay"].asFloat();
         });
     }

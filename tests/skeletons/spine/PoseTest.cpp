@@ -150,6 +150,29 @@ TEST_F(PoseTest, IkReachesTheTargetSoftlyOrByStretching) {
     }
 }
 
+TEST_F(PoseTest, TwoBoneIkReachesUnderAMirroredOrStretchedParent) {
+    struct Case {
+        const char* parent;
+        const char* childX;
+    };
+    const Case cases[] = {{R"("scaleX": -1)", "-100"}, {R"("scaleX": 2)", "50"}, {R"("scaleY": 0.5)", "100"}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.parent);
+        for (const char* bend : {"true", "false"}) {
+            const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}},
+                "bones": [{{"name": "root"}}, {{"name": "upper", "parent": "root", "length": 100, {}}},
+                          {{"name": "lower", "parent": "upper", "x": {}, "length": 80}},
+                          {{"name": "goal", "parent": "root", "x": 120, "y": 60}}],
+                "ik": [{{"name": "reach", "bones": ["upper", "lower"], "target": "goal", "bendPositive": {}}}]}})",
+                                        test.parent, test.childX, bend));
+            ASSERT_TRUE(node);
+            const Vec2 tip = world(*node, "lower").apply(80, 0);
+            EXPECT_NEAR(tip.x, 120, 0.05f) << "bend " << bend;
+            EXPECT_NEAR(tip.y, 60, 0.05f) << "bend " << bend;
+        }
+    }
+}
+
 TEST_F(PoseTest, OneBoneIkPointsAtTheTargetAndCompresses) {
     const auto node = load(R"({"skeleton": {"spine": "3.8.99"},
         "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "length": 50},
