@@ -17,8 +17,10 @@ void runStatement(benchmark::State& state, const std::string& statement) {
     lua::registerFoundation(L);
     lua::registerScene(L);
 
+    // The sprite is made once, outside the timed chunk: its first creation also compiles the sprite program.
+    luaL_dostring(L, "benchSprite = cc.Sprite:create() benchSprite:retain()");
     const std::string code =
-        "local max, sprite = math.max, cc.Sprite:create() for i = 1, 10000 do " + statement + " end return true";
+        "local max, sprite = math.max, benchSprite for i = 1, 10000 do " + statement + " end return true";
     luaL_loadstring(L, code.c_str());
     const lua::LuaHandler loop(L, -1);
     for (auto _ : state) {
