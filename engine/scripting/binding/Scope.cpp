@@ -39,6 +39,8 @@ Declaration& Scope::declareOverloaded(Kind kind, const char* name) {
 }
 
 Declaration& Scope::declareGetter(const char* name) {
+    // Properties are found after the methods, which only a function can do.
+    if (const ClassInfo* type = _storage->owner.type) lookUpThroughIndexFunction(_state, *type);
     return enter(Kind::Method, name, false, kGettersField);
 }
 

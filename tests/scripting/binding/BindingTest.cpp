@@ -102,6 +102,9 @@ void declareCalls(const Module& zoo) {
         .style({typeErrors()})
         .method("strict", [](Animal&, int, RequiredHandler) {});
     Class<Undeclared>::extend(zoo).function("lost", number);
+    // A property that a base gains after its subclass was declared.
+    Class<Handle>::extend(zoo).property(
+        "number", [](Handle& handle) { return handle.id; }, [](Handle& handle, int id) { handle.id = id; });
 }
 
 void registerZoo(lua_State* L) {

@@ -33,6 +33,7 @@ test("type errors name the first bad argument", function()
     end
     dog:strict(1, print)
     expectReport("#1 is 'number'; 'zoo.Animal'", 5, 1, print)
+    expectReport("#1 is 'zoo.Tool'; 'zoo.Animal'", zoo.Tool:new(1), 1, print)
     expectReport("#2 is 'table'; 'number'", dog, {}, print)
     expectReport("#3 is '[no object]'; '[not function]'", dog, 1)
     expectReport("#4 is 'boolean'; '[no object]'", dog, 1, print, true)

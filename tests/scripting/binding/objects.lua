@@ -89,6 +89,65 @@ test("the machinery survives any arguments", function()
             end
         end
     end
-    setmetatable(Animal, Dog)
+    -- Class tables cannot be tied into a ring; through the debug library one ends in an error, not a hang.
+    expectError("cannot change a protected metatable", setmetatable, Animal, Dog)
+    local base = debug.getmetatable(Animal)
+    debug.setmetatable(Animal, Dog)
+    expect(not pcall(function() return Dog:new().missing end))
+    debug.setmetatable(Animal, base)
     expectEqual(Dog:new().missing, nil)
+end)
+
+test("methods that scripts add to or replace in a class reach the objects that exist, with a peer or without", function()
+    local plain, peered, animal = Dog:new(), Dog:new(), Animal:new()
+    peered.name = "Rex"
+    function Animal:greet() return "hi " .. self:countLegs() end
+    function Dog:wag() return "wag" end
+    expectEqual({plain:greet(), peered:greet(), plain:wag(), peered:wag(), animal:greet()}, {"hi 4", "hi 4", "wag", "wag", "hi 4"})
+
+    local countLegs = Animal.countLegs
+    Animal.countLegs = function() return 99 end
+    expectEqual({plain:countLegs(), peered:countLegs(), animal:countLegs()}, {99, 99, 99})
+    function Dog:countLegs() return 3 end
+    expectEqual({plain:countLegs(), peered:countLegs(), animal:countLegs()}, {3, 3, 99})
+    Dog.countLegs, Animal.countLegs = nil, countLegs
+    expectEqual({plain:countLegs(), peered:countLegs(), animal:countLegs()}, {4, 4, 4})
+    Animal.greet, Dog.wag = nil, nil
+    expectEqual({plain.greet, peered.wag}, {})
+end)
+
+test("a peer shadows its class until it goes, and the class shows the same either way", function()
+    local dog = Dog:new()
+    local function looks()
+        return {tolua.type(dog), rawequal(getmetatable(dog), Dog), dog:getLabel(), dog:countLegs()}
+    end
+    expectEqual(looks(), {"zoo.Dog", true, "label", 4})
+    dog.countLegs = function() return 1 end
+    expectEqual(looks(), {"zoo.Dog", true, "label", 1})
+    tolua.setpeer(dog, nil)
+    expectEqual({tolua.getpeer(dog), dog.countLegs == Animal.countLegs}, {nil, true})
+    expectEqual(looks(), {"zoo.Dog", true, "label", 4})
+    tolua.setpeer(dog, {getLabel = function() return "peer" end})
+    expectEqual(looks(), {"zoo.Dog", true, "peer", 4})
+    tolua.setpeer(dog)
+    expectEqual(looks(), {"zoo.Dog", true, "label", 4})
+
+    expect(rawequal(getmetatable(Dog), Animal) and rawequal(getmetatable(Animal), cc.Ref))
+    expectEqual({tolua.type(Tool:new(1)), tolua.type(Dog), tolua.type(tolua.cast(dog, "zoo.Animal"))},
+                {"zoo.Tool", "class zoo.Dog", "zoo.Dog"})
+end)
+
+test("metamethods and properties work on objects without a peer", function()
+    local dog, peered = Dog:new(), Dog:new()
+    peered.name = "Rex"
+    Dog.__tostring = function(self) return "dog with " .. self:countLegs() .. " legs" end
+    expectEqual({tostring(dog), tostring(peered)}, {"dog with 4 legs", "dog with 4 legs"})
+    Dog.__tostring = nil
+
+    local tool = Tool:new(5)
+    expectEqual({tool.number, tool.missing}, {5})
+    tool.number = 6
+    expectEqual({tool:getId(), tool.number, tolua.getpeer(tool)}, {6, 6})
+    tool.note = "kept"
+    expectEqual({tool.number, tool.note, tool:getId()}, {6, "kept", 6})
 end)

@@ -30,6 +30,64 @@ const ClassInfo* findIn(const ClassesByName& classes, std::string_view name) {
     return found == classes.end() ? nullptr : found->second;
 }
 
+/// Copies the fields that Lua reads as metamethods, and those of tolua++, from the table at `from` into the one on top.
+void copyMetamethods(lua_State* L, int from) {
+    from = absoluteIndex(L, from);
+    for (lua_pushnil(L); lua_next(L, from); lua_pop(L, 1)) {
+        std::size_t length = 0;
+        const char* key = lua_type(L, -2) == LUA_TSTRING ? lua_tolstring(L, -2, &length) : nullptr;
+        if (length < 2 || key[0] != '_' || key[1] != '_') continue;
+        lua_pushvalue(L, -2);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -5);
+    }
+}
+
+/// Pushes a table that stands for the table at `shown` as a metatable: it has the same metamethods, reads what it lacks
+/// from `shown`, and is what `getmetatable` answers.
+void pushStandIn(lua_State* L, int shown) {
+    shown = absoluteIndex(L, shown);
+    lua_newtable(L);
+    copyMetamethods(L, shown);
+    for (const char* field : {"__index", "__metatable"}) {
+        lua_pushvalue(L, shown);
+        setRawField(L, -2, field);
+    }
+}
+
+/// Lets the class table on top reach its base, which tolua++ made its metatable, through a table `__index`.
+void chainToBase(lua_State* L) {
+    if (!lua_getmetatable(L, -1)) return;
+    pushStandIn(L, -1);
+    lua_setmetatable(L, -3);
+    lua_pop(L, 1);
+}
+
+/// Pushes the metatable of the objects of the class table on top while they have no peer.
+void pushFastTable(lua_State* L, const ClassInfo& info, const std::string& typeName) {
+    pushStandIn(L, -1);
+    // Type names and type checks go by the metatable.
+    lua_pushvalue(L, -1);
+    lua_pushstring(L, typeName.c_str());
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    pushRawField(L, LUA_REGISTRYINDEX, "tolua_super");
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, -2);
+        lua_pushvalue(L, -4);
+        lua_rawget(L, -3);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    if (!info.base) return;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, info.base->fastTable);
+    pushRawField(L, -1, "__index");
+    const bool baseLooksUpThroughFunction = lua_isfunction(L, -1);
+    lua_pop(L, 2);
+    if (!baseLooksUpThroughFunction) return;
+    pushRawField(L, -2, "__index");
+    setRawField(L, -2, "__index");
+}
+
 }  // namespace
 
 void registerClass(lua_State* L, ClassInfo& info, const std::string& shortName, const std::string& typeName) {
@@ -38,10 +96,34 @@ void registerClass(lua_State* L, ClassInfo& info, const std::string& shortName, 
     tolua_cclass(L, shortName.c_str(), typeName.c_str(), info.base ? info.base->name : "", nullptr);
     luaL_getmetatable(L, typeName.c_str());
     installObjectEvents(L);
+    chainToBase(L);
+    pushFastTable(L, info, typeName);
+    info.fastTable = luaL_ref(L, LUA_REGISTRYINDEX);
     info.table = luaL_ref(L, LUA_REGISTRYINDEX);
     info.name = registry().byTypeName.insert_or_assign(typeName, &info).first->first.c_str();
     registry().byTypeId[*info.type] = &info;
     registry().byShortName[shortName] = &info;
+}
+
+void lookUpThroughIndexFunction(lua_State* L, const ClassInfo& info) {
+    const StackScope scope(L);
+    for (const auto& [type, each] : registry().byTypeId) {
+        if (!each->derivesFrom(info)) continue;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, each->fastTable);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, each->table);
+        pushRawField(L, -1, "__index");
+        setRawField(L, -3, "__index");
+        lua_pop(L, 2);
+    }
+}
+
+void setObjectMetatable(lua_State* L, int index, const ClassInfo& type) {
+    index = absoluteIndex(L, index);
+    lua_getfenv(L, index);
+    const bool hasPeer = !lua_rawequal(L, -1, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, hasPeer ? type.table : type.fastTable);
+    lua_setmetatable(L, index);
 }
 
 const ClassInfo* findClass(const std::type_info& type) {

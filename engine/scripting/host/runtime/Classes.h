@@ -10,6 +10,12 @@
 struct lua_State;
 
 /// The C++ classes that scripts know. Each is a tolua++ class, whose table is also the metatable of its objects.
+///
+/// Looking a method up through a C `__index` costs several times what a table costs, so an object without a peer has a
+/// second metatable of its class instead: its `__index` is the class table itself, and each class table's own
+/// metatable leads to its base through a table `__index` as well. The interpreter then walks the whole chain without a
+/// call, and sees every method that scripts add to or replace in any class table at once. Both metatables show the
+/// class table to `getmetatable`, and a class table shows its base, as scripts expect.
 namespace engine::lua {
 
 /// What the host knows of a C++ class. Every class has one; it is registered once a module has declared the class.
@@ -21,6 +27,7 @@ struct ClassInfo {
 
     const char* name = nullptr;  ///< The Lua type name, such as "cc.Node".
     int table = 0;               ///< The registry reference of the class table.
+    int fastTable = 0;           ///< That of the metatable of its objects while they have no peer.
     const ClassInfo* base = nullptr;
     void* (*toBase)(void*) = nullptr;  ///< Used only for classes that are not Refs.
 
@@ -54,6 +61,13 @@ inline constinit ClassInfo classInfo{&typeid(T), RefClass<T>, &castFromRef<T>};
 
 /// Enters a class as `shortName` in the module table on top of the stack. `info.base` is set and registered already.
 void registerClass(lua_State* L, ClassInfo& info, const std::string& shortName, const std::string& typeName);
+
+/// Makes the objects of a class and of all that derive from it look every key up through the class's own `__index`,
+/// as the properties of a class need, also while they have no peer.
+void lookUpThroughIndexFunction(lua_State* L, const ClassInfo& info);
+
+/// Gives the object at `index` the metatable that fits it: the class table while it has a peer, else the fast one.
+void setObjectMetatable(lua_State* L, int index, const ClassInfo& type);
 
 /// The registered class of a C++ type, of a Lua type name ("cc.Node") or of a short name ("Node"), or null. Of two
 /// classes with one short name, the later has it.

@@ -2,6 +2,8 @@
 
 #include <tolua++.h>
 
+#include <string_view>
+
 #include "engine/scripting/host/runtime/LuaState.h"
 #include "engine/scripting/host/runtime/ObjectBox.h"
 #include "engine/scripting/host/runtime/Objects.h"
@@ -13,7 +15,7 @@ constexpr int kSelf = 1;
 constexpr int kKey = 2;
 constexpr int kValue = 3;
 
-/// Scripts can tie class tables into a ring.
+/// The debug library can tie class tables into a ring.
 constexpr int kMostAncestors = 64;
 
 /// The registry of the one state, which is the environment of every userdata without a peer. Every method call asks
@@ -40,27 +42,36 @@ bool pushEntry(lua_State* L) {
     return !lua_isnil(L, -1);
 }
 
-/// Looks the key up in each class table from the metatable of self upwards, and leaves what it finds on top. Every
-/// method call comes through here, so it lets the stack grow rather than tidy up on the way.
-bool pushMember(lua_State* L) {
-    constexpr int kLevelsThatAlwaysFit = 6;
-    for (int level = 0; level < kMostAncestors && lua_getmetatable(L, level == 0 ? kSelf : -2); ++level) {
-        if (pushEntry(L)) return true;
-        if (level >= kLevelsThatAlwaysFit) luaL_checkstack(L, LUA_MINSTACK, "too many base classes");
-    }
-    return false;
+/// Pushes the class table behind the value at `index`, as `getmetatable` shows it: an object without a peer has a
+/// metatable of its own that stands for the class table, and so has a class table for its base.
+bool pushClassTable(lua_State* L, int index) {
+    if (!lua_getmetatable(L, index)) return false;
+    pushRawField(L, -1, "__metatable");
+    lua_istable(L, -1) ? lua_replace(L, -2) : lua_pop(L, 1);
+    return true;
 }
 
-/// The same for the table of getters or setters that each class table may hold under `field`.
+/// Looks the key up in the class of self, whose table leads to its bases by itself, and leaves what it finds on top.
+bool pushMember(lua_State* L) {
+    if (!pushClassTable(L, kSelf)) return false;
+    lua_pushvalue(L, kKey);
+    lua_gettable(L, -2);
+    return !lua_isnil(L, -1);
+}
+
+/// The same for the table of getters or setters that each class table may hold under `field`, and leaves the stack
+/// as it was when there is none.
 bool pushAccessor(lua_State* L, const char* field) {
     const int top = lua_gettop(L);
-    lua_pushvalue(L, kSelf);
-    for (int level = 0; level < kMostAncestors && lua_getmetatable(L, -1); ++level) {
-        lua_replace(L, -2);
+    if (!pushClassTable(L, kSelf)) return false;
+    for (int level = 0; level < kMostAncestors; ++level) {
         pushRawField(L, -1, field);
         if (lua_istable(L, -1) && pushEntry(L)) return true;
         lua_settop(L, top + 1);
+        if (!pushClassTable(L, -1)) break;
+        lua_replace(L, -2);
     }
+    lua_settop(L, top);
     return false;
 }
 
@@ -80,29 +91,54 @@ int index(lua_State* L) {
     return 1;
 }
 
-void storeInPeer(lua_State* L) {
+void storeInPeer(lua_State* L, const ObjectBox& box) {
     if (!pushPeer(L)) {
         lua_newtable(L);
         lua_pushvalue(L, -1);
         lua_setfenv(L, kSelf);
+        setObjectMetatable(L, kSelf, *box.type);
     }
     lua_pushvalue(L, kKey);
     lua_pushvalue(L, kValue);
     lua_settable(L, -3);
 }
 
+/// A metamethod that a script adds to a class table reaches the objects of the class that have no peer too.
+void copyToFastTable(lua_State* L) {
+    std::size_t length = 0;
+    const char* key = lua_type(L, kKey) == LUA_TSTRING ? lua_tolstring(L, kKey, &length) : nullptr;
+    if (length < 2 || key[0] != '_' || key[1] != '_') return;
+    if (std::string_view(key) == "__index" || std::string_view(key) == "__metatable") return;
+    lua_pushvalue(L, kSelf);
+    lua_rawget(L, LUA_REGISTRYINDEX);  // tolua++ keeps each class table's type name there.
+    const ClassInfo* type = lua_type(L, -1) == LUA_TSTRING ? findClassByTypeName(lua_tostring(L, -1)) : nullptr;
+    lua_pop(L, 1);
+    if (!type) return;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, type->table);
+    const bool isClassTable = lua_rawequal(L, -1, kSelf);
+    lua_pop(L, 1);
+    if (!isClassTable) return;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, type->fastTable);
+    lua_pushvalue(L, kKey);
+    lua_pushvalue(L, kValue);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
 int newIndex(lua_State* L) {
     lua_settop(L, kValue);
+    const ObjectBox* box = ObjectBox::at(L, kSelf);
     if (lua_istable(L, kSelf)) {
+        copyToFastTable(L);
         lua_rawset(L, kSelf);
-    } else if (!ObjectBox::at(L, kSelf)) {
+    } else if (!box) {
         luaL_typerror(L, kSelf, "object");
     } else if (pushAccessor(L, kSettersField)) {
         lua_pushvalue(L, kSelf);
         lua_pushvalue(L, kValue);
         lua_call(L, 2, 0);
     } else {
-        storeInPeer(L);
+        storeInPeer(L, *box);
     }
     return 0;
 }
@@ -129,10 +165,12 @@ int getPeer(lua_State* L) {
 }
 
 int setPeer(lua_State* L) {
-    if (!ObjectBox::at(L, kSelf)) luaL_error(L, "Invalid argument #1 to setpeer: userdata expected.");
+    const ObjectBox* box = ObjectBox::at(L, kSelf);
+    if (!box) luaL_error(L, "Invalid argument #1 to setpeer: userdata expected.");
     if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TTABLE);
     lua_pushvalue(L, lua_istable(L, 2) ? 2 : LUA_REGISTRYINDEX);
     lua_setfenv(L, kSelf);
+    setObjectMetatable(L, kSelf, *box->type);
     return 0;
 }
 

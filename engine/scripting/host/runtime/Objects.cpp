@@ -18,8 +18,7 @@ constexpr int kSlotsForAPush = 4;
 void setClass(lua_State* L, ObjectBox& box, void* object, const ClassInfo& type) {
     box.object = object;
     box.type = &type;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, type.table);
-    lua_setmetatable(L, -2);
+    setObjectMetatable(L, -1, type);
 }
 
 /// To tolua++, a userdata whose environment is the registry has no peer.
@@ -30,8 +29,8 @@ void dropPeer(lua_State* L) {
 
 ObjectBox& pushNewBox(lua_State* L, void* object, const ClassInfo& type) {
     auto* box = new (lua_newuserdata(L, sizeof(ObjectBox))) ObjectBox{nullptr, nullptr, &ObjectBox::kMark, nullptr, 0};
-    setClass(L, *box, object, type);
     dropPeer(L);
+    setClass(L, *box, object, type);
     return *box;
 }
 
@@ -80,6 +79,7 @@ void cutEntryLoose(lua_State* L, int table, Key key) {
     box->object = nullptr;
     box->scriptReferences = 0;
     dropPeer(L);
+    setObjectMetatable(L, -1, *box->type);
     lua_pop(L, 1);
     eraseEntry(L, table, key);
 }
