@@ -200,6 +200,17 @@ TEST_F(DragonBonesTest, ATrimmedImageIsDrawnWhereItsPixelsWereInTheWholeBitmap) 
         EXPECT_THAT(pixel(frame, onScreen(outside.x, outside.y)), Shows(Color4B::BLACK)) << outside.x << outside.y;
 }
 
+TEST_F(DragonBonesTest, AnAtlasThatTheFileCarriesServesItsArmatures) {
+    const auto armature = build("carried/rig.json", R"({"name": "rig", "frameRate": 10, "version": "3.0",
+      "armature": [{"name": "rig", "bone": [{"name": "b"}],
+                    "skin": [{"slot": [{"name": "b", "parent": "b", "display": [{"name": "mark"}]}]}]}],
+      "textureAtlas": {"name": "carried", "imagePath": "../green.png",
+                       "SubTexture": [{"name": "mark", "x": 0, "y": 0, "width": 40, "height": 30}]}})");
+    ASSERT_TRUE(armature);
+    EXPECT_TRUE(factory.getTextureAtlas("carried"));
+    EXPECT_THAT(pixel(show(armature), onScreen(20, 15)), Shows(Color4B::GREEN));
+}
+
 TEST_F(DragonBonesTest, ColourOffsetsAreAddedAfterTheMultipliers) {
     const auto armature = build("rig.xml", colouredSlots({
                                                // A hit flash: bright red, whatever the image.

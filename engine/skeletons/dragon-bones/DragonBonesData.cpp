@@ -230,6 +230,9 @@ std::shared_ptr<DragonBonesData> DragonBonesData::read(const std::string& file) 
         if (!assembly.armature(armature, data->armatures.emplace_back()))
             return refuse(file, "in armature " + armature.name + ", " + why);
     }
+    for (const records::Atlas& atlas : records.atlases) {
+        if (auto made = ITextureAtlas::make(atlas, file)) data->atlases.push_back(std::move(made));
+    }
     return data;
 }
 
@@ -239,6 +242,10 @@ std::shared_ptr<ITextureAtlas> ITextureAtlas::read(const std::string& file) {
     records::Atlas records;
     std::string why;
     if (!records::readAtlasDocument(text, records, why)) return refuse(file, why);
+    return make(records, file);
+}
+
+std::shared_ptr<ITextureAtlas> ITextureAtlas::make(const records::Atlas& records, const std::string& file) {
     Texture2D* texture = loadAtlasImage(records.imagePath, file);
     if (!texture) return refuse(file, "its image " + records.imagePath + " cannot be read");
     auto atlas = std::make_shared<ITextureAtlas>();

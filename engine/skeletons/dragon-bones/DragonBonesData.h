@@ -9,6 +9,10 @@
 #include "engine/skeletons/Pose.h"
 #include "engine/skeletons/RegionQuad.h"
 
+namespace dragonBones::records {
+struct Atlas;
+}
+
 /// What the files hold, with y up, times in seconds and every pose relative to its parent bone.
 namespace dragonBones {
 
@@ -109,9 +113,12 @@ struct ArmatureData {
     std::vector<AnimationData> animations;
 };
 
+struct ITextureAtlas;
+
 struct DragonBonesData {
     std::string name;
     std::vector<ArmatureData> armatures;
+    std::vector<std::shared_ptr<ITextureAtlas>> atlases;  ///< That the file carries itself.
 
     /// Reads XML or JSON of data formats 2.3 to 3.x, and the older form whose root is a skeleton. Null, with a line
     /// in the log, when the file is missing, damaged or of a form that is not read.
@@ -125,6 +132,8 @@ struct ITextureAtlas {
 
     /// Reads XML or JSON. Null, with a line in the log, when the file or its image is missing or damaged.
     static std::shared_ptr<ITextureAtlas> read(const std::string& file);
+    /// Null, with a line in the log, when the image that the atlas names beside the file cannot be read.
+    static std::shared_ptr<ITextureAtlas> make(const records::Atlas& records, const std::string& file);
 };
 
 /// A record inside a file's data, which it keeps alive. Null for null.

@@ -156,6 +156,11 @@ std::shared_ptr<DragonBonesData> DBCCFactory::loadDragonBonesData(const std::str
     if (const auto known = name.empty() ? nullptr : getDragonBonesData(name)) return known;
     const auto data = DragonBonesData::read(file);
     addDragonBonesData(data, name);
+    // Atlases that the file carries are there for its armatures, unless one of the name is known already.
+    for (const auto& atlas : data ? data->atlases : decltype(data->atlases){}) {
+        const std::string& atlasName = atlas->name.empty() ? data->name : atlas->name;
+        if (!getTextureAtlas(atlasName)) addTextureAtlas(atlas, atlasName);
+    }
     return data;
 }
 

@@ -46,7 +46,8 @@ public:
     static std::shared_ptr<DBCCFactory> getInstance();
     static void destroyInstance();
 
-    /// Answers what is kept under the name already, if anything; null when the file cannot be read.
+    /// Answers what is kept under the name already, if anything; null when the file cannot be read. Also keeps the
+    /// atlases that the file carries, under their names, where none of the name is known.
     std::shared_ptr<DragonBonesData> loadDragonBonesData(const std::string& file, const std::string& name);
     std::shared_ptr<ITextureAtlas> loadTextureAtlas(const std::string& file, const std::string& name);
     /// Reads the image again.

@@ -209,6 +209,19 @@ Armature readArmature(Element element, const Report& report) {
     return armature;
 }
 
+void readAtlas(Element root, Atlas& atlas) {
+    atlas.name = root.text("name");
+    atlas.imagePath = root.text("imagePath");
+    for (Element part : root.children("SubTexture")) {
+        const Rect stored(part.number("x"), part.number("y"), part.number("width"), part.number("height"));
+        atlas.parts.push_back(
+            {part.text("name"),
+             stored,
+             {part.number("frameX"), part.number("frameY")},
+             {part.number("frameWidth", stored.size.width), part.number("frameHeight", stored.size.height)}});
+    }
+}
+
 bool readCurrentForm(Element root, File& file, std::string& why, const Report& report) {
     const std::string version = root.text("version");
     if (std::strtod(version.c_str(), nullptr) >= 4) {
@@ -220,6 +233,8 @@ bool readCurrentForm(Element root, File& file, std::string& why, const Report& r
     file.global = root.number("isGlobal", 1) != 0;
     for (Element armature : root.children("armature"))
         file.armatures.push_back(readArmature(armature, report));
+    for (Element atlas : root.children("textureAtlas"))
+        readAtlas(atlas, file.atlases.emplace_back());
     return true;
 }
 
@@ -326,16 +341,7 @@ bool readEither(std::string_view text, std::string_view xmlRoot, std::string& wh
 
 bool readAtlasDocument(std::string_view text, Atlas& atlas, std::string& why) {
     return readEither(text, "TextureAtlas", why, [&](Element root, std::string_view) {
-        atlas.name = root.text("name");
-        atlas.imagePath = root.text("imagePath");
-        for (Element part : root.children("SubTexture")) {
-            const Rect stored(part.number("x"), part.number("y"), part.number("width"), part.number("height"));
-            atlas.parts.push_back(
-                {part.text("name"),
-                 stored,
-                 {part.number("frameX"), part.number("frameY")},
-                 {part.number("frameWidth", stored.size.width), part.number("frameHeight", stored.size.height)}});
-        }
+        readAtlas(root, atlas);
         return true;
     });
 }

@@ -54,13 +54,6 @@ struct Armature {
     std::vector<Animation> animations;
 };
 
-struct File {
-    std::string name;
-    float frameRate = 24;
-    bool global = true;  ///< Bones and keys are in armature space, not relative to their parents.
-    std::vector<Armature> armatures;
-};
-
 /// One image of an atlas, in the page's pixels with y down.
 struct SubTexture {
     std::string name;
@@ -73,6 +66,14 @@ struct Atlas {
     std::string name;
     std::string imagePath;
     std::vector<SubTexture> parts;
+};
+
+struct File {
+    std::string name;
+    float frameRate = 24;
+    bool global = true;  ///< Bones and keys are in armature space, not relative to their parents.
+    std::vector<Armature> armatures;
+    std::vector<Atlas> atlases;  ///< That the file carries itself.
 };
 
 /// Hears what a reader leaves out or draws otherwise, in a sentence, once for each kind.
