@@ -36,8 +36,9 @@ SkeletonRenderer::SkeletonRenderer(std::unique_ptr<SkeletonData> data)
 SkeletonRenderer::~SkeletonRenderer() = default;
 
 void SkeletonRenderer::setToSetupPose() {
-    setBonesToSetupPose();
+    // Slots first: path constraints follow the attachments they show.
     setSlotsToSetupPose();
+    setBonesToSetupPose();
 }
 
 Vec2 SkeletonRenderer::getBonePosition(const std::string& name) const {
