@@ -21,6 +21,7 @@ struct Region {
     Vec2 untrimmedSize;
     Vec2 offset;           ///< From the bottom left of the untrimmed image.
     bool rotated = false;  ///< Stored a quarter turn counter-clockwise.
+    int quarterTurns = 0;  ///< Counter-clockwise, as stored; odd turns are also `rotated`.
 
     /// What is drawn of the untrimmed image.
     Rect bounds() const { return {offset.x, offset.y, size.x, size.y}; }

@@ -35,10 +35,14 @@ std::array<float, 4> readNumbers(const std::string& text) {
 void readField(Region& region, const std::string& name, const std::string& value, const std::string& file) {
     const auto numbers = readNumbers(value);
     if (name == "rotate") {
-        region.rotated = value == "true" || numbers[0] == 90;
-        if (value != "true" && value != "false" && numbers[0] != 90 && numbers[0] != 0)
+        // The older layout says true or false; the newer may give degrees.
+        const int degrees = value == "true" ? 90 : static_cast<int>(numbers[0]);
+        if (degrees % 90 != 0) {
             log("Skeleton atlas %s: the turn of region '%s' by %s degrees is not supported", file.c_str(),
                 region.name.c_str(), value.c_str());
+        }
+        region.quarterTurns = (degrees / 90 % 4 + 4) % 4;
+        region.rotated = region.quarterTurns % 2 == 1;
     } else if (name == "xy") {
         region.origin = {numbers[0], numbers[1]};
     } else if (name == "size") {

@@ -84,8 +84,13 @@ Vec2 pagePoint(const Region& region, float s, float t) {
     const Vec2& full = region.untrimmedSize;
     const float px = s * full.x - region.offset.x;
     const float py = t * full.y - (full.y - region.size.y - region.offset.y);
-    if (!region.rotated) return region.origin + Vec2(px, py);
-    return region.origin + Vec2(py, region.size.x - px);
+    const Vec2& size = region.size;
+    switch (region.quarterTurns) {
+        case 1: return region.origin + Vec2(py, size.x - px);
+        case 2: return region.origin + Vec2(size.x - px, size.y - py);
+        case 3: return region.origin + Vec2(size.y - py, px);
+        default: return region.origin + Vec2(px, py);
+    }
 }
 
 std::vector<float> pageUVs(const Region& region, std::span<const float> imageUVs) {

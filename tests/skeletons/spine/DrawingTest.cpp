@@ -195,18 +195,31 @@ TEST_F(DrawingTest, SequencesShowTheFrameTheirKeysAskFor) {
     }
 }
 
-TEST_F(DrawingTest, TheNewerAtlasLayoutGivesTheSameRegions) {
-    const auto node = load(oneSlot(R"("path": "quarters", "width": 64, "height": 64)"), R"(page.png
-	size: 64, 64
-	filter: Linear, Linear
-quarters
-	bounds: 0, 0, 64, 64
-trim
-	bounds: 32, 0, 32, 32
-	offsets: 32, 32, 64, 64
-)");
-    ASSERT_TRUE(node);
-    EXPECT_EQ(quarters(show(*node)), kUpright);
+TEST_F(DrawingTest, TheNewerAtlasLayoutGivesRegionsTurnedEachWay) {
+    struct Case {
+        const char* turn;
+        std::array<Color4B, 4> expected;
+    };
+    const Case cases[] = {
+        {"0", kUpright},
+        {"90", {Color4B::BLUE, Color4B::RED, Color4B::WHITE, Color4B::GREEN}},
+        {"180", {Color4B::WHITE, Color4B::BLUE, Color4B::GREEN, Color4B::RED}},
+        {"270", {Color4B::GREEN, Color4B::WHITE, Color4B::RED, Color4B::BLUE}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.turn);
+        const std::string atlas = fill(
+            "page.png\n\tsize: 64, 64\n\tfilter: Linear, Linear\n"
+            "face\n\tbounds: 0, 0, 64, 64\n\trotate: {}\n",
+            test.turn);
+        for (const char* attachment : {R"("width": 64, "height": 64)", kSquareMesh}) {
+            const std::string json =
+                attachment == kSquareMesh ? fill("{}, {}", kSquareMesh, kSquareVertices) : std::string(attachment);
+            const auto node = load(oneSlot(json), atlas);
+            ASSERT_TRUE(node);
+            EXPECT_EQ(quarters(show(*node)), test.expected) << (attachment == kSquareMesh ? "mesh" : "region");
+        }
+    }
 }
 
 TEST_F(DrawingTest, TheSkeletonIsBoundedByWhatItDraws) {
