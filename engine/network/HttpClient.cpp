@@ -19,6 +19,7 @@ struct Order {
     std::string url;
     std::string body;
     std::vector<std::string> headers;
+    bool decodesContent;
 };
 
 bool appendBounded(std::string& text, std::string_view more) {
@@ -66,8 +67,13 @@ HttpResponse perform(const Order& order, const std::stop_token& stop) {
     transfer.setOption(CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
     transfer.setOption(CURLOPT_LOW_SPEED_TIME, kSilenceSeconds);
     transfer.setOption(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    if (order.decodesContent) transfer.setOption(CURLOPT_ACCEPT_ENCODING, "");
 
-    const auto keep = [&](ByteSpan bytes) { return appendBounded(response.body, asText(bytes)); };
+    // A body whose length is announced is given its room at once, rather than twice its size while it grows.
+    const auto keep = [&](ByteSpan bytes) {
+        if (response.body.empty()) response.body.reserve(std::min(transfer.announcedSize(), kLargestResponse));
+        return appendBounded(response.body, asText(bytes));
+    };
     if (transfer.perform(keep, stop) != CURLE_OK) return {};
     response.code = transfer.status();
     return response;
@@ -91,7 +97,7 @@ void HttpClient::sendOnOwnThread(HttpRequest* request) {
 
     const auto exchange = _exchanges.emplace(_exchanges.end());
     exchange->request = request;
-    Order order{request->type, request->url, request->body, request->headers};
+    Order order{request->type, request->url, request->body, request->headers, request->decodesContent};
     exchange->job.start([this, exchange, order = std::move(order)](const BackgroundJob::Link& link) {
         link.post(
             [this, exchange, response = perform(order, link.stopToken())]() mutable { finish(exchange, response); });

@@ -23,7 +23,11 @@ struct HttpRequest : Ref {
     std::string body;                  ///< Any bytes; sent with a POST or a PUT.
     std::vector<std::string> headers;  ///< Each "name: value".
     std::string tag;                   ///< For the caller's own use.
-    std::function<void(HttpClient*, const HttpResponse&)> callback;
+    /// Asks for the content encodings that the library can undo, and undoes the one that the response announces, as a
+    /// browser does. Otherwise the body comes as sent.
+    bool decodesContent = false;
+    /// The response is the callback's own, which may take its body.
+    std::function<void(HttpClient*, HttpResponse&)> callback;
 };
 
 struct HttpResponse {

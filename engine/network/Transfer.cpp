@@ -1,5 +1,7 @@
 #include "engine/network/Transfer.h"
 
+#include <cstdlib>
+
 namespace engine::network {
 namespace {
 
@@ -14,6 +16,14 @@ Transfer::Transfer(const std::string& url) : _handle(_curl ? _curl->curl_easy_in
     setOption(CURLOPT_PROTOCOLS_STR, kSchemes);
     setOption(CURLOPT_REDIR_PROTOCOLS_STR, kSchemes);
     setOption(CURLOPT_NOSIGNAL, 1L);
+    trustNamedAuthorities();
+}
+
+// The settings by which OpenSSL's own tools, and so the WebSocket client, are told of more certificate authorities:
+// a game whose server has a private authority names it here. Each replaces the library's own file or folder.
+void Transfer::trustNamedAuthorities() {
+    if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) setOption(CURLOPT_CAINFO, file);
+    if (const char* folder = std::getenv("SSL_CERT_DIR"); folder && *folder) setOption(CURLOPT_CAPATH, folder);
 }
 
 CURLcode Transfer::perform(const Sink& sink, std::stop_token stop) {
@@ -64,6 +74,12 @@ long Transfer::status() const {
     long code = 0;
     if (_handle) (_curl->curl_easy_getinfo)(_handle.get(), CURLINFO_RESPONSE_CODE, &code);
     return code;
+}
+
+std::size_t Transfer::announcedSize() const {
+    curl_off_t size = -1;
+    if (_handle) (_curl->curl_easy_getinfo)(_handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    return size > 0 ? static_cast<std::size_t>(size) : 0;
 }
 
 size_t Transfer::onBytes(char* bytes, size_t, size_t count, void* sink) {

@@ -11,7 +11,8 @@
 namespace engine::network {
 
 /// One blocking HTTP or HTTPS exchange, for a worker thread. No other scheme is spoken, also after a redirect, and
-/// certificates and host names are verified. Every download and request of the client goes through this class.
+/// certificates and host names are verified, against the authorities that `SSL_CERT_FILE` and `SSL_CERT_DIR` name
+/// where they are set. Every download and request of the client goes through this class.
 class Transfer {
 public:
     /// Answers false to end the transfer with `CURLE_WRITE_ERROR`.
@@ -37,10 +38,13 @@ public:
 
     /// The HTTP status of the latest response; 0 before there is one.
     long status() const;
+    /// The length of the body as the latest response's head announces it, as sent; 0 when it announces none.
+    std::size_t announcedSize() const;
     /// How the library's machinery fared, as opposed to the exchange itself.
     CURLMcode multiCode() const { return _multiCode; }
 
 private:
+    void trustNamedAuthorities();
     CURLcode runUntilDone(const std::stop_token& stop);
     static size_t onBytes(char* bytes, size_t, size_t count, void* sink);
     static int onProgress(void* transfer, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t);

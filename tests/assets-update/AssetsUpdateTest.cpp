@@ -6,6 +6,7 @@
 #include "engine/foundation/FileUtils.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FileServer.h"
+#include "tests/support/TestAuthority.h"
 #include "tests/support/Transcript.h"
 #include "tests/support/ZipBytes.h"
 
@@ -93,6 +94,17 @@ TEST_F(PackageTest, ADroppedManagerStopsAndAnotherStartsOverWhereItMust) {
     server.put("/package", zipBytes({{"b", "newer"}}));
     EXPECT_EQ(update(), "success");
     EXPECT_EQ(stored("b"), "newer");
+}
+
+TEST_F(PackageTest, APackageComesOverHttpsFromTheAuthorityThatTheSettingsName) {
+    forEachTrustCase([&](const TlsIdentity& identity, bool trusted) {
+        server.secure(identity);
+        server.put("/version", "2");
+        server.put("/package", package);
+        manager = makeManager();
+        manager->deleteVersion();
+        EXPECT_EQ(update(), trusted ? "success" : "error1");
+    });
 }
 
 TEST_F(PackageTest, UpdatedFilesHideBundledOnesThatWereAlreadyRead) {
@@ -199,6 +211,18 @@ TEST_F(ManifestTest, AnUpdateThatBreaksOffIsCompletedByTheNextLaunch) {
     launch();
     EXPECT_EQ(run(), "3 6a 8");
     EXPECT_EQ(stored("a"), "old");
+}
+
+TEST_F(ManifestTest, ManifestsAndAssetsComeOverHttpsFromTheAuthorityThatTheSettingsName) {
+    forEachTrustCase([&](const TlsIdentity& identity, bool trusted) {
+        server.secure(identity);
+        std::filesystem::remove_all(storage);
+        writeFile("bundled.json", manifest("1.9", {}));
+        publish("2", {{"a", "new"}});
+        launch();
+        EXPECT_EQ(run(), trusted ? "3 6a 8" : "1");
+        EXPECT_EQ(stored("a"), trusted ? "new" : "absent");
+    });
 }
 
 TEST_F(ManifestTest, MissingAndHostileManifestsAreRefused) {

@@ -8,6 +8,7 @@
 #include "game/updates/UnzipUtils.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestAuthority.h"
 
 namespace {
 
@@ -92,6 +93,16 @@ TEST_F(UpdatesTest, AFailedDownloadSaysWhyAndAddsNothing) {
     EXPECT_EQ(download(good.url(), "no/folder"), Outcome(5, 0));
     EXPECT_EQ(download(good.url(), "/dev/full"), Outcome(6, 23));
     EXPECT_EQ(contents("file"), "kept");
+}
+
+TEST_F(UpdatesTest, ADownloadOverHttpsTrustsTheAuthorityThatTheSettingsName) {
+    engine::test::forEachTrustCase([&](const engine::test::TlsIdentity& identity, bool trusted) {
+        const LoopbackServer server([](Client& client) { client.answerHttp(200, "private"); }, identity);
+        fs::remove(path("file"));
+        // A refused certificate is libcurl's code 60.
+        EXPECT_EQ(download(server.url(), "file"), trusted ? Outcome(0, 0) : Outcome(6, 60));
+        EXPECT_EQ(fs::exists(path("file")) && contents("file") == "private", trusted);
+    });
 }
 
 TEST_F(UpdatesTest, TheEngineEndsWhileADownloadBlocks) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "tests/support/LoopbackServer.h"
@@ -19,7 +20,12 @@ public:
         _files[path] = {std::move(bytes), fault};
     }
 
-    std::string url(const std::string& path) const { return _server.url(path); }
+    std::string url(const std::string& path) const { return _server->url(path); }
+
+    /// From now on speaks TLS, showing that identity, on another port.
+    void secure(const TlsIdentity& identity) {
+        _server.emplace([this](LoopbackServer::Client& client) { serve(client); }, identity);
+    }
 
     /// The paths asked for since the last call, each with "@" and its offset when it has one.
     std::string takeRequests() {
@@ -56,7 +62,7 @@ private:
     std::mutex _mutex;
     std::map<std::string, std::pair<std::string, Fault>> _files;
     std::string _requests;
-    LoopbackServer _server{[this](LoopbackServer::Client& client) { serve(client); }};
+    std::optional<LoopbackServer> _server{std::in_place, [this](LoopbackServer::Client& client) { serve(client); }};
 };
 
 }  // namespace engine::test

@@ -1,11 +1,17 @@
 #include "tests/support/LoopbackServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/tcp.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -20,14 +26,36 @@ bool waitFor(int socket, short events, const std::stop_token& stop) {
     return false;
 }
 
+/// What a TLS call that did not finish waits for, or nothing when it failed.
+std::optional<short> eventsAwaited(SSL* tls, int result) {
+    switch (SSL_get_error(tls, result)) {
+        case SSL_ERROR_WANT_READ: return POLLIN;
+        case SSL_ERROR_WANT_WRITE: return POLLOUT;
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace
+
+bool LoopbackServer::Client::waitFor(short events) const {
+    return (events == POLLIN && _tls && SSL_pending(_tls) > 0) || test::waitFor(_socket, events, _stop);
+}
 
 std::string LoopbackServer::Client::read(size_t count) {
     std::string bytes;
     char chunk[16384];
-    while (bytes.size() < count && waitFor(_socket, POLLIN, _stop)) {
-        const ssize_t size = recv(_socket, chunk, std::min(sizeof chunk, count - bytes.size()), 0);
+    short awaited = POLLIN;
+    while (bytes.size() < count && waitFor(awaited)) {
+        const int wanted = static_cast<int>(std::min(sizeof chunk, count - bytes.size()));
+        const ssize_t size = _tls ? SSL_read(_tls, chunk, wanted) : recv(_socket, chunk, wanted, 0);
+        if (size <= 0 && _tls) {
+            const std::optional<short> again = eventsAwaited(_tls, static_cast<int>(size));
+            if (!again) break;
+            awaited = *again;
+            continue;
+        }
         if (size <= 0) break;
+        awaited = POLLIN;
         bytes.append(chunk, size);
     }
     return bytes;
@@ -44,7 +72,20 @@ std::string LoopbackServer::Client::readThrough(std::string_view ending) {
 }
 
 bool LoopbackServer::Client::write(std::string_view bytes) {
-    while (!bytes.empty() && waitFor(_socket, POLLOUT, _stop)) {
+    short awaited = POLLOUT;
+    while (!bytes.empty() && waitFor(awaited)) {
+        if (_tls) {
+            const int size = SSL_write(_tls, bytes.data(), static_cast<int>(std::min<size_t>(bytes.size(), 1 << 20)));
+            if (size <= 0) {
+                const std::optional<short> again = eventsAwaited(_tls, size);
+                if (!again) break;
+                awaited = *again;
+                continue;
+            }
+            awaited = POLLOUT;
+            bytes.remove_prefix(size);
+            continue;
+        }
         const ssize_t size = send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (size < 0 && errno != EAGAIN) break;
         bytes.remove_prefix(std::max<ssize_t>(size, 0));
@@ -65,8 +106,21 @@ void LoopbackServer::Client::abort() {
     setsockopt(_socket, SOL_SOCKET, SO_LINGER, &none, sizeof none);
 }
 
-LoopbackServer::LoopbackServer(std::function<void(Client&)> serve)
+void LoopbackServer::FreeContext::operator()(SSL_CTX* context) const {
+    SSL_CTX_free(context);
+}
+
+LoopbackServer::LoopbackServer(std::function<void(Client&)> serve, const std::optional<TlsIdentity>& tls)
     : _serve(std::move(serve)), _listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    if (tls) {
+        _tls.reset(SSL_CTX_new(TLS_server_method()));
+        if (!_tls || SSL_CTX_use_certificate_chain_file(_tls.get(), tls->certificate.c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(_tls.get(), tls->key.c_str(), SSL_FILETYPE_PEM) != 1) {
+            throw std::runtime_error("loopback server: cannot use " + tls->certificate);
+        }
+        SSL_CTX_set_mode(_tls.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+        std::signal(SIGPIPE, SIG_IGN);  // OpenSSL writes to a client that may have gone.
+    }
     sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
     socklen_t size = sizeof address;
     auto* generic = reinterpret_cast<sockaddr*>(&address);
@@ -86,13 +140,31 @@ void LoopbackServer::acceptClients(std::stop_token stop) {
     std::vector<std::jthread> threads;
     while (waitFor(_listener, POLLIN, stop)) {
         threads.emplace_back([this, stop, socket = accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC)] {
-            const int on = 1;
-            setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            Client client(socket, stop);
-            if (_serve) _serve(client);
+            serveClient(socket, stop);
             close(socket);
         });
     }
+}
+
+// A TLS client is served without blocking, so that the stop can end every wait, the handshake's too.
+void LoopbackServer::serveClient(int socket, const std::stop_token& stop) {
+    const int on = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (!_tls) {
+        Client client(socket, stop);
+        if (_serve) _serve(client);
+        return;
+    }
+    fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK);
+    const std::unique_ptr<SSL, decltype(&SSL_free)> tls(SSL_new(_tls.get()), SSL_free);
+    SSL_set_fd(tls.get(), socket);
+    for (int result; (result = SSL_accept(tls.get())) != 1;) {
+        const std::optional<short> awaited = eventsAwaited(tls.get(), result);
+        if (!awaited || !waitFor(socket, *awaited, stop)) return ERR_clear_error();
+    }
+    Client client(socket, stop, tls.get());
+    if (_serve) _serve(client);
+    SSL_shutdown(tls.get());
 }
 
 }  // namespace engine::test

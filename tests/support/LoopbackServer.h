@@ -2,19 +2,31 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
 
+using SSL = struct ssl_st;
+using SSL_CTX = struct ssl_ctx_st;
+
 namespace engine::test {
 
-/// A real TCP server on 127.0.0.1 and a free port. Each client is served on a thread of its own and closed when `serve`
-/// returns. Destroying the server ends every wait inside it.
+/// A server's certificate and key, in PEM files.
+struct TlsIdentity {
+    std::string certificate;
+    std::string key;
+};
+
+/// A real TCP server on 127.0.0.1 and a free port, which speaks TLS when given an identity. Each client is served on a
+/// thread of its own and closed when `serve` returns. Destroying the server ends every wait inside it.
 class LoopbackServer {
 public:
     class Client {
     public:
-        Client(int socket, std::stop_token stop) : _socket(socket), _stop(std::move(stop)) {}
+        Client(int socket, std::stop_token stop, SSL* tls = nullptr)
+            : _socket(socket), _stop(std::move(stop)), _tls(tls) {}
 
         /// Both give less than asked for when the client has gone.
         std::string read(size_t count);
@@ -29,23 +41,34 @@ public:
         void stall() { read(std::string::npos); }
 
     private:
+        bool waitFor(short events) const;
+
         int _socket;
         std::stop_token _stop;
+        SSL* _tls;
     };
 
-    explicit LoopbackServer(std::function<void(Client&)> serve);
+    explicit LoopbackServer(std::function<void(Client&)> serve, const std::optional<TlsIdentity>& tls = {});
     ~LoopbackServer();
 
     std::uint16_t port() const { return _port; }
-    std::string url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+    std::string url(const std::string& path = "/") const {
+        return (_tls ? "https" : "http") + ("://127.0.0.1:" + std::to_string(_port)) + path;
+    }
 
     /// A port on which connections are refused.
     static std::uint16_t closedPort() { return LoopbackServer(nullptr).port(); }
 
 private:
     void acceptClients(std::stop_token stop);
+    void serveClient(int socket, const std::stop_token& stop);
+
+    struct FreeContext {
+        void operator()(SSL_CTX* context) const;
+    };
 
     std::function<void(Client&)> _serve;
+    std::unique_ptr<SSL_CTX, FreeContext> _tls;
     int _listener;
     std::uint16_t _port = 0;
     std::jthread _acceptor;

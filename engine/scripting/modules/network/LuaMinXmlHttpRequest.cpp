@@ -53,7 +53,8 @@ public:
     bool withCredentials = true;
 
 private:
-    void receive(const HttpResponse& response);
+    /// Takes the body.
+    void receive(HttpResponse& response);
     void parseResponseHeaderLine(const std::string& line);
 
     HttpRequest::Type _type = HttpRequest::Type::Unknown;
@@ -97,7 +98,8 @@ void LuaMinXmlHttpRequest::send(std::string body) {
     for (const auto& [name, value] : _requestHeaders) {
         request->headers.push_back(name + ": " + value);
     }
-    request->callback = [self = RefPtr(this), round = ++_round](HttpClient*, const HttpResponse& response) {
+    request->decodesContent = true;
+    request->callback = [self = RefPtr(this), round = ++_round](HttpClient*, HttpResponse& response) {
         if (!self->_aborted && self->_round == round) self->receive(response);
     };
     HttpClient::getInstance()->sendOnOwnThread(request);
@@ -108,7 +110,7 @@ void LuaMinXmlHttpRequest::abort() {
     _readyState = ReadyState::Unsent;
 }
 
-void LuaMinXmlHttpRequest::receive(const HttpResponse& response) {
+void LuaMinXmlHttpRequest::receive(HttpResponse& response) {
     if (response.succeeded()) {
         std::istringstream headers(response.headers);
         for (std::string line; std::getline(headers, line);) {
@@ -118,7 +120,7 @@ void LuaMinXmlHttpRequest::receive(const HttpResponse& response) {
     _status = response.code == kStatusOk ? kStatusOk : 0;
     if (_status == kStatusOk) {
         _readyState = ReadyState::Done;
-        _responseData = response.body;
+        _responseData = std::move(response.body);
     }
     callHandler(ScriptHandlerMgr::getInstance()->getObjectHandler(this, kReadyStateHandler), "");
 }

@@ -1,9 +1,12 @@
 #include "engine/scripting/modules/network/NetworkModule.h"
 
+#include <zlib.h>
+
 #include "engine/foundation/legacy/Array.h"
 #include "engine/foundation/legacy/String.h"
 #include "engine/scripting/binding/Binding.h"
 #include "tests/support/LuaTest.h"
+#include "tests/support/TestAuthority.h"
 #include "tests/support/WebSocketPeer.h"
 
 namespace engine::test {
@@ -31,6 +34,46 @@ TEST_F(NetworkModuleTest, Requests) {
     });
     run("URL = '" + server.url() + "'");
     runFile("scripting/modules/network/requests.lua");
+}
+
+/// Packed as gzip or, with `zlibHeader`, as HTTP's "deflate".
+std::string packed(const std::string& text, bool zlibHeader) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, zlibHeader ? 15 : 16 + 15, 9, Z_DEFAULT_STRATEGY);
+    std::string bytes(deflateBound(&stream, text.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
+    stream.avail_out = static_cast<uInt>(bytes.size());
+    deflate(&stream, Z_FINISH);
+    bytes.resize(stream.total_out);
+    deflateEnd(&stream);
+    return bytes;
+}
+
+TEST_F(NetworkModuleTest, ContentEncodings) {
+    // Answers with the text packed as the path names, and the request's head as a header.
+    const LoopbackServer server([](LoopbackServer::Client& client) {
+        const std::string request = client.readThrough("\r\n\r\n");
+        const std::string encoding = request.substr(5, request.find(' ', 5) - 5);
+        const std::string text(100000, 'a');
+        const std::string body = encoding == "identity" ? text : packed(text, encoding == "deflate");
+        const size_t accepted = request.find("Accept-Encoding: ");
+        client.write("HTTP/1.1 200 OK\r\nContent-Encoding: " + encoding +
+                     "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nAsked: " +
+                     request.substr(accepted + 17, request.find('\r', accepted) - accepted - 17) + "\r\n\r\n" + body);
+    });
+    run("URL = '" + server.url() + "'");
+    runFile("scripting/modules/network/encodings.lua");
+}
+
+TEST_F(NetworkModuleTest, SecureRequests) {
+    forEachTrustCase([&](const TlsIdentity& identity, bool trusted) {
+        const LoopbackServer server([](LoopbackServer::Client& client) { client.answerHttp(200, "private"); },
+                                    identity);
+        run("URL = '" + server.url() + "' TRUSTED = " + (trusted ? "true" : "false"));
+        runFile("scripting/modules/network/secure-requests.lua");
+    });
 }
 
 TEST_F(NetworkModuleTest, WebSockets) {
