@@ -34,9 +34,11 @@ Pose boneWorld(const ArmatureData& armature, int bone, const AnimationData* anim
     for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
         const BoneData& data = armature.bones[*link];
         BoneFrame frame{data.setup};
-        const auto timeline = animation ? animation->timelines.find(data.name) : decltype(animation->timelines.end()){};
-        if (animation && timeline != animation->timelines.end())
-            timeline->second.sample(time, animation->duration, true, true, frame);
+        if (animation) {
+            const auto timeline = animation->timelines.find(data.name);
+            if (timeline != animation->timelines.end())
+                timeline->second.sample(time, animation->duration, true, true, frame);
+        }
         world = data.parent < 0 ? frame.pose : compose(world, frame.pose);
     }
     return world;
@@ -128,10 +130,14 @@ private:
         animation.scale = record.scale > 0 && std::isfinite(record.scale) ? record.scale : 1;
         animation.playTimes = record.playTimes;
         frames(animation, record.frames, "", [](const records::Frame&, float) {});
+        std::map<std::string_view, const records::Timeline*> timelines;
+        for (auto timeline = record.timelines.rbegin(); timeline != record.timelines.rend(); ++timeline)
+            timelines[timeline->bone] = &*timeline;
         // Parents first, since the keys of global data are made relative to the parent's pose at their time.
         for (const BoneData& bone : armature.bones) {
-            const auto found = std::ranges::find(record.timelines, bone.name, &records::Timeline::bone);
-            if (found == record.timelines.end()) continue;
+            const auto entry = timelines.find(bone.name);
+            if (entry == timelines.end()) continue;
+            const records::Timeline* found = entry->second;
             Timeline timeline;
             timeline.scale = found->scale > 0 && std::isfinite(found->scale) ? found->scale : 1;
             timeline.offset = std::isfinite(found->offset) ? found->offset : 0;
