@@ -156,7 +156,9 @@ void LabelTextFormatter::createStringSprites() {
     if (text.empty()) return;
 
     const float scale = _format.contentScaleFactor;
-    const std::vector<int> kernings = _atlas.getFont()->getHorizontalKerningForTextUTF16(text);
+    // One buffer for all layouts, which keeps its capacity: a label whose text changes every frame allocates nothing.
+    thread_local std::vector<int> kernings;
+    _atlas.getFont()->getHorizontalKerningForTextUTF16(text, kernings);
     const VerticalExtent extent = verticalExtent(_format, _layout.lineCount());
     float penX = 0;
     double penY = extent.top;

@@ -46,7 +46,9 @@ TEST_F(FontTest, BothFormsOfABitmapFontSayTheSame) {
         EXPECT_EQ(a.offsetY, 2);
         EXPECT_EQ(a.xAdvance, 10);
         EXPECT_EQ(atlas->getCommonLineHeight(), 12);
-        EXPECT_EQ(atlas->getFont()->getHorizontalKerningForTextUTF16(u"Wa"), (std::vector{0, -2}));
+        std::vector<int> kernings{7, 7, 7};
+        atlas->getFont()->getHorizontalKerningForTextUTF16(u"Wa", kernings);
+        EXPECT_EQ(kernings, (std::vector{0, -2}));
     }
 }
 

@@ -100,7 +100,8 @@ TEST_F(LabelLayoutTest, AScalableFontIsPlacedByItsMetricsAndKerning) {
     FontLetterDefinition a, v;
     atlas.getLetterDefinitionForChar(u'A', a);
     atlas.getLetterDefinitionForChar(u'V', v);
-    const std::vector<int> kerning = atlas.getFont()->getHorizontalKerningForTextUTF16(u"AV");
+    std::vector<int> kerning;
+    atlas.getFont()->getHorizontalKerningForTextUTF16(u"AV", kerning);
     EXPECT_EQ(kerning, (std::vector{0, -3}));
     EXPECT_EQ(cornerOf(*label, 1).x, a.xAdvance + v.offsetX - 3);
     EXPECT_EQ(size, Size(a.xAdvance - 3 + std::max<float>(v.xAdvance, v.width), 47));

@@ -16,8 +16,9 @@ class Font : public Ref {
 public:
     /// Null when the font has nothing to draw with.
     virtual RefPtr<FontAtlas> createFontAtlas() = 0;
-    /// One entry, in pixels, for each unit of the text.
-    virtual std::vector<int> getHorizontalKerningForTextUTF16(std::u16string_view text) const = 0;
+    /// Fills `kernings` with one entry, in pixels, for each unit of the text. The caller keeps the buffer, so that
+    /// laying a text out again allocates nothing.
+    virtual void getHorizontalKerningForTextUTF16(std::u16string_view text, std::vector<int>& kernings) const = 0;
     virtual int getFontMaxHeight() const { return 0; }
 
     /// The UTF-8 text of the characters to prepare in advance.

@@ -30,8 +30,8 @@ public:
     ~FontCharMap() override;
 
     RefPtr<FontAtlas> createFontAtlas() override;
-    std::vector<int> getHorizontalKerningForTextUTF16(std::u16string_view text) const override {
-        return std::vector<int>(text.size());
+    void getHorizontalKerningForTextUTF16(std::u16string_view text, std::vector<int>& kernings) const override {
+        kernings.assign(text.size(), 0);
     }
 
 private:

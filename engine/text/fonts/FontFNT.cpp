@@ -82,12 +82,11 @@ RefPtr<FontAtlas> FontFNT::createFontAtlas() {
     return atlas;
 }
 
-std::vector<int> FontFNT::getHorizontalKerningForTextUTF16(std::u16string_view text) const {
-    std::vector<int> kernings(text.size());
+void FontFNT::getHorizontalKerningForTextUTF16(std::u16string_view text, std::vector<int>& kernings) const {
+    kernings.assign(text.size(), 0);
     for (size_t i = 1; i < text.size(); ++i) {
         kernings[i] = _configuration->getKerning(text[i - 1], text[i]);
     }
-    return kernings;
 }
 
 }  // namespace engine

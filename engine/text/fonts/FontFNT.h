@@ -21,7 +21,7 @@ public:
     RefPtr<FontAtlas> createFontAtlas() override;
     /// A pair's kerning belongs to its second letter, as the layout moves that letter and the pen by it: the pair's
     /// letters come closer, and the letter before them stays where it was.
-    std::vector<int> getHorizontalKerningForTextUTF16(std::u16string_view text) const override;
+    void getHorizontalKerningForTextUTF16(std::u16string_view text, std::vector<int>& kernings) const override;
 
 private:
     RefPtr<BMFontConfiguration> _configuration;

@@ -184,9 +184,9 @@ RefPtr<FontAtlas> FontFreeType::createFontAtlas() {
     return atlas;
 }
 
-std::vector<int> FontFreeType::getHorizontalKerningForTextUTF16(std::u16string_view text) const {
-    std::vector<int> kernings(text.size());
-    if (!_face || !FT_HAS_KERNING(_face->handle)) return kernings;
+void FontFreeType::getHorizontalKerningForTextUTF16(std::u16string_view text, std::vector<int>& kernings) const {
+    kernings.assign(text.size(), 0);
+    if (!_face || !FT_HAS_KERNING(_face->handle)) return;
     FT_UInt previous = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const FT_UInt current = FT_Get_Char_Index(_face->handle, text[i]);
@@ -197,7 +197,6 @@ std::vector<int> FontFreeType::getHorizontalKerningForTextUTF16(std::u16string_v
         }
         previous = current;
     }
-    return kernings;
 }
 
 int FontFreeType::getFontMaxHeight() const {

@@ -49,7 +49,7 @@ public:
     bool createFontObject(const std::string& fontFile, int fontSize);
     RefPtr<FontAtlas> createFontAtlas() override;
     /// A pair's kerning belongs to its second letter.
-    std::vector<int> getHorizontalKerningForTextUTF16(std::u16string_view text) const override;
+    void getHorizontalKerningForTextUTF16(std::u16string_view text, std::vector<int>& kernings) const override;
     int getFontMaxHeight() const override;
     virtual int getFontAscender() const;
 
