@@ -82,7 +82,6 @@ Label::Label(TextHAlignment horizontal, TextVAlignment vertical)
       _format{.horizontal = horizontal, .vertical = vertical},
       _textColor(Color4B::WHITE) {
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    _command.func = [this] { onDraw(); };
 }
 
 Label::~Label() {

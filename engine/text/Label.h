@@ -1,12 +1,14 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/renderer/commands/CustomCommand.h"
+#include "engine/renderer/commands/QuadCommand.h"
+#include "engine/renderer/programs/GLProgram.h"
 #include "engine/scene/sprites/SpriteBatchNode.h"
 #include "engine/text/LabelProtocol.h"
 #include "engine/text/LabelTextFormatter.h"
@@ -163,6 +165,14 @@ protected:
 private:
     enum class LabelType { TTF, BMFONT, CHARMAP, STRING_TEXTURE };
 
+    /// The locations of the colours in the program that the label draws with, looked up once for each program.
+    struct ColorLocations {
+        RefPtr<GLProgram> program;
+        unsigned revision = 0;
+        GLint text = -1;
+        GLint effect = -1;
+    };
+
     struct Shadow {
         bool enabled = false;
         Size offset;
@@ -214,9 +224,9 @@ private:
     void removeTextureSprite(RefPtr<Sprite>& sprite);
     void updateShadowNode();
     void drawTextSprite(Renderer* renderer, uint32_t flags);
-    void onDraw();
-    void drawShadowWithoutBlur(GLProgram& program);
-    void drawPages(GLProgram& program, const Mat4& transform);
+    std::span<const MaterialCommand::ColorUniform> colorUniforms(GLProgram& program);
+    void colorShadowQuads();
+    void queuePages(Renderer* renderer, QuadCommand* commands, const TexturedQuad* shadowQuads, const Mat4& transform);
     Color4B letterColor(const Color3B& color, uint8_t opacity) const;
     uint8_t shadowOpacity() const;
 
@@ -251,9 +261,11 @@ private:
     bool _opacityModifyRGB = false;
     bool _blendFuncChosen = false;
 
-    CustomCommand _command;
-    Mat4 _drawTransform;
-    std::vector<Color4B> _savedColors;  ///< The letters' colours while their quads draw the shadow.
+    // Each page draws as quads that merge with those of other labels of the same page, program, effect and colours.
+    std::vector<QuadCommand> _commands;      ///< The shadow's for each page, then the text's.
+    std::vector<TexturedQuad> _shadowQuads;  ///< The letters' quads in the shadow's colour, page after page.
+    ColorLocations _colorLocations;
+    std::array<MaterialCommand::ColorUniform, MaterialCommand::kMaxColorUniforms> _colorUniforms;
 };
 
 }  // namespace engine

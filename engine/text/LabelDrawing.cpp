@@ -3,7 +3,6 @@
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/StringUtils.h"
 #include "engine/main-loop/Director.h"
-#include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/programs/GLProgram.h"
@@ -23,11 +22,9 @@ Color3B modulate(const Color3B& color, const Color3B& factor) {
     return {modulate(color.r, factor.r), modulate(color.g, factor.g), modulate(color.b, factor.b)};
 }
 
-void setColorUniform(GLProgram& program, std::string_view name, const Color4B& color) {
+GLint locationOf(const GLProgram& program, std::string_view name) {
     const Uniform* uniform = program.getUniform(name);
-    if (!uniform) return;
-    const Color4F value(color);
-    program.setUniformLocationWith4f(uniform->location, value.r, value.g, value.b, value.a);
+    return uniform ? uniform->location : -1;
 }
 
 }  // namespace
@@ -128,51 +125,64 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !isOnScreen(renderer, transform, flags)) return;
-    _drawTransform = transform;
-    _command.init(_globalZOrder);
-    renderer->addCommand(&_command);
-}
-
-void Label::onDraw() {
-    GLProgram* program = getGLProgram();
-    if (!program || !_textureAtlas) return;
-    program->use();
-    GLStateCache::blendFunc(_blendFunc.src, _blendFunc.dst);
-    if (_type == LabelType::TTF) setColorUniform(*program, "u_textColor", _textColor);
-    if (_effect != LabelEffect::NORMAL) setColorUniform(*program, "u_effectColor", _effectColor);
-
+    GLProgramState* state = getGLProgramState();
+    if (!state || !state->getGLProgram() || !_textureAtlas) return;
     for (const auto& [index, letter] : _letterSprites) {
         if (letter.sprite->getBatchNode()) letter.sprite->updateTransform();
     }
-    if (_shadow.enabled) drawShadowWithoutBlur(*program);
-    drawPages(*program, _drawTransform);
+
+    // The shadow redraws the same letters in its own colour, below the text and moved by its offset.
+    const size_t pages = pageCount();
+    if (_commands.size() < 2 * pages) _commands.resize(2 * pages);
+    if (_shadow.enabled) {
+        colorShadowQuads();
+        queuePages(renderer, _commands.data(), _shadowQuads.data(), _shadow.transform);
+    }
+    queuePages(renderer, _commands.data() + pages, nullptr, transform);
 }
 
-void Label::drawPages(GLProgram& program, const Mat4& transform) {
-    program.setUniformsForBuiltins(transform);
+void Label::queuePages(Renderer* renderer, QuadCommand* commands, const TexturedQuad* shadowQuads,
+                       const Mat4& transform) {
+    GLProgramState* state = getGLProgramState();
+    const std::span colors = colorUniforms(*state->getGLProgram());
     for (size_t page = 0; page < pageCount(); ++page) {
-        pageNode(page)->getTextureAtlas()->drawQuads();
+        std::span<const TexturedQuad> quads = pageQuads(page);
+        if (shadowQuads) {
+            quads = {shadowQuads, quads.size()};
+            shadowQuads += quads.size();
+        }
+        const Texture2D* pageTexture = pageNode(page)->getTexture();
+        const GLuint texture = pageTexture ? pageTexture->getName() : 0;
+        commands[page].initInWorldSpace(_globalZOrder, texture, state, _blendFunc, colors, quads, transform);
+        renderer->addCommand(&commands[page]);
     }
 }
 
-void Label::drawShadowWithoutBlur(GLProgram& program) {
+std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& program) {
+    ColorLocations& locations = _colorLocations;
+    if (locations.program != &program || locations.revision != program.getRevision()) {
+        locations = {&program, program.getRevision(), locationOf(program, "u_textColor"),
+                     locationOf(program, "u_effectColor")};
+    }
+    size_t count = 0;
+    if (_type == LabelType::TTF && locations.text >= 0) _colorUniforms[count++] = {locations.text, _textColor};
+    if (_effect != LabelEffect::NORMAL && locations.effect >= 0) {
+        _colorUniforms[count++] = {locations.effect, _effectColor};
+    }
+    return std::span(_colorUniforms).first(count);
+}
+
+void Label::colorShadowQuads() {
     const bool tinted = _parent && _parent->isCascadeColorEnabled();
     const Color4B color =
         letterColor(tinted ? modulate(_shadow.color, _parent->getDisplayedColor()) : _shadow.color, shadowOpacity());
-    _savedColors.clear();
+    _shadowQuads.clear();
     for (size_t page = 0; page < pageCount(); ++page) {
-        for (TexturedQuad& quad : pageQuads(page)) {
-            _savedColors.push_back(quad.topLeft.color);
-            quad.setColor(color);
-        }
+        const std::span quads = pageQuads(page);
+        _shadowQuads.insert(_shadowQuads.end(), quads.begin(), quads.end());
     }
-    drawPages(program, _shadow.transform);
-
-    auto saved = _savedColors.begin();
-    for (size_t page = 0; page < pageCount(); ++page) {
-        for (TexturedQuad& quad : pageQuads(page)) {
-            quad.setColor(*saved++);
-        }
+    for (TexturedQuad& quad : _shadowQuads) {
+        quad.setColor(color);
     }
 }
 

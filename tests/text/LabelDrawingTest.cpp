@@ -1,5 +1,6 @@
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/textures/Texture2D.h"
 #include "tests/text/TextTest.h"
 
@@ -220,6 +221,62 @@ TEST_F(LabelDrawingTest, ALabelFollowsAParentThatMovedWhileItWasEmpty) {
     step();
     label->setString("a");
     EXPECT_EQ(drawFrame().drawnBounds().origin, before.origin + Vec2(100, 0));
+}
+
+// Labels of one page, program and colours draw with one call, and look as they would one at a time: a clear sprite
+// put after each label makes every label a draw of its own.
+TEST_F(LabelDrawingTest, LabelsThatShareTheirLookDrawInOneCallAndLookTheSame) {
+    const auto scores = [](const char* text, float x, float y) {
+        Label* label = Label::createWithTTF(text, kSans, 40);
+        label->setAnchorPoint(Vec2(0, 0));
+        label->setPosition(x, y);
+        label->enableShadow(Color4B(0, 0, 255, 160), Size(4, -4));
+        return label;
+    };
+    const auto square = [](const Color3B& color, float x, float y) {
+        Sprite* sprite = Sprite::create();
+        sprite->setTextureRect(Rect(0, 0, 40, 40));
+        sprite->setColor(color);
+        sprite->setPosition(x, y);
+        return sprite;
+    };
+    Label* outlined = Label::createWithTTF({kSans, 40, {}, {}, false, 2}, "Go");
+    outlined->enableOutline(Color4B::RED, 2);
+    outlined->setPosition(220, 90);
+    Label* yellow = scores("9", 250, 80);
+    yellow->setTextColor(Color4B::YELLOW);
+    // Each after the one before: a score over the red square, the green one over it, two more overlapping scores.
+    const std::vector<RefPtr<Node>> nodes{square(Color3B::RED, 60, 60),
+                                          scores("120", 40, 40),
+                                          square(Color3B::GREEN, 90, 60),
+                                          scores("345", 30, 140),
+                                          scores("678", 50, 150),
+                                          yellow,
+                                          outlined};
+
+    const auto draw = [&](bool separated) {
+        scene().removeAllChildren();
+        for (const RefPtr<Node>& node : nodes) {
+            scene().addChild(node);
+            if (separated && dynamic_cast<Label*>(node.get())) {
+                Sprite* clear = square(Color3B::WHITE, 1, 1);
+                clear->setOpacity(0);
+                scene().addChild(clear);
+            }
+        }
+        const Frame frame = drawFrame();
+        return std::pair(frame, director().getRenderer()->getDrawnBatches());
+    };
+    const auto [batched, batchedCalls] = draw(false);
+    const auto [alone, separateCalls] = draw(true);
+    EXPECT_TRUE(batched == alone);
+    // Red square, a score, green square, two scores together, the yellow score, the outlined label.
+    EXPECT_EQ(batchedCalls, 6);
+    EXPECT_EQ(separateCalls, 11);  // Each label alone; a clear sprite merges with the green square after it.
+
+    EXPECT_EQ(batched.at(75, 55), Color4B::GREEN);  // The green square hides the score below it.
+    EXPECT_GT(batched.count(Color4B::WHITE), 500);
+    EXPECT_GT(batched.count(Color4B::YELLOW), 50);
 }
 
 TEST_F(LabelDrawingTest, TakesNoChildren) {

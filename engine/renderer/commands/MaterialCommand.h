@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "engine/foundation/RefPtr.h"
 #include "engine/math/BlendFunc.h"
+#include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
 #include "engine/platform/GL.h"
 #include "engine/renderer/commands/RenderCommand.h"
@@ -17,6 +20,13 @@ class MaterialCommand : public RenderCommand {
 public:
     /// The material id of a command that is never merged with its neighbours.
     static constexpr std::uint32_t kUnbatched = 0;
+
+    /// A colour that the command hands its program as a vec4 uniform, such as a label's text colour.
+    struct ColorUniform {
+        GLint location = -1;
+        Color4B color;
+    };
+    static constexpr std::size_t kMaxColorUniforms = 2;
 
     explicit MaterialCommand(Type type);
     MaterialCommand(const MaterialCommand&);
@@ -38,16 +48,30 @@ protected:
     void setMaterial(GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc);
     /// `setMaterial` for commands that merge: keeps the material id, hashing only when one of its inputs has changed.
     void setBatchedMaterial(GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc);
+    /// The same for a program that multiplies by the whole model-view-projection and takes colours as uniforms, as
+    /// those of labels do. Its vertices come in world space, so it gets the identity as model-view, and the colours
+    /// are part of the material: commands merge only where they are equal. A program with other uniforms of its
+    /// own, whose values may differ between draws, never merges.
+    void setWorldSpaceMaterial(GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc,
+                               std::span<const ColorUniform> colors);
     void setMaterialID(std::uint32_t id) { _materialID = id; }
     void setModelView(const Mat4& modelView) { _modelView = modelView; }
     void bindTextureAndBlending() const;
 
 private:
+    bool sameMaterial(GLuint textureID, const GLProgramState* programState, const BlendFunc& blendFunc,
+                      GLuint program) const {
+        return textureID == _textureID && programState == _programState && blendFunc == _blendFunc &&
+               program == _hashedProgram;
+    }
     void generateMaterialID();
 
     std::uint32_t _materialID = kUnbatched;
     GLuint _textureID = 0;
     GLuint _hashedProgram = 0;
+    bool _worldSpace = false;  ///< The program gets the identity as model-view, and the colours below.
+    std::uint8_t _colorCount = 0;
+    std::array<ColorUniform, kMaxColorUniforms> _colors{};
     BlendFunc _blendFunc = BlendFunc::DISABLE;
     RefPtr<GLProgramState> _programState;
     Mat4 _modelView;

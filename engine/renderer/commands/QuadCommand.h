@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 #include "engine/renderer/Vertex.h"
 #include "engine/renderer/commands/MaterialCommand.h"
@@ -20,6 +21,17 @@ public:
         setModelView(modelView);
         _quads = quads;
         _quadCount = quads && quadCount > 0 ? static_cast<std::size_t>(quadCount) : 0;
+    }
+
+    /// `init` for quads whose program multiplies by the whole model-view-projection and takes colours as uniforms.
+    void initInWorldSpace(float globalOrder, GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc,
+                          std::span<const ColorUniform> colors, std::span<const TexturedQuad> quads,
+                          const Mat4& modelView) {
+        setGlobalOrder(globalOrder);
+        setWorldSpaceMaterial(textureID, programState, blendFunc, colors);
+        setModelView(modelView);
+        _quads = quads.data();
+        _quadCount = quads.size();
     }
 
     /// `init` for a command whose quads and model-view are still those of the last `init`. Reads and writes only
