@@ -187,16 +187,23 @@ RefPtr<FontAtlas> FontFreeType::createFontAtlas() {
 void FontFreeType::getHorizontalKerningForTextUTF16(std::u16string_view text, std::vector<int>& kernings) const {
     kernings.assign(text.size(), 0);
     if (!_face || !FT_HAS_KERNING(_face->handle)) return;
-    FT_UInt previous = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const FT_UInt current = FT_Get_Char_Index(_face->handle, text[i]);
-        FT_Vector kerning;
-        if (previous && current &&
-            FT_Get_Kerning(_face->handle, previous, current, FT_KERNING_DEFAULT, &kerning) == 0) {
-            kernings[i] = wholePixels(kerning.x);
-        }
-        previous = current;
+    for (size_t i = 1; i < text.size(); ++i) {
+        kernings[i] = kerning(text[i - 1], text[i]);
     }
+}
+
+int FontFreeType::kerning(char16_t first, char16_t second) const {
+    const uint32_t letters = static_cast<uint32_t>(first) << 16 | second;
+    KernedPair& known = _kernedPairs[(letters * 2654435761u) >> 23];
+    if (known.letters == letters) return known.kerning;
+
+    FT_Face face = _face->handle;
+    const FT_UInt left = FT_Get_Char_Index(face, first);
+    const FT_UInt right = FT_Get_Char_Index(face, second);
+    FT_Vector kerning;
+    const bool kerned = left && right && FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &kerning) == 0;
+    known = {letters, kerned ? wholePixels(kerning.x) : 0};
+    return known.kerning;
 }
 
 int FontFreeType::getFontMaxHeight() const {

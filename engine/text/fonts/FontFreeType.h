@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -65,9 +66,20 @@ public:
 private:
     struct Face;
 
+    /// A pair of letters that the font has been asked to kern.
+    struct KernedPair {
+        static constexpr uint32_t kNone = UINT32_MAX;
+        uint32_t letters = kNone;  ///< The first in the high half.
+        int kerning = 0;
+    };
+
     bool addOutline(unsigned glyphIndex, Glyph& glyph);
+    int kerning(char16_t first, char16_t second) const;
 
     std::unique_ptr<Face> _face;
+    /// FreeType takes long to find a pair's kerning, and texts that change every frame ask for the same few pairs.
+    /// Slots by the pair's hash; a pair that finds its slot taken is asked for anew.
+    mutable std::array<KernedPair, 512> _kernedPairs;
     float _outlineSize;
     bool _distanceFieldEnabled;
 };
