@@ -1,8 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
 #include "benchmarks/support/Targets.h"
 #include "engine/foundation/AutoreleasePool.h"
 #include "engine/platform/GL.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "tests/support/EngineHarness.h"
@@ -43,7 +47,52 @@ void makeAndFreeLabels(benchmark::State& state) {
     }
 }
 
+/// A frame of 1,000 labels of a few digits each, as a score table would show them; `changing` gives each a new text.
+void labelFrame(benchmark::State& state, bool changing) {
+    test::EngineHarness engine(Size(960, 640));
+    std::vector<Label*> labels;
+    for (int i = 0; i < 1000; ++i) {
+        Label* label = Label::createWithTTF("0", kFont, 16);
+        label->setPosition(static_cast<float>(i % 20 * 48 + 24), static_cast<float>(i / 20) * 12.6f + 8);
+        engine.scene().addChild(label);
+        labels.push_back(label);
+    }
+    // Every digit gets into the atlas, and every label's buffers grow to their longest text.
+    int frame = 0;
+    const auto newTexts = [&] {
+        ++frame;
+        for (int i = 0; i < 1000; ++i)
+            labels[i]->setString(std::to_string(frame * 7 + i));
+    };
+    for (int warmUp = 0; warmUp < 3; ++warmUp) {
+        labels[0]->setString("0123456789");
+        newTexts();
+        engine.step();
+    }
+    for (Label* label : labels)
+        label->setString("88888");
+    engine.step();
+
+    const size_t allocationsBefore = bench::allocationCount();
+    for (auto _ : state) {
+        if (changing) newTexts();
+        engine.step();
+    }
+    state.counters["allocations"] = static_cast<double>(bench::allocationCount() - allocationsBefore);
+    state.counters["drawCalls"] = static_cast<double>(engine.director().getRenderer()->getDrawnBatches());
+}
+
+void stillLabels(benchmark::State& state) {
+    labelFrame(state, false);
+}
+
+void changingLabels(benchmark::State& state) {
+    labelFrame(state, true);
+}
+
 BENCHMARK(changeTextToCachedGlyphs);
+BENCHMARK(stillLabels);
+BENCHMARK(changingLabels);
 BENCHMARK(makeAndFreeLabels)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -69,6 +118,9 @@ void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsize
 int main(int argc, char** argv) {
     return bench::run(
         argc, argv,
-        {{"making and freeing ten times the labels", "makeAndFreeLabels/10000", "makeAndFreeLabels/1000", 15}},
-        {{"texture uploads for a text of cached glyphs", "changeTextToCachedGlyphs", "uploads", 0}});
+        {{"making and freeing ten times the labels", "makeAndFreeLabels/10000", "makeAndFreeLabels/1000", 15},
+         {"1,000 labels with new texts against still ones", "changingLabels", "stillLabels", 2}},
+        {{"texture uploads for a text of cached glyphs", "changeTextToCachedGlyphs", "uploads", 0},
+         {"draw calls for 1,000 labels of one atlas page", "changingLabels", "drawCalls", 1},
+         {"allocations in frames of labels with new texts", "changingLabels", "allocations", 0}});
 }
