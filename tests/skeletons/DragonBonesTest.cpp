@@ -374,6 +374,10 @@ constexpr const char* kOrders = R"(<dragonBones name="rig" frameRate="10" versio
 <armature name="added"><bone name="b"/><skin>
     <slot name="under" parent="b"><display name="red"/></slot>
     <slot name="over" parent="b" blendMode="add"><display name="green"/></slot></skin></armature>
+<armature name="plain"><bone name="b"/><skin><slot name="b" parent="b"><display name="green"/></slot></skin></armature>
+<armature name="wrapped"><bone name="b"/><skin>
+    <slot name="under" parent="b"><display name="red"/></slot>
+    <slot name="over" parent="b" blendMode="add"><display name="plain" type="armature"/></slot></skin></armature>
 </dragonBones>)";
 
 TEST_F(DragonBonesTest, SlotsAreDrawnInTheirDepthOrderAndBlendAsTheySay) {
@@ -389,7 +393,10 @@ TEST_F(DragonBonesTest, SlotsAreDrawnInTheirDepthOrderAndBlendAsTheySay) {
     EXPECT_EQ(armature->getSlot("under")->getDisplayIndex(), -1);
     EXPECT_THAT(pixel(drawFrame(), middle), Shows(Color4B::RED));
 
-    EXPECT_THAT(pixel(show(factory.buildArmature("added", "", "", "rig", "")), middle), Shows(Color4B::YELLOW));
+    // Also where the slot shows an armature, whose images blend normally of their own.
+    for (const char* added : {"added", "wrapped"})
+        EXPECT_THAT(pixel(show(factory.buildArmature(added, "", "", "rig", "")), middle), Shows(Color4B::YELLOW))
+            << added;
 }
 
 TEST_F(DragonBonesTest, KeysRaiseEventsAndSoundsAndPlayWhatTheirActionsName) {

@@ -76,7 +76,8 @@ private:
     engine::RefPtr<engine::Node> _display;
     std::vector<std::shared_ptr<Bone>> _bones;  ///< Parents first.
     std::vector<std::shared_ptr<Slot>> _slots;
-    ColorTransform _outerColor;  ///< Of the slot that shows the armature, if any.
+    ColorTransform _outerColor;                     ///< Of the slot that shows the armature, if any.
+    BlendMode _outerBlendMode = BlendMode::Normal;  ///< That slot's, for the slots of this one that blend normally.
     unsigned _slotsAdded = 0;
     bool _slotsUnsorted = false;
     bool _inheritAnimation = true;

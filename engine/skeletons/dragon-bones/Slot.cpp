@@ -48,7 +48,6 @@ Slot::Slot(std::shared_ptr<const SlotData> data, std::vector<Display> displays)
     for (std::size_t i = 0; i < _displays.size(); ++i) {
         Node* node = _displays[i].node;
         if (node) node->setVisible(_shown && static_cast<int>(i) == _index);
-        if (auto* region = dynamic_cast<RegionNode*>(node); region && _data) region->setBlendMode(_data->blendMode);
     }
 }
 
@@ -89,6 +88,7 @@ void Slot::replaceDisplay(RefPtr<Node> node, std::shared_ptr<Armature> armature,
     }
     const Display old = std::exchange(display, {node, std::move(armature), display.placement});
     _color = {};
+    _blendMode.reset();
     if (old.node) old.node->removeFromParentAndCleanup(disposeExisting);
     if (old.armature && disposeExisting) old.armature->dispose();
     if (!node) return;
@@ -129,7 +129,11 @@ void Slot::showDisplay(int index) {
     if (shown == _shown && index == _index) return;
     if (Node* node = getDisplay()) node->setVisible(false);
     _shown = shown;
-    if (std::exchange(_index, index) != index) _color.multiplier.a = -1;  // Has the new node tinted.
+    // Has the new node tinted and blended.
+    if (std::exchange(_index, index) != index) {
+        _color.multiplier.a = -1;
+        _blendMode.reset();
+    }
     if (Node* node = getDisplay()) node->setVisible(_shown);
 }
 
@@ -143,6 +147,13 @@ void Slot::followBone() {
     node->setNodeToParentTransform(transform);
     // Only changes are passed on, so a tint that a script gives the node lasts. Multipliers reach what the node holds
     // through the nodes; offsets are passed down.
+    const BlendMode ownMode = _data ? _data->blendMode : BlendMode::Normal;
+    const BlendMode mode = ownMode == BlendMode::Normal && _armature ? _armature->_outerBlendMode : ownMode;
+    const auto child = getChildArmature();
+    if (child) child->_outerBlendMode = mode;
+    if (std::exchange(_blendMode, mode) != mode) {
+        if (auto* region = dynamic_cast<RegionNode*>(node)) region->setBlendMode(mode);
+    }
     const ColorTransform& own = _bone->key || !_data ? _bone->color : _data->color;
     const ColorTransform color = own.then(_armature ? _armature->_outerColor : ColorTransform{});
     if (std::exchange(_color, color) == color) return;
@@ -150,7 +161,7 @@ void Slot::followBone() {
     node->setColor(engine::Color3B(multiplier));
     node->setOpacity(multiplier.a);
     if (auto* region = dynamic_cast<RegionNode*>(node)) region->setColorOffset(color.offset);
-    if (const auto child = getChildArmature()) child->_outerColor = color;
+    if (child) child->_outerColor = color;
 }
 
 }  // namespace dragonBones

@@ -87,7 +87,8 @@ private:
     std::vector<Display> _displays;  ///< Never empty, and never resized.
     Armature* _armature = nullptr;
     std::shared_ptr<Bone> _bone;
-    ColorTransform _color;  ///< The last passed on to the display.
+    ColorTransform _color;                ///< The last passed on to the display.
+    std::optional<BlendMode> _blendMode;  ///< Likewise; none when the display is to be told again.
     float _zOrder = 0;
     std::optional<float> _unkeyedZOrder;  ///< While a key holds the z order.
     unsigned _rank = 0;                   ///< Orders slots of equal z as their armature received them.
