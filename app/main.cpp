@@ -52,11 +52,20 @@ int runGame(const std::filesystem::path& bundle) {
     return EXIT_SUCCESS;
 }
 
+/// The demo beside an installed client, else the one of the source tree that it was built from.
+std::string demoBundle() {
+    std::error_code error;
+    const std::filesystem::path client = std::filesystem::canonical("/proc/self/exe", error);
+    const std::filesystem::path installed = client.parent_path() / LANTERN_INSTALLED_DEMO;
+    return !error && std::filesystem::is_directory(installed, error) ? installed.lexically_normal().string()
+                                                                     : LANTERN_DEMO_BUNDLE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 2) return fail("too many arguments; see --help", kUsageError);
-    const std::string argument = argc == 2 ? argv[1] : LANTERN_DEMO_BUNDLE;
+    const std::string argument = argc == 2 ? argv[1] : demoBundle();
 
     if (argument == "--help") {
         std::cout << kHelp;
