@@ -1,10 +1,17 @@
+#include <minizip/unzip.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <zlib.h>
+
+#include <csignal>
 
 #include "engine/foundation/compression/Base64.h"
 #include "engine/foundation/compression/Xxtea.h"
+#include "engine/foundation/compression/ZipExtraction.h"
 #include "engine/foundation/compression/ZipFile.h"
 #include "engine/foundation/compression/ZipUtils.h"
 #include "tests/foundation/FileFixture.h"
+#include "tests/support/ZipBytes.h"
 
 namespace engine {
 namespace {
@@ -26,6 +33,25 @@ std::string zlibStream(std::string_view text) {
     std::string packed(size, '\0');
     compress(reinterpret_cast<Bytef*>(packed.data()), &size, asBytes(text).data(), text.size());
     return packed.substr(0, size);
+}
+
+/// The names in a folder, drafts included.
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    return names;
+}
+
+/// Unpacks with writes beyond `limit` bytes of a file failing, or killing the process, as `onExcess` says.
+UnzipResult extractWithin(rlim_t limit, void (*onExcess)(int), const std::string& archive, const std::string& out) {
+    const rlimit none{0, 0};
+    const rlimit fileSize{limit, limit};
+    setrlimit(RLIMIT_CORE, &none);
+    setrlimit(RLIMIT_FSIZE, &fileSize);
+    std::signal(SIGXFSZ, onExcess);
+    return extractZip(archive, out).result;
 }
 
 std::string ccz(std::string_view text, std::uint32_t statedSize) {
@@ -157,6 +183,86 @@ TEST_F(CompressionTest, ADamagedArchiveNeverGivesWrongBytes) {
             EXPECT_TRUE(!member || asText(*member) == text);
         }
     });
+}
+
+TEST_F(CompressionTest, UnpackingKeepsTheOldFileUntilTheNewOneIsWhole) {
+    const std::string good = sampleText(100000);
+    const std::string out = put("out/a.txt", good);
+    const std::string archive = put("update.zip", test::zipBytes({{"a.txt", sampleText(1 << 20)}}));
+    const std::string folder = bundle / "out/";
+    // The write fails where it crosses the limit, as on a full disk.
+    EXPECT_EXIT(std::exit(static_cast<int>(extractWithin(64 << 10, SIG_IGN, archive, folder))),
+                testing::ExitedWithCode(static_cast<int>(UnzipResult::FileNotWritten)), "");
+    EXPECT_EQ(contentOf("out/a.txt"), good);
+    EXPECT_THAT(namesIn(folder), testing::ElementsAre("a.txt"));
+    // Killed in the middle of the write.
+    EXPECT_EXIT(extractWithin(64 << 10, SIG_DFL, archive, folder), testing::KilledBySignal(SIGXFSZ), "");
+    EXPECT_EQ(contentOf("out/a.txt"), good);
+
+    std::string damaged = test::zipBytes({{"a.txt", std::string(1000, 'a')}});
+    damaged[damaged.find("a.txt") + 6] ^= 1;
+    EXPECT_EQ(extractZip(put("damaged.zip", damaged), folder).result, UnzipResult::EntryUnreadable);
+    EXPECT_EQ(contentOf("out/a.txt"), good);
+
+    EXPECT_EQ(extractZip(archive, folder).result, UnzipResult::Success);
+    EXPECT_EQ(contentOf("out/a.txt"), sampleText(1 << 20));
+}
+
+TEST_F(CompressionTest, UnpackingNeverWritesThroughALinkThatLeadsOut) {
+    namespace fs = std::filesystem;
+    const fs::path outside = root / "outside";
+    const fs::path out = bundle / "out";
+    fs::create_directories(outside);
+    fs::create_directories(out / "real");
+    put(outside / "kept", "good");
+    fs::create_directory_symlink(outside, out / "folder");
+    fs::create_symlink(outside / "kept", out / "file");
+    fs::create_symlink(outside / "new", out / "dangling");
+    for (const char* name : {"folder/new", "file", "dangling", "folder/"}) {
+        EXPECT_EQ(extractZip(put("hostile.zip", test::zipBytes({{name, "evil"}})), out / "").result,
+                  UnzipResult::FileNotCreated)
+            << name;
+    }
+    EXPECT_THAT(namesIn(outside), testing::ElementsAre("kept"));
+    EXPECT_EQ(contentOf(outside / "kept"), "good");
+
+    // A link that stays inside leads where it points; one in the file's own place is replaced, not written through.
+    fs::create_directory_symlink(out / "real", out / "inner");
+    fs::create_symlink(out / "real/x", out / "y");
+    EXPECT_EQ(extractZip(put("fine.zip", test::zipBytes({{"inner/x", "1"}, {"y", "2"}})), out / "").result,
+              UnzipResult::Success);
+    EXPECT_EQ(contentOf(out / "real/x"), "1");
+    EXPECT_FALSE(fs::is_symlink(out / "y"));
+    EXPECT_EQ(contentOf(out / "y"), "2");
+}
+
+TEST_F(CompressionTest, AnArchiveThatWouldInflateBeyondItsBytesOrTheDiskIsRefusedWhole) {
+    // 640 members of 16 MiB sharing some 16 KiB: 10 GiB from about 49 KB.
+    const std::string bomb = test::overlappingZipBytes(640, 16 << 20);
+    EXPECT_LT(bomb.size(), 50000u);
+    EXPECT_FALSE(ZipFile::createWithBuffer(asBytes(bomb)));
+    EXPECT_FALSE(ZipFile::createWithFile(put("bomb.zip", bomb)));
+    const UnzipOutcome refused = extractZip(bundle / "bomb.zip", bundle / "out/");
+    EXPECT_EQ(refused.result, UnzipResult::ArchiveInfoUnreadable);
+    EXPECT_EQ(refused.code, UNZ_BADZIPFILE);
+    EXPECT_TRUE(std::filesystem::is_empty(bundle / "out"));
+    // One such member alone is a real archive's worth.
+    const std::string one = test::overlappingZipBytes(1, 16 << 20);
+    const auto single = ZipFile::createWithBuffer(asBytes(one));
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->getFileData("m0000").value().getSize(), 16u << 20);
+
+    // More than the disk has left; only root may mount the small disk.
+    const std::filesystem::path disk = root / "disk";
+    std::filesystem::create_directory(disk);
+    if (mount("lantern-test", disk.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "no small disk to fill";
+    struct Unmount {
+        const std::filesystem::path& disk;
+        ~Unmount() { umount(disk.c_str()); }
+    } unmount{disk};
+    const std::string archive = put("big.zip", test::zipBytes({{"a", sampleText(600000)}, {"b", sampleText(600000)}}));
+    EXPECT_EQ(extractZip(archive, disk / "").result, UnzipResult::FileNotWritten);
+    EXPECT_TRUE(std::filesystem::is_empty(disk));
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_F(UpdatesTest, UnzipRefusesHostileAndDamagedArchives) {
     EXPECT_EQ(unzip("made.zip", "text.zip/folder/"), Outcome(2, 0));
 
     fs::create_symlink("/dev/full", path("out/full"));
-    EXPECT_EQ(unzip(makeArchive("full")).first, 9);
+    EXPECT_EQ(unzip(makeArchive("full")), Outcome(7, 0)) << "a link that leads out is never written through";
     EXPECT_TRUE(progress.empty());
 }
 

@@ -3,19 +3,44 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <ios>
+#include <limits>
+#include <optional>
 
 #include "engine/foundation/compression/ZipEntry.h"
+#include "engine/foundation/compression/ZipUtils.h"
 #include "engine/foundation/files/FileAccess.h"
 
 namespace engine {
 namespace {
 
-constexpr std::size_t kMaxNameLength = 511;
+namespace fs = std::filesystem;
 
-bool ensureDirectory(const std::string& path) {
+constexpr std::size_t kMaxNameLength = 511;
+/// Scripts get a stream's state bits for a failed write.
+constexpr int kWriteFailed = static_cast<int>(std::ios::badbit);
+
+/// Where entry names go: names are appended to the last component of the destination, as the destination is given.
+struct Destination {
+    fs::path folder;
+    std::string prefix;
+
+    explicit Destination(const std::string& destination) {
+        const fs::path path(destination);
+        folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+        prefix = path.filename();
+    }
+
+    /// Refuses a name that leads out of the folder, by its own components or through a link found on its way.
+    std::optional<fs::path> find(const std::string& name) const {
+        return isContainedName(name) ? pathInside(folder, prefix + name) : std::nullopt;
+    }
+};
+
+bool ensureDirectory(const fs::path& path) {
     std::error_code error;
-    std::filesystem::create_directories(path, error);
-    return std::filesystem::is_directory(path, error);
+    fs::create_directories(path, error);
+    return fs::is_directory(path, error);
 }
 
 /// The library cannot open an archive without entries, which is nothing but an end record full of zeros.
@@ -25,34 +50,67 @@ bool isEmptyArchive(const std::string& path) {
     return std::ifstream(path, std::ios::binary).read(start.data(), start.size()) && start == kEndRecord;
 }
 
-UnzipOutcome extractFile(unzFile archive, const ZipEntry& entry, const std::string& path, const std::stop_token& stop) {
-    if (const int error = unzOpenCurrentFile(archive)) return {UnzipResult::EntryNotOpened, error};
-    std::ofstream file(path, std::ios::binary);
-    if (!file) return {UnzipResult::FileNotCreated};
-
-    const int error =
-        entry.read(archive, [&](ByteSpan piece) { return file << asText(piece) && !stop.stop_requested(); });
-    file.close();
-    if (stop.stop_requested()) return {UnzipResult::Stopped};
-    if (!file) return {UnzipResult::FileNotWritten, file.rdstate()};
-    return {error ? UnzipResult::EntryUnreadable : UnzipResult::Success, error};
+/// What the entries announce in all, up to the first that cannot be described; the walk leaves the first one current.
+/// No entry inflates beyond its announced size.
+std::uint64_t announcedSize(unzFile archive, ZPOS64_T entries) {
+    std::uint64_t total = 0;
+    for (ZPOS64_T index = 0; index < entries; ++index) {
+        ZipEntry entry;
+        if ((index ? unzGoToNextFile(archive) : UNZ_OK) != UNZ_OK || entry.describe(archive) != UNZ_OK) break;
+        constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+        total = entry.size > kMost - total ? kMost : total + entry.size;
+    }
+    unzGoToFirstFile(archive);
+    return total;
 }
 
-UnzipOutcome extractEntry(unzFile archive, const std::string& destination, const UnzipProgress& onFile,
+/// Refuses, before anything is written, an archive that would fill the disk, or that announces more than its bytes can
+/// inflate to: its members would then share bytes, as no archiver makes them, to multiply what a small file unpacks to.
+UnzipOutcome checkSizes(unzFile archive, ZPOS64_T entries, const std::string& zipPath, const fs::path& folder) {
+    const std::uint64_t total = announcedSize(archive, entries);
+    std::error_code error;
+    const std::uintmax_t archiveSize = fs::file_size(zipPath, error);
+    if (error || !ZipUtils::isWithinRatio(total, archiveSize))
+        return {UnzipResult::ArchiveInfoUnreadable, UNZ_BADZIPFILE};
+    const fs::space_info space = fs::space(folder, error);
+    if (!error && total > space.available) return {UnzipResult::FileNotWritten, kWriteFailed};
+    return {};
+}
+
+/// The member is written beside its target and takes its place only once it is whole and matches its checksum, so a
+/// kill, a full disk or a damaged member leaves the file that was there.
+UnzipOutcome extractFile(unzFile archive, const ZipEntry& entry, const fs::path& path, const std::stop_token& stop) {
+    if (const int error = unzOpenCurrentFile(archive)) return {UnzipResult::EntryNotOpened, error};
+    AtomicFileWriter file(path);
+    if (!file.isOpen()) return {UnzipResult::FileNotCreated};
+
+    bool written = true;
+    const int error = entry.read(archive, [&](ByteSpan piece) {
+        written = file.write(piece);
+        return written && !stop.stop_requested();
+    });
+    if (stop.stop_requested()) return {UnzipResult::Stopped};
+    if (!written) return {UnzipResult::FileNotWritten, kWriteFailed};
+    if (error) return {UnzipResult::EntryUnreadable, error};
+    if (!file.commit()) return {UnzipResult::FileNotWritten, kWriteFailed};
+    return {};
+}
+
+UnzipOutcome extractEntry(unzFile archive, const Destination& destination, const UnzipProgress& onFile,
                           const std::stop_token& stop) {
     ZipEntry entry;
     if (const int error = entry.describe(archive)) return {UnzipResult::EntryInfoUnreadable, error};
     const std::string& name = entry.name;
     if (name.size() > kMaxNameLength) return {UnzipResult::EntryInfoUnreadable, UNZ_PARAMERROR};
-    if (!isContainedName(name)) return {UnzipResult::FileNotCreated};
+    const std::optional<fs::path> path = destination.find(name);
+    if (!path) return {UnzipResult::FileNotCreated};
 
-    const size_t slash = name.rfind('/');
-    if (slash != name.npos && !ensureDirectory(destination + name.substr(0, slash))) {
+    if (name.find('/') != name.npos && !ensureDirectory(path->parent_path())) {
         return {UnzipResult::DirectoryNotCreated};
     }
     if (name.ends_with('/')) return {};
 
-    const UnzipOutcome outcome = extractFile(archive, entry, destination + name, stop);
+    const UnzipOutcome outcome = extractFile(archive, entry, *path, stop);
     if (outcome.result == UnzipResult::Success && onFile) onFile(entry.packedSize, entry.size);
     return outcome;
 }
@@ -67,12 +125,17 @@ UnzipOutcome extractZip(const std::string& zipPath, const std::string& destinati
 
     unz_global_info64 info;
     if (const int error = unzGetGlobalInfo64(archive.get(), &info)) return {UnzipResult::ArchiveInfoUnreadable, error};
+    const Destination target(destination);
+    if (const UnzipOutcome refused = checkSizes(archive.get(), info.number_entry, zipPath, target.folder);
+        refused.result != UnzipResult::Success) {
+        return refused;
+    }
 
     for (ZPOS64_T index = 0; index < info.number_entry; ++index) {
         if (const int error = index ? unzGoToNextFile(archive.get()) : UNZ_OK) {
             return {UnzipResult::NextEntryUnreachable, error};
         }
-        const UnzipOutcome outcome = extractEntry(archive.get(), destination, onFile, stop);
+        const UnzipOutcome outcome = extractEntry(archive.get(), target, onFile, stop);
         if (outcome.result != UnzipResult::Success) return outcome;
     }
     return {};

@@ -30,7 +30,10 @@ struct UnzipOutcome {
 using UnzipProgress = std::function<void(std::uint64_t compressedSize, std::uint64_t uncompressedSize)>;
 
 /// Unpacks an archive on the calling thread, replacing files that exist, and reports after each file. Entry names are
-/// appended to `destination` as it stands, so it should end in "/". What was unpacked before a failure stays.
+/// appended to `destination` as it stands, so it should end in "/". Each file takes the place of the old one only once
+/// it is whole, and no name leads out of the destination, by ".." or through a link. An archive that would fill the
+/// disk, or whose members share their bytes, is refused before anything is written. What was unpacked before a failure
+/// stays.
 UnzipOutcome extractZip(const std::string& zipPath, const std::string& destination, const UnzipProgress& onFile = {},
                         std::stop_token stop = {});
 

@@ -1,6 +1,8 @@
 #include "engine/foundation/compression/ZipFile.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +55,7 @@ struct Member : ZipEntry {
 }  // namespace
 
 struct ZipFile::Archive {
+    std::uint64_t size = 0;
     MemoryFile memory;
     ZipHandle handle{nullptr, unzClose};
     std::vector<Member> members;
@@ -60,15 +63,20 @@ struct ZipFile::Archive {
     std::string filter;
     std::size_t current = 0;
 
+    /// Refuses an archive whose members announce more than its bytes can inflate to: they would share those bytes, as
+    /// no archiver makes them, to multiply what a small file unpacks to.
     bool readDirectory() {
         unz_global_info64 directory;
         if (!handle || unzGetGlobalInfo64(handle.get(), &directory) != UNZ_OK) return false;
+        std::uint64_t total = 0;
         for (std::uint64_t index = 0; index < directory.number_entry; ++index) {
             Member member;
             if ((index == 0 ? unzGoToFirstFile(handle.get()) : unzGoToNextFile(handle.get())) != UNZ_OK ||
                 member.describe(handle.get()) != UNZ_OK || unzGetFilePos64(handle.get(), &member.position) != UNZ_OK) {
                 return false;
             }
+            total += std::min(member.size, std::numeric_limits<std::uint64_t>::max() / 2);
+            if (!ZipUtils::isWithinRatio(total, size)) return false;
             if (!member.name.empty()) members.push_back(std::move(member));
         }
         for (std::size_t index = 0; index < members.size(); ++index) {
@@ -103,6 +111,7 @@ ZipFile::~ZipFile() = default;
 std::unique_ptr<ZipFile> ZipFile::createWithBuffer(ByteSpan bytes) {
     if (bytes.empty()) return nullptr;
     auto archive = std::make_unique<Archive>();
+    archive->size = bytes.size();
     archive->memory.bytes = bytes;
     archive->handle.reset(archive->memory.open());
     return indexed(std::move(archive));
@@ -110,6 +119,8 @@ std::unique_ptr<ZipFile> ZipFile::createWithBuffer(ByteSpan bytes) {
 
 std::unique_ptr<ZipFile> ZipFile::createWithFile(const std::string& path) {
     auto archive = std::make_unique<Archive>();
+    std::error_code ignored;
+    archive->size = std::filesystem::file_size(path, ignored);
     archive->handle.reset(unzOpen64(path.c_str()));
     return indexed(std::move(archive));
 }

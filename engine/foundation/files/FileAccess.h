@@ -21,6 +21,8 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
     ~AtomicFileWriter();
 
+    /// False when the draft could not be made, or after a failed write.
+    bool isOpen() const { return _descriptor >= 0; }
     /// After one failure all later writes and the commit fail too.
     bool write(ByteSpan bytes);
     bool commit();
