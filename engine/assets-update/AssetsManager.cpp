@@ -112,7 +112,10 @@ bool AssetsManager::checkUpdate() {
 
 void AssetsManager::update() {
     if (_job.isStarted() || !_settings.isComplete()) return;
-    _job.start([this, settings = _settings, installed = getVersion()](const BackgroundJob::Link& link) {
+    Settings settings = _settings;
+    // A relative storage path lies in the writable folder, as the other updater's does, not in the working directory.
+    settings.storagePath = fs::path(FileUtils::getInstance()->getWritablePath()) / settings.storagePath;
+    _job.start([this, settings = std::move(settings), installed = getVersion()](const BackgroundJob::Link& link) {
         runUpdate(settings, installed, link);
     });
 }

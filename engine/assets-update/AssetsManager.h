@@ -42,6 +42,7 @@ public:
     void setPackageUrl(const std::string& url) { _settings.packageUrl = url; }
     const std::string& getVersionFileUrl() const { return _settings.versionFileUrl; }
     void setVersionFileUrl(const std::string& url) { _settings.versionFileUrl = url; }
+    /// A relative storage path lies inside the writable folder.
     const std::string& getStoragePath() const { return _settings.storagePath; }
     void setStoragePath(const std::string& path) { _settings.storagePath = path; }
     /// In seconds; 0 is the default.

@@ -107,6 +107,25 @@ TEST_F(PackageTest, APackageComesOverHttpsFromTheAuthorityThatTheSettingsName) {
     });
 }
 
+TEST_F(PackageTest, ARelativeStorageLiesInTheWritableFolderAndNoLinkThereLeadsOut) {
+    namespace fs = std::filesystem;
+    const fs::path updates = fs::path(FileUtils::getInstance()->getWritablePath()) / "updates";
+    const fs::path outside = bundlePath() / "outside";
+    fs::create_directories(updates);
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, updates / "data");
+    server.put("/version", "2");
+    server.put("/package", zipBytes({{"data/a", "new"}}));
+    manager->setStoragePath("updates");
+    EXPECT_EQ(update(), "error3");
+    EXPECT_TRUE(fs::is_empty(outside));
+
+    fs::remove(updates / "data");
+    EXPECT_EQ(update(), "success");
+    EXPECT_EQ(asText(readFile(updates / "data/a").value_or(Data())), "new");
+    EXPECT_FALSE(fs::exists("updates"));
+}
+
 TEST_F(PackageTest, UpdatedFilesHideBundledOnesThatWereAlreadyRead) {
     FileUtils* files = FileUtils::getInstance();
     writeFile("b", "bundled");
