@@ -2,8 +2,10 @@
 
 #include "engine/foundation/FileUtils.h"
 #include "engine/scripting/binding/Binding.h"
+#include "engine/scripting/host/loading/ChunkLoader.h"
 #include "engine/scripting/host/loading/ScriptCipher.h"
 #include "tests/scripting/host/HostTest.h"
+#include "tests/support/ZipBytes.h"
 
 namespace engine::test {
 namespace {
@@ -15,6 +17,69 @@ constexpr std::string_view kSign = "SIGN!";
 
 std::string encipher(std::string_view plain, std::string_view key = kKey) {
     return std::string(kSign) + std::string(asText(xxtea_encrypt(asBytes(plain), asBytes(key))));
+}
+
+/// Fields of a precompiled chunk that announce how much follows them, in the order of the format.
+enum class Announcement {
+    None,
+    SourceLength,
+    Instructions,
+    Constants,
+    TextConstant,
+    Functions,
+    Lines,
+    Locals,
+    Upvalues
+};
+
+/// A precompiled chunk of this build, written by the format's rules: a main function that only returns, where one field
+/// may announce `count` items or bytes that are not there.
+std::string chunkAnnouncing(Announcement field, std::uint64_t count) {
+    std::string bytes = {0x1B, 'L', 'u', 'a', 0x51, 0, 1, sizeof(int), sizeof(std::size_t), 4, sizeof(lua_Number), 0};
+    const auto put = [&bytes](auto value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    const auto number = [&](Announcement announcement, int real) {
+        put(field == announcement ? static_cast<int>(count) : real);
+    };
+    put(field == Announcement::SourceLength ? count : std::size_t{3});
+    bytes += "=x";
+    bytes += '\0';
+    put(0);  // The lines where the function starts and ends,
+    put(0);
+    bytes += {0, 0, 2, 2};  // its upvalues, parameters, variable arguments and stack size.
+    number(Announcement::Instructions, 1);
+    put(std::uint32_t{30 | 1 << 23});  // return
+    if (field == Announcement::TextConstant) {
+        put(1);
+        bytes += LUA_TSTRING;
+        put(count);
+    } else {
+        number(Announcement::Constants, 0);
+    }
+    for (const Announcement list :
+         {Announcement::Functions, Announcement::Lines, Announcement::Locals, Announcement::Upvalues}) {
+        number(list, 0);
+    }
+    return bytes;
+}
+
+/// Loads with an allocator that refuses more than a few megabytes, and answers the status and the message.
+std::pair<int, std::string> loadCapped(const std::string& chunk, std::size_t& largest) {
+    struct Budget {
+        std::size_t used = 0;
+        std::size_t& largest;
+    } budget{0, largest};
+    const auto allocate = [](void* opaque, void* block, std::size_t oldSize, std::size_t newSize) -> void* {
+        auto& spent = *static_cast<Budget*>(opaque);
+        spent.largest = std::max(spent.largest, newSize);
+        if (newSize > oldSize && spent.used + newSize - oldSize > (8 << 20)) return nullptr;
+        spent.used = spent.used + newSize - oldSize;
+        if (newSize > 0) return std::realloc(block, newSize);
+        std::free(block);
+        return nullptr;
+    };
+    const std::unique_ptr<lua_State, decltype(&lua_close)> state(lua_newstate(allocate, &budget), lua_close);
+    const int status = ChunkLoader().load(state.get(), asBytes(chunk), "chunk");
+    return {status, lua_tostring(state.get(), -1) ? lua_tostring(state.get(), -1) : ""};
 }
 
 class LoadingTest : public HostTest {
@@ -82,6 +147,32 @@ TEST_F(LoadingTest, DamagedScriptsFailAndSaySo) {
     run("expectError('', require, 'good')");
 }
 
+TEST_F(LoadingTest, APrecompiledChunkThatAnnouncesMoreThanItHoldsIsRefusedBeforeLuaAllocates) {
+    std::size_t largest = 0;
+    EXPECT_EQ(loadCapped(chunkAnnouncing(Announcement::None, 0), largest).first, 0);
+    using enum Announcement;
+    for (const Announcement field :
+         {SourceLength, Instructions, Constants, TextConstant, Functions, Lines, Locals, Upvalues}) {
+        for (const std::uint64_t count : {std::uint64_t{INT32_MAX}, std::uint64_t{1} << 40, std::uint64_t{4000}}) {
+            if (count > INT32_MAX && field != SourceLength && field != TextConstant) continue;
+            largest = 0;
+            const auto [status, message] = loadCapped(chunkAnnouncing(field, count), largest);
+            EXPECT_EQ(status, LUA_ERRSYNTAX) << static_cast<int>(field) << " " << count;
+            EXPECT_THAT(message, HasSubstr("unexpected end in precompiled chunk"));
+            EXPECT_LT(largest, 64u << 10) << static_cast<int>(field) << " " << count;
+        }
+    }
+
+    // The same by every way that a file's chunk arrives.
+    writeFile("announcing.lua", chunkAnnouncing(Constants, INT32_MAX));
+    writeFile("chunks.zip",
+              zipBytes({{"announcing", chunkAnnouncing(Lines, INT32_MAX)}, {"fine", precompile("return 1")}}));
+    run(R"(local ok, message = pcall(require, 'announcing')
+           expect(not ok and message:find('unexpected end in precompiled chunk', 1, true))
+           expect(cc.LuaLoadChunksFromZIP("chunks.zip"))
+           expectEqual({package.preload.fine(), package.preload.announcing}, {1}))");
+}
+
 TEST_F(LoadingTest, ModulesAreSearchedEntryByEntry) {
     run(R"(for _, file in ipairs({"x/a/b.lua", "y/a/b.luac", "y/c.lua", "y/c.luac", "libd.lua", "e.lua"}) do
                writeFile(file, "return '" .. file .. "'")
@@ -110,7 +201,8 @@ TEST_F(LoadingTest, ArchivesFillThePreloadTable) {
     writeFile("signed.zip", encipher(archive));
     writeFile("foreign.zip", encipher(archive, "another key"));
     writeFile("cut.zip", archive.substr(0, archive.size() / 2));
-    run(R"(for _, name in ipairs({"missing.zip", "foreign.zip", "cut.zip", {}}) do
+    writeFile("overlapping.zip", overlappingZipBytes(640, 16 << 20));  // 10 GiB of members from 49 KB.
+    run(R"(for _, name in ipairs({"missing.zip", "foreign.zip", "cut.zip", "overlapping.zip", {}}) do
                expectEqual({cc.LuaLoadChunksFromZIP(name), next(package.preload)}, {false})
            end
            for _, name in ipairs({"all.zip", "signed.zip"}) do

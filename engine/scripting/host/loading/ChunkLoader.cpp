@@ -4,6 +4,7 @@
 
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/compression/ZipFile.h"
+#include "engine/scripting/host/loading/PrecompiledChunk.h"
 #include "engine/scripting/host/loading/ScriptCipher.h"
 #include "engine/scripting/host/runtime/LuaState.h"
 
@@ -14,6 +15,11 @@ namespace {
 constexpr std::size_t kEmptyCipherSize = 4;
 
 int compile(lua_State* L, ByteSpan bytes, const std::string& chunkName) {
+    // Lua takes bytes that start as a precompiled chunk's signature for one.
+    if (asText(bytes).starts_with(LUA_SIGNATURE[0]) && !holdsWhatItAnnounces(bytes)) {
+        lua_pushfstring(L, "%s: unexpected end in precompiled chunk", chunkName.c_str());
+        return LUA_ERRSYNTAX;
+    }
     return luaL_loadbuffer(L, asText(bytes).data(), bytes.size(), chunkName.c_str());
 }
 
