@@ -1,10 +1,16 @@
 #include "engine/renderer/images/Bitmap.h"
 
+#include <algorithm>
 #include <new>
+
+#include "engine/foundation/Configuration.h"
 
 namespace engine {
 
 bool Bitmap::isValidSize(std::int64_t width, std::int64_t height) {
+    // Decoders ask before they decode, so an image that no texture of this GL could hold takes none of its memory.
+    const int largest = Configuration::getInstance()->getMaxTextureSize();
+    if (largest > 0 && std::max(width, height) > largest) return false;
     return width > 0 && height > 0 && width <= static_cast<std::int64_t>(kMaxPixels) / height;
 }
 

@@ -16,6 +16,7 @@ struct Bitmap {
     /// No GPU takes more, and it keeps every byte count within an int.
     static constexpr std::uint64_t kMaxPixels = 16384 * 16384;
 
+    /// Also false beyond the GL's largest texture, once that is known.
     static bool isValidSize(std::int64_t width, std::int64_t height);
 
     /// An uninitialised bitmap of one uncompressed level; nothing when the size is invalid or memory is short.

@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <random>
 
+#include "engine/foundation/Configuration.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/renderer/images/ImageTGA.h"
 #include "engine/renderer/images/PixelConversion.h"
@@ -193,6 +196,66 @@ TEST(ImageTest, AFailedInitialiserLeavesTheImageAsItWas) {
     EXPECT_FALSE(image->initWithRawData(kStraight.data(), 16, 1 << 16, 1 << 16, 8));
     EXPECT_EQ(image->getFileType(), Image::Format::WEBP);
     EXPECT_EQ(pixelsOf(image), kPremultiplied);
+}
+
+/// A grey PNG of zeros, written a row at a time: the decoded image may be far larger than memory allows to build here.
+Bytes zeroPng(std::uint32_t width, std::uint32_t height) {
+    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto word = [](Bytes& to, std::uint32_t value) {
+        for (const int shift : {24, 16, 8, 0})
+            to.push_back(static_cast<std::uint8_t>(value >> shift));
+    };
+    const auto chunk = [&](std::string_view type, const Bytes& content) {
+        Bytes typed = Bytes(type.begin(), type.end()) + content;
+        word(file, static_cast<std::uint32_t>(content.size()));
+        file.insert(file.end(), typed.begin(), typed.end());
+        word(file, static_cast<std::uint32_t>(crc32(0, typed.data(), typed.size())));
+    };
+    Bytes header;
+    word(header, width);
+    word(header, height);
+    chunk("IHDR", header + Bytes{8, 0, 0, 0, 0});
+
+    const Bytes row(width + 1, 0);
+    Bytes packed(1 << 20);
+    Bytes stream;
+    z_stream zlib{};
+    deflateInit(&zlib, Z_BEST_SPEED);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        zlib.next_in = const_cast<std::uint8_t*>(row.data());
+        zlib.avail_in = row.size();
+        do {
+            zlib.next_out = packed.data();
+            zlib.avail_out = packed.size();
+            deflate(&zlib, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
+            stream.insert(stream.end(), packed.data(), zlib.next_out);
+        } while (zlib.avail_out == 0);
+    }
+    deflateEnd(&zlib);
+    chunk("IDAT", stream);
+    chunk("IEND", {});
+    return file;
+}
+
+long peakMemoryKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(ImageTest, AnImageBeyondTheLargestTextureIsRefusedBeforeItIsDecoded) {
+    const Bytes small = zeroPng(64, 32);
+    const Bytes huge = zeroPng(16384, 16384);
+    EXPECT_LT(huge.size(), 2u << 20);
+    Configuration::getInstance()->gatherGPUInfo({.maxTextureSize = 2048});
+    const long before = peakMemoryKiB();
+    const auto image = makeRef<Image>();
+    EXPECT_FALSE(image->initWithImageData(huge.data(), std::ssize(huge)));
+    EXPECT_LT(peakMemoryKiB() - before, 64 << 10) << "KiB more at the peak";
+    EXPECT_TRUE(image->initWithImageData(small.data(), std::ssize(small)));
+    EXPECT_EQ(image->getWidth(), 64);
+    EXPECT_FALSE(image->initWithRawData(Bytes(4 * 4096).data(), 4 * 4096, 4096, 1, 8));
+    Configuration::destroyInstance();
 }
 
 class ImageSavingTest : public EngineTest {
