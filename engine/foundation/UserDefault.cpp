@@ -38,6 +38,7 @@ public:
         }
     }
 
+    bool exists() const { return _element; }
     /// Null when the element is missing or empty.
     const char* text() const { return _element ? _element->GetText() : nullptr; }
 
@@ -146,9 +147,27 @@ void UserDefault::flush() {
 UserDefault::Store& UserDefault::store() {
     if (!_store) {
         _store = Store{.path = AppFolders::current().preferences / "UserDefault.plist", .xmlPath = getXMLFilePath()};
-        _store->values = std::move(parsePropertyList(readFile(_store->path).value_or(Data())).asValueMap());
+        load();
     }
     return *_store;
+}
+
+void UserDefault::load() {
+    const std::filesystem::path path = _store->path;
+    if (access(path.c_str(), F_OK) != 0) return;
+    const std::optional<Data> content = readFile(path);
+    Value values = parsePropertyList(content.value_or(Data()));
+    if (values.getType() == Value::Type::MAP) {
+        _store->values = std::move(values.asValueMap());
+        return;
+    }
+    // The damaged file stays beside the store for a closer look, and the store keeps what can still be read of it.
+    const std::filesystem::path damaged = path.string() + ".damaged";
+    const bool kept = content && replaceFile(damaged, *content, AtomicFileWriter::kOwnerOnly);
+    _store->values = content ? salvagePropertyList(*content) : ValueMap();
+    log("the user defaults in %s are damaged: %zu settings could be read, and the damaged file %s", path.c_str(),
+        _store->values.size(), kept ? ("is kept as " + damaged.string()).c_str() : "could not be kept");
+    save();
 }
 
 const Value& UserDefault::find(const std::string& key, Value (*fromXml)(const char*)) {
@@ -160,11 +179,14 @@ const Value& UserDefault::find(const std::string& key, Value (*fromXml)(const ch
 }
 
 void UserDefault::set(const std::string& key, Value value) {
-    XmlEntry(store().xmlPath, key).remove();
+    XmlEntry entry(store().xmlPath, key);
     Value& stored = store().values[key];
-    if (stored == value) return;
-    stored = std::move(value);
-    store().changed = true;
+    if (stored != value) {
+        stored = std::move(value);
+        store().changed = true;
+    }
+    // The older file keeps the key until the new value is safely in the store, so that a kill in between loses nothing.
+    if (entry.exists() && save()) entry.remove();
 }
 
 bool UserDefault::save() {

@@ -45,6 +45,8 @@ private:
     };
 
     Store& store();
+    /// Reads the file into the new store, recovering what it can of a damaged one.
+    void load();
     /// The stored value, or a null one. `fromXml` types the text of a key that is still in the XML file.
     const Value& find(const std::string& key, Value (*fromXml)(const char*));
     void set(const std::string& key, Value value);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <csignal>
 
+#include "engine/foundation/Log.h"
 #include "tests/foundation/FileFixture.h"
 
 namespace engine {
@@ -73,6 +74,63 @@ TEST_F(UserDefaultTest, AKeyStaysInTheXmlFileWhileTheStoreCannotBeSaved) {
     const std::string xml = put(UserDefault::getXMLFilePath(), "<r><b>12</b></r>");
     EXPECT_EQ(store().getIntegerForKey("b"), 12);
     EXPECT_EQ(contentOf(xml), "<r><b>12</b></r>");
+}
+
+TEST_F(UserDefaultTest, SettingAKeyOfTheXmlFileRemovesItThereOnlyOnceTheStoreHoldsIt) {
+    put(root / "preferences", "a file in the way");
+    const std::string xml = put(UserDefault::getXMLFilePath(), "<r><b>12</b><c>3</c></r>");
+    store().setIntegerForKey("b", 13);
+    EXPECT_EQ(contentOf(xml), "<r><b>12</b><c>3</c></r>");
+    std::filesystem::remove(root / "preferences");
+    store().setIntegerForKey("b", 14);
+    EXPECT_THAT(contentOf(xml),
+                testing::AllOf(testing::Not(testing::HasSubstr("<b>")), testing::HasSubstr("<c>3</c>")));
+    restart();
+    EXPECT_EQ(store().getIntegerForKey("b"), 14);
+}
+
+TEST_F(UserDefaultTest, ADamagedStoreIsKeptAsideSaidAndRecoveredAsFarAsItReads) {
+    const std::filesystem::path file = root / "preferences/UserDefault.plist";
+    for (int key = 0; key < 50; ++key)
+        store().setIntegerForKey("key" + std::to_string(key), key);
+    restart();
+    const std::string sound = contentOf(file);
+    std::vector<std::string> keys;  // In the file's order.
+    for (std::size_t at = 0; (at = sound.find("<key>", at)) != std::string::npos; at += 5) {
+        keys.push_back(sound.substr(at + 5, sound.find('<', at + 5) - at - 5));
+    }
+    ASSERT_EQ(keys.size(), 50u);
+    const auto isFound = [&](const std::string& key) { return store().getIntegerForKey(key, -1) != -1; };
+    std::string log;
+    const LogSink previous = setLogSink([&](std::string_view line) { log += line; });
+    const auto damageAndRead = [&](const std::string& damaged) {
+        log.clear();
+        put(file, damaged);
+        restart();
+        EXPECT_TRUE(isFound(keys.front()));
+        EXPECT_THAT(log, testing::HasSubstr("damaged"));
+        EXPECT_EQ(contentOf(file.string() + ".damaged"), damaged);
+    };
+
+    // With the tail cut, every key but the last is found, and the store is whole again at once.
+    damageAndRead(sound.substr(0, sound.size() - 40));
+    EXPECT_TRUE(isFound(keys[48]));
+    EXPECT_FALSE(isFound(keys[49]));
+    restart();
+    EXPECT_TRUE(isFound(keys[48]));
+    // Damage in the middle keeps what lies before it.
+    std::string broken = sound;
+    broken.replace(broken.find("<key>" + keys[30] + "<"), 5, "<kex>");
+    damageAndRead(broken);
+    EXPECT_TRUE(isFound(keys[29]));
+    EXPECT_FALSE(isFound(keys[30]));
+
+    log.clear();
+    put(file, "");
+    restart();
+    EXPECT_FALSE(isFound(keys[29]));
+    EXPECT_THAT(log, testing::HasSubstr("damaged"));
+    setLogSink(previous);
 }
 
 TEST_F(UserDefaultTest, SavesAtExit) {

@@ -134,6 +134,31 @@ Value parsePropertyList(ByteSpan bytes) {
     return TreeReader(std::move(singleReals)).toValue(Node(root).get());
 }
 
+ValueMap salvagePropertyList(ByteSpan bytes) {
+    const std::string_view text = StringUtils::beforeFirstZero(StringUtils::withoutByteOrderMark(asText(bytes)));
+    const std::vector<std::size_t> ends = PropertyListLimits::endsOfOuterEntries(text);
+    const auto closedAfter = [&](std::size_t entries) {
+        std::string closed(text.substr(0, ends[entries - 1]));
+        closed += "</dict></plist>";
+        return parsePropertyList(asBytes(closed));
+    };
+    // An entry is a key and its value. A cut that parses has only sound entries before it, so the last one is found by
+    // halving.
+    ValueMap found;
+    std::size_t sound = 0;
+    for (std::size_t broken = ends.size() / 2 + 1; broken - sound > 1;) {
+        const std::size_t middle = (sound + broken) / 2;
+        Value attempt = closedAfter(2 * middle);
+        if (attempt.getType() == Value::Type::MAP) {
+            found = std::move(attempt.asValueMap());
+            sound = middle;
+        } else {
+            broken = middle;
+        }
+    }
+    return found;
+}
+
 std::string serializePropertyList(const ValueMap& dictionary) {
     char* bytes = nullptr;
     std::uint32_t length = 0;

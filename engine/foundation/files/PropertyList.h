@@ -10,6 +10,10 @@ namespace engine {
 /// Reads the XML or the binary encoding; damaged input gives a null value. Dates and data are left out.
 Value parsePropertyList(ByteSpan bytes);
 
+/// What a damaged XML dictionary still holds: the entries before the damage, or before the cut of a file whose tail is
+/// lost. Empty for the binary encoding, whose index lies at the end.
+ValueMap salvagePropertyList(ByteSpan bytes);
+
 /// Writes the XML encoding. Null values, bytes and maps with integer keys are left out.
 std::string serializePropertyList(const ValueMap& dictionary);
 

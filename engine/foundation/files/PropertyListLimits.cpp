@@ -122,23 +122,41 @@ private:
     std::vector<bool> _singleReals;
 };
 
+/// Calls `onElementEnd` with the depth and the position after each element that ends, and answers the final depth, or
+/// -1 where the markup cannot be followed.
+template <class OnElementEnd>
+int followMarkup(std::string_view text, OnElementEnd onElementEnd) {
+    int depth = 0;
+    for (std::size_t start, position = 0; (start = text.find('<', position)) != kNowhere;) {
+        const std::size_t end = endOfMarkup(text.substr(start));
+        if (end == kNowhere) return -1;
+        position = start + end + 1;
+        const char kind = text[start + 1];
+        if (kind == '/') {
+            onElementEnd(--depth, position);
+        } else if (kind != '!' && kind != '?') {
+            const bool empty = text[start + end - 1] == '/';
+            if (empty) onElementEnd(depth, position);
+            depth += empty ? 0 : 1;
+        }
+        if (depth < 0 || depth > kMaxDepth) return -1;
+    }
+    return depth;
+}
+
 }  // namespace
 
 bool acceptsXml(std::string_view text) {
-    int depth = 0;
-    for (std::size_t start; (start = text.find('<')) != kNowhere;) {
-        text.remove_prefix(start);
-        const std::size_t end = endOfMarkup(text);
-        if (end == kNowhere) return false;
-        if (text[1] == '/') {
-            --depth;
-        } else if (text[1] != '!' && text[1] != '?' && text[end - 1] != '/') {
-            ++depth;
-        }
-        if (depth < 0 || depth > kMaxDepth) return false;
-        text.remove_prefix(end + 1);
-    }
-    return depth == 0;
+    return followMarkup(text, [](int, std::size_t) {}) == 0;
+}
+
+std::vector<std::size_t> endsOfOuterEntries(std::string_view text) {
+    constexpr int kEntryDepth = 2;
+    std::vector<std::size_t> ends;
+    followMarkup(text, [&ends](int depth, std::size_t position) {
+        if (depth == kEntryDepth) ends.push_back(position);
+    });
+    return ends;
 }
 
 std::optional<std::vector<bool>> walkBinary(ByteSpan bytes) {

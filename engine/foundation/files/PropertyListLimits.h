@@ -16,4 +16,8 @@ bool acceptsXml(std::string_view text);
 /// library's tree holds them, whether the file stores it in 32 bits: the library does not tell.
 std::optional<std::vector<bool>> walkBinary(ByteSpan bytes);
 
+/// Where each element inside the root's first child ends, as far as the XML encoding can be followed: the places where
+/// a cut, closed again, still parses.
+std::vector<std::size_t> endsOfOuterEntries(std::string_view text);
+
 }  // namespace engine::PropertyListLimits
