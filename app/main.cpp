@@ -41,6 +41,7 @@ int runGame(const std::filesystem::path& bundle) {
         return fail("there is no bundle folder at " + bundle.string());
     }
     engine::AppFolders::setCurrent(engine::AppFolders::forGame(bundle));
+    engine::AppFolders::current().removeAbandonedDrafts();
     std::signal(SIGPIPE, SIG_IGN);  // A peer that hangs up is an error on its socket, not the end of the game.
 
     const engine::DevelopmentMessages messages;

@@ -10,6 +10,7 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/UserDefault.h"
 #include "engine/foundation/files/AppFolders.h"
+#include "engine/foundation/files/FileAccess.h"
 #include "engine/main-loop/Director.h"
 #include "engine/platform/LocalNotifications.h"
 #include "engine/scripting/binding/Binding.h"
@@ -41,7 +42,10 @@ std::vector<std::string> listFiles(RequiredString folder) {
     std::vector<std::string> paths;
     std::error_code error, ignored;
     for (fs::directory_iterator entry(folder.c_str(), error), end; !error && entry != end; entry.increment(error)) {
-        const std::string path = folder + entry->path().filename().string();
+        const std::string name = entry->path().filename();
+        const std::string path = folder + name;
+        // A writer's draft is no file of the game's yet.
+        if (isDraftName(name)) continue;
         if (fs::exists(path, ignored) && !fs::is_directory(path, ignored)) paths.push_back(path);
     }
     return paths;

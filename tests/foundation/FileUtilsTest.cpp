@@ -1,4 +1,8 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <thread>
 
@@ -126,6 +130,38 @@ TEST_F(FileUtilsTest, AnUncommittedWriteLeavesNoTrace) {
     EXPECT_FALSE(replaceFile(bundle / "missing/f", asBytes("new")));
     EXPECT_FALSE(replaceFile(bundle / ".", asBytes("new")));
     EXPECT_EQ(std::distance(fs::directory_iterator(bundle), {}), 1);
+}
+
+TEST_F(FileUtilsTest, TheDraftsOfKilledWritersGoAtStartAndNoOthers) {
+    const AppFolders folders = AppFolders::current();
+    const fs::path deep = folders.documents / "updates/deep";
+    fs::create_directories(deep);
+    fs::create_directories(folders.preferences);
+    const auto killedWhileWriting = [](const fs::path& target) {
+        const pid_t writer = fork();
+        if (writer == 0) {
+            AtomicFileWriter draft(target);
+            draft.write(asBytes("half"));
+            raise(SIGKILL);
+        }
+        waitpid(writer, nullptr, 0);
+    };
+    killedWhileWriting(deep / "asset");
+    killedWhileWriting(folders.preferences / "UserDefault.plist");
+    const std::string running = ".draft-" + std::to_string(getpid()) + "-999";
+    for (const std::string& kept :
+         {running, std::string(".draft-1-1"), std::string(".draft-x-1"), std::string("a.draft-5-1")}) {
+        put(deep / kept);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folders.preferences), {}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(deep), {}), 5);
+
+    folders.removeAbandonedDrafts();
+    EXPECT_TRUE(fs::is_empty(folders.preferences));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(deep))
+        left.push_back(entry.path().filename());
+    EXPECT_THAT(left, testing::UnorderedElementsAre(running, ".draft-1-1", ".draft-x-1", "a.draft-5-1"));
 }
 
 TEST_F(FileUtilsTest, OutsideNamesStayInTheirFolder) {

@@ -9,6 +9,7 @@ test("the application and its files", function()
 
     writeFile("folder/inner/deep", "")
     local file = writeFile("folder/file", "")
+    writeFile("folder/.draft-1-7", "")  -- Another writer's, under way.
     expectEqual({qam.listFiles(BUNDLE .. "folder/"), qam.listFiles(BUNDLE .. "folder"), qam.listFiles(nil)}, {{file}, {}})
     expectEqual({qam.deleteFile(), qam.deleteFile(BUNDLE .. "folder"), qam.deleteFile(file)}, {false, true, true})
     expect(not cc.FileUtils:getInstance():isDirectoryExist(BUNDLE .. "folder"))

@@ -59,6 +59,12 @@ AppFolders AppFolders::below(const fs::path& root, const fs::path& bundle) {
     return {normalized(bundle), base / "documents", base / "support", base / "preferences", base / "caches"};
 }
 
+void AppFolders::removeAbandonedDrafts() const {
+    for (const fs::path* folder : {&documents, &support, &preferences, &caches}) {
+        engine::removeAbandonedDrafts(*folder);
+    }
+}
+
 AppFolders AppFolders::current() {
     const std::lock_guard lock(shared().mutex);
     if (!shared().folders) shared().folders = forGame(".");

@@ -18,6 +18,9 @@ struct AppFolders {
     /// The writable folders side by side below `root`.
     static AppFolders below(const std::filesystem::path& root, const std::filesystem::path& bundle);
 
+    /// Removes what writers that were killed have left in the writable folders.
+    void removeAbandonedDrafts() const;
+
     /// Until others are set, the folders of a game whose bundle is the working directory.
     static AppFolders current();
     /// Call before files are used: resolved names and loaded user defaults are not revisited.

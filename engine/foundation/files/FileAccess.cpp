@@ -1,12 +1,14 @@
 #include "engine/foundation/files/FileAccess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -34,10 +36,30 @@ std::optional<Data> readOpenFile(int descriptor) {
     return content;
 }
 
-/// Short whatever the target's name is, and different for each writer.
+constexpr std::string_view kDraftPrefix = ".draft-";
+
+/// Short whatever the target's name is, and different for each writer: ".draft-PROCESS-COUNT".
 std::string nextDraftName() {
     static std::atomic<unsigned> counter = 0;
-    return ".draft-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    return std::string(kDraftPrefix) + std::to_string(getpid()) + "-" + std::to_string(++counter);
+}
+
+/// The process that wrote a draft of this name.
+std::optional<pid_t> draftWriter(std::string_view name) {
+    if (!name.starts_with(kDraftPrefix)) return std::nullopt;
+    name.remove_prefix(kDraftPrefix.size());
+    pid_t process = 0;
+    unsigned count = 0;
+    const auto [afterProcess, processError] = std::from_chars(name.data(), name.data() + name.size(), process);
+    if (processError != std::errc() || afterProcess == name.data() + name.size() || *afterProcess != '-')
+        return std::nullopt;
+    const auto [end, countError] = std::from_chars(afterProcess + 1, name.data() + name.size(), count);
+    if (countError != std::errc() || end != name.data() + name.size() || process <= 0) return std::nullopt;
+    return process;
+}
+
+bool isRunning(pid_t process) {
+    return process == getpid() || kill(process, 0) == 0 || errno == EPERM;
 }
 
 }  // namespace
@@ -92,6 +114,20 @@ void AtomicFileWriter::abandon() {
 bool replaceFile(const fs::path& path, ByteSpan content, fs::perms permissions) {
     AtomicFileWriter writer(path, permissions);
     return writer.write(content) && writer.commit();
+}
+
+bool isDraftName(std::string_view name) {
+    return draftWriter(name).has_value();
+}
+
+void removeAbandonedDrafts(const fs::path& folder) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && entry != end; entry.increment(error)) {
+        const std::optional<pid_t> writer = draftWriter(entry->path().filename().native());
+        if (writer && !isRunning(*writer) && entry->is_regular_file(error)) fs::remove(entry->path(), error);
+        error.clear();
+    }
 }
 
 bool isContainedName(std::string_view name) {

@@ -41,6 +41,11 @@ private:
 bool replaceFile(const std::filesystem::path& path, ByteSpan content,
                  std::filesystem::perms permissions = AtomicFileWriter::kOrdinary);
 
+/// Whether a file's name is that of an `AtomicFileWriter`'s draft.
+bool isDraftName(std::string_view name);
+/// Removes the drafts anywhere below `folder` that processes no longer running have left behind.
+void removeAbandonedDrafts(const std::filesystem::path& folder);
+
 /// Whether a name from an archive, a server or a peer stays below any folder that it is appended to: it is not empty
 /// or absolute and has no zero byte and no ".." component. A backslash counts as a separator.
 bool isContainedName(std::string_view name);
