@@ -137,10 +137,8 @@ bool Installation::place(const std::string& name, const Asset& asset, const Repo
         return false;
     }
     // The staged file stays, for other assets of the same content and for a later try.
-    const fs::path draft = stagingFolder() / "draft";
-    fs::copy_file(staged, draft, fs::copy_options::overwrite_existing, error);
-    if (!error) fs::rename(draft, *target, error);
-    return !error;
+    const std::optional<Data> content = readFile(staged);
+    return content && replaceFile(*target, *content);
 }
 
 UpdateReport Installation::makeReport(UpdateReport::Code code, std::string name, std::string message,
