@@ -5,6 +5,10 @@
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/NumberText.h"
+#include "engine/main-loop/Director.h"
+#include "engine/renderer/images/Image.h"
+#include "engine/renderer/images/PixelConversion.h"
+#include "engine/renderer/textures/TextureCache.h"
 
 namespace spine {
 namespace {
@@ -60,30 +64,54 @@ void readField(Region& region, const std::string& name, const std::string& value
     }
 }
 
+/// Image files are taken to hold straight alpha and are premultiplied as they load; a page that the packer
+/// premultiplied already is divided back once.
+Texture2D* openPage(const std::string& name, const std::string& atlasFile, bool premultiplied) {
+    if (!premultiplied) return skeletons::loadAtlasImage(name, atlasFile);
+    const std::string path = skeletons::atlasImagePath(name, atlasFile);
+    TextureCache& cache = *Director::getInstance()->getTextureCache();
+    const std::string key = "premultiplied:" + path;
+    if (Texture2D* known = cache.getTextureForKey(key)) return known;
+    const RefPtr<Image> image = makeRef<Image>();
+    if (!image->initWithImageFile(path)) return nullptr;
+    if (image->hasPremultipliedAlpha() && image->getRenderFormat() == PixelFormat::RGBA8888)
+        unpremultiplyAlpha({image->getData(), static_cast<std::size_t>(image->getDataLen())});
+    return cache.addImage(image.get(), key);
+}
+
 }  // namespace
 
 std::vector<Region> readAtlas(const std::string& file) {
     std::istringstream lines(FileUtils::getInstance()->getStringFromFile(file));
     std::vector<Region> regions;
+    // A page is opened at its first region, once its own lines have said how.
+    std::string pageName;
+    bool premultiplied = false;
+    bool nearest = false;
     Texture2D* page = nullptr;
     bool inRegion = false;
     for (std::string line; std::getline(lines, line);) {
         line = trimmed(line);
         const std::size_t colon = line.find(':');
         if (line.empty()) {
+            pageName.clear();
             page = nullptr;
-            inRegion = false;
-        } else if (!page) {
-            page = skeletons::loadAtlasImage(line, file);
-            if (!page) return {};
+            premultiplied = nearest = inRegion = false;
+        } else if (pageName.empty()) {
+            pageName = line;
         } else if (colon == std::string::npos) {
+            if (!page) page = openPage(pageName, file, premultiplied);
+            if (!page) return {};
+            if (nearest) page->setAliasTexParameters();
             regions.emplace_back().name = line;
             regions.back().texture = page;
             inRegion = true;
         } else if (inRegion) {
             readField(regions.back(), trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)), file);
-        } else if (line.starts_with("filter") && line.ends_with("Nearest")) {
-            page->setAliasTexParameters();  // The last word is the filter for magnifying.
+        } else if (line.starts_with("filter")) {
+            nearest = line.ends_with("Nearest");  // The last word is the filter for magnifying.
+        } else if (line.starts_with("pma")) {
+            premultiplied = trimmed(line.substr(colon + 1)) == "true";
         }
     }
     return regions;

@@ -222,6 +222,17 @@ TEST_F(DrawingTest, TheNewerAtlasLayoutGivesRegionsTurnedEachWay) {
     }
 }
 
+TEST_F(DrawingTest, PagesThatThePackerPremultipliedAreNotPremultipliedAgain) {
+    writeFile("dim.png", asText(pngFile(2, 2, repeated({128, 0, 0, 128}, 4), {kRgba})));
+    for (const auto& [premultiplied, red] : {std::pair{"true", 128}, {"false", 64}}) {
+        SCOPED_TRACE(premultiplied);
+        const auto node = load(oneSlot(R"("path": "dim", "width": 40, "height": 40)"),
+                               fill("dim.png\n\tsize: 2, 2\n\tpma: {}\ndim\n\tbounds: 0, 0, 2, 2\n", premultiplied));
+        ASSERT_TRUE(node);
+        EXPECT_NEAR(show(*node).at(100, 100).r, red, 2);
+    }
+}
+
 TEST_F(DrawingTest, TheSkeletonIsBoundedByWhatItDraws) {
     const auto node = load(oneSlot(fill(R"({}, {}, "path": "quarters")", kSquareMesh, kSquareVertices)));
     ASSERT_TRUE(node);

@@ -37,6 +37,9 @@ std::string fill(std::string_view pattern, const Args&... args) {
     return out;
 }
 
+/// The colour type of eight-bit RGBA.
+inline constexpr int kRgba = 6;
+
 /// A 64×64 page whose quarters are red (top left), green (top right), blue (bottom left) and white.
 inline Bytes quartersPng() {
     Bytes pixels;
@@ -47,7 +50,6 @@ inline Bytes quartersPng() {
             pixels.insert(pixels.end(), {color.r, color.g, color.b, color.a});
         }
     }
-    constexpr int kRgba = 6;  // The colour type of eight-bit RGBA.
     return pngFile(64, 64, pixels, {kRgba});
 }
 
