@@ -78,8 +78,6 @@ public:
     void setSlotsToSetupPose();
     /// An empty name leaves only the default skin.
     bool setSkin(const std::string& name);
-    /// Looks the name up in the skin, then in the default skin; an empty name shows nothing.
-    void setAttachment(int slot, std::string_view name);
     bool getFlipX() const { return _flipX; }
     void setFlipX(bool flip);
 
@@ -105,6 +103,9 @@ private:
         int index;
     };
 
+    /// Looks the name up in the skin, then in the default skin; an empty name shows nothing. The name is kept, so it
+    /// must be one of the skeleton data's own.
+    void setAttachment(int slot, std::string_view name);
     void applyTimeline(const Timeline& timeline, float time);
     void rewindTimeline(const Timeline& timeline);
     void updateActive();
