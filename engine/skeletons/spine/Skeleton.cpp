@@ -236,7 +236,34 @@ const WorldTransform& Skeleton::parentWorld(int bone) const {
     return parent < 0 ? _root : _bones[parent].world;
 }
 
+void Skeleton::updateLegacyBone(int index) {
+    Bone& bone = _bones[index];
+    const BoneLocal& local = bone.applied;
+    const int parentIndex = _data->bones[index].parent;
+    const Bone* parent = parentIndex < 0 ? nullptr : &_bones[parentIndex];
+    const bool inheritRotation = local.inherit == Inherit::Normal || local.inherit == Inherit::NoScale;
+    const bool inheritScale = local.inherit == Inherit::Normal || local.inherit == Inherit::NoRotationOrReflection;
+    bone.worldRotation = local.rotation + (parent && inheritRotation ? parent->worldRotation : 0);
+    bone.worldScaleX = local.scaleX * (parent && inheritScale ? parent->worldScaleX : 1);
+    bone.worldScaleY = local.scaleY * (parent && inheritScale ? parent->worldScaleY : 1);
+    bone.worldFlipX = (parent ? parent->worldFlipX : _flipX) != local.flipX;
+    bone.worldFlipY = (parent ? parent->worldFlipY : false) != local.flipY;
+    const Vec2 position = parentWorld(index).apply(local.x, local.y);
+    const float c = cosDeg(bone.worldRotation);
+    const float s = sinDeg(bone.worldRotation);
+    // A flip mirrors the world across an axis, so what hangs from a flipped bone lies mirrored too.
+    const float x = bone.worldFlipX ? -1.0f : 1.0f;
+    const float y = bone.worldFlipY ? -1.0f : 1.0f;
+    bone.world = {c * bone.worldScaleX * x,
+                  -s * bone.worldScaleY * x,
+                  s * bone.worldScaleX * y,
+                  c * bone.worldScaleY * y,
+                  position.x,
+                  position.y};
+}
+
 void Skeleton::updateBone(int index) {
+    if (_data->legacyBones) return updateLegacyBone(index);
     Bone& bone = _bones[index];
     const BoneLocal& local = bone.applied;
     const WorldTransform& parent = parentWorld(index);

@@ -61,6 +61,9 @@ public:
         BoneLocal applied;  ///< The local pose once constraints have moved it.
         WorldTransform world;
         bool active = true;
+        // How files before 3.0 build the world transform.
+        float worldRotation = 0, worldScaleX = 1, worldScaleY = 1;
+        bool worldFlipX = false, worldFlipY = false;
     };
 
     explicit Skeleton(std::unique_ptr<SkeletonData> data);
@@ -108,6 +111,7 @@ private:
     void setAttachment(int slot, std::string_view name);
     void applyTimeline(const Timeline& timeline, float time);
     void rewindTimeline(const Timeline& timeline);
+    void updateLegacyBone(int bone);
     void updateActive();
     bool constraintActive(const Constraint& constraint) const;
     void runConstraint(const Constraint& constraint);

@@ -77,6 +77,8 @@ void Skeleton::rewindTimeline(const Timeline& timeline) {
             bone().first.shearY = bone().second.shearY;
             break;
         case TimelineKind::Inherit: bone().first.inherit = bone().second.inherit; break;
+        case TimelineKind::FlipX: bone().first.flipX = bone().second.flipX; break;
+        case TimelineKind::FlipY: bone().first.flipY = bone().second.flipY; break;
         case TimelineKind::Attachment: setAttachment(target, _data->slots[target].attachment); break;
         case TimelineKind::Color:
         case TimelineKind::Rgb:
@@ -183,6 +185,8 @@ void Skeleton::applyTimeline(const Timeline& timeline, float time) {
         case TimelineKind::ShearX: bone().first.shearX = bone().second.shearX + value[0]; break;
         case TimelineKind::ShearY: bone().first.shearY = bone().second.shearY + value[0]; break;
         case TimelineKind::Inherit: bone().first.inherit = static_cast<Inherit>(value[0]); break;
+        case TimelineKind::FlipX: bone().first.flipX = value[0] > 0; break;
+        case TimelineKind::FlipY: bone().first.flipY = value[0] > 0; break;
         case TimelineKind::Color: _pose.slots[target].color = {value[0], value[1], value[2], value[3]}; break;
         case TimelineKind::Rgb: {
             Color4F& color = _pose.slots[target].color;

@@ -25,6 +25,7 @@ struct BoneLocal {
     float scaleX = 1, scaleY = 1;
     float shearX = 0, shearY = 0;
     Inherit inherit = Inherit::Normal;
+    bool flipX = false, flipY = false;  ///< Files before 3.0 only.
 };
 
 struct BoneData {
@@ -207,6 +208,8 @@ struct SkeletonData {
     std::vector<PathConstraintData> paths;
     std::vector<EventData> events;
     std::vector<Animation> animations;
+    /// Files before 3.0: a bone's world angle and scale add up from its parents' as numbers, and flips are flags.
+    bool legacyBones = false;
 
     /// Multiplies all lengths by `scale`. Nothing when either file is missing or damaged.
     static std::unique_ptr<SkeletonData> read(const std::string& skeletonFile, const std::string& atlasFile,

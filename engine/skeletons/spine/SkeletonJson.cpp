@@ -137,6 +137,7 @@ public:
         : _root(root), _scale(scale), _file(std::move(file)) {
         _data->regions = std::move(regions);
         _version = parseVersion(root["skeleton"]["spine"].asString());
+        _data->legacyBones = _version.atLeast(1, 0) && !_version.atLeast(3, 0);
     }
 
     std::unique_ptr<SkeletonData> read() {
@@ -193,7 +194,8 @@ private:
             bone.setup.inherit = rotation ? (scale ? Inherit::Normal : Inherit::NoScale)
                                           : (scale ? Inherit::NoRotationOrReflection : Inherit::OnlyTranslation);
         }
-        if (json["flipX"].asBool() || json["flipY"].asBool()) refuse("bone flips");
+        bone.setup.flipX = json["flipX"].asBool();
+        bone.setup.flipY = json["flipY"].asBool();
     }
 
     void readSlot(JsonValue json) {
@@ -682,6 +684,11 @@ private:
                 readFields(addTimeline(TimelineKind::ShearX, bone, 1, 1), keys, {{"value", 0}});
             } else if (name == "sheary") {
                 readFields(addTimeline(TimelineKind::ShearY, bone, 1, 1), keys, {{"value", 0}});
+            } else if (name == "flipX" || name == "flipY") {
+                const bool x = name == "flipX";
+                Timeline& timeline = addTimeline(x ? TimelineKind::FlipX : TimelineKind::FlipY, bone, 1, 0);
+                readKeys(timeline, keys,
+                         [x](JsonValue key, float* values) { *values = key[x ? "x" : "y"].asBool() ? 1 : 0; });
             } else if (name == "inherit") {
                 Timeline& timeline = addTimeline(TimelineKind::Inherit, bone, 1, 0);
                 readKeys(timeline, keys, [](JsonValue key, float* values) {

@@ -31,7 +31,9 @@ enum class TimelineKind : std::uint8_t {
     Shear,  ///< x, y degrees added to the setup shear
     ShearX,
     ShearY,
-    Inherit,     ///< the inherit mode, stepped
+    Inherit,  ///< the inherit mode, stepped
+    FlipX,    ///< 1 when flipped, stepped
+    FlipY,
     Attachment,  ///< names, stepped
     Color,       ///< r, g, b, a
     Rgb,         ///< r, g, b

@@ -58,6 +58,26 @@ TEST_F(PoseTest, OlderFilesSayWhatIsInheritedWithFlags) {
     expectWorld(world(*node, "small"), {0, -1, 1, 0, 0, 20});
 }
 
+TEST_F(PoseTest, FilesBefore3AddAnglesAndScalesAndFlipWithFlags) {
+    const auto node = load(R"({"skeleton": {"spine": "2.1.27"}, "bones": [
+        {"name": "root", "rotation": 90, "scaleX": 2},
+        {"name": "child", "parent": "root", "x": 10, "rotation": 90},
+        {"name": "flipped", "parent": "root", "x": 10, "flipX": true}],
+        "animations": {"turn": {"bones": {"child": {"flipY": [{"y": true}, {"time": 1, "y": false}]}}}}})");
+    ASSERT_TRUE(node);
+    // A parent stretched along its own x axis does not skew its child: the angles add, then the scales apply.
+    expectWorld(world(*node, "child"), {-2, 0, 0, -1, 0, 20});
+    expectWorld(world(*node, "flipped"), {0, 1, 2, 0, 0, 20});
+    node->setAnimation(0, "turn", false);
+    node->update(0.5f);
+    expectWorld(world(*node, "child"), {-2, 0, 0, 1, 0, 20});
+    node->update(1);
+    expectWorld(world(*node, "child"), {-2, 0, 0, -1, 0, 20});
+    // Flipping the whole skeleton mirrors it.
+    node->setFlipX(true);
+    expectWorld(world(*node, "child"), {2, 0, 0, -1, 0, 20});
+}
+
 TEST_F(PoseTest, ShearTurnsEachAxisOnItsOwn) {
     const auto node = load(R"({"bones": [{"name": "root", "shearX": 90, "shearY": -90, "scaleY": 2}]})");
     ASSERT_TRUE(node);
