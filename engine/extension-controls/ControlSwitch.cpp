@@ -21,37 +21,42 @@ bool ControlSwitchSprite::initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* o
                                              Label* offLabel) {
     if (!mask || !on || !off || !thumb || !initWithTexture(mask->getTexture())) return false;
     setFlippedY(true);
+    _onPosition = 0;
     _offPosition = thumb->getContentSize().width / 2 - on->getContentSize().width;
+    _shift = _onPosition;
     _on = on;
     _off = off;
     _thumb = thumb;
     _onLabel = onLabel;
     _offLabel = offLabel;
 
-    Sprite* stencil = Sprite::createWithTexture(getTexture());
-    stencil->setPosition(ControlUtils::middleOf(*this));
-    ClippingNode* clipper = ClippingNode::create(stencil);
+    _stencil = Sprite::createWithTexture(getTexture());
+    ClippingNode* clipper = ClippingNode::create(_stencil);
     clipper->setAlphaThreshold(kMaskAlphaThreshold);
     for (Node* part : std::initializer_list<Node*>{on, off, onLabel, offLabel, thumb}) {
         if (part) clipper->addChild(part);
     }
     addChild(clipper);
 
+    setMaskTexture(getTexture());
+    setContentSize(_maskTexture->getContentSize());
     needsLayout();
     return true;
 }
 
 void ControlSwitchSprite::setSliderXPosition(float x) {
-    _shift = x <= _offPosition ? _offPosition : std::min(getOnPosition(), x);
+    _shift = x <= _offPosition ? _offPosition : x >= _onPosition ? _onPosition : x;
     needsLayout();
 }
 
 void ControlSwitchSprite::needsLayout() {
-    if (!_thumb) return;
+    if (!_on || !_off || !_thumb) return;
+    const Size mask = _maskTexture ? _maskTexture->getContentSize() : Size::ZERO;
     const float seam = _on->getContentSize().width + _shift;
     _on->setPosition(ControlUtils::middleOf(*_on) + Vec2(_shift, 0));
     _off->setPosition(ControlUtils::middleOf(*_off) + Vec2(seam, 0));
-    _thumb->setPosition(seam, _contentSize.height / 2);
+    _thumb->setPosition(seam, mask.height / 2);
+    _stencil->setPosition(mask.width / 2, mask.height / 2);
 
     const auto place = [](Label* label, const Vec2& position) {
         if (!label) return;
@@ -106,7 +111,8 @@ bool ControlSwitch::onTouchBegan(Touch* touch, Event*) {
     if (!_strip || !takesTouch(touch)) return false;
     _moved = false;
     _grip = locationFromTouch(touch).x - _strip->getSliderXPosition();
-    _strip->getThumbSprite()->setColor(Color3B::GRAY);
+    if (Sprite* thumb = _strip->getThumbSprite()) thumb->setColor(Color3B::GRAY);
+    _strip->needsLayout();
     return true;
 }
 
@@ -118,7 +124,7 @@ void ControlSwitch::onTouchMoved(Touch* touch, Event*) {
 
 void ControlSwitch::onTouchEnded(Touch* touch, Event*) {
     if (!_strip) return;
-    _strip->getThumbSprite()->setColor(Color3B::WHITE);
+    if (Sprite* thumb = _strip->getThumbSprite()) thumb->setColor(Color3B::WHITE);
     setOn(_moved ? locationFromTouch(touch).x >= ControlUtils::middleOf(*_strip).x : !_on, true);
 }
 

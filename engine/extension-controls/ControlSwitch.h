@@ -2,6 +2,7 @@
 
 #include "engine/actions/ActionTween.h"
 #include "engine/extension-controls/Control.h"
+#include "engine/renderer/textures/Texture2D.h"
 #include "engine/scene/sprites/Sprite.h"
 #include "engine/text/Label.h"
 
@@ -19,21 +20,45 @@ public:
     /// How far the strip is shifted, between the off and the on position.
     float getSliderXPosition() const { return _shift; }
     void setSliderXPosition(float x);
-    float getOnPosition() const { return 0; }
-    float getOffPosition() const { return _offPosition; }
     void updateTweenAction(float value, const std::string& /*key*/) override { setSliderXPosition(value); }
 
-    Sprite* getOnSprite() const { return _on; }
-    Sprite* getOffSprite() const { return _off; }
-    Sprite* getThumbSprite() const { return _thumb; }
-    Label* getOnLabel() const { return _onLabel; }
-    Label* getOffLabel() const { return _offLabel; }
+    // The setters below only store: the strip is laid out anew at the next change of its position, and a part that
+    // is replaced keeps its place in the clipping node.
 
-private:
+    float getOnPosition() const { return _onPosition; }
+    void setOnPosition(float position) { _onPosition = position; }
+    float getOffPosition() const { return _offPosition; }
+    void setOffPosition(float position) { _offPosition = position; }
+    /// Its size places the thumb and the stencil.
+    Texture2D* getMaskTexture() const { return _maskTexture; }
+    void setMaskTexture(Texture2D* texture) { _maskTexture = texture; }
+    unsigned getTextureLocation() const { return _textureLocation; }
+    void setTextureLocation(unsigned location) { _textureLocation = location; }
+    unsigned getMaskLocation() const { return _maskLocation; }
+    void setMaskLocation(unsigned location) { _maskLocation = location; }
+
+    Sprite* getOnSprite() const { return _on; }
+    void setOnSprite(Sprite* sprite) { _on = sprite; }
+    Sprite* getOffSprite() const { return _off; }
+    void setOffSprite(Sprite* sprite) { _off = sprite; }
+    Sprite* getThumbSprite() const { return _thumb; }
+    void setThumbSprite(Sprite* sprite) { _thumb = sprite; }
+    Label* getOnLabel() const { return _onLabel; }
+    void setOnLabel(Label* label) { _onLabel = label; }
+    Label* getOffLabel() const { return _offLabel; }
+    void setOffLabel(Label* label) { _offLabel = label; }
+
+    /// Places the parts for the slider's position.
     void needsLayout();
 
+private:
     float _shift = 0;
+    float _onPosition = 0;
     float _offPosition = 0;
+    RefPtr<Texture2D> _maskTexture;
+    unsigned _textureLocation = 0;
+    unsigned _maskLocation = 0;
+    RefPtr<Sprite> _stencil;
     RefPtr<Sprite> _on;
     RefPtr<Sprite> _off;
     RefPtr<Sprite> _thumb;
