@@ -49,10 +49,11 @@ void forEachNumber(T& value, Visitor visit) {
     }
 }
 
-/// Whether a field is there, and whether it is true as scripts count truth.
+/// Whether a field is there, and whether it is the boolean true: a field of another kind counts as false.
 std::optional<bool> readFlag(lua_State* L, const Table& table, const char* key) {
     table.pushField(key);
-    const std::optional<bool> flag = lua_isnil(L, -1) ? std::nullopt : std::optional<bool>(lua_toboolean(L, -1));
+    const std::optional<bool> flag =
+        lua_isnil(L, -1) ? std::nullopt : std::optional<bool>(lua_isboolean(L, -1) && lua_toboolean(L, -1));
     lua_pop(L, 1);
     return flag;
 }
@@ -151,7 +152,7 @@ bool TableForm<FontDefinition>::read(lua_State* L, int index, FontDefinition& va
     value.fontDimensions = table.get("fontDimensions", value.fontDimensions);
     readShadow(L, table, value.shadow);
     readStroke(L, table, value.stroke);
-    return table.exists();
+    return true;  // Anything else is a definition without fields: all defaults.
 }
 
 template <>

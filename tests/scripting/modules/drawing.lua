@@ -129,3 +129,10 @@ test("a program state keeps the attribute array that a script gave it", function
     waitFrames(2)
     expectEqual(pixelAt(50, 50), GREEN)
 end)
+
+test("a texture is drawn from a text with a font definition, and a font name alone stands for the defaults", function()
+    local byName, byDefinition = cc.Texture2D:new(), cc.Texture2D:new()
+    expect(byName:initWithString("hi", "Arial"))
+    expect(byDefinition:initWithString("hi", {fontSize = 16}))
+    expect(byName:getPixelsHigh() > byDefinition:getPixelsHigh())
+end)
