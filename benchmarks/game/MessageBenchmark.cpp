@@ -41,7 +41,7 @@ struct Scripted : engine::test::EngineHarness {
 std::string encode(const Variant& value) {
     IOBuffer buffer;
     AMF3Serializer::writeValue(buffer, value);
-    return buffer.content();
+    return std::string(buffer.content());
 }
 
 void throughJson(benchmark::State& state) {

@@ -21,10 +21,10 @@ constexpr std::size_t kBytesPerNode = 64;
 
 class Decoder {
 public:
-    explicit Decoder(engine::ByteReader& input) : _input(input) {}
+    explicit Decoder(IOBuffer& input) : _input(input) {}
 
     bool readValue(Variant& node) {
-        const auto marker = static_cast<Marker>(_input.read<std::uint8_t>());
+        const auto marker = static_cast<Marker>(read<std::uint8_t>());
         if (!charge(kBytesPerNode)) return false;
         switch (marker) {
             case Marker::Undefined: return store(node, Variant::Undefined());
@@ -32,12 +32,12 @@ public:
             case Marker::False: return store(node, false);
             case Marker::True: return store(node, true);
             case Marker::Integer: return store(node, static_cast<std::int32_t>(readU29() << 3) >> 3);
-            case Marker::Double: return store(node, _input.read<double>());
+            case Marker::Double: return store(node, read<double>());
             case Marker::String: return store(node, std::string(readString()));
             case Marker::Array: return readContainer(node, &Decoder::readArray);
             case Marker::Object: return readContainer(node, &Decoder::readObject);
         }
-        return _input.fail();
+        return fail();
     }
 
 private:
@@ -57,27 +57,43 @@ private:
 
     using BodyReader = bool (Decoder::*)(Variant&, std::uint32_t header, Container&);
 
-    bool store(Variant& node, Variant value) {
-        if (_input.ok()) node = std::move(value);
-        return _input.ok();
+    /// The first read that fails fails the value: the reads after it answer zero or nothing.
+    template <class Number>
+    Number read() {
+        Number number{};
+        if (_ok && !_input.read(number)) fail();
+        return number;
     }
 
-    bool charge(std::size_t bytes) { return (_cost += bytes) <= kMaxDecodedBytes ? _input.ok() : _input.fail(); }
+    std::string_view readText(std::size_t length) {
+        const std::optional<engine::ByteSpan> bytes = _ok ? _input.readBytes(length) : std::nullopt;
+        if (!bytes) fail();
+        return bytes ? engine::asText(*bytes) : std::string_view();
+    }
+
+    bool fail() { return _ok = false; }
+
+    bool store(Variant& node, Variant value) {
+        if (_ok) node = std::move(value);
+        return _ok;
+    }
+
+    bool charge(std::size_t bytes) { return (_cost += bytes) <= kMaxDecodedBytes ? _ok : fail(); }
 
     bool reachDepth(int depth) {
         _deepest = std::max(_deepest, depth);
-        return depth <= kMaxMessageDepth || _input.fail();
+        return depth <= kMaxMessageDepth || fail();
     }
 
     /// Three bytes of seven bits, each with a flag for more, then one of eight.
     std::uint32_t readU29() {
         std::uint32_t value = 0;
         for (int i = 0; i < 3; ++i) {
-            const auto byte = _input.read<std::uint8_t>();
+            const auto byte = read<std::uint8_t>();
             value = value << 7 | (byte & 0x7F);
             if (!(byte & 0x80)) return value;
         }
-        return value << 8 | _input.read<std::uint8_t>();
+        return value << 8 | read<std::uint8_t>();
     }
 
     /// Empty after a failure too.
@@ -85,19 +101,19 @@ private:
         const std::uint32_t header = readU29();
         std::string_view text;
         if (header & kInline) {
-            text = _input.readString(header >> 1);
+            text = readText(header >> 1);
             if (!text.empty()) _strings.push_back(text);
         } else if (header >> 1 < _strings.size()) {
             text = _strings[header >> 1];
         } else {
-            _input.fail();
+            fail();
         }
         return charge(text.size()) ? text : std::string_view();
     }
 
     bool readContainer(Variant& node, BodyReader readBody) {
         const std::uint32_t header = readU29();
-        if (!_input.ok()) return false;
+        if (!_ok) return false;
         if (!(header & kInline)) return copyContainer(node, header >> 1);
 
         const std::size_t costBefore = _cost;
@@ -113,7 +129,7 @@ private:
     }
 
     bool copyContainer(Variant& node, std::size_t index) {
-        if (index >= _containers.size()) return _input.fail();
+        if (index >= _containers.size()) return fail();
         const Container& source = _containers[index];
         if (!charge(source.cost) || !reachDepth(_depth + source.height)) return false;
         if (source.array) return store(node, source.finished ? *source.array : Variant::Array());
@@ -127,18 +143,18 @@ private:
         while (!readString().empty()) {
             if (!readValue(_dropped.emplace_back())) return false;
         }
-        for (std::uint32_t count = header >> 1; count > 0 && _input.ok(); --count) {
+        for (std::uint32_t count = header >> 1; count > 0 && _ok; --count) {
             readValue(node.append());
         }
-        return _input.ok();
+        return _ok;
     }
 
     bool readObject(Variant& node, std::uint32_t header, Container& container) {
-        if ((header & kExternalizable) == kExternalizable) return _input.fail();
+        if ((header & kExternalizable) == kExternalizable) return fail();
         node = Variant::Map();
         container.map = &node.makeMap();
         const Traits* traits = readTraits(header);
-        if (!traits) return _input.fail();
+        if (!traits) return fail();
 
         for (const std::string_view name : traits->sealedNames) {
             if (!charge(name.size()) || !readMember(node, name)) return false;
@@ -147,7 +163,7 @@ private:
             const std::string_view name = readString();
             if (name.empty() || !readMember(node, name)) break;
         }
-        return _input.ok();
+        return _ok;
     }
 
     const Traits* readTraits(std::uint32_t header) {
@@ -155,10 +171,10 @@ private:
 
         Traits& traits = _traits.emplace_back(Traits{.dynamic = (header & kDynamic) != 0});
         readString();  // The class name: every object is decoded as a plain map.
-        for (std::uint32_t count = header >> 4; count > 0 && _input.ok(); --count) {
+        for (std::uint32_t count = header >> 4; count > 0 && _ok; --count) {
             traits.sealedNames.push_back(readString());
         }
-        return _input.ok() ? &traits : nullptr;
+        return _ok ? &traits : nullptr;
     }
 
     bool readMember(Variant& object, std::string_view name) {
@@ -168,7 +184,8 @@ private:
         return readValue(member);
     }
 
-    engine::ByteReader& _input;
+    IOBuffer& _input;
+    bool _ok = true;
     std::vector<std::string_view> _strings;
     std::deque<Container> _containers;
     std::deque<Traits> _traits;
@@ -181,5 +198,5 @@ private:
 }  // namespace
 
 bool AMF3Serializer::readValue(IOBuffer& buffer, Variant& value) {
-    return Decoder(buffer.reader()).readValue(value);
+    return Decoder(buffer).readValue(value);
 }

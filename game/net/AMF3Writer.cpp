@@ -91,5 +91,5 @@ private:
 }  // namespace
 
 bool AMF3Serializer::writeValue(IOBuffer& buffer, const Variant& value) {
-    return Encoder(buffer).writeValue(value, 0);
+    return Encoder(buffer).writeValue(value, 0) && !buffer.overflowed();
 }

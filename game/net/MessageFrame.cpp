@@ -9,7 +9,7 @@ std::string MessageFrame::encode() const {
     frame.write(messageId);
     frame.write<std::uint32_t>(0);
     frame.writeBytes(engine::asText(payload));
-    return frame.content();
+    return std::string(frame.content());
 }
 
 std::optional<MessageFrame> MessageFrame::take(engine::ByteSpan& stream) {

@@ -52,6 +52,7 @@ void TCPSocket::connect() {
 
 void TCPSocket::sendMessage(int messageId, const Params& body) {
     IOBuffer payload;
+    payload.reserve(1);
     if (_closed || !AMF3Serializer::writeValue(payload, body.node())) return;
     _pending += MessageFrame{static_cast<std::uint16_t>(messageId), engine::asBytes(payload.content())}.encode();
     if (!_started) return;

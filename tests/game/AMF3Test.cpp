@@ -43,12 +43,56 @@ std::string show(const Variant& node) {
 std::string encode(const Variant& value) {
     IOBuffer buffer;
     EXPECT_TRUE(AMF3Serializer::writeValue(buffer, value));
-    return buffer.content();
+    return std::string(buffer.content());
 }
 
 bool decode(const std::string& bytes, Variant& value) {
     IOBuffer buffer(engine::asBytes(bytes));
     return AMF3Serializer::readValue(buffer, value);
+}
+
+TEST(IOBufferTest, GrowsByDoublingFromOneAndKeepsWhatWasWritten) {
+    IOBuffer buffer;
+    EXPECT_EQ(buffer.getCapacity(), 0);
+    std::vector<int> capacities;
+    for (const char byte : std::string_view("abcdefghi")) {
+        buffer.write(byte);
+        capacities.push_back(buffer.getCapacity());
+    }
+    EXPECT_EQ(capacities, (std::vector{1, 2, 4, 4, 8, 8, 8, 8, 16}));
+    EXPECT_EQ(buffer.content(), "abcdefghi");
+    EXPECT_EQ(buffer.getPosition(), 9);
+
+    for (const auto& [reserved, capacity] : {std::pair(0, 1), {1, 1}, {2, 2}, {10, 16}, {16, 16}, {17, 32}}) {
+        IOBuffer fresh;
+        EXPECT_TRUE(fresh.reserve(reserved));
+        EXPECT_EQ(fresh.getCapacity(), capacity) << reserved;
+    }
+    EXPECT_FALSE(buffer.reserve(IOBuffer::kMaxCapacity));
+    buffer.write('j');
+    EXPECT_EQ(std::pair(buffer.getCapacity(), buffer.content()), std::pair(16, std::string_view("abcdefghij")));
+    EXPECT_TRUE(buffer.overflowed());
+}
+
+TEST(IOBufferTest, AReadThatDoesNotFitChangesNothing) {
+    const std::string bytes = "\x01\x02\x03";
+    IOBuffer buffer(engine::asBytes(bytes));
+    EXPECT_EQ(buffer.getCapacity(), 3);
+    std::uint16_t pair = 0;
+    EXPECT_TRUE(buffer.read(pair));
+    EXPECT_EQ(pair, 0x0102);
+    EXPECT_FALSE(buffer.read(pair));
+    EXPECT_FALSE(buffer.readBytes(2));
+    EXPECT_EQ(pair, 0x0102);
+    EXPECT_EQ(buffer.getPosition(), 2);
+    std::uint8_t last = 0;
+    EXPECT_TRUE(buffer.read(last));
+    EXPECT_EQ(last, 3);
+    EXPECT_FALSE(buffer.read(last));
+
+    IOBuffer empty{engine::ByteSpan()};
+    EXPECT_FALSE(empty.read(last));
+    EXPECT_EQ(bytes, "\x01\x02\x03");
 }
 
 TEST(AMF3Test, ValuesMatchFixedBytesBothWays) {

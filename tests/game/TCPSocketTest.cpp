@@ -24,7 +24,7 @@ std::string frame(int id, const std::string& payload) {
 std::string message(int id, const std::string& text) {
     IOBuffer payload;
     AMF3Serializer::writeValue(payload, Variant::Map{{"text", text}});
-    return frame(id, payload.content());
+    return frame(id, std::string(payload.content()));
 }
 
 class TCPSocketTest : public engine::test::EngineTest {
