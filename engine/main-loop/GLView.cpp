@@ -79,8 +79,10 @@ Vec2 GLView::getVisibleOrigin() const {
 }
 
 std::array<int, 4> GLView::toPixels(float x, float y, float width, float height) const {
-    return {numberCast<int>(x * _scaleX + _viewport.origin.x), numberCast<int>(y * _scaleY + _viewport.origin.y),
-            numberCast<int>(width * _scaleX), numberCast<int>(height * _scaleY)};
+    const float zoom = getFrameZoomFactor();
+    return {numberCast<int>((x * _scaleX + _viewport.origin.x) * zoom),
+            numberCast<int>((y * _scaleY + _viewport.origin.y) * zoom), numberCast<int>(width * _scaleX * zoom),
+            numberCast<int>(height * _scaleY * zoom)};
 }
 
 void GLView::setViewPortInPoints(float x, float y, float width, float height) {
@@ -98,8 +100,9 @@ bool GLView::isScissorEnabled() const {
 Rect GLView::getScissorRect() const {
     GLfloat box[4] = {};
     glGetFloatv(GL_SCISSOR_BOX, box);
-    return {(box[0] - _viewport.origin.x) / _scaleX, (box[1] - _viewport.origin.y) / _scaleY, box[2] / _scaleX,
-            box[3] / _scaleY};
+    const float zoom = getFrameZoomFactor();
+    return {(box[0] / zoom - _viewport.origin.x) / _scaleX, (box[1] / zoom - _viewport.origin.y) / _scaleY,
+            box[2] / zoom / _scaleX, box[3] / zoom / _scaleY};
 }
 
 // Touches

@@ -1,7 +1,10 @@
 #include "engine/main-loop/GLViewImpl.h"
 
+#include <cmath>
+
 #include "engine/foundation/Log.h"
 #include "engine/main-loop/Application.h"
+#include "engine/main-loop/Director.h"
 #include "engine/platform/Window.h"
 
 namespace engine {
@@ -21,11 +24,12 @@ GLViewImpl* GLViewImpl::createWithWindow(std::shared_ptr<Window> window) {
     return window ? makeAutoreleased<GLViewImpl>(std::move(window)) : nullptr;
 }
 
-GLViewImpl* GLViewImpl::createWithRect(const std::string& name, const Rect& rect, float /*frameZoomFactor*/) {
+GLViewImpl* GLViewImpl::createWithRect(const std::string& name, const Rect& rect, float frameZoomFactor) {
     GLViewImpl* view = createInSharedWindow({.title = name, .size = rect.size});
     if (view) {
         const Size pixels = rect.size * view->getContentScaleFactor();
         view->setFrameSize(pixels.width, pixels.height);
+        view->setFrameZoomFactor(frameZoomFactor);
     }
     return view;
 }
@@ -50,6 +54,14 @@ void GLViewImpl::swapBuffers() {
 
 void GLViewImpl::setIMEKeyboardState(bool open) {
     if (_window) _window->setKeyboardOpen(open);
+}
+
+void GLViewImpl::setFrameZoomFactor(float factor) {
+    if (!(factor > 0) || !std::isfinite(factor)) return;
+    _zoom = factor;
+    if (_window) _window->setSizeInPixels(getFrameSize() * factor);
+    Director* director = Director::getExistingInstance();
+    if (director && director->getOpenGLView() == this) director->setViewport();
 }
 
 bool GLViewImpl::setContentScaleFactor(float factor) {

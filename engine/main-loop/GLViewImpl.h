@@ -14,7 +14,7 @@ class Window;
 class GLViewImpl : public GLView {
 public:
     static GLViewImpl* createWithWindow(std::shared_ptr<Window> window);
-    /// The zoom factor has no effect on this platform.
+    /// A frame of the rectangle's size, shown in a window that the zoom factor scales.
     static GLViewImpl* createWithRect(const std::string& name, const Rect& rect, float frameZoomFactor = 1);
     static GLViewImpl* createWithFullScreen(const std::string& name);
     static GLViewImpl* create(const std::string& name) { return createWithFullScreen(name); }
@@ -29,12 +29,16 @@ public:
     bool setContentScaleFactor(float factor) override;
     float getContentScaleFactor() const override;
     bool isRetinaDisplay() const override { return getContentScaleFactor() == 2; }
+    /// Scales the window, and what is drawn in it, but not the frame. A factor that is not positive is ignored.
+    void setFrameZoomFactor(float factor) override;
+    float getFrameZoomFactor() const override { return _zoom; }
 
     /// Null after `end`.
     Window* getWindow() const { return _window.get(); }
 
 private:
     std::shared_ptr<Window> _window;
+    float _zoom = 1;
 };
 
 }  // namespace engine

@@ -21,7 +21,10 @@ GLView* currentView() {
 void InputRouter::fingerChanged(FingerPhase phase, const Finger& finger) {
     const RefPtr<GLView> view = currentView();
     if (!view) return;
-    const std::span fingers(&finger, 1);
+    // The window shows the frame zoomed.
+    const float zoom = view->getFrameZoomFactor();
+    const Finger inFrame{finger.id, finger.x / zoom, finger.y / zoom};
+    const std::span fingers(&inFrame, 1);
     switch (phase) {
         case FingerPhase::Began: return view->handleTouchesBegin(fingers);
         case FingerPhase::Moved: return view->handleTouchesMove(fingers);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/foundation/NumberCast.h"
@@ -120,6 +121,13 @@ Size Window::getSizeInPixels() const {
     int height = 0;
     SDL_GL_GetDrawableSize(_window, &width, &height);
     return Size(width, height);
+}
+
+void Window::setSizeInPixels(const Size& size) {
+    const float scale = getContentScaleFactor();
+    SDL_SetWindowSize(_window, std::max(numberCast<int>(size.width / scale), 1),
+                      std::max(numberCast<int>(size.height / scale), 1));
+    setNeedsLayout();
 }
 
 float Window::getContentScaleFactor() const {

@@ -53,6 +53,8 @@ public:
     void makeCurrent();
     void swapBuffers();
     Size getSizeInPixels() const;
+    /// Asks the desktop for a window of that many pixels; listeners hear of the change.
+    void setSizeInPixels(const Size& size);
     /// Pixels for each of the desktop's units.
     float getContentScaleFactor() const;
 

@@ -51,8 +51,9 @@ private:
 
 bool saveBackBuffer(const std::string& path) {
     const GLView* view = Director::getInstance()->getOpenGLView();
-    const int width = view ? numberCast<int>(view->getFrameSize().width) : 0;
-    const int height = view ? numberCast<int>(view->getFrameSize().height) : 0;
+    const Size window = view ? view->getFrameSize() * view->getFrameZoomFactor() : Size::ZERO;
+    const int width = numberCast<int>(window.width);
+    const int height = numberCast<int>(window.height);
     GLint largest[2] = {};
     if (view) glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
     if (width <= 0 || height <= 0 || width > largest[0] || height > largest[1]) return false;

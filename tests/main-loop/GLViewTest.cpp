@@ -1,5 +1,8 @@
 #include "engine/main-loop/GLView.h"
 
+#include "engine/main-loop/GLViewImpl.h"
+#include "engine/platform/Window.h"
+
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouch.h"
 #include "engine/platform/GL.h"
@@ -49,6 +52,41 @@ TEST_F(GLViewTest, EachPolicyPlacesTheDesignInTheFrame) {
         view().setScissorInPoints(40, 40, 10, 10);
         EXPECT_EQ(view().getScissorRect(), Rect(40, 40, 10, 10));
     }
+}
+
+TEST_F(GLViewTest, TheZoomFactorScalesTheWindowAndWhatItShowsButNotTheFrame) {
+    Node* square = LayerColor::create(Color4B::RED, 10, 10);
+    square->setPosition(40, 40);
+    scene().addChild(square);
+    Vec2 touched;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* touch, Event*) {
+        touched = touch->getLocation();
+        return false;
+    };
+    dispatcher().addEventListenerWithFixedPriority(listener, 1);
+
+    // Only smaller: an off-screen surface keeps the size it was made with.
+    for (const float zoom : {0.5f, 0.0f, -1.0f, 1.0f}) {
+        SCOPED_TRACE(zoom);
+        view().setFrameZoomFactor(zoom);
+        const float kept = zoom > 0 ? zoom : 0.5f;
+        EXPECT_EQ(view().getFrameZoomFactor(), kept);
+        EXPECT_EQ(view().getFrameSize(), Size(400, 200));
+        const Frame frame = drawFrame();
+        EXPECT_EQ(std::pair(frame.width(), frame.height()), std::pair(int(400 * kept), int(200 * kept)));
+        EXPECT_EQ(frame.drawnBounds(), Rect(40 * kept, 40 * kept, 10 * kept, 10 * kept));
+        view().setScissorInPoints(40, 40, 10, 10);
+        EXPECT_EQ(view().getScissorRect(), Rect(40, 40, 10, 10));
+        tap({44, 46});
+        EXPECT_LT(touched.distance(Vec2(44, 46)), 1e-3f);
+    }
+
+    GLViewImpl* other = GLViewImpl::createWithRect("other", Rect(0, 0, 400, 200), 0.5f);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(std::pair(other->getFrameZoomFactor(), other->getFrameSize()), std::pair(0.5f, Size(400, 200)));
+    EXPECT_EQ(other->getWindow()->getSizeInPixels(), Size(200, 100));
+    EXPECT_EQ(GLViewImpl::createWithRect("plain", Rect(0, 0, 400, 200))->getFrameZoomFactor(), 1);
 }
 
 TEST_F(GLViewTest, FingersTakeTheLowestOfFifteenSlots) {

@@ -107,8 +107,9 @@ void EngineHarness::touch(FingerPhase phase, const Vec2& point, int finger) {
     dispatchWindowEvents();
     const Vec2 inView = director().convertToUI(point);
     const Vec2 origin = view().getViewPortRect().origin;
-    _input.fingerChanged(phase,
-                         {finger, inView.x * view().getScaleX() + origin.x, inView.y * view().getScaleY() + origin.y});
+    const float zoom = view().getFrameZoomFactor();
+    _input.fingerChanged(phase, {finger, (inView.x * view().getScaleX() + origin.x) * zoom,
+                                 (inView.y * view().getScaleY() + origin.y) * zoom});
 }
 
 void EngineHarness::tap(const Vec2& point) {

@@ -23,6 +23,7 @@ test("count errors name the engine method and end by kind", function()
         {"cc.ParallaxNode:addChild", 1, 4, " \n", cc.ParallaxNode.addChild, cc.ParallaxNode:create(), draw},
         {"cc.CatmullRomTo:create", 2, 2, "\n", cc.CatmullRomTo.create, cc.CatmullRomTo, 1, {}},
         {"cc.Label:createWithTTF", 1, 2, "\n ", cc.Label.createWithTTF, cc.Label, "text"},
+        {"cc.GLViewImpl:createWithRect", 1, 2, "\n ", cc.GLViewImpl.createWithRect, cc.GLViewImpl, "one"},
     }
     for _, case in ipairs(cases) do
         expectError(("%s has wrong number of arguments: %d, was expecting %d%s"):format(unpack(case, 1, 4)), unpack(case, 5))
@@ -52,6 +53,13 @@ test("forms and defaults", function()
 
     local list = "<plist><dict><key>a</key><string>b</string></dict></plist>"
     expectEqual(cc.FileUtils:getInstance():getValueMapFromData(list, 1e9), {a = "b"})
+
+    local frame = director:getOpenGLView():getFrameSize()
+    local rect = {x = 0, y = 0, width = frame.width, height = frame.height}
+    expectEqual(cc.GLViewImpl:createWithRect("plain", rect):getFrameZoomFactor(), 1)
+    local zoomed = cc.GLViewImpl:createWithRect("zoomed", rect, 0.5)
+    expectEqual(zoomed:getFrameZoomFactor(), 0.5)
+    zoomed:setFrameZoomFactor(1)
 end)
 
 test("a render texture hands its image to the script", function()
