@@ -39,6 +39,11 @@ std::string directoryPart(const std::string& path) {
     return path.substr(0, path.rfind('/') + 1);
 }
 
+/// The resolution directory goes between the name's own directories and its file name.
+std::string candidatePath(const std::string& searchPath, std::string name, const std::string& resolution) {
+    return searchPath + name.insert(directoryPart(name).size(), resolution);
+}
+
 std::string anchoredInBundle(const std::string& path) {
     return path.starts_with('/') ? path : withTrailingSlash(AppFolders::current().bundle) + path;
 }
@@ -95,9 +100,7 @@ std::string FileUtils::search(const std::string& name, Candidate candidate) cons
 std::string FileUtils::getFullPathIfExists(const std::string& filename) const {
     if (filename.empty() || isAbsolutePath(filename)) return filename;
     return search(filename, [&](const std::string& searchPath, const std::string& resolution) {
-        // The resolution directory goes between the name's own directories and its file name.
-        std::string name = getMappedFilename(filename);
-        const std::string path = searchPath + name.insert(directoryPart(name).size(), resolution);
+        const std::string path = candidatePath(searchPath, getMappedFilename(filename), resolution);
         return existsAt(path) ? std::optional(path) : std::nullopt;
     });
 }
@@ -111,11 +114,10 @@ std::vector<std::string> FileUtils::pathsTried(const std::string& filename) cons
     if (std::string found = getFullPathIfExists(filename); !found.empty()) return {std::move(found)};
     const std::lock_guard lock(_mutex);
     std::vector<std::string> paths;
-    std::string name = getMappedFilename(filename);
+    const std::string name = getMappedFilename(filename);
     for (const std::string& searchPath : _state.searchPaths) {
         for (const std::string& resolution : _state.resolutionOrders) {
-            appendIfMissing(
-                paths, anchoredInBundle(searchPath) + std::string(name).insert(directoryPart(name).size(), resolution));
+            appendIfMissing(paths, candidatePath(anchoredInBundle(searchPath), name, resolution));
         }
     }
     return paths;
