@@ -65,7 +65,7 @@ void solveTwo(Skeleton& skeleton, int parentIndex, int childIndex, Vec2 target, 
     const float sx = parent.scaleX;
     const float sy = parent.scaleY;
     const bool uniform = std::abs(std::abs(sx) - std::abs(sy)) < kTiny;
-    if (!uniform) child.y = 0;
+    if (!uniform || pose.stretch) child.y = 0;
     const float length = skeleton.data().bones[childIndex].length * child.scaleX;
     const Vec2 elbow(sx * child.x, sy * child.y);
     const float l1 = elbow.length();

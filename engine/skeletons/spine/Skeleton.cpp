@@ -327,7 +327,12 @@ void Skeleton::updateWorldTransform() {
     _root = skeletonTransform();
     for (std::size_t i = 0; i < _bones.size(); ++i) {
         _bones[i].applied = _pose.bones[i];
-        if (_bones[i].active) updateBone(static_cast<int>(i));
+        // What is weighted to a bone that its skin leaves out collapses to the origin, as in the editor.
+        if (_bones[i].active) {
+            updateBone(static_cast<int>(i));
+        } else {
+            _bones[i].world = {0, 0, 0, 0, 0, 0};
+        }
     }
     for (std::size_t i = 0; i < _constraints.size(); ++i) {
         if (_constraintActive[i]) runConstraint(_constraints[i]);
@@ -340,7 +345,8 @@ void Skeleton::runConstraint(const Constraint& constraint) {
     switch (constraint.kind) {
         case Constraint::Kind::Ik: {
             const IkConstraintData& data = _data->ik[constraint.index];
-            if (!_bones[data.target].active) return;
+            const auto inactive = [&](int bone) { return !_bones[bone].active; };
+            if (inactive(data.target) || std::ranges::any_of(data.bones, inactive)) return;
             solveIk(*this, data, _pose.ik[constraint.index]);
             bones = &data.bones;
             break;

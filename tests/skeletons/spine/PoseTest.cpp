@@ -297,6 +297,7 @@ TEST_F(PoseTest, SkinBonesAndConstraintsActOnlyWithTheirSkin) {
         "skins": [{"name": "default"}, {"name": "dressed", "bones": ["hat"], "ik": ["aim"]}]})");
     ASSERT_TRUE(node);
     EXPECT_FALSE(node->skeleton().bones()[1].active);
+    expectWorld(world(*node, "hat"), {0, 0, 0, 0, 0, 0});
     ASSERT_TRUE(node->setSkin("dressed"));
     EXPECT_TRUE(node->skeleton().bones()[1].active);
     EXPECT_NEAR(angleOf(world(*node, "hat")), 180 - 63.435f, 0.01f);
