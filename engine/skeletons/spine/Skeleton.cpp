@@ -74,6 +74,8 @@ void SkeletonPose::mixFrom(const SkeletonPose& from, float share, std::span<floa
         to.color = lerp(was.color, to.color, share);
         to.dark = lerp(was.dark, to.dark, share);
         if (to.attachment != was.attachment) continue;
+        // No offsets at all means offsets of zero.
+        if (to.deform.empty() && !was.deform.empty()) to.deform.assign(was.deform.size(), 0.0f);
         if (was.deform.empty() && !to.deform.empty()) {
             for (float& offset : to.deform)
                 offset *= share;

@@ -93,7 +93,7 @@ TEST_F(PoseTest, WeightedVerticesBlendTheirBonesAndDeformPerInfluence) {
         "skins": [{"name": "default", "attachments": {"skin": {"mesh": {"type": "mesh", "path": "quarters",
             "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2], "hull": 3,
             "vertices": [2, 1, 10, 5, 0.75, 2, -20, 5, 0.25, 1, 1, 0, 0, 1, 1, 2, 0, 0, 1]}}}}],
-        "animations": {"bend": {"deform": {"default": {"skin": {"mesh": [
+        "animations": {"rest": {"bones": {"root": {"rotate": [{"time": 2}]}}}, "bend": {"deform": {"default": {"skin": {"mesh": [
             {"time": 0, "vertices": [2, 0, 0, -4]}, {"time": 1}]}}}}}})";
     const auto node = load(kRig);
     ASSERT_TRUE(node);
@@ -114,6 +114,15 @@ TEST_F(PoseTest, WeightedVerticesBlendTheirBonesAndDeformPerInfluence) {
     node->update(0.5f);
     skeleton.worldVertices(0, mesh, vertices);
     EXPECT_NEAR(vertices[0], 132.5f, kNear);
+
+    // Mixed out to an animation that does not deform, the offsets fade.
+    node->setAnimation(0, "bend", false);
+    node->update(0);
+    node->setMix("bend", "rest", 1);
+    node->setAnimation(0, "rest", false);
+    node->update(0.75f);
+    skeleton.worldVertices(0, mesh, vertices);
+    EXPECT_NEAR(vertices[0], 131.25f + 2.5f * 0.25f * 0.25f, kNear);
 }
 
 TEST_F(PoseTest, TwoBoneIkBendsByTheLawOfCosines) {
