@@ -27,12 +27,6 @@ void shiftByAnchor(Widget& child, const Widget& parent) {
     child.setPosition(child.getPosition() + parent.getAnchorPointInPoints());
 }
 
-template <class Callback>
-bool install(Widget& sender, void (Widget::*listen)(const Callback&), const Callback& callback) {
-    if (callback) (sender.*listen)(callback);
-    return static_cast<bool>(callback);
-}
-
 }  // namespace
 
 std::string folderOf(const std::string& fileName) {
@@ -75,9 +69,19 @@ Widget* createWidgetFromJson(const std::string& className, JsonValue options) {
 bool bindWidgetCallback(const std::string& name, const std::string& type, Widget& sender, Node* handler) {
     auto* source = type.empty() ? nullptr : dynamic_cast<WidgetCallBackHandlerProtocol*>(handler);
     if (!source) return false;
-    if (type == "Click") return install(sender, &Widget::addClickEventListener, source->findClickCallback(name));
-    if (type == "Touch") return install(sender, &Widget::addTouchEventListener, source->findTouchCallback(name));
-    return type == "Event" && install(sender, &Widget::addCCSEventListener, source->findEventCallback(name));
+    // Only a click needs the handler to know the name; the others install what they are given, nothing included.
+    if (type == "Click") {
+        const Widget::ClickCallback callback = source->findClickCallback(name);
+        if (callback) sender.addClickEventListener(callback);
+        return static_cast<bool>(callback);
+    }
+    if (type == "Touch") {
+        sender.addTouchEventListener(source->findTouchCallback(name));
+        return true;
+    }
+    if (type != "Event") return false;
+    sender.addCCSEventListener(source->findEventCallback(name));
+    return true;
 }
 
 KeptFolders::KeptFolders()

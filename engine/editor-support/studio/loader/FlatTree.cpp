@@ -4,6 +4,7 @@
 #include "engine/editor-support/studio/timeline/ActionTimeline.h"
 #include "engine/editor-support/studio/timeline/ActionTimelineCache.h"
 #include "engine/editor-support/studio/widget-readers/kinds/NodeReaders.h"
+#include "engine/foundation/FileUtils.h"
 #include "engine/renderer/textures/SpriteFrameCache.h"
 
 namespace studio {
@@ -47,10 +48,13 @@ private:
         return node;
     }
 
-    Node* createProjectNode(UncheckedOptions options) const {
+    Node* createProjectNode(UncheckedOptions options) {
         const auto* table = options.as<FlatProjectNodeOptions>();
         const std::string fileName = table ? textOf(table->fileName()) : "";
-        Node* node = fileName.empty() ? nullptr : loadFlatLayout(fileName, _source, _handler);
+        if (fileName.empty() || !FileUtils::getInstance()->isFileExist(fileName)) return nullptr;
+        // Its widgets answer to this layout's handler; the node made after it becomes the handler for the rest.
+        Node* node = loadFlatLayout(fileName, _source, _handler);
+        _handler = nullptr;
         if (!node) return nullptr;
         projectNodeReader().applyFlatOptions(*node, options);
 

@@ -174,21 +174,44 @@ struct HandlerReader : WidgetReader {
     Node* createNodeFromFlat(UncheckedOptions) const override { return makeAutoreleased<Handler>(); }
 };
 
-TEST_F(LayoutTest, TheRootHandlesCallbacksBeforeInsideAndAfterANestedLayout) {
+TEST_F(LayoutTest, TheRootHandlesCallbacksUpToANestedLayoutAndTheNodeMadeAfterItTheRest) {
     ObjectFactory::getInstance()->replaceType({"HandlerReader", [] { return makeAutoreleased<HandlerReader>(); }});
     const auto button = [](const std::string& name) {
         return "<N ctype='ButtonObjectData' CallBackType='Click' CallBackName='" + name + "'/>";
     };
     writeFile("inner.csb", flatBinary(editorXml(button("b"))));
-    std::string xml =
-        editorXml(button("a") + "<N ctype='ProjectNodeObjectData'><FileData Path='inner'/></N>" + button("c"));
+    std::string xml = editorXml(button("a") + "<N ctype='ProjectNodeObjectData'><FileData Path='inner'/></N>" +
+                                "<N ctype='NodeObjectData' CustomClassName='Handler'/>" + button("c") +
+                                "<N ctype='ProjectNodeObjectData'><FileData Path='missing'/></N>" + button("d"));
     xml.insert(xml.find("Name='root'"), "CustomClassName='Handler' ");
     auto* handler = dynamic_cast<Handler*>(loadFlat(flatBinary(xml)));
     ASSERT_NE(handler, nullptr);
-    EXPECT_EQ(handler->asked, "abc");
-    EXPECT_TRUE(CSLoader::getInstance()->bindCallback("d", "Click", ui::Widget::create(), handler));
-    EXPECT_FALSE(CSLoader::getInstance()->bindCallback("?", "Click", ui::Widget::create(), handler));
-    EXPECT_FALSE(CSLoader::getInstance()->bindCallback("d", "Touch", ui::Widget::create(), handler));
+    ASSERT_EQ(handler->getChildrenCount(), 5) << "all but the missing layout";
+    auto* next = dynamic_cast<Handler*>(handler->getChildren()[2]);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(std::pair(handler->asked, next->asked), std::pair(std::string("ab"), std::string("cd")));
+}
+
+TEST_F(LayoutTest, ABoundClickNeedsTheHandlerToKnowItsNameATouchOrAnEventDoesNot) {
+    const RefPtr<Handler> handler = makeRef<Handler>();
+    CSLoader& loader = *CSLoader::getInstance();
+    EXPECT_TRUE(loader.bindCallback("d", "Click", ui::Widget::create(), handler));
+    EXPECT_FALSE(loader.bindCallback("?", "Click", ui::Widget::create(), handler));
+    EXPECT_FALSE(loader.bindCallback("d", "Tap", ui::Widget::create(), handler));
+    EXPECT_FALSE(loader.bindCallback("d", "Touch", ui::Widget::create(), nullptr));
+
+    // The handler has no touch or event callbacks: what it gives, nothing, replaces what was there.
+    ui::Widget* widget = ui::Widget::create();
+    int heard = 0;
+    widget->addTouchEventListener([&](Ref*, ui::Widget::TouchEventType) { ++heard; });
+    widget->addCCSEventListener([&](Ref*, int) { ++heard; });
+    EXPECT_TRUE(loader.bindCallback("d", "Touch", widget, handler));
+    EXPECT_TRUE(loader.bindCallback("d", "Event", widget, handler));
+    widget->setContentSize({10, 10});
+    widget->setTouchEnabled(true);
+    scene().addChild(widget);
+    tap({5, 5});
+    EXPECT_EQ(heard, 0);
 }
 
 TEST_F(LayoutTest, ASubGraphLeavesTheOuterFolderAndVersionInForce) {
