@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include "engine/editor-support/studio/formats/DocLoader.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/foundation/NumberText.h"
 #include "engine/foundation/ScriptEngine.h"
 #include "engine/main-loop/Director.h"
@@ -126,16 +127,27 @@ TriggerMng* TriggerMng::getInstance() {
 }
 
 void TriggerMng::destroyInstance() {
-    const std::unique_ptr<TriggerMng> manager(std::exchange(sharedManager, nullptr));
-    if (Director* director = Director::getExistingInstance(); director && manager) director->removeHooks(manager.get());
+    // The manager stays the instance while it goes, since its triggers leave through it.
+    if (!sharedManager || std::exchange(sharedManager->_leaving, true)) return;
+    if (Director* director = Director::getExistingInstance()) director->removeHooks(sharedManager);
+    delete sharedManager;
+    sharedManager = nullptr;
+}
+
+TriggerMng::TriggerMng() : _eventDispatcher(Director::getInstance()->getEventDispatcher()) {}
+
+TriggerMng::~TriggerMng() {
+    removeAll();
+    removeAllArmatureMovementCallBack();
 }
 
 template <class Records>
 void TriggerMng::build(const Records& triggers) {
     for (const auto& record : triggers) {
-        TriggerObj* trigger = TriggerObj::create();
+        const RefPtr<TriggerObj> trigger = TriggerObj::create();
         trigger->serialize(record);
-        _triggers.pushBack(trigger);
+        // The first trigger of an id is the one kept under it.
+        if (!_triggers.try_emplace(trigger->getId(), trigger).second) _sharingIds.push_back(trigger);
     }
 }
 
@@ -150,7 +162,24 @@ void TriggerMng::parse(const DocNode& scene) {
 }
 
 void TriggerMng::removeAll() {
-    std::ranges::for_each(std::exchange(_triggers, {}), &TriggerObj::removeAll);
+    for (const auto& [id, trigger] : std::exchange(_triggers, {})) {
+        trigger->removeAll();
+    }
+    for (const RefPtr<TriggerObj>& trigger : std::exchange(_sharingIds, {})) {
+        trigger->removeAll();
+    }
+}
+
+void TriggerMng::removeAllArmatureMovementCallBack() {
+    _movementDispatches.clear();
+}
+
+void TriggerMng::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+    _eventDispatcher->addEventListenerWithFixedPriority(listener, priority);
+}
+
+void TriggerMng::removeEventListener(EventListener* listener) {
+    _eventDispatcher->removeEventListener(listener);
 }
 
 }  // namespace studio

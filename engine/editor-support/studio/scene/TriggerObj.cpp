@@ -1,6 +1,7 @@
 #include "engine/editor-support/studio/scene/TriggerObj.h"
 
 #include "engine/editor-support/studio/formats/DocLoader.h"
+#include "engine/editor-support/studio/scene/TriggerMng.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
 #include "engine/foundation/ObjectFactory.h"
@@ -12,6 +13,7 @@ namespace studio {
 namespace {
 
 constexpr std::size_t kFirst = 0;
+constexpr int kListenerPriority = 1;
 
 template <class Element, class Record>
 void addElement(Vector<Element*>& list, const std::string& className, const Record& record) {
@@ -38,6 +40,10 @@ void readElements(Vector<Element*>& list, const DocNode& entries) {
 
 }  // namespace
 
+TriggerObj* TriggerObj::create() {
+    return makeInitialized<TriggerObj>(&TriggerObj::init);
+}
+
 void TriggerObj::serialize(JsonValue trigger) {
     _id = trigger["id"].asInt();
     readElements(_conditions, trigger["conditions"]);
@@ -61,28 +67,27 @@ void TriggerObj::listenTo(int eventNumber) {
     const auto onEvent = [watched = WeakRef<TriggerObj>(this)](EventCustom*) {
         if (const RefPtr<TriggerObj> trigger = watched.get(); trigger && trigger->detect()) trigger->done();
     };
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    _listeners.pushBack(dispatcher->addCustomEventListener(std::to_string(eventNumber), onEvent));
+    EventListenerCustom* listener = EventListenerCustom::create(std::to_string(eventNumber), onEvent);
+    _listeners.pushBack(listener);
+    TriggerMng::getInstance()->addEventListenerWithFixedPriority(listener, kListenerPriority);
 }
 
 // Both go through a copy, since a condition or an action may remove every trigger.
 
 bool TriggerObj::detect() {
     const auto conditions = _conditions;
-    return conditions.empty() || std::ranges::any_of(conditions, &BaseTriggerCondition::detect);
+    return !_enabled || conditions.empty() || std::ranges::any_of(conditions, &BaseTriggerCondition::detect);
 }
 
 void TriggerObj::done() {
-    std::ranges::for_each(Vector<BaseTriggerAction*>(_actions), &BaseTriggerAction::done);
+    if (_enabled) std::ranges::for_each(Vector<BaseTriggerAction*>(_actions), &BaseTriggerAction::done);
 }
 
 void TriggerObj::removeAll() {
     std::ranges::for_each(std::exchange(_conditions, {}), &TriggerElement::removeAll);
     std::ranges::for_each(std::exchange(_actions, {}), &TriggerElement::removeAll);
     for (EventListener* listener : std::exchange(_listeners, {})) {
-        if (Director* director = Director::getExistingInstance()) {
-            director->getEventDispatcher()->removeEventListener(listener);
-        }
+        TriggerMng::getInstance()->removeEventListener(listener);
     }
 }
 

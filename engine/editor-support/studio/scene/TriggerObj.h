@@ -33,26 +33,31 @@ public:
 };
 
 /// Runs its actions when one of its numbered custom events arrives and one of its conditions holds. It listens from the
-/// moment it is read.
+/// moment it is read, through the `TriggerMng`.
 class TriggerObj : public engine::Ref {
 public:
-    static TriggerObj* create() { return engine::makeAutoreleased<TriggerObj>(); }
+    /// Null when `init` fails.
+    static TriggerObj* create();
 
-    void serialize(engine::JsonValue trigger);
-    void serialize(const DocNode& trigger);
+    virtual bool init() { return true; }
+    /// True without conditions, and while disabled.
+    virtual bool detect();
+    /// Nothing while disabled.
+    virtual void done();
+    virtual void removeAll();
+    virtual void serialize(engine::JsonValue trigger);
+    virtual void serialize(const DocNode& trigger);
     unsigned getId() const { return _id; }
 
-    /// True without conditions too.
-    bool detect();
-    void done();
-    void removeAll();
+protected:
+    bool _enabled = true;
 
 private:
     void listenTo(int eventNumber);
 
-    unsigned _id = std::numeric_limits<unsigned>::max();
     engine::Vector<BaseTriggerCondition*> _conditions;
     engine::Vector<BaseTriggerAction*> _actions;
+    unsigned _id = std::numeric_limits<unsigned>::max();
     engine::Vector<engine::EventListener*> _listeners;
 };
 

@@ -233,6 +233,45 @@ TEST_P(SceneReaderTest, WithoutScriptsOneTrueConditionRunsTheActions) {
 
 INSTANTIATE_TEST_SUITE_P(BothForms, SceneReaderTest, testing::Values("level.Json", "level.csb"));
 
+using TriggerTest = test::EngineTest;
+
+TEST_F(TriggerTest, ADisabledTriggerDetectsWithoutAskingAndDoesNothing) {
+    static test::Transcript heard;
+    struct Never : BaseTriggerCondition {
+        bool detect() override {
+            heard.add("asked");
+            return false;
+        }
+    };
+    struct Shout : BaseTriggerAction {
+        void done() override { heard.add("shout"); }
+    };
+    struct Switchable : TriggerObj {
+        using TriggerObj::_enabled;
+    };
+    ObjectFactory::getInstance()->registerType({"Never", [] { return makeAutoreleased<Never>(); }});
+    ObjectFactory::getInstance()->registerType({"Shout", [] { return makeAutoreleased<Shout>(); }});
+    const JsonDocument document(
+        R"({"id": 3, "events": [{"id": 5}], "conditions": [{"classname": "Never"}], "actions": [{"classname": "Shout"}]})");
+    const RefPtr<Switchable> trigger = makeRef<Switchable>();
+    trigger->serialize(document.root());
+    EXPECT_EQ(trigger->getId(), 3u);
+
+    EXPECT_FALSE(trigger->detect());
+    trigger->done();
+    EXPECT_EQ(heard.take(), "asked shout");
+    trigger->_enabled = false;
+    EXPECT_TRUE(trigger->detect());
+    trigger->done();
+    dispatcher().dispatchCustomEvent("5");
+    EXPECT_EQ(heard.take(), "");
+
+    trigger->_enabled = true;
+    trigger->removeAll();
+    dispatcher().dispatchCustomEvent("5");
+    EXPECT_EQ(heard.take(), "") << "its listener left through the manager";
+}
+
 using ControllerTest = test::EngineTest;
 
 TEST_F(ControllerTest, HearsTouchesInItsModeUntilItDies) {
