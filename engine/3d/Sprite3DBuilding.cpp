@@ -5,6 +5,7 @@
 #include "engine/3d/Sprite3D.h"
 #include "engine/3d/Sprite3DCache.h"
 #include "engine/3d/animation/MeshSkin.h"
+#include "engine/foundation/FileUtils.h"
 #include "engine/renderer/textures/Texture2D.h"
 
 namespace engine {
@@ -22,7 +23,8 @@ void applyMaterial(Mesh& mesh, const ModelData& part, const MaterialDatas& libra
     const bool unnamed = part.materialId.empty() && !library.materials.empty();
     const MaterialData* material = unnamed ? &library.materials[0] : library.getMaterialData(part.materialId);
     const MaterialTextureData* diffuse = material ? material->getTextureData(TextureUsage::Diffuse) : nullptr;
-    if (!diffuse) return;
+    // A texture that is not there was reported with the model.
+    if (!diffuse || !FileUtils::getInstance()->isFileExist(diffuse->fileName)) return;
 
     mesh.setTexture(diffuse->fileName);
     Texture2D* texture = mesh.getTexture();

@@ -133,6 +133,24 @@ TEST_F(BundleTest, UnsoundJsonModelsGiveNull) {
     }
 }
 
+TEST_F(BundleTest, AMissingTextureOrARefusedModelIsNamedOnceWithWhereItWasLookedFor) {
+    LogCapture log;
+    const std::string model = writeFile("sub/a.c3t", jsonModel(5));
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_NE(Sprite3D::create(model), nullptr);
+    }
+    EXPECT_EQ(Sprite3D::create("a.fbx"), nullptr);
+    EXPECT_EQ(Sprite3D::create("gone.c3b"), nullptr);
+    EXPECT_EQ(log.take(), (std::vector<std::string>{
+                              "Model: refused \"" + model + "\": its texture \"skin.png\" is not found; looked at " +
+                                  (bundlePath() / "sub/skin.png").string(),
+                              "Model: refused \"a.fbx\": its kind is not read (only .c3b, .c3t and .obj files are)",
+                              "Model: refused \"gone.c3b\": it is not found, or its meshes, materials or nodes are "
+                              "damaged; looked at " +
+                                  (bundlePath() / "gone.c3b").string(),
+                          }));
+}
+
 TEST_F(BundleTest, NodesNestedWithoutEndAreRefused) {
     // The file ends with the child count of the last bone.
     std::string bytes = binaryModel(5);
