@@ -42,5 +42,5 @@ BENCHMARK(setPosition);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::run(argc, argv, {{"sprite:setPosition against math.max", "setPosition", "mathMax", 3}});
+    return bench::run(argc, argv, {{"sprite:setPosition against math.max", "setPosition", "mathMax", 2}});
 }

@@ -42,6 +42,7 @@ Ref* Ref::autorelease() {
 void Ref::destroy() {
     // Watchers let go before the first destructor runs, so none of them sees a half-destroyed object.
     if (_watch) _watch->alive = false;
+    if (_scriptPointer) *_scriptPointer = nullptr;
     _referenceCount = kCountWhileDying;
     delete this;
 }

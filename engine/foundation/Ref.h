@@ -32,9 +32,9 @@ public:
     int getLuaId() const { return _luaId; }
     void setLuaId(int id) { _luaId = id; }
 
-    /// An opaque handle that belongs to the script engine.
-    void* getScriptObject() const { return _scriptObject; }
-    void setScriptObject(void* handle) { _scriptObject = handle; }
+    /// Where the script engine keeps its pointer to this object, or null. The last release clears that pointer before
+    /// the first destructor runs, so that scripts see the object as gone without reading the object itself.
+    void setScriptPointer(void** pointer) { _scriptPointer = pointer; }
 
 protected:
     Ref();
@@ -62,7 +62,7 @@ private:
     unsigned _referenceCount = 1;
     unsigned _objectId;
     int _luaId = 0;
-    void* _scriptObject = nullptr;
+    void** _scriptPointer = nullptr;
     mutable Watch* _watch = nullptr;  ///< Made for the first WeakRef.
 };
 

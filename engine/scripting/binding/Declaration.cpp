@@ -2,6 +2,7 @@
 
 #include <tolua++.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -73,12 +74,13 @@ void pushMissingDefaults(const Form& form, const Arguments& args) {
 Declaration::Declaration(lua_State* L, const Owner& owner, Kind kind, std::string reportedName, bool overloaded)
     : _state(L), _owner(owner), _kind(kind), _overloaded(overloaded), _reportedName(std::move(reportedName)) {}
 
-void Declaration::addForm(Form::Thunk thunk, int arity, std::uint32_t objectParameters, const void* callable,
-                          std::size_t size) {
-    _forms.push_back({thunk, arity, objectParameters});
+void Declaration::addForm(Form::Thunk thunk, Form::DirectThunk direct, int arity, std::uint32_t objectParameters,
+                          const void* callable, std::size_t size) {
+    _forms.push_back({thunk, direct, arity, objectParameters});
     std::memcpy(_forms.back().callable, callable, size);
     _takesObjects |= objectParameters != 0 || arity == Form::kHandWritten;
     lua_checkstack(_state, arity + LUA_MINSTACK);  // For the defaults that may follow.
+    findDirectForms();
 }
 
 void Declaration::apply(const Option& option) {
@@ -90,7 +92,9 @@ void Declaration::apply(const Option& option) {
         case Option::Kind::WrapperName: _wrapperName = option.text; break;
         case Option::Kind::Mismatch: _mismatch = static_cast<Mismatch>(option.number); break;
         case Option::Kind::NilIsNull: _nilIsNull = true; break;
+        case Option::Kind::RunsNoScript: _runsNoScript = true; break;
     }
+    findDirectForms();
 }
 
 void Declaration::apply(Nullable nullable) {
@@ -107,6 +111,18 @@ void Declaration::takeDefaults(int count) {
         lua_rawseti(_state, -i - 1, i);
     }
     form.defaultValues = luaL_ref(_state, LUA_REGISTRYINDEX);
+    findDirectForms();
+}
+
+void Declaration::findDirectForms() {
+    _directForms.fill(nullptr);
+    if (_kind != Kind::Method) return;
+    for (int count = 0; count < kDirectCounts; ++count) {
+        // Pointers into `_forms` stay valid: every change to it finds them again.
+        const auto first =
+            std::find_if(_forms.begin(), _forms.end(), [&](const Form& form) { return takesCount(form, count); });
+        if (first != _forms.end() && first->direct && first->arity == count) _directForms[count] = &*first;
+    }
 }
 
 void Declaration::pushFunction() {
@@ -128,6 +144,27 @@ void Declaration::pushFunction() {
 }
 
 int Declaration::call(lua_State* L) const {
+    const int count = lua_gettop(L) - 1;
+    if (count >= 0 && count < kDirectCounts && _directForms[count]) return callDirectly(L, *_directForms[count]);
+    return callInGeneral(L);
+}
+
+/// Self from its userdata alone, and the arguments straight from the stack.
+int Declaration::callDirectly(lua_State* L, const Form& form) const {
+    const ObjectBox* box = ObjectBox::at(L, 1);
+    void* self = box ? box->as(*_owner.type) : nullptr;
+    if (!self) return callInGeneral(L);
+    int results = Form::kMismatch;
+    if (_runsNoScript || !box->type->isRef) {
+        results = form.direct(L, self, form.callable);
+    } else {
+        const RefPtr<Ref> held = box->ref();
+        results = form.direct(L, self, form.callable);
+    }
+    return results != Form::kMismatch ? results : callInGeneral(L);
+}
+
+int Declaration::callInGeneral(lua_State* L) const {
     Arguments args(L, *this, _kind == Kind::Free ? 0 : 1);
     bindSelf(args);
     // A living self, since bindSelf has raised for any other. Most functions take no objects, and pay for no more.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,12 +15,17 @@ namespace engine::lua {
 struct Form {
     /// Reads the arguments, calls and pushes the result. Answers the number of results, or `kMismatch`.
     using Thunk = int (*)(Arguments&, const void* callable);
+    /// The same for a call that gives every parameter, read straight from the stack after self. Only forms whose
+    /// parameters are numbers, enumerations or booleans have one: reading those runs no script and cannot fail but by
+    /// not fitting, so the general path can take over after a mismatch and give the same answer and error.
+    using DirectThunk = int (*)(lua_State*, void* self, const void* callable);
 
     static constexpr int kMismatch = -1;
     static constexpr int kHandWritten = -1;
     static constexpr std::size_t kCallableSize = 32;
 
     Thunk thunk;
+    DirectThunk direct;              ///< Or null.
     int arity;                       ///< Or `kHandWritten`.
     std::uint32_t objectParameters;  ///< Bit 0 is position 1, here and below.
     std::uint32_t nullableParameters = 0;
@@ -52,7 +58,8 @@ public:
 
     lua_State* state() const { return _state; }
 
-    void addForm(Form::Thunk thunk, int arity, std::uint32_t objectParameters, const void* callable, std::size_t size);
+    void addForm(Form::Thunk thunk, Form::DirectThunk direct, int arity, std::uint32_t objectParameters,
+                 const void* callable, std::size_t size);
     void apply(const Option& option);
     // These two are about the last form.
     void apply(Nullable nullable);
@@ -65,8 +72,14 @@ public:
 private:
     friend class Arguments;
 
+    /// The most arguments for which a method call picks its form by count alone.
+    static constexpr int kDirectCounts = 6;
+
     static int dispatch(lua_State* L);
     int call(lua_State* L) const;
+    int callDirectly(lua_State* L, const Form& form) const;
+    int callInGeneral(lua_State* L) const;
+    void findDirectForms();
     int callForms(Arguments& args) const;
     void bindSelf(Arguments& args) const;
     bool takesCount(const Form& form, int count) const;
@@ -83,10 +96,13 @@ private:
     Kind _kind;
     bool _overloaded;
     bool _takesObjects = false;
+    bool _runsNoScript = false;
     bool _nilIsNull = false;
     Mismatch _mismatch = Mismatch::Raise;
     std::optional<int> _reportedCount;
     std::vector<Form> _forms;
+    /// By argument count, the form that a method call tries first, where it reads its arguments directly.
+    std::array<const Form*, kDirectCounts> _directForms{};
     std::string _reportedName;
     std::string _countText;
     std::string _selfText;

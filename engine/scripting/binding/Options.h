@@ -15,7 +15,16 @@ enum class Mismatch {
 
 /// An option of a whole declaration; the functions below make them.
 struct Option {
-    enum class Kind { ReportedName, ReportedCount, CountText, SelfText, WrapperName, Mismatch, NilIsNull };
+    enum class Kind {
+        ReportedName,
+        ReportedCount,
+        CountText,
+        SelfText,
+        WrapperName,
+        Mismatch,
+        NilIsNull,
+        RunsNoScript
+    };
 
     Kind kind;
     const char* text = nullptr;
@@ -49,6 +58,12 @@ inline Option wrapperNamed(const char* name) {
 
 inline Option onMismatch(Mismatch answer) {
     return {Option::Kind::Mismatch, nullptr, static_cast<int>(answer)};
+}
+
+/// Says that the C++ function never runs a script, so that a call whose arguments cannot run one either takes no
+/// reference on self. Only for functions that call no handler, send no event and release nothing, in any override.
+inline Option runsNoScript() {
+    return {Option::Kind::RunsNoScript};
 }
 
 inline Option quiet() {

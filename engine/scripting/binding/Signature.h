@@ -5,6 +5,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "engine/scripting/binding/Declaration.h"
 
@@ -30,6 +31,10 @@ using Passed = std::conditional_t<std::is_lvalue_reference_v<Parameter>, Stored<
 
 template <class T>
 inline constexpr bool kIsObjectParameter = std::is_pointer_v<T>;
+
+/// A parameter that the direct path reads: one whose reading runs no script and can only fail to fit.
+template <class T>
+inline constexpr bool kIsScalarParameter = std::is_arithmetic_v<T> || std::is_enum_v<T>;
 template <class T>
 inline constexpr bool kIsObjectParameter<std::shared_ptr<T>> = true;
 
@@ -38,6 +43,8 @@ template <class Self, class Callable, class Result, class... Parameters>
 struct Invoker {
     static constexpr bool kHandWritten = (std::is_same_v<Parameters, Arguments&> || ...);
     static constexpr int kArity = kHandWritten ? Form::kHandWritten : static_cast<int>(sizeof...(Parameters));
+    static constexpr bool kReadsDirectly =
+        !kHandWritten && !std::is_void_v<Self> && (kIsScalarParameter<Stored<Parameters>> && ...);
 
     static consteval std::uint32_t objectParameters() {
         std::uint32_t bits = 0;
@@ -48,9 +55,19 @@ struct Invoker {
 
     static int thunk(Arguments& args, const void* callable) {
         if constexpr (kHandWritten) {
-            return finish(args, *static_cast<const Callable*>(callable), args);
+            void* self = std::is_void_v<Self> ? nullptr : args.self();
+            return finish(args.state(), self, *static_cast<const Callable*>(callable), args);
         } else {
             return readAndFinish(args, *static_cast<const Callable*>(callable), Stored<Parameters>{}...);
+        }
+    }
+
+    /// `Form::DirectThunk`, where there is one.
+    static constexpr Form::DirectThunk direct() {
+        if constexpr (kReadsDirectly) {
+            return &readDirectly;
+        } else {
+            return nullptr;
         }
     }
 
@@ -71,28 +88,45 @@ struct Invoker {
 private:
     static int readAndFinish(Arguments& args, const Callable& callable, Stored<Parameters>&&... values) {
         if (!(args.next(values) && ...)) return Form::kMismatch;
-        return finish(args, callable, static_cast<Passed<Parameters>>(values)...);
+        // Reading can run scripts, so self is checked after it.
+        void* self = std::is_void_v<Self> ? nullptr : args.self();
+        return finish(args.state(), self, callable, static_cast<Passed<Parameters>>(values)...);
     }
 
-    static int finish(Arguments& args, const Callable& callable, Passed<Parameters>... values) {
+    static int readDirectly(lua_State* L, void* self, const void* callable) {
+        return readDirectlyAt(L, self, *static_cast<const Callable*>(callable),
+                              std::index_sequence_for<Parameters...>{});
+    }
+
+    template <std::size_t... Positions>
+    static int readDirectlyAt(lua_State* L, void* self, const Callable& callable, std::index_sequence<Positions...>) {
+        std::tuple<Stored<Parameters>...> values;
+        if (!(Convert<Stored<Parameters>>::read(L, static_cast<int>(Positions) + 2, std::get<Positions>(values)) &&
+              ...)) {
+            return Form::kMismatch;
+        }
+        return finish(L, self, callable, static_cast<Passed<Parameters>>(std::get<Positions>(values))...);
+    }
+
+    static int finish(lua_State* L, void* self, const Callable& callable, Passed<Parameters>... values) {
         if constexpr (std::is_void_v<Result>) {
-            invoke(args, callable, static_cast<Passed<Parameters>>(values)...);
+            invoke(self, callable, static_cast<Passed<Parameters>>(values)...);
             return 0;
         } else if constexpr (std::is_same_v<Result, Results>) {
-            return invoke(args, callable, static_cast<Passed<Parameters>>(values)...).count;
+            return invoke(self, callable, static_cast<Passed<Parameters>>(values)...).count;
         } else {
-            push(args.state(), invoke(args, callable, static_cast<Passed<Parameters>>(values)...));
+            push(L, invoke(self, callable, static_cast<Passed<Parameters>>(values)...));
             return 1;
         }
     }
 
-    static Result invoke([[maybe_unused]] Arguments& args, const Callable& callable, Passed<Parameters>... values) {
+    static Result invoke([[maybe_unused]] void* self, const Callable& callable, Passed<Parameters>... values) {
         if constexpr (std::is_void_v<Self>) {
             return callable(static_cast<Passed<Parameters>>(values)...);
         } else if constexpr (std::is_member_function_pointer_v<Callable>) {
-            return (fromAddress<Self>(args.self())->*callable)(static_cast<Passed<Parameters>>(values)...);
+            return (fromAddress<Self>(self)->*callable)(static_cast<Passed<Parameters>>(values)...);
         } else {
-            return callable(*fromAddress<Self>(args.self()), static_cast<Passed<Parameters>>(values)...);
+            return callable(*fromAddress<Self>(self), static_cast<Passed<Parameters>>(values)...);
         }
     }
 };
@@ -158,7 +192,8 @@ void addForm(Declaration& declaration, const Callable& callable, const Options&.
         static_assert(std::is_trivially_copyable_v<Callable> && sizeof(Callable) <= Form::kCallableSize,
                       "A bound lambda captures only a few pointers or numbers, by value");
         using Chosen = typename InvokerOf<T, Callable>::Type;
-        declaration.addForm(&Chosen::thunk, Chosen::kArity, Chosen::objectParameters(), &callable, sizeof callable);
+        declaration.addForm(&Chosen::thunk, Chosen::direct(), Chosen::kArity, Chosen::objectParameters(), &callable,
+                            sizeof callable);
         (applyOption<Chosen>(declaration, options), ...);
     }
 }

@@ -31,6 +31,13 @@ struct Dog : Labelled, Animal {};
 struct UndeclaredDog : Dog {};
 struct Undeclared : Ref {};
 
+/// Calls its handler with itself as it dies.
+struct Mourner : Animal {
+    ~Mourner() override {
+        if (onFed) onFed(this, 0);
+    }
+};
+
 struct Handle {
     int id = 7;
 };
@@ -50,6 +57,7 @@ struct Tool : Labelled, Handle {
 
 std::optional<Tool> nativeTool;
 RefPtr<Animal> pet;
+RefPtr<Mourner> mourner;
 
 void declareObjects(const Module& zoo) {
     Class<Labelled>(zoo, "Labelled").method("getLabel", &Labelled::getLabel);
@@ -66,7 +74,23 @@ void declareObjects(const Module& zoo) {
         .function("adopt", [] { return ScriptOwned<Animal>{makeRef<Animal>()}; })
         .function("stray", []() -> Animal* { return makeAutoreleased<UndeclaredDog>(); })
         .function("undeclared", [] { return makeAutoreleased<Undeclared>(); })
-        .function("pack", [](Vector<Animal*> animals) { return animals; });
+        .function("pack", [](Vector<Animal*> animals) { return animals; })
+        .function("mourner",
+                  [](LuaHandler handler) -> Animal* {
+                      mourner = makeRef<Mourner>();
+                      mourner->onFed = handler;
+                      return mourner.get();
+                  })
+        .function("bury", [] { mourner.reset(); })
+        .function("mournUnseen",
+                  [](LuaHandler handler) {
+                      const RefPtr<Mourner> unseen = makeRef<Mourner>();
+                      unseen->onFed = handler;
+                  })
+        .overloads(
+            "stride", [](Animal&, int legs) { return legs * 10; },
+            [](Animal&, const char* text) { return std::string("text ") + text; },
+            [](Animal&, bool fast, int legs) { return fast ? legs : -legs; });
     Class<Dog, Animal>(zoo, "Dog").constructor<>().method("getLabel", &Dog::getLabel);
     Class<Handle>(zoo, "Handle").method("getId", [](Handle& handle) { return handle.id; });
     Class<Tool, Handle>(zoo, "Tool")
@@ -160,6 +184,14 @@ TEST_F(BindingTest, AHandlerMayDieOnAnotherThreadOrAfterTheState) {
     EXPECT_EQ(survivor(), 0);
     ScriptEngineManager::getInstance()->setScriptEngine(LuaEngine::getInstance());
     EXPECT_EQ(survivor(), 0);
+}
+
+TEST_F(BindingTest, AnObjectThatScriptsSawMayOutliveTheState) {
+    run("zoo.Animal:pet():setLegs(3)");
+    ScriptEngineManager::destroyInstance();
+    EXPECT_EQ(pet->legs, 3);
+    pet.reset();  // Its last release must not reach into the closed state.
+    ScriptEngineManager::getInstance()->setScriptEngine(LuaEngine::getInstance());
 }
 
 TEST_F(BindingTest, AFailedLuaExpectationFailsTheTest) {

@@ -58,3 +58,13 @@ test("self is held while a callback drops its last owner", function()
     pet:onFed(function() Animal:losePet() return true end)
     expectEqual({pet:feed(1), tolua.isnull(pet)}, {4, true})
 end)
+
+test("a method picks its form by the count, then by the values", function()
+    local dog = zoo.Dog:new()
+    expectEqual({dog:stride(3), dog:stride(1.9), dog:stride("7"), dog:stride("x"), dog:stride(true, 2), dog:stride(nil, 2)},
+                {30, 10, 70, "text x", 2, -2})
+    expectError("has wrong number of arguments: 3, was expecting 1 \n", dog.stride, dog, 1, 2, 3)
+    expectError("has wrong number of arguments: 1, was expecting 1 \n", dog.stride, dog, {})
+    expectError("invalid 'self' in function 'lua_zoo_Animal_stride'", dog.stride, zoo.Tool:new(1), 3)
+    expectError("invalid 'self' in function 'lua_zoo_Animal_getLegs'", dog.countLegs, Animal)
+end)

@@ -60,6 +60,20 @@ test("a plain object is cut loose when it dies, and its successor gets a new use
     expectError("'lua_zoo_Tool_shares'", Tool.shares, Tool, second)
 end)
 
+test("an object that is being destroyed shows as gone to the scripts that it calls", function()
+    local seen = {}
+    local function mourn(animal)
+        seen[#seen + 1] = {tolua.isnull(animal), tolua.type(animal), (pcall(animal.countLegs, animal))}
+        return true
+    end
+    local known = Animal:mourner(mourn)
+    expectEqual(known:countLegs(), 4)
+    Animal:bury()
+    Animal:mournUnseen(mourn)
+    expectEqual(seen, {{true, "zoo.Animal", false}, {true, "zoo.Animal", false}})
+    expect(tolua.isnull(known))
+end)
+
 test("what Lua owns goes with its last reference", function()
     collectgarbage()
     local before, tool = Tool:alive(), Tool:new(1)

@@ -17,7 +17,9 @@ struct ObjectBox {
         const void* address;
     };
 
-    void* object;  ///< First, as tolua++ expects. The Ref, or else the object as `type`; null once cut loose.
+    /// First, as tolua++ expects. The Ref, or else the object as `type`; null once cut loose, and for a Ref from its
+    /// last release on, which clears it through `Ref::setScriptPointer`.
+    void* object;
     const ClassInfo* type;
     const void* mark;  ///< `&kMark`, which tells a box from another library's userdata of the same size.
     Share* share;      ///< Owned; deleted by the collector.
@@ -35,7 +37,7 @@ struct ObjectBox {
     static ObjectBox* behind(lua_State* L, int index);
 
     Ref* ref() const { return type->isRef ? static_cast<Ref*>(object) : nullptr; }
-    bool isAlive() const { return object && !(type->isRef && ref()->isBeingDestroyed()); }
+    bool isAlive() const { return object != nullptr; }
 
     /// As `toAddress`.
     void* as(const ClassInfo& wanted) const {

@@ -15,10 +15,24 @@ int sharedObjects = LUA_NOREF;
 
 constexpr int kSlotsForAPush = 4;
 
+/// A Ref that is being destroyed keeps a userdata that shows it as gone.
 void setClass(lua_State* L, ObjectBox& box, void* object, const ClassInfo& type) {
     box.object = object;
     box.type = &type;
+    if (Ref* ref = box.ref()) {
+        if (ref->isBeingDestroyed()) {
+            box.object = nullptr;
+        } else {
+            ref->setScriptPointer(&box.object);
+        }
+    }
     setObjectMetatable(L, -1, type);
+}
+
+/// Cuts a userdata loose from its object.
+void detach(ObjectBox& box) {
+    if (Ref* ref = box.ref()) ref->setScriptPointer(nullptr);
+    box.object = nullptr;
 }
 
 /// To tolua++, a userdata whose environment is the registry has no peer.
@@ -76,7 +90,7 @@ void cutEntryLoose(lua_State* L, int table, Key key) {
     if (!lua_checkstack(L, kSlotsForAPush)) return;
     ObjectBox* box = pushEntry(L, table, key);
     if (!box) return;
-    box->object = nullptr;
+    detach(*box);
     box->scriptReferences = 0;
     dropPeer(L);
     setObjectMetatable(L, -1, *box->type);
@@ -139,7 +153,7 @@ void pushRef(lua_State* L, Ref* object, const ClassInfo& declared) {
     lua_checkstack(L, kSlotsForAPush);
     if (!object) return lua_pushnil(L);
     ObjectBox* box = object->getLuaId() != 0 ? pushEntry(L, valueRoot, object->getLuaId()) : nullptr;
-    if (box && box->type->type == &typeid(*object)) return;
+    if (box && (!box->isAlive() || box->type->type == &typeid(*object))) return;
 
     const ClassInfo* type = classFor(typeid(*object), declared);
     if (box) {
@@ -241,10 +255,10 @@ std::vector<RefPtr<Ref>> cutAllLoose(lua_State* L) {
     for (lua_pushnil(L); lua_next(L, -2); lua_pop(L, 1)) {
         ObjectBox* box = ObjectBox::at(L, -1);
         if (!box) continue;
-        for (; box->scriptReferences > 0; --box->scriptReferences) {
+        for (; box->scriptReferences > 0 && box->isAlive(); --box->scriptReferences) {
             references.push_back(RefPtr<Ref>::adopt(box->ref()));
         }
-        box->object = nullptr;
+        detach(*box);
     }
     return references;
 }

@@ -70,12 +70,12 @@ void bindIdentity(NodeClass& node) {
 
 void bindPlacement(NodeClass& node) {
     node.method("getPosition", &getPosition)
-        .overloads("setPosition", reportedCount(1), form<const Vec2&>(&Node::setPosition),
+        .overloads("setPosition", reportedCount(1), runsNoScript(), form<const Vec2&>(&Node::setPosition),
                    form<float, float>(&Node::setPosition))
-        .method("getPositionX", &Node::getPositionX)
-        .method("setPositionX", &Node::setPositionX)
-        .method("getPositionY", &Node::getPositionY)
-        .method("setPositionY", &Node::setPositionY)
+        .method("getPositionX", &Node::getPositionX, runsNoScript())
+        .method("setPositionX", &Node::setPositionX, runsNoScript())
+        .method("getPositionY", &Node::getPositionY, runsNoScript())
+        .method("setPositionY", &Node::setPositionY, runsNoScript())
         .method("getPositionZ", &Node::getPositionZ)
         .method("setPositionZ", &Node::setPositionZ)
         .method("getPosition3D", &Node::getPosition3D)
