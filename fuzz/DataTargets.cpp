@@ -1,6 +1,7 @@
 // Readers that need no running engine.
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stop_token>
 
@@ -212,7 +213,14 @@ void addChunks(Seeds& seeds) {
     };
     const std::string source = "local t = {...}\nreturn function(x) return #t + x, 'text', 1.5 end";
     const std::string archive = test::zipBytes({{"a.lua", source}, {"b.luac", precompiled(source)}, {"c", "return ("}});
-    for (const std::string& seed : {source, precompiled(source), archive}) {
+    // The main function's count of constants follows the header, its source, two line numbers, four bytes and its
+    // instructions. Lua fills as many slots as it announces before it reads one.
+    std::string announcing = precompiled(source);
+    const std::size_t code = 12 + sizeof(std::size_t) + source.size() + 1 + 2 * sizeof(int) + 4;
+    int instructions = 0;
+    std::memcpy(&instructions, announcing.data() + code, sizeof instructions);
+    announcing.replace(code + sizeof(int) + 4 * instructions, sizeof(int), "\x00\xC2\xEB\x0B"s);  // 200,000,000
+    for (const std::string& seed : {source, precompiled(source), announcing, archive}) {
         seeds.push_back(seed);
         seeds.push_back(enciphered(seed));
     }
