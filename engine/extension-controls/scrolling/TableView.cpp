@@ -206,9 +206,10 @@ void TableView::updateCellAtIndex(Index index) {
     fillRow(index);
 }
 
+// A row inserted where no cell is shown still gets its cell and its room, so that it can be scrolled to.
 void TableView::insertCellAtIndex(Index index) {
     const RefPtr<TableView> self(this);
-    if (index < 0 || index >= sourceCount() || !cellAtIndex(index)) return;
+    if (index < 0 || index >= sourceCount()) return;
     renumberFrom(index, 1);
     updateCellPositions();
     _updateContentSize();

@@ -93,15 +93,23 @@ test("inserting and removing renumber and place every cell, the last row too; a 
     expectEqual({shown(view), view:getContentSize().height}, {{9, 7}, 80})
 end)
 
-test("inserting or removing at a row that is not on show does nothing", function()
+test("inserting at a row that is not on show still gives it its room; removing there does nothing", function()
     local view, model = show(100)
+    -- A row added past the view can be scrolled to, and one added before it moves the rows on show down.
+    table.insert(model.rows, 101)
+    view:insertCellAtIndex(100)
+    view:setContentOffset({x = 0, y = 0})
+    local atTheEnd = {view:getContentSize().height, shown(view)}
+    table.insert(model.rows, 1, 0)
+    view:insertCellAtIndex(0)
+    expectEqual({atTheEnd, view:getContentSize().height, shown(view)},
+                {{2020, {97, 98, 99, 100, 101}}, 2040, {0, 97, 98, 99, 100, 101}})
+
     model.made, model.reused = 0, {}
-    table.insert(model.rows, 50, 0)
-    view:insertCellAtIndex(49)
-    table.remove(model.rows, 50)
-    table.remove(model.rows, 61)
-    view:removeCellAtIndex(60)
-    expectEqual({shown(view), view:getContentSize().height, model.made, model.reused}, {{1, 2, 3, 4, 5}, 2000, 0, {}})
+    table.remove(model.rows, 51)
+    view:removeCellAtIndex(50)
+    expectEqual({shown(view), view:getContentSize().height, model.made, model.reused},
+                {{0, 97, 98, 99, 100, 101}, 2040, 0, {}})
 end)
 
 test("a press released outside the table is let go without unhighlight or touch", function()
