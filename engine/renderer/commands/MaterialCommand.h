@@ -71,10 +71,11 @@ private:
     GLuint _hashedProgram = 0;
     bool _worldSpace = false;  ///< The program gets the identity as model-view, and the colours below.
     std::uint8_t _colorCount = 0;
-    std::array<ColorUniform, kMaxColorUniforms> _colors{};
     BlendFunc _blendFunc = BlendFunc::DISABLE;
     RefPtr<GLProgramState> _programState;
     Mat4 _modelView;
+    // Last, as the commands of still sprites are renewed by the first line of their bytes alone.
+    std::array<ColorUniform, kMaxColorUniforms> _colors{};
 };
 
 }  // namespace engine
