@@ -515,7 +515,9 @@ private:
     static inline Moment _moment = 0;
 
     Extras& extras() const;
-    Mat4 composeTransform() const;
+    /// Neither turned, scaled nor skewed: the node-to-parent transform only moves.
+    bool isOnlyMoved() const;
+    void composeTransform(Mat4& matrix) const;
     /// The part of `visitContent` for a node with children; `drawn` says whether the node draws itself among them.
     [[gnu::noinline]] void visitChildren(Renderer* renderer, uint32_t flags, bool drawn);
     bool testOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags);

@@ -50,6 +50,57 @@ TEST_F(NodeTest, PropertiesPlaceTheCornersAroundTheAnchor) {
     }
 }
 
+// A node that is only moved takes its parent's model-view, moved, without the whole product: the numbers must be
+// those of the product, also after the node was scaled and is plain again.
+TEST_F(NodeTest, AMovedNodeGetsTheModelViewOfTheWholeProduct) {
+    struct Recorder : Node {
+        void draw(Renderer*, const Mat4& transform, uint32_t) override { modelView = transform; }
+        Mat4 modelView;
+    };
+    auto* parent = makeAutoreleased<Recorder>();
+    parent->setPosition(33.3f, 17.1f);
+    parent->setRotation(30);
+    parent->setScale(1.5f, 0.75f);
+    scene().addChild(parent);
+    auto* child = makeAutoreleased<Recorder>();
+    child->setContentSize({10, 20});
+    child->setAnchorPoint({0.3f, 0.6f});
+    parent->addChild(child);
+
+    const struct {
+        const char* what;
+        std::function<void(Node&)> change;
+    } steps[] = {
+        {"moved", [](Node& n) { n.setPosition(12.7f, -3.1f); }},
+        {"anchor ignored", [](Node& n) { n.ignoreAnchorPointForPosition(true); }},
+        {"lifted", [](Node& n) { n.setPositionZ(2.5f); }},
+        {"scaled", [](Node& n) { n.setScale(2); }},
+        {"plain again and moved",
+         [](Node& n) {
+             n.setScale(1);
+             n.setPosition(-7.9f, 40.2f);
+         }},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change(*child);
+        step();
+        const Mat4 product = parent->modelView * child->getNodeToParentTransform();
+        // A node given the same properties at once composes from nothing left over.
+        Node* fresh = Node::create();
+        fresh->setContentSize(child->getContentSize());
+        fresh->setAnchorPoint(child->getAnchorPoint());
+        fresh->ignoreAnchorPointForPosition(child->isIgnoreAnchorPointForPosition());
+        fresh->setPosition3D(child->getPosition3D());
+        fresh->setScale(child->getScaleX(), child->getScaleY());
+        fresh->setScaleZ(child->getScaleZ());
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(child->modelView.m[i], product.m[i]) << i;
+            EXPECT_EQ(child->getNodeToParentTransform().m[i], fresh->getNodeToParentTransform().m[i]) << i;
+        }
+    }
+}
+
 TEST_F(NodeTest, SpacesChainThroughTheAncestors) {
     Node* parent = probe("parent");
     parent->setPosition(100, 100);

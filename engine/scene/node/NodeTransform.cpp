@@ -161,7 +161,25 @@ void Node::setSkewY(float degrees) {
     if (change(_skewY, degrees)) markTransformDirty();
 }
 
-Mat4 Node::composeTransform() const {
+bool Node::isOnlyMoved() const {
+    // Magnitudes add up to zero only when every one of them is zero.
+    const float turns = std::abs(_rotationSkewX) + std::abs(_rotationSkewY) + std::abs(_rotationX) +
+                        std::abs(_rotationY) + std::abs(_skewX) + std::abs(_skewY);
+    return turns == 0 && _scaleX == 1 && _scaleY == 1 && _scaleZ == 1 && !(_extras && _extras->additionalTransform);
+}
+
+void Node::composeTransform(Mat4& matrix) const {
+    if (isOnlyMoved()) {
+        // As most nodes are: the numbers of the whole composition below, without its products.
+        const Vec2 origin =
+            (_ignoreAnchorPointForPosition ? _position + _anchorPointInPoints : _position) - _anchorPointInPoints;
+        matrix = Mat4::IDENTITY;
+        matrix.m[12] = origin.x;
+        matrix.m[13] = origin.y;
+        matrix.m[14] = _positionZ;
+        return;
+    }
+
     Vec2 xAxis(1, 0);
     Vec2 yAxis(0, 1);
     if (_rotationSkewX != 0 || _rotationSkewY != 0) {
@@ -178,22 +196,21 @@ Mat4 Node::composeTransform() const {
 
     xAxis *= _scaleX;
     yAxis *= _scaleY;
-    Mat4 matrix(xAxis.x, yAxis.x, 0, origin.x,  //
-                xAxis.y, yAxis.y, 0, origin.y,  //
-                0, 0, _scaleZ, _positionZ,      //
-                0, 0, 0, 1);
+    matrix = Mat4(xAxis.x, yAxis.x, 0, origin.x,  //
+                  xAxis.y, yAxis.y, 0, origin.y,  //
+                  0, 0, _scaleZ, _positionZ,      //
+                  0, 0, 0, 1);
 
     if (_rotationX != 0 || _rotationY != 0) {
         tilt(matrix, _rotationX, _rotationY, _ignoreAnchorPointForPosition ? Vec2::ZERO : scaledAnchor);
     }
     if (skewed) skewAbout(matrix, _skewX, _skewY, _anchorPointInPoints);
     if (_extras && _extras->additionalTransform) matrix *= *_extras->additionalTransform;
-    return matrix;
 }
 
 const Mat4& Node::getNodeToParentTransform() const {
     if (_transformDirty) {
-        _transform = composeTransform();
+        composeTransform(_transform);
         _transformDirty = false;
     }
     return _transform;

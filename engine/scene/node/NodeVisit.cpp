@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "engine/foundation/Prefetch.h"
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/Renderer.h"
@@ -103,7 +105,20 @@ void Node::followNormalizedPosition() {
 }
 
 void Node::refreshModelView(const Mat4& parentTransform) {
-    _modelViewTransform = parentTransform * getNodeToParentTransform();
+    const Mat4& local = getNodeToParentTransform();
+    // Most moved nodes are neither turned, scaled nor skewed: their model-view is the parent's, moved. This gives the
+    // same numbers as the whole product, whose other columns would only add zeros to the parent's.
+    if (std::memcmp(local.m, Mat4::IDENTITY.m, 12 * sizeof(float)) == 0) {
+        const float* parent = parentTransform.m;
+        float* moved = _modelViewTransform.m;
+        std::memcpy(moved, parent, 12 * sizeof(float));
+        for (int row = 0; row < 4; ++row) {
+            moved[12 + row] = parent[row] * local.m[12] + parent[4 + row] * local.m[13] +
+                              parent[8 + row] * local.m[14] + parent[12 + row] * local.m[15];
+        }
+    } else {
+        _modelViewTransform = parentTransform * local;
+    }
     if (++_modelViewVersion == 0) _modelViewVersion = 1;
     _transformUpdated = _contentSizeDirty = false;
     _culling = Culling::Unknown;
