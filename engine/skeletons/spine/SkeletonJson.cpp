@@ -141,7 +141,6 @@ public:
     }
 
     std::unique_ptr<SkeletonData> read() {
-        if (_data->regions.empty()) throw Damaged("its atlas has no regions");
         for (JsonValue bone : _root["bones"].elements())
             readBone(bone);
         if (_data->bones.empty()) throw Damaged("it has no bones");
@@ -559,6 +558,13 @@ private:
         readDrawOrder(json[json.has("drawOrder") ? "drawOrder" : "draworder"]);
         readEvents(json["events"]);
         if (json["physics"].size() > 0) refuse("physics timelines");
+        static constexpr std::string_view kGroups[] = {"bones",     "slots",  "ik",     "transform",   "path",
+                                                       "paths",     "deform", "ffd",    "attachments", "drawOrder",
+                                                       "draworder", "events", "physics"};
+        for (const auto& [group, timelines] : json.members()) {
+            if (std::ranges::find(kGroups, group) == std::end(kGroups))
+                refuse("timelines '" + std::string(group) + "'");
+        }
         std::erase_if(animation.timelines, [](const Timeline& timeline) { return timeline.times.empty(); });
     }
 
@@ -918,7 +924,13 @@ std::unique_ptr<SkeletonData> SkeletonData::read(const std::string& skeletonFile
     const JsonDocument document(FileUtils::getInstance()->getStringFromFile(skeletonFile));
     try {
         if (!document.ok()) throw Damaged(document.error());
-        return Reader(document.root(), readAtlas(atlasFile), scale, skeletonFile).read();
+        std::vector<Region> regions = readAtlas(atlasFile);
+        if (regions.empty()) {
+            throw Damaged(
+                "its atlas " + atlasFile +
+                (FileUtils::getInstance()->isFileExist(atlasFile) ? " has no region it can show" : " cannot be found"));
+        }
+        return Reader(document.root(), std::move(regions), scale, skeletonFile).read();
     } catch (const Damaged& damage) {
         log("Skeleton: cannot read %s: %s", skeletonFile.c_str(), damage.what());
         return nullptr;

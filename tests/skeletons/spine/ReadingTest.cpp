@@ -46,7 +46,8 @@ TEST_F(ReadingTest, WhatIsLeftOutIsNamedOnceWithTheFile) {
         "slots": [{"name": "a", "bone": "root"}],
         "physics": [{"name": "sway", "bone": "root"}],
         "skins": [{"name": "default", "attachments": {"a": {"x": {"type": "hologram"}, "y": {"type": "hologram"}}}}],
-        "animations": {"spin": {"bones": {"root": {"twirl": [{}]}}, "slots": {"a": {"glow": [{}]}}}}})");
+        "animations": {"spin": {"bones": {"root": {"twirl": [{}]}}, "slots": {"a": {"glow": [{}]}},
+                                "wobble": {"root": [{}]}}}})");
     ASSERT_TRUE(node);
     const std::string file = bundlePath() / "rig.json";
     EXPECT_EQ(log.lines,
@@ -54,7 +55,21 @@ TEST_F(ReadingTest, WhatIsLeftOutIsNamedOnceWithTheFile) {
                   "Skeleton " + file + ": physics constraints are not supported and were left out",
                   "Skeleton " + file + ": attachments of type 'hologram' are not supported and were left out",
                   "Skeleton " + file + ": bone timelines 'twirl' are not supported and were left out",
-                  "Skeleton " + file + ": slot timelines 'glow' are not supported and were left out"}));
+                  "Skeleton " + file + ": slot timelines 'glow' are not supported and were left out",
+                  "Skeleton " + file + ": timelines 'wobble' are not supported and were left out"}));
+}
+
+TEST_F(ReadingTest, AnAtlasThatCannotServeIsNamed) {
+    const std::string skeleton = writeFile("rig.json", R"({"bones": [{"name": "root"}]})");
+    const std::string pageless = writeFile("pageless.atlas", "gone.png\nsize: 8,8\nregion\n  xy: 0, 0\n  size: 8, 8\n");
+    for (const auto& [atlas, reason] :
+         {std::pair{std::string("nowhere.atlas"), std::string("nowhere.atlas cannot be found")},
+          {pageless, pageless + " has no region it can show"}}) {
+        const LogLines log;
+        EXPECT_FALSE(spine::SkeletonRenderer::createWithFile(skeleton, atlas));
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_EQ(log.lines.back(), "Skeleton: cannot read " + skeleton + ": its atlas " + reason);
+    }
 }
 
 TEST_F(ReadingTest, DamagedFilesAreRefusedWithTheReason) {
