@@ -105,7 +105,12 @@ void ParticleFile::readRadiusMode(EmitterSettings& settings) const {
 
 std::optional<Texture2D*> ParticleFile::loadTexture(const std::string& folder) const {
     const std::string name = placeInFolder(value("textureFileName").asString(), folder);
-    // A file that is not there is no refusal: editors embed the image as well.
+    // A texture under the name, loaded or embedded before, serves again. A file that is not there is no refusal:
+    // editors embed the image as well.
+    if (Texture2D* known =
+            name.empty() ? nullptr : Director::getInstance()->getTextureCache()->getTextureForKey(name)) {
+        return known;
+    }
     const bool present = !name.empty() && FileUtils::getInstance()->isFileExist(name);
     if (Texture2D* texture = present ? loadImageFile(name) : nullptr) return texture;
     const std::string embedded = value("textureImageData").asString();

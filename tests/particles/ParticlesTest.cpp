@@ -139,6 +139,25 @@ TEST_F(ParticlesTest, EmbeddedImagesStayApartAndDamageGivesNull) {
     EXPECT_EQ(ParticleSystemQuad::create(definition({{"maxParticles", -1}})), nullptr);
 }
 
+TEST_F(ParticlesTest, AnEmbeddedImageServesAgainUnderItsName) {
+    ValueMap embedding = definition();
+    embedding["textureFileName"] = "ember.png";
+    embedding["textureImageData"] = base64Text(gzipped(solidPng(4, 4, Color4B::RED)));
+    FileUtils::getInstance()->writeToFile(embedding, bundlePath() / "ember.plist");
+    ValueMap naming = definition();
+    naming["textureFileName"] = "ember.png";
+    FileUtils::getInstance()->writeToFile(naming, bundlePath() / "sparks.plist");
+
+    const ParticleSystemQuad* first = ParticleSystemQuad::create("ember.plist");
+    ASSERT_TRUE(first && first->getTexture());
+    for (const char* file : {"ember.plist", "sparks.plist"}) {
+        SCOPED_TRACE(file);
+        const ParticleSystemQuad* again = ParticleSystemQuad::create(file);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->getTexture(), first->getTexture());
+    }
+}
+
 TEST_F(ParticlesTest, ARefusedFileSaysOnceWhatWasRefusedAndWhere) {
     ValueMap damaged = definition();
     damaged["textureFileName"] = "/home/artist/fire.png";
