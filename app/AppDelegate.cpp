@@ -3,6 +3,8 @@
 #include "app/ScriptModules.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/main-loop/Director.h"
 #include "engine/main-loop/GLViewImpl.h"
 #include "engine/scripting/host/LuaEngine.h"
@@ -46,7 +48,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     getUptime();  // Counts from its first call.
     Dispatcher::getInstance();
-    lua->executeScriptFile(ConfigParser::getInstance()->entryScript());
+    const std::string entry = ConfigParser::getInstance()->entryScript();
+    // Without its entry script the game would show an empty window for ever.
+    if (!engine::FileUtils::getInstance()->isFileExist(entry))
+        engine::log("the entry script %s is not found", entry.c_str());
+    lua->executeScriptFile(entry);
     return true;
 }
 

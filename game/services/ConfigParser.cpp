@@ -6,6 +6,7 @@
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Json.h"
 #include "engine/foundation/Log.h"
+#include "engine/foundation/StringUtils.h"
 
 using engine::JsonValue;
 
@@ -45,7 +46,11 @@ void ConfigParser::purge() {
 
 void ConfigParser::readConfig() {
     const std::string path = findConfigFile();
-    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(path);
+    const engine::Data bytes = engine::FileUtils::getInstance()->getDataFromFile(path);
+    const std::string_view text = engine::StringUtils::beforeFirstZero(engine::asText(bytes));
+    if (text.empty() && !bytes.isNull()) {
+        return engine::log("read json file %s failed because it starts with a zero byte", path.c_str());
+    }
     if (text.empty()) return;
 
     const engine::JsonDocument document(text);

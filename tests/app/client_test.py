@@ -97,6 +97,18 @@ class ClientTest(unittest.TestCase):
             self.accept().sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf")
             self.assertEqual(self.output(), earlier_runs)
 
+    def test_a_config_that_leads_nowhere_is_named_in_the_log(self):
+        self.write("config.json", '{"init_cfg": {"entry": "missing.lua"}}')
+        self.start()
+        self.assertEqual(self.client.stdout.readline(), "the entry script missing.lua is not found\n")
+        self.client.kill()
+        self.client.communicate()
+
+        self.write("config.json", b'\0{"init_cfg": {"entry": "missing.lua"}}')
+        self.write("src/main.lua", "io.write('ran') os.exit(0)")
+        self.start()
+        self.assertRegex(self.output(), "^read json file .*/config.json failed because it starts with a zero byte\nran$")
+
     def test_a_web_page_cannot_run_console_commands(self):
         self.server.close()
         self.write("config.json", '{"init_cfg": {"entry": "start.lua"}}')
