@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +42,8 @@ int runGame(const std::filesystem::path& bundle) {
     if (std::error_code ignored; !std::filesystem::is_directory(bundle, ignored)) {
         return fail("there is no bundle folder at " + bundle.string());
     }
+    // The game's saves are its player's alone: its folders are made 0700, as the XDG rules ask, and its files 0600.
+    umask(S_IRWXG | S_IRWXO);
     engine::AppFolders::setCurrent(engine::AppFolders::forGame(bundle));
     engine::AppFolders::current().removeAbandonedDrafts();
     std::signal(SIGPIPE, SIG_IGN);  // A peer that hangs up is an error on its socket, not the end of the game.

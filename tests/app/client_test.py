@@ -109,6 +109,25 @@ class ClientTest(unittest.TestCase):
         self.start()
         self.assertRegex(self.output(), "^read json file .*/config.json failed because it starts with a zero byte\nran$")
 
+    def test_what_the_game_writes_is_for_its_player_alone(self):
+        self.write("src/main.lua", """
+            cc.UserDefault:getInstance():setStringForKey("name", "value")
+            cc.UserDefault:getInstance():flush()
+            local files = cc.FileUtils:getInstance()
+            local folder = files:getWritablePath() .. "saves/slot/"
+            files:createDirectory(folder)
+            files:writeToFile({saved = true}, folder .. "one.plist")
+            local file = io.open(files:getWritablePath() .. "two.txt", "w")
+            file:write("saved")
+            file:close()
+            os.exit(0)""")
+        self.start()
+        self.output()
+        written = [path for path in (self.root / "data").rglob("*")]
+        self.assertGreaterEqual(len(written), 8)
+        for path in written + [self.root / "data"]:
+            self.assertEqual(path.stat().st_mode & 0o077, 0, f"{path}: {path.stat().st_mode:o}")
+
     def test_a_web_page_cannot_run_console_commands(self):
         self.server.close()
         self.write("config.json", '{"init_cfg": {"entry": "start.lua"}}')
