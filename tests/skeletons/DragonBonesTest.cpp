@@ -511,5 +511,20 @@ TEST_F(DragonBonesTest, EachRefusedFileOrKindIsNamedInOneLogLine) {
         EXPECT_THAT(lines[i], testing::HasSubstr(says[i]));
 }
 
+TEST_F(DragonBonesTest, AnImageThatNoLoadedAtlasHoldsIsNamedOnce) {
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&](std::string_view line) {
+        if (line.starts_with("DragonBones: ")) lines.emplace_back(line);
+    });
+    const std::string text = R"(<dragonBones name="rig" frameRate="10"><armature name="rig"><bone name="b"/>
+      <skin><slot name="s" parent="b"><display name="absent"/></slot></skin></armature></dragonBones>)";
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(build("absent.xml", text));
+    }
+    setLogSink(std::move(previous));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], testing::HasSubstr("\"rig\": image \"absent\" is in no texture atlas that is loaded"));
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -1,5 +1,6 @@
 #include "engine/skeletons/dragon-bones/Factory.h"
 
+#include "engine/foundation/Refusal.h"
 #include "engine/foundation/ScriptEngine.h"
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/textures/TextureCache.h"
@@ -117,7 +118,15 @@ std::shared_ptr<DBCCArmature> BaseFactory::build(Build& job, const ArmatureData&
 }
 
 Slot::Display BaseFactory::buildDisplay(Build& job, const DisplayData& data) const {
-    if (!data.isArmature) return {getTextureDisplay(data.name, job.atlasName, &data), nullptr, data.placement};
+    if (!data.isArmature) {
+        engine::Node* image = getTextureDisplay(data.name, job.atlasName, &data);
+        // The slot stays empty; its atlas may simply not be loaded yet, so this is said once.
+        if (!image && !data.name.empty()) {
+            engine::logRefusal("DragonBones", job.file->name,
+                               "image \"" + data.name + "\" is in no texture atlas that is loaded", {});
+        }
+        return {image, nullptr, data.placement};
+    }
     const ArmatureData* childData = findNamed(job.file->armatures, data.name);
     const bool runsAway = std::ranges::count(job.ancestors, childData) > 0 || job.ancestors.size() >= kMaxNesting ||
                           ++job.count > kMaxArmaturesPerBuild;
