@@ -253,8 +253,7 @@ void Director::purgeCachedData() {
 
 void Director::purgeDirector() {
     _busy = true;
-    runHooks(Hook::StopThreads);
-    _textureCache->waitForQuit();
+    stopThreads();
 
     _scheduler->unscheduleAll();
     _eventDispatcher->setEnabled(false);
@@ -275,6 +274,11 @@ void Director::purgeDirector() {
 
     sharedDirector = nullptr;
     release();  // The reference that `getInstance` made.
+}
+
+void Director::stopThreads() {
+    runHooks(Hook::StopThreads);
+    if (_textureCache) _textureCache->waitForQuit();
 }
 
 void Director::destroyCaches() {

@@ -85,6 +85,23 @@ class ClientTest(unittest.TestCase):
         peer.close()
         self.assertEqual(self.output(), "9=5 9=5 closed")
 
+    def test_os_exit_stops_the_threads_before_the_process_ends(self):
+        self.write("config.json", '{"init_cfg": {"entry": "start.lua"}}')
+        self.write("start.lua", """
+            local connection = qam.TCPSocket:create("127.0.0.1", %d)
+            connection:setConnectHandler(function(self)
+                self:sendMessage(7, {})
+                os.exit(3)
+            end)
+            connection:connect()""" % self.port)
+        # The connection's thread ran on into the static destructors only now and then.
+        for _ in range(15):
+            environment = dict(os.environ, XDG_DATA_HOME=str(self.root / "data"), SDL_VIDEODRIVER="offscreen")
+            client = subprocess.run([CLIENT, self.bundle], env=environment, capture_output=True, text=True,
+                                    timeout=PATIENCE)
+            self.accept()
+            self.assertEqual((client.returncode, client.stderr), (3, ""))
+
     def test_exit_program_leaves_while_a_download_blocks(self):
         self.write("src/main.lua", """
             local store = cc.UserDefault:getInstance()

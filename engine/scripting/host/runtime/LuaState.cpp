@@ -1,10 +1,12 @@
 #include "engine/scripting/host/runtime/LuaState.h"
 
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/NumberCast.h"
+#include "engine/main-loop/Director.h"
 #include "engine/scripting/host/runtime/Classes.h"
 #include "engine/scripting/host/runtime/HandlerTable.h"
 #include "engine/scripting/host/runtime/ObjectBox.h"
@@ -52,6 +54,21 @@ bool pushMessageHandler(lua_State* L) {
     return false;
 }
 
+/// `os.exit`, which first stops the engine's threads: they must not run on while the static objects that they use
+/// are destroyed.
+int exitProcess(lua_State* L) {
+    const int status = static_cast<int>(luaL_optinteger(L, 1, EXIT_SUCCESS));
+    if (Director* director = Director::getExistingInstance()) director->stopThreads();
+    std::exit(status);
+}
+
+void replaceExit(lua_State* L) {
+    lua_getglobal(L, "os");
+    lua_pushcfunction(L, exitProcess);
+    lua_setfield(L, -2, "exit");
+    lua_pop(L, 1);
+}
+
 void keepCallHelpers(lua_State* L) {
     lua_getglobal(L, "debug");
     lua_getfield(L, -1, "traceback");
@@ -70,6 +87,7 @@ lua_State* openState() {
     if (!L) throw std::bad_alloc();
     theState = L;
     luaL_openlibs(L);
+    replaceExit(L);
     keepCallHelpers(L);
     toluafix_open(L);
     openObjectTables(L);
