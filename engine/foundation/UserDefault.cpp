@@ -17,6 +17,13 @@
 namespace engine {
 namespace {
 
+bool moveAside(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code error;
+    std::filesystem::remove_all(to, error);
+    std::filesystem::rename(from, to, error);
+    return !error;
+}
+
 /// A key's element in the XML file of earlier releases, if there is such a file and it has one.
 class XmlEntry {
 public:
@@ -163,7 +170,8 @@ void UserDefault::load() {
     }
     // The damaged file stays beside the store for a closer look, and the store keeps what can still be read of it.
     const std::filesystem::path damaged = path.string() + ".damaged";
-    const bool kept = content && replaceFile(damaged, *content, AtomicFileWriter::kOwnerOnly);
+    // One that cannot even be read is moved aside whole, rather than replaced by what little the store now holds.
+    const bool kept = content ? replaceFile(damaged, *content, AtomicFileWriter::kOwnerOnly) : moveAside(path, damaged);
     _store->values = content ? salvagePropertyList(*content) : ValueMap();
     log("the user defaults in %s are damaged: %zu settings could be read, and the damaged file %s", path.c_str(),
         _store->values.size(), kept ? ("is kept as " + damaged.string()).c_str() : "could not be kept");

@@ -130,6 +130,15 @@ TEST_F(UserDefaultTest, ADamagedStoreIsKeptAsideSaidAndRecoveredAsFarAsItReads) 
     restart();
     EXPECT_FALSE(isFound(keys[29]));
     EXPECT_THAT(log, testing::HasSubstr("damaged"));
+
+    // What cannot be read at all is moved aside whole, not replaced.
+    std::filesystem::remove(file);
+    put(file / "inside", "kept");
+    restart();
+    store().setIntegerForKey("after", 1);
+    restart();
+    EXPECT_EQ(store().getIntegerForKey("after"), 1);
+    EXPECT_EQ(contentOf(file.string() + ".damaged/inside"), "kept");
     setLogSink(previous);
 }
 
