@@ -156,7 +156,14 @@ test("metamethods and properties work on objects without a peer", function()
     peered.name = "Rex"
     Dog.__tostring = function(self) return "dog with " .. self:countLegs() .. " legs" end
     expectEqual({tostring(dog), tostring(peered)}, {"dog with 4 legs", "dog with 4 legs"})
+    Dog.__tostring = function() return "changed" end
+    expectEqual({tostring(dog), tostring(Dog:new()), rawequal(getmetatable(dog), Dog)}, {"changed", "changed", true})
     Dog.__tostring = nil
+    expectEqual({tostring(dog):match("^userdata"), tostring(Dog:new()):match("^userdata")}, {"userdata", "userdata"})
+    expectEqual({dog:countLegs(), tolua.type(dog), tolua.cast(dog, "zoo.Animal") == dog}, {4, "zoo.Dog", true})
+    Animal.__concat = function(left, right) return "joined" end
+    expectEqual({Dog .. "", Dog:new():countLegs(), rawequal(getmetatable(Dog), Animal)}, {"joined", 4, true})
+    Animal.__concat = nil
 
     local tool = Tool:new(5)
     expectEqual({tool.number, tool.missing}, {5})

@@ -117,6 +117,27 @@ void lookUpThroughIndexFunction(lua_State* L, const ClassInfo& info) {
     }
 }
 
+void showScriptMetamethods(lua_State* L, const ClassInfo& info) {
+    const StackScope scope(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, info.table);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, LUA_REGISTRYINDEX, info.fastTable);
+    for (const auto& [type, each] : registry().byTypeId) {
+        if (each->base != &info) continue;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, each->table);
+        // Unless the debug library has given it another.
+        if (lua_getmetatable(L, -1)) {
+            pushRawField(L, -1, "__metatable");
+            if (lua_rawequal(L, -1, -4)) {
+                lua_pushvalue(L, -4);
+                lua_setmetatable(L, -4);
+            }
+            lua_pop(L, 2);
+        }
+        lua_pop(L, 1);
+    }
+}
+
 void setObjectMetatable(lua_State* L, int index, const ClassInfo& type) {
     index = absoluteIndex(L, index);
     lua_getfenv(L, index);

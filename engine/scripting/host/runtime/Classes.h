@@ -27,7 +27,8 @@ struct ClassInfo {
 
     const char* name = nullptr;  ///< The Lua type name, such as "cc.Node".
     int table = 0;               ///< The registry reference of the class table.
-    int fastTable = 0;           ///< That of the metatable of its objects while they have no peer.
+    int fastTable = 0;           ///< That of the metatable of its objects while they have no peer; the
+                                 ///< class table itself once a script has added a metamethod to it.
     const ClassInfo* base = nullptr;
     void* (*toBase)(void*) = nullptr;  ///< Used only for classes that are not Refs.
 
@@ -65,6 +66,10 @@ void registerClass(lua_State* L, ClassInfo& info, const std::string& shortName, 
 /// Makes the objects of a class and of all that derive from it look every key up through the class's own `__index`,
 /// as the properties of a class need, also while they have no peer.
 void lookUpThroughIndexFunction(lua_State* L, const ClassInfo& info);
+
+/// Makes the class table itself the metatable of the objects of the class while they have no peer, and of the class
+/// tables that derive from it, which then see the metamethods that scripts give it at once. Refit the objects after.
+void showScriptMetamethods(lua_State* L, const ClassInfo& info);
 
 /// Gives the object at `index` the metatable that fits it: the class table while it has a peer, else the fast one.
 void setObjectMetatable(lua_State* L, int index, const ClassInfo& type);

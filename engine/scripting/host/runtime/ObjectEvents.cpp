@@ -2,8 +2,6 @@
 
 #include <tolua++.h>
 
-#include <string_view>
-
 #include "engine/scripting/host/runtime/LuaState.h"
 #include "engine/scripting/host/runtime/ObjectBox.h"
 #include "engine/scripting/host/runtime/Objects.h"
@@ -103,12 +101,14 @@ void storeInPeer(lua_State* L, const ObjectBox& box) {
     lua_settable(L, -3);
 }
 
-/// A metamethod that a script adds to a class table reaches the objects of the class that have no peer too.
-void copyToFastTable(lua_State* L) {
+/// A metamethod that a script adds to a class table reaches the objects of the class that have no peer, and the class
+/// tables that derive from it, as before. Lua reads metamethods from the metatable itself, and a copy there would miss
+/// what the script later sets under the key, which no longer comes through here; so from then on they have the class
+/// table itself as their metatable.
+void giveUpFastTable(lua_State* L) {
     std::size_t length = 0;
     const char* key = lua_type(L, kKey) == LUA_TSTRING ? lua_tolstring(L, kKey, &length) : nullptr;
     if (length < 2 || key[0] != '_' || key[1] != '_') return;
-    if (std::string_view(key) == "__index" || std::string_view(key) == "__metatable") return;
     lua_pushvalue(L, kSelf);
     lua_rawget(L, LUA_REGISTRYINDEX);  // tolua++ keeps each class table's type name there.
     const ClassInfo* type = lua_type(L, -1) == LUA_TSTRING ? findClassByTypeName(lua_tostring(L, -1)) : nullptr;
@@ -118,18 +118,15 @@ void copyToFastTable(lua_State* L) {
     const bool isClassTable = lua_rawequal(L, -1, kSelf);
     lua_pop(L, 1);
     if (!isClassTable) return;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, type->fastTable);
-    lua_pushvalue(L, kKey);
-    lua_pushvalue(L, kValue);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
+    showScriptMetamethods(L, *type);
+    refitObjects(L, *type);
 }
 
 int newIndex(lua_State* L) {
     lua_settop(L, kValue);
     const ObjectBox* box = ObjectBox::at(L, kSelf);
     if (lua_istable(L, kSelf)) {
-        copyToFastTable(L);
+        giveUpFastTable(L);
         lua_rawset(L, kSelf);
     } else if (!box) {
         luaL_typerror(L, kSelf, "object");

@@ -235,6 +235,18 @@ bool reclaimReference(lua_State* L, int index) {
     return true;
 }
 
+void refitObjects(lua_State* L, const ClassInfo& type) {
+    const StackScope scope(L);
+    for (int table : {valueRoot, sharedObjects}) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, table);
+        if (!lua_istable(L, -1)) continue;
+        for (lua_pushnil(L); lua_next(L, -2); lua_pop(L, 1)) {
+            const ObjectBox* box = ObjectBox::at(L, -1);
+            if (box && box->type == &type) setObjectMetatable(L, -1, type);
+        }
+    }
+}
+
 int collectObject(lua_State* L) {
     ObjectBox* box = ObjectBox::at(L, 1);
     if (!box || !box->share) return 0;

@@ -83,4 +83,7 @@ void grantReference(lua_State* L, int index);
 /// under its real owners.
 bool reclaimReference(lua_State* L, int index);
 
+/// Gives every userdata of exactly this class the metatable that fits it now.
+void refitObjects(lua_State* L, const ClassInfo& type);
+
 }  // namespace engine::lua
