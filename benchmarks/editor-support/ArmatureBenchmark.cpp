@@ -67,12 +67,7 @@ void playingArmatures(benchmark::State& state) {
     }
     harness.advance(1);
 
-    const size_t allocationsBefore = bench::allocationCount();
-    for (auto _ : state) {
-        harness.step();
-    }
-    const size_t allocations = bench::allocationCount() - allocationsBefore;
-    state.counters["allocations"] = static_cast<double>(allocations);
+    bench::countAllocations(state, [&] { harness.step(); });
 }
 BENCHMARK(playingArmatures);
 

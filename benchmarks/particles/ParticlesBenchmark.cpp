@@ -16,12 +16,7 @@ void liveParticles(benchmark::State& state) {
     harness.scene().addChild(sun);
     harness.advance(2);
 
-    const size_t allocationsBefore = bench::allocationCount();
-    for (auto _ : state) {
-        harness.step();
-    }
-    const size_t allocations = bench::allocationCount() - allocationsBefore;
-    state.counters["allocations"] = static_cast<double>(allocations);
+    bench::countAllocations(state, [&] { harness.step(); });
     state.counters["particles"] = sun->getParticleCount();
 }
 BENCHMARK(liveParticles)->Arg(10'000);

@@ -30,12 +30,7 @@ void measure(benchmark::State& state, Step step) {
     for (int i = 0; i < kSettlingSteps; ++i) {
         step();
     }
-    const size_t allocationsBefore = bench::allocationCount();
-    for (auto _ : state) {
-        step();
-    }
-    const size_t allocations = bench::allocationCount() - allocationsBefore;
-    state.counters["allocations"] = static_cast<double>(allocations);
+    bench::countAllocations(state, step);
 }
 
 void bareLibrary(benchmark::State& state) {

@@ -39,12 +39,7 @@ void renderCommands(benchmark::State& state) {
     };
 
     renderFrame();
-    const std::size_t allocationsBefore = bench::allocationCount();
-    for (auto _ : state) {
-        renderFrame();
-    }
-    const std::size_t allocations = bench::allocationCount() - allocationsBefore;
-    state.counters["allocations"] = static_cast<double>(allocations);
+    bench::countAllocations(state, renderFrame);
     state.counters["drawCalls"] = static_cast<double>(renderer.getDrawnBatches());
 }
 BENCHMARK(renderCommands)->Arg(1)->Arg(16);

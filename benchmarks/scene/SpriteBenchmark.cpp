@@ -50,12 +50,7 @@ void stillSprites(benchmark::State& state) {
     }
     harness.advance(0.05f);
 
-    const size_t allocationsBefore = bench::allocationCount();
-    for (auto _ : state) {
-        harness.step();
-    }
-    const size_t allocations = bench::allocationCount() - allocationsBefore;
-    state.counters["allocations"] = static_cast<double>(allocations);
+    bench::countAllocations(state, [&] { harness.step(); });
     state.counters["drawCalls"] = static_cast<double>(harness.director().getRenderer()->getDrawnBatches());
 }
 BENCHMARK(stillSprites)->Arg(10'000)->Arg(100'000);

@@ -45,12 +45,10 @@ void spriteFrame(benchmark::State& state, bool moving) {
         harness.step();
     }
 
-    const size_t allocationsBefore = bench::allocationCount();
-    for (auto _ : state) {
-        if (moving && !move()) return state.SkipWithError("the script failed");
+    bench::countAllocations(state, [&] {
+        if (moving && !move()) state.SkipWithError("the script failed");
         harness.step();
-    }
-    state.counters["allocations"] = static_cast<double>(bench::allocationCount() - allocationsBefore);
+    });
     state.counters["drawCalls"] = static_cast<double>(harness.director().getRenderer()->getDrawnBatches());
     ScriptEngineManager::destroyInstance();
 }

@@ -68,12 +68,7 @@ void playingSkeletons(benchmark::State& state, bool meshes) {
     }
     harness.advance(1);
 
-    const size_t allocationsBefore = bench::allocationCount();
-    for (auto _ : state) {
-        harness.step();
-    }
-    const size_t allocations = bench::allocationCount() - allocationsBefore;
-    state.counters["allocations"] = static_cast<double>(allocations);
+    bench::countAllocations(state, [&] { harness.step(); });
 }
 
 void regionSkeletons(benchmark::State& state) {

@@ -30,4 +30,14 @@ int run(int argc, char** argv, const std::vector<Ratio>& ratios, const std::vect
 /// How often this thread has called `operator new`. The GL driver is C, so its own allocations are not counted.
 size_t allocationCount();
 
+/// Runs `frame` once an iteration and reports in the counter "allocations" how often the iterations allocated.
+template <class Frame>
+void countAllocations(benchmark::State& state, Frame frame) {
+    const size_t before = allocationCount();
+    for (auto _ : state) {
+        frame();
+    }
+    state.counters["allocations"] = static_cast<double>(allocationCount() - before);
+}
+
 }  // namespace bench

@@ -73,12 +73,10 @@ void labelFrame(benchmark::State& state, bool changing) {
         label->setString("88888");
     engine.step();
 
-    const size_t allocationsBefore = bench::allocationCount();
-    for (auto _ : state) {
+    bench::countAllocations(state, [&] {
         if (changing) newTexts();
         engine.step();
-    }
-    state.counters["allocations"] = static_cast<double>(bench::allocationCount() - allocationsBefore);
+    });
     state.counters["drawCalls"] = static_cast<double>(engine.director().getRenderer()->getDrawnBatches());
 }
 
