@@ -1,5 +1,9 @@
 #include "engine/scripting/binding/Convert.h"
 
+#include <array>
+
+#include "engine/scripting/host/runtime/NumberText.h"
+
 namespace engine::lua {
 namespace {
 
@@ -15,17 +19,23 @@ bool Convert<bool>::read(lua_State* L, int index, bool& value) {
 }
 
 bool Convert<std::string>::read(lua_State* L, int index, std::string& text) {
-    if (lua_isnil(L, index)) {
-        text.clear();
-        return true;
+    switch (lua_type(L, index)) {
+        case LUA_TNIL: text.clear(); return true;
+        case LUA_TSTRING: {
+            std::size_t length = 0;
+            const char* characters = lua_tolstring(L, index, &length);
+            text.assign(characters, length);
+            return true;
+        }
+        case LUA_TNUMBER: {
+            // Written here rather than by lua_tolstring, which would leave a string in the argument's place, where
+            // another overload form reads it next.
+            std::array<char, kNumberTextSize> room;
+            text.assign(writeNumber(lua_tonumber(L, index), room));
+            return true;
+        }
+        default: return false;
     }
-    if (!lua_isstring(L, index)) return false;
-    lua_pushvalue(L, index);  // A number turns into a string where it lies, so this reads a copy.
-    std::size_t length = 0;
-    const char* characters = lua_tolstring(L, -1, &length);
-    text.assign(characters, length);
-    lua_pop(L, 1);
-    return true;
 }
 
 void Convert<std::string_view>::push(lua_State* L, std::string_view bytes) {

@@ -57,3 +57,8 @@ for i, case in ipairs(cases) do
 end
 
 expectEqual(echo.gaps(), {1, 3.5})
+
+-- A number read as a string has the text that the interpreter itself gives it.
+for _, number in ipairs({7, -12, 99999999999999, 1e14, 2 ^ 53, 0.1, 1 / 3, -123.5, math.huge, -math.huge, 1e-300}) do
+    expectEqual(echo.string(number), number .. "")
+end

@@ -9,6 +9,7 @@
 #include "engine/main-loop/Director.h"
 #include "engine/scripting/host/runtime/Classes.h"
 #include "engine/scripting/host/runtime/HandlerTable.h"
+#include "engine/scripting/host/runtime/NumberText.h"
 #include "engine/scripting/host/runtime/ObjectBox.h"
 
 namespace engine::lua {
@@ -62,11 +63,27 @@ int exitProcess(lua_State* L) {
     std::exit(status);
 }
 
-void replaceExit(lua_State* L) {
+/// The standard `tostring`, step for step, but writing a number without the C library's general formatting where
+/// it can: score and counter labels call it for every label in every frame.
+int toString(lua_State* L) {
+    luaL_checkany(L, 1);
+    if (luaL_callmeta(L, 1, "__tostring")) return 1;
+    switch (lua_type(L, 1)) {
+        case LUA_TNUMBER: pushNumberText(L, lua_tonumber(L, 1)); break;
+        case LUA_TSTRING: lua_pushvalue(L, 1); break;
+        case LUA_TBOOLEAN: lua_pushstring(L, lua_toboolean(L, 1) ? "true" : "false"); break;
+        case LUA_TNIL: lua_pushliteral(L, "nil"); break;
+        default: lua_pushfstring(L, "%s: %p", luaL_typename(L, 1), lua_topointer(L, 1)); break;
+    }
+    return 1;
+}
+
+void replaceStandardFunctions(lua_State* L) {
     lua_getglobal(L, "os");
     lua_pushcfunction(L, exitProcess);
     lua_setfield(L, -2, "exit");
     lua_pop(L, 1);
+    lua_register(L, "tostring", toString);
 }
 
 void keepCallHelpers(lua_State* L) {
@@ -87,7 +104,7 @@ lua_State* openState() {
     if (!L) throw std::bad_alloc();
     theState = L;
     luaL_openlibs(L);
-    replaceExit(L);
+    replaceStandardFunctions(L);
     keepCallHelpers(L);
     toluafix_open(L);
     openObjectTables(L);

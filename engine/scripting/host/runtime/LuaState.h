@@ -8,7 +8,8 @@
 /// The one Lua state of the process, and the protected calls into it. Everything here belongs to the engine thread.
 namespace engine::lua {
 
-/// Opens the state with the standard libraries, the handler table and the object-reference layer.
+/// Opens the state with the standard libraries, the handler table and the object-reference layer. Its `os.exit` stops
+/// the engine's threads first, and its `tostring` writes numbers without the C library's formatting where it can.
 lua_State* openState();
 /// Cuts every object loose, runs the collectors and gives back the references that scripts still held.
 void closeState();
