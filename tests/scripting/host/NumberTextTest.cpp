@@ -30,31 +30,39 @@ std::string written(double number) {
 }
 
 TEST(NumberText, WritesWhatTheInterpreterWrites) {
-    constexpr double kMax = std::numeric_limits<double>::max();
-    constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    const double kNaN = std::numeric_limits<double>::quiet_NaN();
-    const double edges[] = {0.0, -0.0, 1, -1, 7, 10, 99999999999999, -99999999999999, 1e14, -1e14, 1e14 + 1,
-                            99999999999999.5, 99999999999999.9, 1e15, 0x1p53, 0x1p53 + 2, 0x1p63, -0x1p63, 0x1p64,
-                            1e300, kMax, -kMax, std::numeric_limits<double>::min(),
-                            std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
-                            0.1, 0.5, -0.5, 1.0 / 3, 2.5, 123456.789, 1e-5, 1e-4, 12345678901234.5, kInfinity,
-                            -kInfinity, kNaN, -kNaN};
-    for (const double number : edges) {
-        EXPECT_EQ(written(number), interpreterText(number)) << interpreterText(number);
+    using Limits = std::numeric_limits<double>;
+    constexpr double kMax = Limits::max(), kMin = Limits::min(), kTiny = Limits::denorm_min();
+    constexpr double kInfinity = Limits::infinity(), kNaN = Limits::quiet_NaN();
+    const std::vector<double> edges[] = {
+        {0.0, -0.0, 1, -1, 7, 10, 99999999999999, -99999999999999, 1e14, -1e14, 1e14 + 1, 1e15},
+        {0x1p53, 0x1p53 + 2, 0x1p63, -0x1p63, 0x1p64, 1e300, kMax, -kMax},
+        {99999999999999.5, 99999999999999.9, 12345678901234.5, 123456.789},
+        {kMin, kTiny, -kTiny, 0.1, 0.5, -0.5, 1.0 / 3, 2.5, 1e-5, 1e-4},
+        {kInfinity, -kInfinity, kNaN, -kNaN},
+    };
+    for (const std::vector<double>& group : edges) {
+        for (const double number : group) {
+            EXPECT_EQ(written(number), interpreterText(number)) << interpreterText(number);
+        }
     }
 
     std::vector<double> sweep;
-    for (std::int64_t i = -100'000; i <= 100'000; ++i) sweep.push_back(static_cast<double>(i));
-    for (std::int64_t i = 1; i <= 200'000; ++i) sweep.push_back(static_cast<double>(i * 7 + 1000));
+    for (std::int64_t i = -100'000; i <= 100'000; ++i) {
+        sweep.push_back(static_cast<double>(i));
+        sweep.push_back(static_cast<double>(i * 7 + 1000));
+    }
     for (double power = 1; power < 1e20; power *= 10) {
-        for (const double near : {power - 1, power, power + 1, -power}) sweep.push_back(near);
+        sweep.insert(sweep.end(), {power - 1, power, power + 1, -power});
     }
     std::mt19937_64 random(29);
-    std::uniform_int_distribution<std::int64_t> integers(-100'000'000'000'000, 100'000'000'000'000);
-    for (int i = 0; i < 200'000; ++i) sweep.push_back(static_cast<double>(integers(random)));
-    for (int i = 0; i < 400'000; ++i) sweep.push_back(std::bit_cast<double>(random()));
+    std::uniform_int_distribution<std::int64_t> wholes(-100'000'000'000'000, 100'000'000'000'000);
     std::uniform_real_distribution<double> fractions(-1e6, 1e6);
-    for (int i = 0; i < 200'000; ++i) sweep.push_back(fractions(random));
+    for (int i = 0; i < 200'000; ++i) {
+        sweep.push_back(static_cast<double>(wholes(random)));
+        sweep.push_back(fractions(random));
+        sweep.push_back(std::bit_cast<double>(random()));
+        sweep.push_back(std::bit_cast<double>(random()));
+    }
 
     int mismatches = 0;
     for (const double number : sweep) {
