@@ -49,6 +49,13 @@ std::string format(const char* format, ...) {
 }
 
 bool UTF8ToUTF16(std::string_view utf8, std::u16string& utf16) {
+    // ASCII, the text of most labels, converts unit for unit.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
+        const std::string_view text = beforeFirstZero(utf8);
+        utf16.resize(text.size());
+        std::copy(text.begin(), text.end(), utf16.begin());
+        return true;
+    }
     if (!utf8::is_valid(utf8.begin(), utf8.end())) return false;
     const std::string_view text = beforeFirstZero(utf8);
     utf16.clear();

@@ -222,7 +222,9 @@ void Label::setSystemFontSize(float size) {
 void Label::setString(const std::string& text) {
     if (text == _utf8Text) return;
     _utf8Text = text;
+    // Text that is not UTF-8 leaves the current text, and converting it again would leave it too.
     StringUtils::UTF8ToUTF16(_utf8Text, _layout.text);
+    _layout.wrapped = false;
     _contentDirty = true;
 }
 
@@ -285,7 +287,8 @@ void Label::updateContent() {
     _contentDirty = false;
     removeTextureSprite(_textSprite);
     removeTextureSprite(_shadow.node);
-    StringUtils::UTF8ToUTF16(_utf8Text, _layout.text);
+    // The text is laid out afresh; only wrapping has made it differ from what was set.
+    if (std::exchange(_layout.wrapped, false)) StringUtils::UTF8ToUTF16(_utf8Text, _layout.text);
     if (_fontAtlas) {
         alignText();
     } else {

@@ -1,6 +1,7 @@
 // The quads of a label's letters, the nodes that hold them page by page, and the sprites that stand for single letters.
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/TextureAtlas.h"
@@ -23,16 +24,34 @@ Vec2 centreOf(const LetterInfo& letter) {
     return letter.position + Vec2(letter.definition.width / 2, -letter.definition.height / 2);
 }
 
-TexturedQuad quadOf(const LetterInfo& letter, const Texture2D& page, float scale, const Color4B& color) {
-    const FontLetterDefinition& glyph = letter.definition;
-    const auto corner = [&](float across, float down) {
-        return TexturedVertex{Vec3(letter.position.x + across, letter.position.y - down, 0),
-                              color,
-                              {(glyph.U + across) * scale / static_cast<float>(page.getPixelsWide()),
-                               (glyph.V + down) * scale / static_cast<float>(page.getPixelsHigh())}};
-    };
-    return {corner(0, 0), corner(0, glyph.height), corner(glyph.width, 0), corner(glyph.width, glyph.height)};
-}
+/// Where the quads of one page go, looked up once for all the letters on it.
+struct PageQuads {
+    SpriteBatchNode* node;
+    TextureAtlas* atlas;
+    float pixelsWide;
+    float pixelsHigh;
+
+    explicit PageQuads(SpriteBatchNode& page)
+        : node(&page),
+          atlas(page.getTextureAtlas()),
+          pixelsWide(static_cast<float>(page.getTexture()->getPixelsWide())),
+          pixelsHigh(static_cast<float>(page.getTexture()->getPixelsHigh())) {}
+
+    /// Answers the quad's index.
+    std::ptrdiff_t append(const LetterInfo& letter, float scale, const Color4B& color) {
+        const FontLetterDefinition& glyph = letter.definition;
+        const auto corner = [&](float across, float down) {
+            return TexturedVertex{Vec3(letter.position.x + across, letter.position.y - down, 0),
+                                  color,
+                                  {(glyph.U + across) * scale / pixelsWide, (glyph.V + down) * scale / pixelsHigh}};
+        };
+        if (atlas->getTotalQuads() == atlas->getCapacity()) node->increaseAtlasCapacity();
+        const std::ptrdiff_t index = atlas->getTotalQuads();
+        atlas->updateQuad(
+            {corner(0, 0), corner(0, glyph.height), corner(glyph.width, 0), corner(glyph.width, glyph.height)}, index);
+        return index;
+    }
+};
 
 }  // namespace
 
@@ -43,7 +62,7 @@ void Label::alignText() {
     updatePageNodes();
 
     _format.clipMargin = _clipMarginEnabled && _type == LabelType::TTF;
-    _format.scaleX = getScaleX();
+    if (_format.maxLineWidth > 0) _format.scaleX = getScaleX();  // Only wrapping reads it.
     _format.contentScaleFactor = Director::getInstance()->getContentScaleFactor();
     _layout.contentSize = Node::getContentSize();
     LabelTextFormatter(*_fontAtlas, _format, _layout).layOut();
@@ -53,6 +72,7 @@ void Label::alignText() {
     detachDisplacedLetters();
     if (_fontAtlas) trimPageNodes(_fontAtlas->getTextures().size() - 1);
     updateQuads();
+    if (_letterSprites.empty()) return;  // The quads are in the label's colour already.
     refreshLetterSprites();
     updateColor();
 }
@@ -98,13 +118,12 @@ void Label::updateQuads() {
         pageNode(page)->getTextureAtlas()->removeAllQuads();
     }
     const Color4B color = letterColor(_displayedColor, _displayedOpacity);
+    std::optional<PageQuads> quads;
+    size_t page = 0;
     for (LetterInfo& letter : _layout.letters) {
         if (!letter.definition.valid || pageOf(letter) >= pageCount()) continue;
-        SpriteBatchNode* node = pageNode(pageOf(letter));
-        TextureAtlas* atlas = node->getTextureAtlas();
-        if (atlas->getTotalQuads() == atlas->getCapacity()) node->increaseAtlasCapacity();
-        letter.atlasIndex = atlas->getTotalQuads();
-        atlas->updateQuad(quadOf(letter, *node->getTexture(), _format.contentScaleFactor, color), letter.atlasIndex);
+        if (!quads || pageOf(letter) != page) quads.emplace(*pageNode(page = pageOf(letter)));
+        letter.atlasIndex = quads->append(letter, _format.contentScaleFactor, color);
     }
 }
 
@@ -134,6 +153,7 @@ void Label::attachLetter(int index, RefPtr<Sprite> sprite) {
 }
 
 void Label::detachDisplacedLetters() {
+    if (_letterSprites.empty()) return;
     for (const auto sprites = _letterSprites; const auto& [index, entry] : sprites) {
         const LetterInfo* letter = shownLetter(index);
         if (!letter) _letterSprites.erase(index);
@@ -167,6 +187,7 @@ void Label::refreshLetterSprites() {
 
 /// A letter sprite that a caller has removed took its quad along, and the later quads of its page have moved up.
 void Label::forgetRemovedLetters() {
+    if (_letterSprites.empty()) return;
     std::erase_if(_letterSprites, [this](const auto& entry) {
         const LetterInfo* removed = shownLetter(entry.first);
         if (!removed) return true;

@@ -215,6 +215,7 @@ void LabelTextFormatter::multilineText() {
         ++i;
     }
     _layout.text = breaker.finish();
+    _layout.wrapped = true;
 }
 
 void LabelTextFormatter::alignText() {

@@ -35,6 +35,7 @@ struct LetterInfo {
 
 struct TextLayout {
     std::u16string text;              ///< Wrapping inserts line feeds and drops missing letters.
+    bool wrapped = false;             ///< Wrapping has rewritten the text since it was last set.
     std::vector<LetterInfo> letters;  ///< One for each unit of the text, up to the last line that fits.
     Size contentSize;
 

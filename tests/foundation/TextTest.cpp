@@ -26,6 +26,10 @@ TEST(StringUtilsTest, ConvertsBetweenUtf8AndUtf16) {
     EXPECT_EQ(narrow, "é中😀");
     ASSERT_TRUE(StringUtils::UTF16ToUTF8(u"\xFFFE\x4100", narrow));
     EXPECT_EQ(narrow, "A");
+
+    wide = u"a longer text";
+    ASSERT_TRUE(StringUtils::UTF8ToUTF16("plain\0rest"sv, wide));
+    EXPECT_EQ(wide, u"plain");
 }
 
 TEST(StringUtilsTest, RefusesIllFormedText) {

@@ -51,6 +51,28 @@ TEST_F(LabelLayoutTest, WrapsAndMeasures) {
     }
 }
 
+TEST_F(LabelLayoutTest, TheStringLengthCountsWhatTheLastLayoutMadeOfTheText) {
+    Label* label = blocks("aaaaa");
+    label->setMaxLineWidth(20);
+    label->setLineBreakWithoutSpace(true);
+    EXPECT_EQ(label->getStringLength(), 5);
+    EXPECT_EQ(laidOutText(*label), "aa\naa\na");
+    EXPECT_EQ(label->getStringLength(), 7);
+
+    label->setMaxLineWidth(0);
+    EXPECT_EQ(laidOutText(*label), "aaaaa");
+    EXPECT_EQ(label->getStringLength(), 5);
+
+    label->setMaxLineWidth(20);
+    label->updateContent();
+    label->setString("a\xFF");  // Not UTF-8: the wrapped text stays, and is wrapped again.
+    EXPECT_EQ(label->getStringLength(), 7);
+    EXPECT_EQ(laidOutText(*label), "aa\naa\na");
+
+    label->setString("é中");
+    EXPECT_EQ(label->getStringLength(), 2);
+}
+
 TEST_F(LabelLayoutTest, AlignsEachLineInItsBox) {
     const struct {
         TextHAlignment horizontal;

@@ -81,20 +81,25 @@ FontAtlas::FontAtlas(Font& font) : _font(&font), _scalableFont(dynamic_cast<Font
 
 FontAtlas::~FontAtlas() = default;
 
+void FontAtlas::addLetterDefinition(const FontLetterDefinition& letter) {
+    const FontLetterDefinition& stored = _letters[letter.character] = letter;
+    if (letter.character < kDirectLetters) _directLetters[letter.character] = &stored;
+}
+
 bool FontAtlas::getLetterDefinitionForChar(char16_t character, FontLetterDefinition& letter) const {
-    const auto found = _letters.find(character);
-    if (found == _letters.end()) {
+    const FontLetterDefinition* found = findLetter(character);
+    if (!found) {
         letter.valid = false;
         return false;
     }
-    letter = found->second;
+    letter = *found;
     return true;
 }
 
 bool FontAtlas::prepareLetterDefinitions(std::u16string_view text) {
     if (!_scalableFont) return false;
     for (const char16_t character : text) {
-        if (!_letters.contains(character)) addLetterDefinition(rasterise(character));
+        if (!findLetter(character)) addLetterDefinition(rasterise(character));
     }
     _canvas->uploadChanges(_commonLineHeight);
     return true;

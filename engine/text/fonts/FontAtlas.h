@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -37,9 +38,15 @@ public:
     explicit FontAtlas(Font& font);
     ~FontAtlas() override;
 
-    void addLetterDefinition(const FontLetterDefinition& letter) { _letters[letter.character] = letter; }
+    void addLetterDefinition(const FontLetterDefinition& letter);
     /// For an unknown character, only clears `letter.valid` and answers false.
     bool getLetterDefinitionForChar(char16_t character, FontLetterDefinition& letter) const;
+    /// Null for an unknown character.
+    const FontLetterDefinition* findLetter(char16_t character) const {
+        if (character < kDirectLetters) return _directLetters[character];
+        const auto found = _letters.find(character);
+        return found == _letters.end() ? nullptr : &found->second;
+    }
     /// Rasterises the characters that have no definition yet. False when the font is not scalable.
     bool prepareLetterDefinitions(std::u16string_view text);
 
@@ -61,6 +68,9 @@ public:
 private:
     class Canvas;
 
+    /// Most texts are mostly ASCII; their letters are found without hashing.
+    static constexpr char16_t kDirectLetters = 128;
+
     FontLetterDefinition rasterise(char16_t character);
     void startPage();
 
@@ -69,6 +79,7 @@ private:
     std::vector<RefPtr<Texture2D>> _pages;
     std::unique_ptr<Canvas> _canvas;  ///< The last page of a scalable font, while it is being filled.
     std::unordered_map<char16_t, FontLetterDefinition> _letters;
+    std::array<const FontLetterDefinition*, kDirectLetters> _directLetters{};  ///< Into `_letters`, whose nodes stay.
     float _commonLineHeight = 0;
     std::unordered_set<User*> _users;
 };
