@@ -84,7 +84,7 @@ public:
     /// A function that is called with a dot: `gl.clear(mask)`.
     template <class Callable, class... Options>
     Module& function(const char* name, Callable callable, const Options&... options) {
-        addForm<void>(declare(Kind::Free, name), callable, options...);
+        publish(addForm<void>(declare(Kind::Free, name), callable, options...));
         return *this;
     }
 
@@ -92,13 +92,14 @@ public:
     Module& functionOverloads(const char* name, FormsAndOptions... parts) {
         Declaration& declaration = declareOverloaded(Kind::Free, name);
         (addForm<void>(declaration, parts), ...);
+        publish(declaration);
         return *this;
     }
 
     /// A function that is called with a colon, and ignores the table: `cc.utils:findChildren(node, name)`.
     template <class Callable, class... Options>
     Module& colonFunction(const char* name, Callable callable, const Options&... options) {
-        addForm<void>(declare(Kind::Static, name), callable, options...);
+        publish(addForm<void>(declare(Kind::Static, name), callable, options...));
         return *this;
     }
 
@@ -134,7 +135,7 @@ public:
     /// `object:name(...)`
     template <class Callable, class... Options>
     Class& method(const char* name, Callable callable, const Options&... options) {
-        addForm<T>(declare(Kind::Method, name), callable, options...);
+        publish(addForm<T>(declare(Kind::Method, name), callable, options...));
         return *this;
     }
 
@@ -143,13 +144,14 @@ public:
     Class& overloads(const char* name, FormsAndOptions... parts) {
         Declaration& declaration = declareOverloaded(Kind::Method, name);
         (addForm<T>(declaration, parts), ...);
+        publish(declaration);
         return *this;
     }
 
     /// `Class:name(...)`. The one named ".call" runs for `Class(...)`.
     template <class Callable, class... Options>
     Class& function(const char* name, Callable callable, const Options&... options) {
-        addForm<void>(declare(Kind::Static, name), callable, options...);
+        publish(addForm<void>(declare(Kind::Static, name), callable, options...));
         return *this;
     }
 
@@ -157,6 +159,7 @@ public:
     Class& functionOverloads(const char* name, FormsAndOptions... parts) {
         Declaration& declaration = declareOverloaded(Kind::Static, name);
         (addForm<void>(declaration, parts), ...);
+        publish(declaration);
         return *this;
     }
 
@@ -174,7 +177,7 @@ public:
     template <class... Parameters, class... Options>
     Class& constructor(const Options&... options) {
         constexpr auto kConstruct = &construct<Parameters...>;
-        addForm<void>(declare(Kind::Constructor, "new"), kConstruct, options...);
+        publish(addForm<void>(declare(Kind::Constructor, "new"), kConstruct, options...));
         return *this;
     }
 
@@ -183,20 +186,21 @@ public:
     Class& constructorOverloads(FormsAndOptions... parts) {
         Declaration& declaration = declareOverloaded(Kind::Constructor, "new");
         (addForm<void>(declaration, parts), ...);
+        publish(declaration);
         return *this;
     }
 
     /// `object.name`, from a method without parameters.
     template <class Getter>
     Class& property(const char* name, Getter getter) {
-        addForm<T>(declareGetter(name), getter);
+        publish(addForm<T>(declareGetter(name), getter));
         return *this;
     }
 
     /// Also `object.name = value`, from a method with one.
     template <class Getter, class Setter, class... SetterOptions>
     Class& property(const char* name, Getter getter, Setter setter, const SetterOptions&... options) {
-        addForm<T>(declareSetter(name), setter, options...);
+        publish(addForm<T>(declareSetter(name), setter, options...));
         return property(name, getter);
     }
 

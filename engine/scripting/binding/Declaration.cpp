@@ -72,11 +72,16 @@ void pushMissingDefaults(const Form& form, const Arguments& args) {
 }  // namespace
 
 Declaration::Declaration(lua_State* L, const Owner& owner, Kind kind, std::string reportedName, bool overloaded)
-    : _state(L), _owner(owner), _kind(kind), _overloaded(overloaded), _reportedName(std::move(reportedName)) {}
+    : _state(L),
+      _owner(owner),
+      _type(owner.type),
+      _kind(kind),
+      _overloaded(overloaded),
+      _reportedName(std::move(reportedName)) {}
 
-void Declaration::addForm(Form::Thunk thunk, Form::DirectThunk direct, int arity, std::uint32_t objectParameters,
-                          const void* callable, std::size_t size) {
-    _forms.push_back({thunk, direct, arity, objectParameters});
+void Declaration::addForm(Form::Thunk thunk, Form::DirectThunk direct, Form::Entry entry, int arity,
+                          std::uint32_t objectParameters, const void* callable, std::size_t size) {
+    _forms.push_back({thunk, direct, entry, arity, objectParameters});
     std::memcpy(_forms.back().callable, callable, size);
     _takesObjects |= objectParameters != 0 || arity == Form::kHandWritten;
     lua_checkstack(_state, arity + LUA_MINSTACK);  // For the defaults that may follow.
@@ -116,31 +121,46 @@ void Declaration::takeDefaults(int count) {
 
 void Declaration::findDirectForms() {
     _directForms.fill(nullptr);
+    _entryForm = nullptr;
     if (_kind != Kind::Method) return;
-    for (int count = 0; count < kDirectCounts; ++count) {
-        // Pointers into `_forms` stay valid: every change to it finds them again.
+    // Pointers into `_forms` stay valid: every change to it finds them again.
+    const auto firstTaking = [&](int count) -> const Form* {
         const auto first =
             std::find_if(_forms.begin(), _forms.end(), [&](const Form& form) { return takesCount(form, count); });
-        if (first != _forms.end() && first->direct && first->arity == count) _directForms[count] = &*first;
+        return first != _forms.end() && first->direct && first->arity == count ? &*first : nullptr;
+    };
+    for (int count = 0; count < kDirectCounts; ++count) {
+        _directForms[count] = firstTaking(count);
+    }
+    for (const Form& form : _forms) {
+        if (form.entry && firstTaking(form.arity) == &form) {
+            _entryForm = &form;
+            break;
+        }
     }
 }
 
 void Declaration::pushFunction() {
     lua_pushlightuserdata(_state, this);
-    lua_pushcclosure(_state, dispatch, 1);
+    lua_pushcclosure(_state, _entryForm ? _entryForm->entry : dispatch, 1);
 }
 
 // Calls
 
-/// Every call from a script starts here, so its steps are compiled as one.
+/// The steps of a call are compiled as one.
 [[gnu::flatten]] int Declaration::dispatch(lua_State* L) {
     // Only a script's own finaliser can still run while the state closes, and the engine no longer reports deaths then.
     if (!mainState()) return 0;
     try {
-        return static_cast<const Declaration*>(lua_touserdata(L, lua_upvalueindex(1)))->call(L);
+        return running(L).call(L);
     } catch (const std::exception& error) {
-        return luaL_error(L, "%s", error.what());
+        raise(L, error);
     }
+}
+
+void Declaration::raise(lua_State* L, const std::exception& error) {
+    luaL_error(L, "%s", error.what());
+    std::abort();  // Not reached: the error unwinds to the script.
 }
 
 int Declaration::call(lua_State* L) const {
@@ -151,11 +171,11 @@ int Declaration::call(lua_State* L) const {
 
 /// Self from its userdata alone, and the arguments straight from the stack.
 int Declaration::callDirectly(lua_State* L, const Form& form) const {
-    const ObjectBox* box = ObjectBox::at(L, 1);
-    void* self = box ? box->as(*_owner.type) : nullptr;
+    const ObjectBox* box = nullptr;
+    void* self = directSelf(L, box);
     if (!self) return callInGeneral(L);
     int results = Form::kMismatch;
-    if (_runsNoScript || !box->type->isRef) {
+    if (!holdsSelf(*box)) {
         results = form.direct(L, self, form.callable);
     } else {
         const RefPtr<Ref> held = box->ref();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct Form {
     /// parameters are numbers, enumerations or booleans have one: reading those runs no script and cannot fail but by
     /// not fitting, so the general path can take over after a mismatch and give the same answer and error.
     using DirectThunk = int (*)(lua_State*, void* self, const void* callable);
+    /// The Lua function of a method for which such a form is the one that a call with every parameter takes: it reads
+    /// that call straight from the stack and sends every other call to `Declaration::dispatch`.
+    using Entry = lua_CFunction;
 
     static constexpr int kMismatch = -1;
     static constexpr int kHandWritten = -1;
@@ -26,6 +30,7 @@ struct Form {
 
     Thunk thunk;
     DirectThunk direct;              ///< Or null.
+    Entry entry;                     ///< Or null; there is one where there is a direct thunk.
     int arity;                       ///< Or `kHandWritten`.
     std::uint32_t objectParameters;  ///< Bit 0 is position 1, here and below.
     std::uint32_t nullableParameters = 0;
@@ -58,16 +63,36 @@ public:
 
     lua_State* state() const { return _state; }
 
-    void addForm(Form::Thunk thunk, Form::DirectThunk direct, int arity, std::uint32_t objectParameters,
-                 const void* callable, std::size_t size);
+    void addForm(Form::Thunk thunk, Form::DirectThunk direct, Form::Entry entry, int arity,
+                 std::uint32_t objectParameters, const void* callable, std::size_t size);
     void apply(const Option& option);
     // These two are about the last form.
     void apply(Nullable nullable);
     /// Pops `count` values.
     void takeDefaults(int count);
 
-    /// Pushes the Lua function, which points to this object.
+    /// Pushes the Lua function, which points to this object. Its forms are all there.
     void pushFunction();
+
+    /// Every call from a script starts here, or in the entry of a form, which hands to this all that it does not take.
+    static int dispatch(lua_State* L);
+
+    /// The declaration whose Lua function is running.
+    static const Declaration& running(lua_State* L) {
+        return *static_cast<const Declaration*>(lua_touserdata(L, lua_upvalueindex(1)));
+    }
+
+    // What the entry of a form reads.
+    /// Self, when the object at index 1 is a living one of the class; else null, and the call takes the general path.
+    void* directSelf(lua_State* L, const ObjectBox*& box) const {
+        box = ObjectBox::at(L, 1);
+        return box ? box->as(*_type) : nullptr;
+    }
+    /// Whether a call on `box` must hold its object, since the function may run a script that lets it go.
+    bool holdsSelf(const ObjectBox& box) const { return !_runsNoScript && box.type->isRef; }
+    const void* entryCallable() const { return _entryForm->callable; }
+    /// Raises an exception that left a bound function as a Lua error.
+    [[noreturn]] static void raise(lua_State* L, const std::exception& error);
 
 private:
     friend class Arguments;
@@ -75,7 +100,6 @@ private:
     /// The most arguments for which a method call picks its form by count alone.
     static constexpr int kDirectCounts = 6;
 
-    static int dispatch(lua_State* L);
     int call(lua_State* L) const;
     int callDirectly(lua_State* L, const Form& form) const;
     int callInGeneral(lua_State* L) const;
@@ -93,6 +117,7 @@ private:
 
     lua_State* _state;
     const Owner& _owner;
+    const ClassInfo* _type;  ///< The owner's, or null.
     Kind _kind;
     bool _overloaded;
     bool _takesObjects = false;
@@ -103,6 +128,8 @@ private:
     std::vector<Form> _forms;
     /// By argument count, the form that a method call tries first, where it reads its arguments directly.
     std::array<const Form*, kDirectCounts> _directForms{};
+    /// The form whose entry is the Lua function, or null for `dispatch`.
+    const Form* _entryForm = nullptr;
     std::string _reportedName;
     std::string _countText;
     std::string _selfText;

@@ -59,9 +59,14 @@ Declaration& Scope::enter(Kind kind, const char* name, bool overloaded, const ch
     for (const Option& option : _style) {
         declaration.apply(option);
     }
-    declaration.pushFunction();
-    popIntoField(name, subtable);
+    _fieldName = name;
+    _subtable = subtable;
     return declaration;
+}
+
+void Scope::publish(Declaration& declaration) {
+    declaration.pushFunction();
+    popIntoField(_fieldName.c_str(), _subtable);
 }
 
 void Scope::popIntoField(const char* name, const char* subtable) {

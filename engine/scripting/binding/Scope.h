@@ -26,11 +26,13 @@ protected:
     /// Options that every class declared through a module takes too, whatever its own style.
     void setFamilyStyle(std::initializer_list<Option> options) { _familyStyle = options; }
 
-    // Each of these enters a function, which then still needs its forms.
+    // Each of these enters a function, which then still needs its forms, and `publish`.
     Declaration& declare(Kind kind, const char* name);
     Declaration& declareOverloaded(Kind kind, const char* name);
     Declaration& declareGetter(const char* name);
     Declaration& declareSetter(const char* name);
+    /// Puts the Lua function of a declaration that has all its forms in the table, since its forms choose it.
+    void publish(Declaration& declaration);
 
     void popIntoField(const char* name, const char* subtable = nullptr);
 
@@ -45,6 +47,9 @@ private:
     lua_State* _state;
     int _table = LUA_NOREF;
     Storage* _storage = nullptr;
+    // Where the function entered last goes.
+    std::string _fieldName;
+    const char* _subtable = nullptr;
     std::vector<Option> _familyStyle;
     std::vector<Option> _style;
 };

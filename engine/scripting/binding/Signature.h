@@ -71,6 +71,15 @@ struct Invoker {
         }
     }
 
+    /// `Form::Entry`, where there is one.
+    static constexpr Form::Entry entry() {
+        if constexpr (kReadsDirectly) {
+            return &enterDirectly;
+        } else {
+            return nullptr;
+        }
+    }
+
     /// Pushes the defaults of the last parameters, converted to their types.
     template <class Value, class... Later>
     static void pushDefaults(lua_State* L, const Value& value, const Later&... later) {
@@ -93,9 +102,30 @@ private:
         return finish(args.state(), self, callable, static_cast<Passed<Parameters>>(values)...);
     }
 
-    static int readDirectly(lua_State* L, void* self, const void* callable) {
+    [[gnu::always_inline]] static int readDirectly(lua_State* L, void* self, const void* callable) {
         return readDirectlyAt(L, self, *static_cast<const Callable*>(callable),
                               std::index_sequence_for<Parameters...>{});
+    }
+
+    static int enterDirectly(lua_State* L) {
+        const Declaration& declaration = Declaration::running(L);
+        const ObjectBox* box = nullptr;
+        void* self = nullptr;
+        if (lua_gettop(L) == kArity + 1 && mainState() && (self = declaration.directSelf(L, box))) {
+            try {
+                int results = Form::kMismatch;
+                if (!declaration.holdsSelf(*box)) {
+                    results = readDirectly(L, self, declaration.entryCallable());
+                } else {
+                    const RefPtr<Ref> held = box->ref();
+                    results = readDirectly(L, self, declaration.entryCallable());
+                }
+                if (results != Form::kMismatch) return results;
+            } catch (const std::exception& error) {
+                Declaration::raise(L, error);
+            }
+        }
+        return Declaration::dispatch(L);
     }
 
     template <std::size_t... Positions>
@@ -185,28 +215,31 @@ void applyOption(Declaration& declaration, const PlainOption& option) {
 }
 
 template <class T, class Callable, class... Options>
-void addForm(Declaration& declaration, const Callable& callable, const Options&... options) {
+Declaration& addForm(Declaration& declaration, const Callable& callable, const Options&... options) {
     if constexpr (std::is_class_v<Callable> && requires { +callable; }) {
-        addForm<T>(declaration, +callable, options...);  // As a pointer, a lambda shares its signature's code.
+        return addForm<T>(declaration, +callable, options...);  // As a pointer, a lambda shares its signature's code.
     } else {
         static_assert(std::is_trivially_copyable_v<Callable> && sizeof(Callable) <= Form::kCallableSize,
                       "A bound lambda captures only a few pointers or numbers, by value");
         using Chosen = typename InvokerOf<T, Callable>::Type;
-        declaration.addForm(&Chosen::thunk, Chosen::direct(), Chosen::kArity, Chosen::objectParameters(), &callable,
-                            sizeof callable);
+        declaration.addForm(&Chosen::thunk, Chosen::direct(), Chosen::entry(), Chosen::kArity,
+                            Chosen::objectParameters(), &callable, sizeof callable);
         (applyOption<Chosen>(declaration, options), ...);
+        return declaration;
     }
 }
 
 template <class T, class Callable, class... FormOptions, class... Options>
-void addForm(Declaration& declaration, const FormOf<Callable, FormOptions...>& form, const Options&... options) {
-    addForm<T>(declaration, form.callable, static_cast<const FormOptions&>(form)..., options...);
+Declaration& addForm(Declaration& declaration, const FormOf<Callable, FormOptions...>& form,
+                     const Options&... options) {
+    return addForm<T>(declaration, form.callable, static_cast<const FormOptions&>(form)..., options...);
 }
 
 /// An option among the forms of an overloaded function.
 template <class T>
-void addForm(Declaration& declaration, const Option& option) {
+Declaration& addForm(Declaration& declaration, const Option& option) {
     declaration.apply(option);
+    return declaration;
 }
 
 /// Gives one form of an overloaded Lua function options of its own: `formOf(&Sprite::createWith, defaults(false))`.

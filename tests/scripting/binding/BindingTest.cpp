@@ -123,6 +123,7 @@ void declareCalls(const Module& zoo) {
         .function("divide", &divide)
         .function("throws", [] { throw std::out_of_range("no such leg"); })
         .function("asserts", [] { LuaEngine::getInstance()->handleAssert("sane"); })
+        .method("limp", [](Animal&, int) -> int { throw std::out_of_range("no such leg"); })
         .style({typeErrors()})
         .method("strict", [](Animal&, int, RequiredHandler) {});
     Class<Undeclared>::extend(zoo).function("lost", number);
