@@ -27,4 +27,19 @@ void bindVertexArray(GLuint name) {
     if (function) function(name);
 }
 
+void* mapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access) {
+    static const auto function = lookUp<PFNGLMAPBUFFERRANGEEXTPROC>("glMapBufferRangeEXT");
+    return function ? function(target, offset, length, access) : nullptr;
+}
+
+void flushMappedBufferRange(GLenum target, GLintptr offset, GLsizeiptr length) {
+    static const auto function = lookUp<PFNGLFLUSHMAPPEDBUFFERRANGEEXTPROC>("glFlushMappedBufferRangeEXT");
+    if (function) function(target, offset, length);
+}
+
+GLboolean unmapBuffer(GLenum target) {
+    static const auto function = lookUp<PFNGLUNMAPBUFFEROESPROC>("glUnmapBufferOES");
+    return function ? function(target) : GL_FALSE;
+}
+
 }  // namespace engine::gl

@@ -12,4 +12,10 @@ void genVertexArrays(GLsizei count, GLuint* names);
 void deleteVertexArrays(GLsizei count, const GLuint* names);
 void bindVertexArray(GLuint name);
 
+/// Buffer mapping, for a context that reports both GL_EXT_map_buffer_range and GL_OES_mapbuffer. Null or false where
+/// the driver lacks them.
+void* mapBufferRange(GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access);
+void flushMappedBufferRange(GLenum target, GLintptr offset, GLsizeiptr length);
+GLboolean unmapBuffer(GLenum target);
+
 }  // namespace engine::gl

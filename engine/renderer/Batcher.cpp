@@ -41,8 +41,6 @@ private:
 
 }  // namespace
 
-Batcher::Batcher() : _quads(kMaxQuadsPerDraw) {}
-
 [[gnu::always_inline]] inline void Batcher::extendRuns(const MaterialCommand& command, std::size_t length) {
     const std::uint32_t id = command.getMaterialID();
     if (id == _lastMaterialID && id != MaterialCommand::kUnbatched) {
@@ -55,7 +53,7 @@ Batcher::Batcher() : _quads(kMaxQuadsPerDraw) {}
 
 void Batcher::stage(const QuadCommand& command, std::span<const TexturedQuad> quads) {
     const VertexMover mover(command.getModelView());
-    TexturedQuad* staged = _quads.data() + _quadCount;
+    TexturedQuad* staged = _room.data() + _quadCount;
     _quadCount += quads.size();
     for (const TexturedQuad& quad : quads) {
         mover.move(quad, *staged++);
@@ -64,16 +62,20 @@ void Batcher::stage(const QuadCommand& command, std::span<const TexturedQuad> qu
 }
 
 void Batcher::stageAfterFlush(const QuadCommand& command, std::span<const TexturedQuad> quads) {
-    for (std::size_t first = 0; first < quads.size(); first += kMaxQuadsPerDraw) {
+    while (!quads.empty()) {
         flush();
-        stage(command, quads.subspan(first, std::min(quads.size() - first, kMaxQuadsPerDraw)));
+        _room = _quadGeometry.startQuads(kMaxQuadsPerDraw);
+        const std::size_t part = std::min(quads.size(), _room.size());
+        if (part == 0) return;
+        stage(command, quads.first(part));
+        quads = quads.subspan(part);
     }
 }
 
 void Batcher::add(const QuadCommand& command) {
     const std::span quads(command.getQuads(), command.getQuadCount());
     if (quads.empty()) return;
-    if (_triangleIndices.empty() && _quadCount + quads.size() <= kMaxQuadsPerDraw) {
+    if (_triangleIndices.empty() && quads.size() <= _room.size() - _quadCount) {
         stage(command, quads);
     } else {
         stageAfterFlush(command, quads);
@@ -116,7 +118,8 @@ void Batcher::drawRuns(Draw draw) const {
 void Batcher::flush() {
     if (_runs.empty()) return;
     if (_quadCount > 0) {
-        _quadGeometry.uploadQuads({_quads.data(), _quadCount});
+        _quadGeometry.finishQuads(std::exchange(_quadCount, 0));
+        _room = {};
         drawRuns([this](std::size_t first, std::size_t count) { _quadGeometry.drawQuads(first, count); });
     } else {
         _triangleGeometry.uploadTriangles(_triangleVertices, _triangleIndices);
@@ -126,6 +129,8 @@ void Batcher::flush() {
 }
 
 void Batcher::discard() {
+    if (!_room.empty()) _quadGeometry.finishQuads(0);
+    _room = {};
     _quadCount = 0;
     _triangleVertices.clear();
     _triangleIndices.clear();

@@ -17,8 +17,6 @@ class TrianglesCommand;
 /// Stages the vertices of quad or triangle commands in world space, and draws each run of equal material with one call.
 class Batcher {
 public:
-    Batcher();
-
     /// Quads that exceed the staging array are drawn in several parts.
     void add(const QuadCommand& command);
     /// Triangles with more vertices than their indices can address are dropped.
@@ -35,6 +33,7 @@ private:
         std::size_t length;  ///< In quads, or in the indices of triangles.
     };
 
+    /// Quads go straight to the GPU's buffer where the driver maps it, into room taken at the first after a flush.
     void stage(const QuadCommand& command, std::span<const TexturedQuad> quads);
     void stageAfterFlush(const QuadCommand& command, std::span<const TexturedQuad> quads);
     void extendRuns(const MaterialCommand& command, std::size_t length);
@@ -42,7 +41,7 @@ private:
     void drawRuns(Draw draw) const;
 
     // Only one of the two kinds is staged at a time.
-    std::vector<TexturedQuad> _quads;  ///< Always at full size; the first `_quadCount` are staged.
+    std::span<TexturedQuad> _room;  ///< Empty, or as many as one draw takes; the first `_quadCount` are staged.
     std::size_t _quadCount = 0;
     std::vector<TexturedVertex> _triangleVertices;
     std::vector<std::uint16_t> _triangleIndices;

@@ -108,6 +108,36 @@ TEST_F(RendererTest, QuadsBeyondTheStagingArrayAreDrawnInParts) {
     EXPECT_EQ(counts(), Counts(2, oversized.size() * 6));
 }
 
+// The buffer of batched vertices is refilled by each flush while the draws of the last may still be reading it: in
+// place where the driver maps buffers, given a new store where it does not.
+TEST_F(RendererTest, EachFlushOfAFrameKeepsItsOwnVertices) {
+    for (const char* extensions : {"", "GL_OES_vertex_array_object"}) {
+        SCOPED_TRACE(extensions);
+        if (*extensions) {
+            Configuration::getInstance()->gatherGPUInfo({.extensions = extensions});
+            renderer().initGLView();
+        }
+        const TexturedQuad triangle[] = {quadOver({20, 0, 4, 4}, Color4B::BLUE)};
+        const std::uint16_t indices[] = {0, 1, 2, 3, 2, 1};
+        TrianglesCommand triangles;
+        for (int frame = 0; frame < 3; ++frame) {
+            queueQuads({quadOver({0, 0, 4, 4}, Color4B::RED), quadOver({0, 8, 4, 4}, Color4B::RED)});
+            queueCall([] {});
+            queueQuads({quadOver({8, 0, 2, 2}, Color4B::GREEN)});
+            triangles.init(0, white->getName(), builtin(GLProgram::kPositionTextureColorNoMVP), BlendFunc::DISABLE,
+                           std::span(&triangle[0].topLeft, 4), indices, Mat4());
+            renderer().addCommand(&triangles);
+            queueQuads({quadOver({30, 0, 1, 1}, Color4B::GREEN)});
+
+            const Frame drawn = render();
+            EXPECT_EQ(drawn.count(Color4B::RED), 32);
+            EXPECT_EQ(drawn.count(Color4B::GREEN), 5);
+            EXPECT_EQ(drawn.count(Color4B::BLUE), 16);
+            EXPECT_EQ(counts(), Counts(4, 30));
+        }
+    }
+}
+
 TEST_F(RendererTest, TrianglesMergeAndKeepTheirPlaceAmongQuads) {
     const TexturedQuad quad = quadOver({0, 0, 10, 10}, Color4B::GREEN);
     const TexturedVertex vertices[] = {quad.topLeft, quad.bottomLeft, quad.topRight, quad.bottomRight};

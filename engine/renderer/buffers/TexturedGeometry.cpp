@@ -30,20 +30,36 @@ std::span<const std::uint16_t> quadIndices() {
 }  // namespace
 
 void TexturedGeometry::uploadQuads(std::span<const TexturedQuad> quads) {
-    uploadVertices(std::as_bytes(quads));
+    if (!_vertices.getName()) createObjects();
+    const bool kept = _vertices.fill(std::as_bytes(quads));
     reserveQuadIndices(std::min(quads.size(), kMaxQuadsPerDraw));
-    _quadCount = quads.size();
+    _quadCount = kept ? quads.size() : 0;
+}
+
+std::span<TexturedQuad> TexturedGeometry::startQuads(std::size_t capacity) {
+    if (!_vertices.getName()) createObjects();
+    const std::span<std::byte> room = _vertices.startWriting(capacity * sizeof(TexturedQuad));
+    return {reinterpret_cast<TexturedQuad*>(room.data()), room.size() / sizeof(TexturedQuad)};
+}
+
+void TexturedGeometry::finishQuads(std::size_t count) {
+    const bool kept = _vertices.finishWriting(count * sizeof(TexturedQuad));
+    reserveQuadIndices(std::min(count, kMaxQuadsPerDraw));
+    _quadCount = kept ? count : 0;
 }
 
 void TexturedGeometry::uploadTriangles(std::span<const TexturedVertex> vertices,
                                        std::span<const std::uint16_t> indices) {
-    uploadVertices(std::as_bytes(vertices));
-    uploadIndices(indices, GL_DYNAMIC_DRAW);
+    if (!_vertices.getName()) createObjects();
+    const bool kept = _vertices.fill(std::as_bytes(vertices));
+    const bool indexed = _indices.fill(std::as_bytes(kept ? indices : indices.first(0)));
+    _triangleIndices = kept && indexed ? indices.size() : 0;
     _quadCount = _indexedQuads = 0;
 }
 
 void TexturedGeometry::drawQuads(std::size_t first, std::size_t count) {
-    if (first >= _quadCount) return;
+    // Indices that the driver has lost would be read from beyond the buffer.
+    if (first >= _quadCount || _indexedQuads < std::min(_quadCount, kMaxQuadsPerDraw)) return;
     const std::size_t end = first + std::min(count, _quadCount - first);
     if (end <= kMaxQuadsPerDraw) {
         drawElements(0, first * kIndicesPerQuad, (end - first) * kIndicesPerQuad);
@@ -55,12 +71,13 @@ void TexturedGeometry::drawQuads(std::size_t first, std::size_t count) {
 }
 
 void TexturedGeometry::drawTriangles(std::size_t firstIndex, std::size_t indexCount) {
-    drawElements(0, firstIndex, indexCount);
+    if (firstIndex >= _triangleIndices) return;
+    drawElements(0, firstIndex, std::min(indexCount, _triangleIndices - firstIndex));
 }
 
 void TexturedGeometry::createObjects() {
-    _vertices = GLBuffer::generate();
-    _indices = GLBuffer::generate();
+    _vertices.create();
+    _indices.create();
     if (Configuration::getInstance()->supportsVertexArrayObject()) _vertexArray = GLVertexArray::generate();
     if (!_vertexArray) return;
 
@@ -72,36 +89,21 @@ void TexturedGeometry::createObjects() {
     GLStateCache::bindVAO(0);
 }
 
-void TexturedGeometry::uploadVertices(std::span<const std::byte> bytes) {
-    if (!_vertices) createObjects();
-    // A whole new store, so that GL need not wait for the draws that still read the old one.
-    glBindBuffer(GL_ARRAY_BUFFER, _vertices.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(), GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-}
-
-void TexturedGeometry::uploadIndices(std::span<const std::uint16_t> indices, GLenum usage) {
-    GLStateCache::bindVAO(0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(), usage);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-}
-
 void TexturedGeometry::reserveQuadIndices(std::size_t quadCount) {
     if (quadCount <= _indexedQuads) return;
-    _indexedQuads = std::bit_ceil(quadCount);
-    uploadIndices(quadIndices().first(_indexedQuads * kIndicesPerQuad), GL_STATIC_DRAW);
+    const std::size_t indexed = std::bit_ceil(quadCount);
+    _indexedQuads = _indices.fill(std::as_bytes(quadIndices().first(indexed * kIndicesPerQuad))) ? indexed : 0;
 }
 
 void TexturedGeometry::attachBuffers(std::size_t firstVertex) {
-    glBindBuffer(GL_ARRAY_BUFFER, _vertices.get());
+    glBindBuffer(GL_ARRAY_BUFFER, _vertices.getName());
     pointAtTexturedVertices(bufferOffset(firstVertex * sizeof(TexturedVertex)));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices.get());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices.getName());
 }
 
 void TexturedGeometry::drawElements(std::size_t firstVertex, std::size_t firstIndex, std::size_t indexCount) {
-    if (indexCount == 0 || !_vertices) return;
+    if (indexCount == 0 || !_vertices.getName()) return;
     const auto draw = [&] {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
                        bufferOffset(firstIndex * sizeof(std::uint16_t)));

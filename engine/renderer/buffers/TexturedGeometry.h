@@ -6,6 +6,7 @@
 
 #include "engine/renderer/GLObjects.h"
 #include "engine/renderer/Vertex.h"
+#include "engine/renderer/buffers/StreamingBuffer.h"
 
 namespace engine {
 
@@ -31,6 +32,11 @@ inline void pointAtTexturedVertices(const void* firstVertex) {
 class TexturedGeometry {
 public:
     void uploadQuads(std::span<const TexturedQuad> quads);
+    /// Room for up to `capacity` quads, written in place until `finishQuads`: on the GPU where the driver can map its
+    /// buffers. Only to be written, never read.
+    std::span<TexturedQuad> startQuads(std::size_t capacity);
+    /// Makes the first `count` quads written since `startQuads` those to draw.
+    void finishQuads(std::size_t count);
     void uploadTriangles(std::span<const TexturedVertex> vertices, std::span<const std::uint16_t> indices);
 
     /// Draws uploaded quads: one call for as many as 16-bit indices can address. The range is cut to the upload.
@@ -39,17 +45,16 @@ public:
 
 private:
     void createObjects();
-    void uploadVertices(std::span<const std::byte> bytes);
-    void uploadIndices(std::span<const std::uint16_t> indices, GLenum usage);
     void reserveQuadIndices(std::size_t quadCount);
     void attachBuffers(std::size_t firstVertex);
     void drawElements(std::size_t firstVertex, std::size_t firstIndex, std::size_t indexCount);
 
-    GLBuffer _vertices;
-    GLBuffer _indices;
+    StreamingBuffer _vertices{GL_ARRAY_BUFFER};
+    StreamingBuffer _indices{GL_ELEMENT_ARRAY_BUFFER};
     GLVertexArray _vertexArray;
     std::size_t _quadCount = 0;
-    std::size_t _indexedQuads = 0;  ///< How many quads the index buffer holds the pattern for.
+    std::size_t _indexedQuads = 0;     ///< How many quads the index buffer holds the pattern for.
+    std::size_t _triangleIndices = 0;  ///< How many indices of triangles it holds instead.
 };
 
 }  // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/renderer/buffers/StreamingBuffer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "engine/foundation/Configuration.h"
+#include "engine/renderer/GLStateCache.h"
+
+namespace engine {
+namespace {
+
+bool driverMapsBuffers() {
+    const Configuration& configuration = *Configuration::getInstance();
+    return configuration.checkForGLExtension("GL_EXT_map_buffer_range") &&
+           configuration.checkForGLExtension("GL_OES_mapbuffer");
+}
+
+GLsizeiptr glSize(std::size_t size) {
+    return static_cast<GLsizeiptr>(size);
+}
+
+}  // namespace
+
+void StreamingBuffer::create() {
+    if (_buffer) return;
+    _buffer = GLBuffer::generate();
+    _mappable = driverMapsBuffers();
+}
+
+void StreamingBuffer::bind() const {
+    // The index buffer binding belongs to the vertex array, which must not lose its own.
+    if (_target == GL_ELEMENT_ARRAY_BUFFER) GLStateCache::bindVAO(0);
+    glBindBuffer(_target, _buffer.get());
+}
+
+std::span<std::byte> StreamingBuffer::startWriting(std::size_t size) {
+    if (_writing) finishWriting(0);
+    create();
+    _writing = true;
+    _roomSize = size;
+    if (_mappable && size > 0) {
+        bind();
+        if (size > _capacity) {
+            _capacity = std::bit_ceil(size);
+            glBufferData(_target, glSize(_capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        constexpr GLbitfield kAccess =
+            GL_MAP_WRITE_BIT_EXT | GL_MAP_INVALIDATE_BUFFER_BIT_EXT | GL_MAP_FLUSH_EXPLICIT_BIT_EXT;
+        _mapped = static_cast<std::byte*>(gl::mapBufferRange(_target, 0, glSize(size), kAccess));
+        unbind();
+        if (_mapped) return {_mapped, size};
+    }
+    // Grows once to the largest room asked for, so that a steady frame allocates nothing.
+    if (_staging.size() < size) _staging.resize(size);
+    return std::span(_staging).first(size);
+}
+
+bool StreamingBuffer::finishWriting(std::size_t size) {
+    if (!_writing) return false;
+    _writing = false;
+    size = std::min(size, _roomSize);
+    bind();
+    bool kept = true;
+    if (_mapped) {
+        if (size > 0) gl::flushMappedBufferRange(_target, 0, glSize(size));
+        kept = gl::unmapBuffer(_target) == GL_TRUE;
+        _mapped = nullptr;
+    } else if (size > 0) {
+        replaceStore(std::span(_staging).first(size));
+    }
+    unbind();
+    return kept;
+}
+
+bool StreamingBuffer::fill(std::span<const std::byte> bytes) {
+    if (_writing) finishWriting(0);
+    create();
+    if (_mappable) {
+        const std::span<std::byte> room = startWriting(bytes.size());
+        if (!bytes.empty()) std::memcpy(room.data(), bytes.data(), bytes.size());
+        return finishWriting(bytes.size());
+    }
+    bind();
+    replaceStore(bytes);
+    unbind();
+    return true;
+}
+
+void StreamingBuffer::replaceStore(std::span<const std::byte> bytes) {
+    glBufferData(_target, glSize(bytes.size()), bytes.data(), GL_DYNAMIC_DRAW);
+    _capacity = bytes.size();
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "engine/renderer/GLObjects.h"
+
+namespace engine {
+
+/// A GL buffer whose contents are replaced whole, once or more in every frame, as those of batched vertices are.
+/// Where the driver maps buffers, the store keeps the largest size asked for and each filling discards the old contents:
+/// the driver then neither allocates a new store nor waits for the draws that still read the old one, and the caller
+/// writes straight into the store, so that the bytes are copied once. Elsewhere each filling gives the buffer a new store.
+class StreamingBuffer {
+public:
+    explicit StreamingBuffer(GLenum target) : _target(target) {}
+
+    /// Makes the GL buffer. Nothing is stored in it until the first filling.
+    void create();
+    GLuint getName() const { return _buffer.get(); }
+
+    /// Room for `size` bytes, to be written until `finishWriting`: the store itself where the driver maps it, else
+    /// memory of our own. Leaves no buffer bound.
+    std::span<std::byte> startWriting(std::size_t size);
+    /// Makes the first `size` bytes written since `startWriting` the contents. False where the driver has lost them,
+    /// as a change of display may make it do; the contents are then undefined.
+    bool finishWriting(std::size_t size);
+    bool isWriting() const { return _writing; }
+
+    /// Both at once, for bytes that are at hand already.
+    bool fill(std::span<const std::byte> bytes);
+
+private:
+    void bind() const;
+    void unbind() const { glBindBuffer(_target, 0); }
+    /// With the buffer bound: a new store of just these bytes.
+    void replaceStore(std::span<const std::byte> bytes);
+
+    GLenum _target;
+    GLBuffer _buffer;
+    bool _mappable = false;
+    bool _writing = false;
+    std::byte* _mapped = nullptr;  ///< The store while it is mapped for writing.
+    std::size_t _capacity = 0;     ///< The size of the store.
+    std::size_t _roomSize = 0;
+    std::vector<std::byte> _staging;  ///< The room where the driver cannot map.
+};
+
+}  // namespace engine
