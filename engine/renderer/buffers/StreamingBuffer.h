@@ -9,9 +9,10 @@
 namespace engine {
 
 /// A GL buffer whose contents are replaced whole, once or more in every frame, as those of batched vertices are.
-/// Where the driver maps buffers, the store keeps the largest size asked for and each filling discards the old contents:
-/// the driver then neither allocates a new store nor waits for the draws that still read the old one, and the caller
-/// writes straight into the store, so that the bytes are copied once. Elsewhere each filling gives the buffer a new store.
+/// Where the driver maps buffers, the store keeps the largest size asked for and each filling discards the old
+/// contents: the driver then neither allocates a new store nor waits for the draws that still read the old one, and the
+/// caller writes straight into the store, so that the bytes are copied once. Elsewhere each filling gives the buffer a
+/// new store.
 class StreamingBuffer {
 public:
     explicit StreamingBuffer(GLenum target) : _target(target) {}
