@@ -40,15 +40,21 @@ struct PageQuads {
     /// Answers the quad's index.
     std::ptrdiff_t append(const LetterInfo& letter, float scale, const Color4B& color) {
         const FontLetterDefinition& glyph = letter.definition;
-        const auto corner = [&](float across, float down) {
-            return TexturedVertex{Vec3(letter.position.x + across, letter.position.y - down, 0),
-                                  color,
-                                  {(glyph.U + across) * scale / pixelsWide, (glyph.V + down) * scale / pixelsHigh}};
-        };
+        const float left = letter.position.x;
+        const float right = left + glyph.width;
+        const float top = letter.position.y;
+        const float bottom = top - glyph.height;
+        const float u0 = glyph.U * scale / pixelsWide;
+        const float u1 = (glyph.U + glyph.width) * scale / pixelsWide;
+        const float v0 = glyph.V * scale / pixelsHigh;
+        const float v1 = (glyph.V + glyph.height) * scale / pixelsHigh;
         if (atlas->getTotalQuads() == atlas->getCapacity()) node->increaseAtlasCapacity();
         const std::ptrdiff_t index = atlas->getTotalQuads();
-        atlas->updateQuad(
-            {corner(0, 0), corner(0, glyph.height), corner(glyph.width, 0), corner(glyph.width, glyph.height)}, index);
+        atlas->updateQuad({{Vec3(left, top, 0), color, {u0, v0}},
+                           {Vec3(left, bottom, 0), color, {u0, v1}},
+                           {Vec3(right, top, 0), color, {u1, v0}},
+                           {Vec3(right, bottom, 0), color, {u1, v1}}},
+                          index);
         return index;
     }
 };
@@ -120,8 +126,9 @@ void Label::updateQuads() {
     const Color4B color = letterColor(_displayedColor, _displayedOpacity);
     std::optional<PageQuads> quads;
     size_t page = 0;
+    const size_t pages = pageCount();
     for (LetterInfo& letter : _layout.letters) {
-        if (!letter.definition.valid || pageOf(letter) >= pageCount()) continue;
+        if (!letter.definition.valid || pageOf(letter) >= pages) continue;
         if (!quads || pageOf(letter) != page) quads.emplace(*pageNode(page = pageOf(letter)));
         letter.atlasIndex = quads->append(letter, _format.contentScaleFactor, color);
     }

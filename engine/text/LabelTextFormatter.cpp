@@ -168,7 +168,13 @@ void LabelTextFormatter::createStringSprites() {
     FontLetterDefinition letter;  // A missing letter keeps the size of the one before it.
 
     for (size_t i = 0; i < text.size(); ++i) {
-        const bool known = _atlas.getLetterDefinitionForChar(text[i], letter);
+        const FontLetterDefinition* found = _atlas.findLetter(text[i]);
+        const bool known = found != nullptr;
+        if (known) {
+            letter = *found;
+        } else {
+            letter.valid = false;
+        }
         advance = known ? letter.xAdvance : -1;
         if (text[i] == u'\n') {
             _layout.letters.emplace_back();
@@ -180,7 +186,7 @@ void LabelTextFormatter::createStringSprites() {
         }
 
         const int offsetY = known ? static_cast<int>(letter.offsetY) : -1;
-        margins.add(letter, offsetY);
+        if (_format.clipMargin) margins.add(letter, offsetY);
         const float x = penX + std::trunc(letter.offsetX) + static_cast<float>(kernings[i]);
         _layout.letters.push_back({letter, Vec2(x / scale, static_cast<float>(penY - offsetY) / scale)});
         if (!letter.valid) {

@@ -125,6 +125,8 @@ TEST_F(LabelLayoutTest, AScalableFontIsPlacedByItsMetricsAndKerning) {
     std::vector<int> kerning;
     atlas.getFont()->getHorizontalKerningForTextUTF16(u"AV", kerning);
     EXPECT_EQ(kerning, (std::vector{0, -3}));
+    atlas.getFont()->getHorizontalKerningForTextUTF16(u"AVAV", kerning);  // The pair again, now as it was kept.
+    EXPECT_EQ(kerning[3], -3);
     EXPECT_EQ(cornerOf(*label, 1).x, a.xAdvance + v.offsetX - 3);
     EXPECT_EQ(size, Size(a.xAdvance - 3 + std::max<float>(v.xAdvance, v.width), 47));
 

@@ -193,17 +193,30 @@ void FontFreeType::getHorizontalKerningForTextUTF16(std::u16string_view text, st
 }
 
 int FontFreeType::kerning(char16_t first, char16_t second) const {
+    if (first < kDirectLetters && second < kDirectLetters) {
+        if (!_directKernings) {
+            _directKernings = std::make_unique<DirectKernings>();
+            _directKernings->fill(kNotAsked);
+        }
+        int16_t& known = (*_directKernings)[size_t{first} * kDirectLetters + second];
+        if (known != kNotAsked) return known;
+        const int kerning = askKerning(first, second);
+        if (kerning > kNotAsked && kerning <= INT16_MAX) known = static_cast<int16_t>(kerning);
+        return kerning;
+    }
     const uint32_t letters = static_cast<uint32_t>(first) << 16 | second;
     KernedPair& known = _kernedPairs[(letters * 2654435761u) >> 23];
-    if (known.letters == letters) return known.kerning;
+    if (known.letters != letters) known = {letters, askKerning(first, second)};
+    return known.kerning;
+}
 
+int FontFreeType::askKerning(char16_t first, char16_t second) const {
     FT_Face face = _face->handle;
     const FT_UInt left = FT_Get_Char_Index(face, first);
     const FT_UInt right = FT_Get_Char_Index(face, second);
     FT_Vector kerning;
     const bool kerned = left && right && FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &kerning) == 0;
-    known = {letters, kerned ? wholePixels(kerning.x) : 0};
-    return known.kerning;
+    return kerned ? wholePixels(kerning.x) : 0;
 }
 
 int FontFreeType::getFontMaxHeight() const {

@@ -73,13 +73,20 @@ private:
         int kerning = 0;
     };
 
+    /// Pairs of ASCII letters have a place each, by their codes; the others share slots by their hash.
+    static constexpr char16_t kDirectLetters = 128;
+    static constexpr int16_t kNotAsked = INT16_MIN;
+    using DirectKernings = std::array<int16_t, size_t{kDirectLetters} * kDirectLetters>;
+
     bool addOutline(unsigned glyphIndex, Glyph& glyph);
     int kerning(char16_t first, char16_t second) const;
+    int askKerning(char16_t first, char16_t second) const;
 
     std::unique_ptr<Face> _face;
     /// FreeType takes long to find a pair's kerning, and texts that change every frame ask for the same few pairs.
-    /// Slots by the pair's hash; a pair that finds its slot taken is asked for anew.
+    /// A pair that finds its slot taken is asked for anew; the digits of a score would keep taking each other's.
     mutable std::array<KernedPair, 512> _kernedPairs;
+    mutable std::unique_ptr<DirectKernings> _directKernings;  ///< Made when the first pair is asked for.
     float _outlineSize;
     bool _distanceFieldEnabled;
 };
