@@ -1,7 +1,9 @@
 #include "engine/scripting/binding/Convert.h"
 
 #include <array>
+#include <vector>
 
+#include "engine/scripting/binding/Signature.h"
 #include "engine/scripting/host/runtime/NumberText.h"
 
 namespace engine::lua {
@@ -10,7 +12,34 @@ namespace {
 /// A table, a key and a value, and what pushing that value may need.
 constexpr int kSlotsForATable = 8;
 
+/// Text arguments' strings between calls. A string that outgrew these limits is freed instead: one long text should
+/// not stay held for the rest of the run.
+constexpr std::size_t kMostSpareStrings = 32;
+constexpr std::size_t kLongestSpareString = 64 * 1024;
+
+std::vector<std::string>& spareStrings() {
+    thread_local std::vector<std::string> spare;
+    return spare;
+}
+
 }  // namespace
+
+StringArgument::StringArgument() {
+    std::vector<std::string>& spare = spareStrings();
+    if (!spare.empty()) {
+        swap(spare.back());
+        spare.pop_back();
+    }
+}
+
+StringArgument::~StringArgument() {
+    // A string within its own small buffer has nothing worth keeping.
+    if (capacity() <= std::string().capacity() || capacity() > kLongestSpareString) return;
+    std::vector<std::string>& spare = spareStrings();
+    if (spare.size() == kMostSpareStrings) return;
+    clear();
+    spare.push_back(std::move(*this));
+}
 
 bool Convert<bool>::read(lua_State* L, int index, bool& value) {
     const int type = lua_type(L, index);

@@ -13,8 +13,21 @@
 /// kept to a few small templates, since every binding file pays for it in compile time.
 namespace engine::lua {
 
+/// The local variable into which a text argument is read. It borrows a string that an earlier call left behind, and
+/// gives it back cleared, so that a text longer than the string's own small buffer costs no allocation once calls
+/// of that length have been made. Each call in progress holds a string of its own, however deeply calls nest.
+struct StringArgument : std::string {
+    StringArgument();
+    ~StringArgument();
+    StringArgument(const StringArgument&) = delete;
+    StringArgument& operator=(const StringArgument&) = delete;
+};
+
+template <>
+struct Convert<StringArgument> : Convert<std::string> {};
+
 /// What a `const char*` parameter points into during the call.
-struct TextArgument : std::string {
+struct TextArgument : StringArgument {
     operator const char*() const { return c_str(); }
 };
 
@@ -23,8 +36,10 @@ struct Convert<TextArgument> : Convert<std::string> {};
 
 /// The local variable into which an argument is read.
 template <class Parameter, class Bare = std::remove_cvref_t<Parameter>>
-using Stored = std::conditional_t<std::is_same_v<Bare, const char*>, TextArgument,
-                                  std::conditional_t<std::is_same_v<Bare, std::string_view>, std::string, Bare>>;
+using Stored =
+    std::conditional_t<std::is_same_v<Bare, const char*>, TextArgument,
+                       std::conditional_t<std::is_same_v<Bare, std::string_view> || std::is_same_v<Bare, std::string>,
+                                          StringArgument, Bare>>;
 
 template <class Parameter>
 using Passed = std::conditional_t<std::is_lvalue_reference_v<Parameter>, Stored<Parameter>&, Stored<Parameter>&&>;

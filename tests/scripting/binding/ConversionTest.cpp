@@ -4,6 +4,7 @@
 #include "engine/math/Rect.h"
 #include "engine/platform/FontDefinition.h"
 #include "engine/scripting/binding/Binding.h"
+#include "engine/scripting/binding/LuaHandler.h"
 #include "engine/text/fonts/TTFConfig.h"
 #include "tests/support/LuaTest.h"
 
@@ -36,6 +37,11 @@ void registerEchoes(lua_State* L) {
         .function("ttf", &echo<TTFConfig>)
         .function("value", &echo<Value>)
         .function("intKeys", &echo<ValueMapIntKey>)
+        .function("around",
+                  [](const std::string& before, const lua::LuaHandler& call, std::string_view after) {
+                      call();
+                      return before + "|" + std::string(after);
+                  })
         .function("gaps", [] {
             return ValueVector{Value(1), Value(), Value(std::uint8_t{2}), Value(3.5f)};
         });

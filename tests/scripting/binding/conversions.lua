@@ -62,3 +62,12 @@ expectEqual(echo.gaps(), {1, 3.5})
 for _, number in ipairs({7, -12, 99999999999999, 1e14, 2 ^ 53, 0.1, 1 / 3, -123.5, math.huge, -math.huge, 1e-300}) do
     expectEqual(echo.string(number), number .. "")
 end
+
+-- Each call in progress reads its texts into strings of its own, however deeply calls nest and however long the texts.
+local long = string.rep("outer text that outgrows a string's small buffer ", 3)
+local function nest(depth)
+    if depth == 0 then return end
+    local inner = echo.around(long .. depth, function() nest(depth - 1) end, "after " .. long)
+    expectEqual(inner, long .. depth .. "|after " .. long)
+end
+for _ = 1, 3 do nest(40) end
