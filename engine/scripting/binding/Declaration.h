@@ -17,8 +17,8 @@ struct Form {
     /// Reads the arguments, calls and pushes the result. Answers the number of results, or `kMismatch`.
     using Thunk = int (*)(Arguments&, const void* callable);
     /// The same for a call that gives every parameter, read straight from the stack after self. Only forms whose
-    /// parameters are numbers, enumerations or booleans have one: reading those runs no script and cannot fail but by
-    /// not fitting, so the general path can take over after a mismatch and give the same answer and error.
+    /// parameters are numbers, enumerations, booleans or strings have one: reading those runs no script and cannot fail
+    /// but by not fitting, so the general path can take over after a mismatch and give the same answer and error.
     using DirectThunk = int (*)(lua_State*, void* self, const void* callable);
     /// The Lua function of a method for which such a form is the one that a call with every parameter takes: it reads
     /// that call straight from the stack and sends every other call to `Declaration::dispatch`.
@@ -84,7 +84,8 @@ public:
 
     // What the entry of a form reads.
     /// Self, when the object at index 1 is a living one of the class; else null, and the call takes the general path.
-    void* directSelf(lua_State* L, const ObjectBox*& box) const {
+    /// Always inlined: in every entry, it is much of the work.
+    [[gnu::always_inline]] void* directSelf(lua_State* L, const ObjectBox*& box) const {
         box = ObjectBox::at(L, 1);
         return box ? box->as(*_type) : nullptr;
     }

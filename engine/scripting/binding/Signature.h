@@ -49,7 +49,8 @@ inline constexpr bool kIsObjectParameter = std::is_pointer_v<T>;
 
 /// A parameter that the direct path reads: one whose reading runs no script and can only fail to fit.
 template <class T>
-inline constexpr bool kIsScalarParameter = std::is_arithmetic_v<T> || std::is_enum_v<T>;
+inline constexpr bool kIsDirectParameter =
+    std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_base_of_v<StringArgument, T>;
 template <class T>
 inline constexpr bool kIsObjectParameter<std::shared_ptr<T>> = true;
 
@@ -59,7 +60,7 @@ struct Invoker {
     static constexpr bool kHandWritten = (std::is_same_v<Parameters, Arguments&> || ...);
     static constexpr int kArity = kHandWritten ? Form::kHandWritten : static_cast<int>(sizeof...(Parameters));
     static constexpr bool kReadsDirectly =
-        !kHandWritten && !std::is_void_v<Self> && (kIsScalarParameter<Stored<Parameters>> && ...);
+        !kHandWritten && !std::is_void_v<Self> && (kIsDirectParameter<Stored<Parameters>> && ...);
 
     static consteval std::uint32_t objectParameters() {
         std::uint32_t bits = 0;

@@ -91,11 +91,16 @@ void declareObjects(const Module& zoo) {
             "stride", [](Animal&, int legs) { return legs * 10; },
             [](Animal&, const char* text) { return std::string("text ") + text; },
             [](Animal&, bool fast, int legs) { return fast ? legs : -legs; });
-    Class<Dog, Animal>(zoo, "Dog").constructor<>().method("getLabel", &Dog::getLabel);
+    Class<Dog, Animal>(zoo, "Dog")
+        .constructor<>()
+        .method("getLabel", &Dog::getLabel)
+        .method("setLabel", [](Dog& dog, const char* label) { dog.label = label; });
     Class<Handle>(zoo, "Handle").method("getId", [](Handle& handle) { return handle.id; });
     Class<Tool, Handle>(zoo, "Tool")
         .constructor<int>()
         .function("alive", [] { return Tool::alive; })
+        .method("setLabel", [](Tool& tool, std::string_view label) { tool.label = label; })
+        .method("labelLength", [](Tool& tool) { return tool.label.size(); })
         .function("makeNative", [](int id) { return &nativeTool.emplace(id); })
         .function("shares", [](const std::shared_ptr<Tool>& tool) { return tool.use_count(); });
 }

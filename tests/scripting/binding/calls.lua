@@ -44,7 +44,7 @@ test("exceptions become Lua errors", function()
     expectError("ASSERT FAILED ON LUA EXECUTE: sane", Animal.asserts, Animal)
 end)
 
-test("a call with numbers alone answers as any other", function()
+test("a call with numbers or strings alone answers as any other", function()
     local dog = zoo.Dog:new()
     dog:setLegs("6")
     expectEqual(dog:countLegs(), 6)
@@ -55,6 +55,18 @@ test("a call with numbers alone answers as any other", function()
     expectError("invalid 'self' in function 'lua_zoo_Animal_setLegs'", dog.setLegs, nil, 1)
     expectError("invalid 'self' in function 'lua_zoo_Animal_setLegs'", dog.setLegs, zoo.Tool:new(1), 1)
     expectError("no such leg", dog.limp, dog, 1)
+
+    local tool = zoo.Tool:new(1)
+    local labels = {}
+    for _, label in ipairs({5, "a\0b", 0.5}) do
+        dog:setLabel(label)
+        tool:setLabel(label)
+        labels[#labels + 1] = dog:getLabel() .. "|" .. tool:labelLength()
+    end
+    dog:setLabel(nil)
+    expectEqual({labels, dog:getLabel()}, {{"5|1", "a|3", "0.5|3"}, ""})
+    expectError("invalid arguments in function 'lua_zoo_Dog_setLabel'", dog.setLabel, dog, {})
+    expectError("invalid 'self' in function 'lua_zoo_Tool_setLabel'", tool.setLabel, dog, "x")
 end)
 
 test("a callback outlives the coroutine that gave it, and goes when it is replaced", function()

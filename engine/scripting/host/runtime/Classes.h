@@ -16,6 +16,11 @@ struct lua_State;
 /// metatable leads to its base through a table `__index` as well. The interpreter then walks the whole chain without a
 /// call, and sees every method that scripts add to or replace in any class table at once. Both metatables show the
 /// class table to `getmetatable`, and a class table shows its base, as scripts expect.
+///
+/// A table of each class's own and inherited methods would save a lookup for each base that a call passes, but Lua
+/// replaces a key that a table already holds without a metamethod, so a base method that a script replaces would go
+/// unseen in the copies; and class tables that hold no keys of their own, to see every write, would show scripts
+/// nothing through `pairs`, `next` and `rawget`.
 namespace engine::lua {
 
 /// What the host knows of a C++ class. Every class has one; it is registered once a module has declared the class.
