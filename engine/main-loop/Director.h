@@ -152,7 +152,7 @@ public:
     /// A push and a load in one step, without a copy: `matrix` must stay alive and unchanged until
     /// `popMatrixReference`.
     void pushMatrixReference(MatrixStack stack, const Mat4& matrix) {
-        if (auto* matrices = findStack(stack)) matrices->push_back(StackedMatrix::referringTo(matrix));
+        if (auto* matrices = findStack(stack)) matrices->emplace_back(&matrix);
     }
     /// The pop of a `pushMatrixReference`. Should a script have left the stack uneven meanwhile, the entries take
     /// copies, so that none outlives the matrix it refers to.
@@ -219,14 +219,13 @@ private:
     /// An entry of a matrix stack: a matrix of its own, or one that whoever pushed it keeps until the pop.
     struct StackedMatrix {
         explicit StackedMatrix(const Mat4& matrix) : _own(matrix) {}
-        static StackedMatrix referringTo(const Mat4& matrix) { return StackedMatrix(&matrix); }
+        /// Made in place, since a copy would read the whole union.
+        explicit StackedMatrix(const Mat4* borrowed) : _borrowed(borrowed) {}
 
         const Mat4& get() const { return _borrowed ? *_borrowed : _own; }
         bool refersTo(const Mat4& matrix) const { return _borrowed == &matrix; }
 
     private:
-        explicit StackedMatrix(const Mat4* borrowed) : _borrowed(borrowed) {}
-
         const Mat4* _borrowed = nullptr;
         union {
             Mat4 _own;  ///< Left unwritten while borrowing: a visit pushes one entry for each node.

@@ -38,7 +38,7 @@ enum class NodeEventAction;
 ///
 /// Any notification may end in a script, and the script may add, remove or reorder nodes: every walk over the tree
 /// allows for that. Angles are in degrees, clockwise; lengths are in points. Main thread only.
-class Node : public Ref {
+class alignas(64) Node : public Ref {
 public:
     static constexpr int kNoTag = -1;
 
@@ -428,8 +428,11 @@ protected:
     // Hooks
 
     void markTransformDirty();
-    /// Follows every change of the node's own transform or visibility.
+    /// Follows every change of the node's own transform or visibility, while the placement is watched.
     virtual void placementChanged() {}
+    /// A subclass whose `placementChanged` has nothing to do for a while stops watching, so that moving its nodes
+    /// reads nothing of them past their first line.
+    void watchPlacement(bool watch) { _placementWatched = watch; }
     /// Follows every change of the displayed colour or opacity.
     virtual void updateColor() {}
     virtual void updateCascadeColor();
@@ -438,30 +441,54 @@ protected:
     /// Whether a script engine was installed when the node was made.
     bool isScripted() const { return _scripted; }
 
-    // What a visit reads comes first and together, the model-view last: a still node's visit does without it.
+    // What a visit reads lies in the node's first two cache lines, and what moving a node writes in the first, beside
+    // the object's own header, so that a script moving many nodes and the visit after it touch little else. The
+    // model-view follows, which only the visit of a node that changed writes. Node starts on a line for this.
+    Vec2 _position;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    bool _transformUpdated = true;  ///< Since the last visit.
+    bool _contentSizeDirty = true;
+    bool _usingNormalizedPosition = false;
+    bool _visible = true;
+    bool _ignoreAnchorPointForPosition = false;
+
+private:
+    enum class Culling : uint8_t { Unknown, OnScreen, OffScreen };
+    /// What the node-to-parent transform does, kept by the setters so that a visit need not read their fields.
+    enum class Shape : uint8_t {
+        Moved,         ///< Only moves in the plane.
+        MovedInDepth,  ///< Only moves, also off the plane.
+        Composed,      ///< Turns, scales, skews or applies an additional transform.
+    };
+    Culling _culling = Culling::Unknown;
+    Shape _shape = Shape::Moved;
+    bool _placementWatched = true;
+
+protected:
+    uint16_t _cameraMask = 1;
+
+private:
+    int _bodiesInSubtree = 0;
+
+protected:
     Vector<Node*> _children;
     RefPtr<GLProgramState> _glProgramState;
     int _localZOrder = 0;
     float _globalZOrder = 0;
-    uint16_t _cameraMask = 1;
-    bool _visible = true;
-    bool _transformUpdated = true;  ///< Since the last visit.
-    bool _contentSizeDirty = true;
-    bool _reorderChildDirty = false;
-    bool _usingNormalizedPosition = false;
 
 private:
-    enum class Culling : uint8_t { Unknown, OnScreen, OffScreen };
-    Culling _culling = Culling::Unknown;
     uint32_t _visitStamp = 0;  ///< Of the last ChildVisitor that reached this node.
 
 protected:
     /// Counts the changes of `_modelViewTransform`, which only `computeVisitFlags` makes, so that a copy can tell
     /// whether it is still current. Never 0 once the matrix has been computed.
     uint32_t _modelViewVersion = 0;
+    Vec2 _anchorPointInPoints;
+    Size _contentSize;
     Mat4 _modelViewTransform;
+
     mutable Mat4 _transform;
-    Vec2 _position;
     float _positionZ = 0;
     float _scaleX = 1;
     float _scaleY = 1;
@@ -473,12 +500,8 @@ protected:
     float _skewX = 0;
     float _skewY = 0;
     Vec2 _anchorPoint;
-    Vec2 _anchorPointInPoints;
     Vec2 _normalizedPosition;
-    Size _contentSize;
-    mutable bool _transformDirty = true;
-    mutable bool _inverseDirty = true;
-    bool _ignoreAnchorPointForPosition = false;
+    bool _reorderChildDirty = false;
 
     Color3B _realColor{255, 255, 255};
     Color3B _displayedColor{255, 255, 255};
@@ -515,14 +538,22 @@ private:
     static inline Moment _moment = 0;
 
     Extras& extras() const;
-    /// Neither turned, scaled nor skewed: the node-to-parent transform only moves.
-    bool isOnlyMoved() const;
+    /// Follows a change of what makes the shape, the turns, scales, skews, depth and additional transform, and marks
+    /// the transform dirty.
+    void reshape();
+    /// Where the origin of a node that only moves lies in its parent: the numbers of the whole composition.
+    Vec2 movedOrigin() const {
+        return (_ignoreAnchorPointForPosition ? _position + _anchorPointInPoints : _position) - _anchorPointInPoints;
+    }
     void composeTransform(Mat4& matrix) const;
     /// The part of `visitContent` for a node with children; `drawn` says whether the node draws itself among them.
     [[gnu::noinline]] void visitChildren(Renderer* renderer, uint32_t flags, bool drawn);
     bool testOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags);
     void followNormalizedPosition();
     void refreshModelView(const Mat4& parentTransform);
+    /// Makes the model-view the parent's moved by `(x, y, z, w)`, the last column of a node-to-parent transform whose
+    /// others are the identity's.
+    void moveModelView(const Mat4& parentTransform, float x, float y, float z, float w);
     bool listChild(Node* child, int localZOrder);
     void enterChild(Node* child);
     void dismissChild(Node* child, bool cleanup);
@@ -549,7 +580,6 @@ private:
     void* _userData = nullptr;
     std::size_t _nameHash;
     Moment _linkedAt = 0;  ///< When the node last joined or left a list of children.
-    int _bodiesInSubtree = 0;
     Link _link = Link::Loose;
     Departure _departure = Departure::None;
     bool _scripted = false;

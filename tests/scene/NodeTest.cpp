@@ -50,13 +50,15 @@ TEST_F(NodeTest, PropertiesPlaceTheCornersAroundTheAnchor) {
     }
 }
 
+/// Keeps the model-view that it was last drawn with.
+struct Recorder : Node {
+    void draw(Renderer*, const Mat4& transform, uint32_t) override { modelView = transform; }
+    Mat4 modelView;
+};
+
 // A node that is only moved takes its parent's model-view, moved, without the whole product: the numbers must be
 // those of the product, also after the node was scaled and is plain again.
 TEST_F(NodeTest, AMovedNodeGetsTheModelViewOfTheWholeProduct) {
-    struct Recorder : Node {
-        void draw(Renderer*, const Mat4& transform, uint32_t) override { modelView = transform; }
-        Mat4 modelView;
-    };
     auto* parent = makeAutoreleased<Recorder>();
     parent->setPosition(33.3f, 17.1f);
     parent->setRotation(30);
@@ -80,6 +82,27 @@ TEST_F(NodeTest, AMovedNodeGetsTheModelViewOfTheWholeProduct) {
              n.setScale(1);
              n.setPosition(-7.9f, 40.2f);
          }},
+        {"turned", [](Node& n) { n.setRotation(-0.0f); }},
+        {"turned and skewed, then neither",
+         [](Node& n) {
+             n.setRotation(15);
+             n.setSkewY(10);
+             n.setRotation(0);
+             n.setSkewY(0);
+             n.setPosition(5.5f, 6.25f);
+         }},
+        {"back on the plane", [](Node& n) { n.setPositionZ(0); }},
+        {"anchor kept and moved",
+         [](Node& n) {
+             n.ignoreAnchorPointForPosition(false);
+             n.setPosition(0.1f, 0.2f);
+         }},
+        {"an extra matrix, then none",
+         [](Node& n) {
+             n.setAdditionalTransform(AffineTransform{1, 0, 0, 1, 4, 0});
+             n.setAdditionalTransform(nullptr);
+             n.setPosition(3.3f, 4.4f);
+         }},
     };
     for (const auto& [what, change] : steps) {
         SCOPED_TRACE(what);
@@ -99,6 +122,29 @@ TEST_F(NodeTest, AMovedNodeGetsTheModelViewOfTheWholeProduct) {
             EXPECT_EQ(child->getNodeToParentTransform().m[i], fresh->getNodeToParentTransform().m[i]) << i;
         }
     }
+}
+
+// A matrix given by hand stands for the node's properties until one of them changes, also in the visit.
+TEST_F(NodeTest, AMatrixGivenByHandPlacesTheNodeUntilAPropertyChanges) {
+    auto* parent = makeAutoreleased<Recorder>();
+    parent->setPosition(5, 5);
+    scene().addChild(parent);
+    auto* node = makeAutoreleased<Recorder>();
+    node->setPosition(10, 20);
+    parent->addChild(node);
+    step();
+
+    Mat4 byHand;
+    Mat4::createTranslation(70, 0, 0, &byHand);
+    node->setNodeToParentTransform(byHand);
+    step();
+    EXPECT_EQ(node->modelView, parent->modelView * byHand);
+
+    node->setPosition(11, 20);
+    step();
+    Mat4 moved;
+    Mat4::createTranslation(11, 20, 0, &moved);
+    EXPECT_EQ(node->modelView, parent->modelView * moved);
 }
 
 TEST_F(NodeTest, SpacesChainThroughTheAncestors) {

@@ -286,6 +286,19 @@ TEST_F(SpriteTest, ASpriteThatOutlivesItsBatchDrawsItself) {
     EXPECT_EQ(look(0, 0, 3, 1), ".g.");
 }
 
+TEST_F(SpriteTest, ASpriteThatDrewAloneFollowsItsMovesInABatch) {
+    const RefPtr<Sprite> sprite = block('g', {10, 0});
+    scene().addChild(sprite);
+    EXPECT_EQ(look(0, 0, 3, 1), ".g.");
+    sprite->removeFromParent();
+    addBatch()->addChild(sprite);
+    EXPECT_EQ(look(0, 0, 3, 1), ".g.");
+    sprite->setPosition(20, 0);
+    EXPECT_EQ(look(0, 0, 3, 1), "..g");
+    sprite->setPosition(0, 0);
+    EXPECT_EQ(look(0, 0, 3, 1), "g..");
+}
+
 TEST_F(SpriteTest, OneSpriteStampsManyQuadsAndAnotherStandsForOne) {
     SpriteBatchNode* batch = addBatch();
     Sprite* stamp = block('r');

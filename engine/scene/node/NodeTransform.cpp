@@ -49,7 +49,7 @@ void skewAbout(Mat4& matrix, float degreesX, float degreesY, const Vec2& anchor)
 
 void Node::markTransformDirty() {
     _transformDirty = _inverseDirty = _transformUpdated = true;
-    placementChanged();
+    if (_placementWatched) placementChanged();
 }
 
 void Node::getPosition(float* x, float* y) const {
@@ -67,7 +67,7 @@ void Node::setPosition(float x, float y) {
 
 void Node::setPositionZ(float z) {
     if (!change(_positionZ, z)) return;
-    markTransformDirty();
+    reshape();
     setGlobalZOrder(z);
 }
 
@@ -106,7 +106,7 @@ void Node::ignoreAnchorPointForPosition(bool ignore) {
 void Node::setScale(float scale) {
     if (_scaleX == scale && _scaleY == scale && _scaleZ == scale) return;
     _scaleX = _scaleY = _scaleZ = scale;
-    markTransformDirty();
+    reshape();
     scaleBodies();
 }
 
@@ -114,7 +114,7 @@ void Node::setScale(float x, float y) {
     if (_scaleX == x && _scaleY == y) return;
     _scaleX = x;
     _scaleY = y;
-    markTransformDirty();
+    reshape();
     scaleBodies();
 }
 
@@ -127,13 +127,14 @@ void Node::setScaleY(float y) {
 }
 
 void Node::setScaleZ(float z) {
-    if (change(_scaleZ, z)) markTransformDirty();
+    if (!change(_scaleZ, z)) return;
+    reshape();
 }
 
 void Node::setRotation(float degrees) {
     if (!change(_rotationSkewX, degrees)) return;
     _rotationSkewY = degrees;
-    markTransformDirty();
+    reshape();
     if (carriesPhysicsBodies()) turnBodies();
 }
 
@@ -142,37 +143,43 @@ void Node::setRotation3D(const Vec3& degrees) {
     _rotationX = degrees.x;
     _rotationY = degrees.y;
     _rotationSkewX = _rotationSkewY = degrees.z;
-    markTransformDirty();
+    reshape();
 }
 
 void Node::setRotationSkewX(float degrees) {
-    if (change(_rotationSkewX, degrees)) markTransformDirty();
+    if (change(_rotationSkewX, degrees)) reshape();
 }
 
 void Node::setRotationSkewY(float degrees) {
-    if (change(_rotationSkewY, degrees)) markTransformDirty();
+    if (change(_rotationSkewY, degrees)) reshape();
 }
 
 void Node::setSkewX(float degrees) {
-    if (change(_skewX, degrees)) markTransformDirty();
+    if (change(_skewX, degrees)) reshape();
 }
 
 void Node::setSkewY(float degrees) {
-    if (change(_skewY, degrees)) markTransformDirty();
+    if (change(_skewY, degrees)) reshape();
 }
 
-bool Node::isOnlyMoved() const {
+void Node::reshape() {
     // Magnitudes add up to zero only when every one of them is zero.
     const float turns = std::abs(_rotationSkewX) + std::abs(_rotationSkewY) + std::abs(_rotationX) +
                         std::abs(_rotationY) + std::abs(_skewX) + std::abs(_skewY);
-    return turns == 0 && _scaleX == 1 && _scaleY == 1 && _scaleZ == 1 && !(_extras && _extras->additionalTransform);
+    const bool onlyMoved =
+        turns == 0 && _scaleX == 1 && _scaleY == 1 && _scaleZ == 1 && !(_extras && _extras->additionalTransform);
+    if (!onlyMoved) {
+        _shape = Shape::Composed;
+    } else {
+        _shape = _positionZ == 0 ? Shape::Moved : Shape::MovedInDepth;
+    }
+    markTransformDirty();
 }
 
 void Node::composeTransform(Mat4& matrix) const {
-    if (isOnlyMoved()) {
+    if (_shape != Shape::Composed) {
         // As most nodes are: the numbers of the whole composition below, without its products.
-        const Vec2 origin =
-            (_ignoreAnchorPointForPosition ? _position + _anchorPointInPoints : _position) - _anchorPointInPoints;
+        const Vec2 origin = movedOrigin();
         matrix = Mat4::IDENTITY;
         matrix.m[12] = origin.x;
         matrix.m[13] = origin.y;
@@ -269,7 +276,7 @@ void Node::setAdditionalTransform(const Mat4* transform) {
     } else if (_extras) {
         _extras->additionalTransform.reset();
     }
-    markTransformDirty();
+    reshape();
 }
 
 void Node::setAdditionalTransform(const AffineTransform& transform) {

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstring>
 
 #include "engine/foundation/Prefetch.h"
@@ -13,14 +14,22 @@ namespace {
 int openVisits = 0;
 uint32_t lastVisitStamp = 0;
 
+constexpr std::ptrdiff_t kHotBytes = 128;  ///< Up to the model-view.
+constexpr std::ptrdiff_t kSubclassHotBytes = 80;
+
 /// A large scene does not fit the cache, and waiting for each node in turn would be most of its cost. A visit of a
-/// still node reads the first fields of Node, up to its model-view, and those of the subclass.
+/// still node reads the first two lines of Node and the first fields of the subclass.
 [[gnu::always_inline]] inline void prefetchForVisit(const Node* node) {
-    constexpr std::ptrdiff_t kHotBytes = 96;
-    constexpr std::ptrdiff_t kSubclassHotBytes = 80;
     if (!node) return;
     prefetch(node, 0, kHotBytes);
     prefetch(node, sizeof(Node), sizeof(Node) + kSubclassHotBytes);
+}
+
+/// The visit of a node that changed also writes its model-view, and a subclass's copy of it further on.
+[[gnu::always_inline]] inline void prefetchForRefresh(const Node* node) {
+    constexpr std::ptrdiff_t kSubclassCopyBytes = 192;
+    prefetch(node, kHotBytes, kHotBytes + sizeof(Mat4));
+    prefetch(node, sizeof(Node) + kSubclassHotBytes, sizeof(Node) + kSubclassCopyBytes);
 }
 
 }  // namespace
@@ -52,6 +61,11 @@ void Node::ChildVisitor::advance(bool onlyBehind) {
     while (next < _list.size()) {
         if (const Node* ahead = _list.at(next + kPageLookAhead)) prefetchPage(ahead);
         prefetchForVisit(_list.at(next + kLookAhead));
+        // By now the first line of a node half as far ahead has come, which tells whether its visit will change it.
+        if (const Node* near = _list.at(next + kLookAhead / 2);
+            near && ((_flags & kAnythingChanged) || near->_transformUpdated || near->_contentSizeDirty)) {
+            prefetchForRefresh(near);
+        }
         Node* child = _list[next++];
         if (onlyBehind && child->_localZOrder >= 0) return;
         if (child->_visitStamp == _stamp) continue;
@@ -105,23 +119,37 @@ void Node::followNormalizedPosition() {
 }
 
 void Node::refreshModelView(const Mat4& parentTransform) {
-    const Mat4& local = getNodeToParentTransform();
-    // Most moved nodes are neither turned, scaled nor skewed: their model-view is the parent's, moved. This gives the
-    // same numbers as the whole product, whose other columns would only add zeros to the parent's.
-    if (std::memcmp(local.m, Mat4::IDENTITY.m, 12 * sizeof(float)) == 0) {
-        const float* parent = parentTransform.m;
-        float* moved = _modelViewTransform.m;
-        std::memcpy(moved, parent, 12 * sizeof(float));
-        for (int row = 0; row < 4; ++row) {
-            moved[12 + row] = parent[row] * local.m[12] + parent[4 + row] * local.m[13] +
-                              parent[8 + row] * local.m[14] + parent[12 + row] * local.m[15];
-        }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(alignof(Node) == 64 && offsetof(Node, _bodiesInSubtree) + sizeof(int) <= 64 &&
+                      offsetof(Node, _contentSize) + sizeof(Size) <= 128 && offsetof(Node, _modelViewTransform) == 128,
+                  "what moving a node writes lies in its first line, and what a visit reads in its first two");
+#pragma GCC diagnostic pop
+    if (_shape == Shape::Moved && _transformDirty) {
+        // The model-view comes from the position and anchor alone; the node-to-parent matrix waits until it is asked
+        // for, and the visit reads nothing past the node's first lines.
+        const Vec2 origin = movedOrigin();
+        moveModelView(parentTransform, origin.x, origin.y, 0, 1);
+    } else if (const Mat4& local = getNodeToParentTransform();
+               std::memcmp(local.m, Mat4::IDENTITY.m, 12 * sizeof(float)) == 0) {
+        moveModelView(parentTransform, local.m[12], local.m[13], local.m[14], local.m[15]);
     } else {
         _modelViewTransform = parentTransform * local;
     }
     if (++_modelViewVersion == 0) _modelViewVersion = 1;
     _transformUpdated = _contentSizeDirty = false;
     _culling = Culling::Unknown;
+}
+
+void Node::moveModelView(const Mat4& parentTransform, float x, float y, float z, float w) {
+    // Most moved nodes are neither turned, scaled nor skewed: their model-view is the parent's, moved. This gives the
+    // same numbers as the whole product, whose other columns would only add zeros to the parent's.
+    const float* parent = parentTransform.m;
+    float* moved = _modelViewTransform.m;
+    std::memcpy(moved, parent, 12 * sizeof(float));
+    for (int row = 0; row < 4; ++row) {
+        moved[12 + row] = parent[row] * x + parent[4 + row] * y + parent[8 + row] * z + parent[12 + row] * w;
+    }
 }
 
 bool Node::skipsVisit(uint32_t parentFlags) {
@@ -151,7 +179,7 @@ void Node::setVisible(bool visible) {
     // While hidden it missed the changes above it.
     if (visible) {
         markTransformDirty();
-    } else {
+    } else if (_placementWatched) {
         placementChanged();
     }
 }

@@ -113,7 +113,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     setTextureRect(rect, rotated, rect.size);
     updateBlendFunc();
     updateColor();
-    _recursiveDirty = true;
+    markRecursiveDirty(true);
     setDirty(true);
     return true;
 }

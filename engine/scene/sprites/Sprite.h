@@ -124,10 +124,12 @@ protected:
     /// Copies the quad into the atlas. False when the sprite has no place in one.
     bool storeQuadInAtlas();
 
-    // What a frame reads comes first and together.
+    // What a frame reads comes first and together, with what moving the sprite reads.
     RefPtr<Texture2D> _texture;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     uint32_t _commandModelView = 0;  ///< The `_modelViewVersion` that the command holds; 0 for another matrix.
+    bool _dirty = false;
+    bool _recursiveDirty = false;  ///< The children have been marked too.
     QuadCommand _quadCommand;
     TexturedQuad _quad{};
 
@@ -140,8 +142,6 @@ protected:
     bool _flippedY = false;
     bool _opacityModifyRGB = true;
 
-    bool _dirty = false;
-    bool _recursiveDirty = false;  ///< The children have been marked too.
     bool _shouldBeHidden = false;  ///< This sprite, or one between it and the batch, is invisible.
     WeakRef<SpriteBatchNode> _batchNode;
     WeakRef<TextureAtlas> _textureAtlas;
@@ -149,6 +149,11 @@ protected:
     Mat4 _transformToBatch;
 
 private:
+    /// While the sprite and its children are marked, a move has nothing to tell it.
+    void markRecursiveDirty(bool dirty) {
+        _recursiveDirty = dirty;
+        watchPlacement(!dirty);
+    }
     bool batchChild(Node* child);
     void placeInBatch();
 };

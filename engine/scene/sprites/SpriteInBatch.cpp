@@ -16,7 +16,7 @@ void Sprite::setBatchNode(SpriteBatchNode* batchNode) {
         return;
     }
     _atlasIndex = kNoAtlasIndex;
-    _recursiveDirty = false;
+    markRecursiveDirty(false);
     setDirty(false);
     placeCorners(Mat4::IDENTITY, 0);
 }
@@ -37,7 +37,7 @@ void Sprite::placementChanged() {
 }
 
 void Sprite::setDirtyRecursively(bool dirty) {
-    _recursiveDirty = dirty;
+    markRecursiveDirty(dirty);
     setDirty(dirty);
     for (Node* child : _children) {
         if (auto* sprite = dynamic_cast<Sprite*>(child)) sprite->setDirtyRecursively(true);
@@ -49,7 +49,7 @@ void Sprite::updateTransform() {
     if (isDirty() && (_batchNode || _textureAtlas)) {
         placeInBatch();
         storeQuadInAtlas();
-        _recursiveDirty = false;
+        markRecursiveDirty(false);
         setDirty(false);
     }
     Node::updateTransform();

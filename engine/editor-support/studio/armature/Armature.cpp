@@ -257,9 +257,8 @@ void Armature::placeAnchor(const Vec2& anchor) {
     markTransformDirty();
 }
 
-const Mat4& Armature::getNodeToParentTransform() const {
-    if (_transformDirty) _armatureTransformDirty = true;
-    return Node::getNodeToParentTransform();
+void Armature::placementChanged() {
+    _armatureTransformDirty = true;
 }
 
 // Each frame

@@ -66,7 +66,6 @@ public:
     const engine::Vec2& getOffsetPoints() const { return _offsetPoint; }
     void setAnchorPoint(const engine::Vec2& anchor) override;
     const engine::Vec2& getAnchorPointInPoints() const override { return _realAnchorPointInPoints; }
-    const engine::Mat4& getNodeToParentTransform() const override;
     /// Whether the node's own transform has changed since the last update.
     bool getArmatureTransformDirty() const { return _armatureTransformDirty; }
 
@@ -82,6 +81,9 @@ public:
     void drawContour() const;
     const engine::BlendFunc& getBlendFunc() const override { return _blendFunc; }
     void setBlendFunc(const engine::BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+
+protected:
+    void placementChanged() override;
 
 private:
     void dropBones();
@@ -106,7 +108,7 @@ private:
     engine::Vec2 _realAnchorPointInPoints;
     float _version = 0;
     int _drawing = 0;
-    mutable bool _armatureTransformDirty = true;
+    bool _armatureTransformDirty = true;
 };
 
 }  // namespace studio

@@ -93,7 +93,7 @@ public:
     [[gnu::always_inline]] void prefetchForUpdate() const {
         engine::prefetch(this, 0, 1);
         prefetchSpan(&_children, &_children + 1);
-        prefetchSpan(&_position, &_skewY + 1);
+        prefetchSpan(&_positionZ, &_skewY + 1);
         prefetchSpan(&_worldTransform, &_coloring + 1);
     }
     /// The list of children, which the bone's first lines lead to.

@@ -36,12 +36,13 @@ public:
     void updateTransform() override;
     /// Asks the cache for what `updateArmatureTransform` touches. Only a hint, for crowds of armatures.
     [[gnu::always_inline]] void prefetchArmatureTransform() const {
-        prefetchSpan(&_transform, &_transformDirty + 1);
+        engine::prefetch(this, 0, 1);
+        prefetchSpan(&_transform, &_transform + 1);
         prefetchSpan(&_skinTransform, &_bone + 1);
     }
     /// The same for `updateTransform` and `draw`.
     [[gnu::always_inline]] void prefetchForDraw() const {
-        prefetchSpan(&_glProgramState, &_transformDirty + 1);
+        prefetchSpan(this, &_transform + 1);
         prefetchSpan(&_texture, &_textureAtlas + 1);
     }
     void setVisible(bool visible) override;
