@@ -18,6 +18,12 @@ namespace {
 
 constexpr int kDefaultQueue = 0;
 
+void prefetchQuads(const RenderCommand* command) {
+    if (command && command->getType() == RenderCommand::Type::Quad) {
+        prefetch(static_cast<const QuadCommand*>(command)->getQuads(), 0, 2 * sizeof(TexturedQuad));
+    }
+}
+
 }  // namespace
 
 Renderer::Renderer() : _groupCommandManager(std::make_shared<GroupCommandManager>(*this)) {
@@ -108,12 +114,15 @@ void Renderer::visitRenderQueue(int queueID) {
     _queuesBeingVisited.push_back(queueID);
     queue->sort();
     for (std::size_t index = 0, size = queue->size(); index < size; ++index) {
-        // Most commands are those of sprites, which keep their quad right behind the command.
+        // Most commands are those of sprites, which keep their quad right behind the command. Those of labels keep
+        // their quads apart, which are asked for once the command itself has arrived.
         constexpr std::size_t kLookAhead = 16;
         constexpr std::size_t kPageLookAhead = 2 * kLookAhead;
+        constexpr std::size_t kQuadsLookAhead = kLookAhead / 2;
         if (index + kPageLookAhead < size) prefetchPage((*queue)[index + kPageLookAhead]);
         if (index + kLookAhead < size)
             prefetch((*queue)[index + kLookAhead], 0, sizeof(QuadCommand) + sizeof(TexturedQuad));
+        if (index + kQuadsLookAhead < size) prefetchQuads((*queue)[index + kQuadsLookAhead]);
         if (RenderCommand* command = (*queue)[index]) process(*command);
     }
     _queuesBeingVisited.pop_back();

@@ -61,13 +61,6 @@ TexturedQuad* TextureAtlas::getQuads() {
     return _quads.data();
 }
 
-void TextureAtlas::updateQuad(const TexturedQuad& quad, Index index) {
-    if (!fits(index, 1, getCapacity())) return;
-    _quads[index] = quad;
-    _totalQuads = std::max(_totalQuads, index + 1);
-    _dirty = true;
-}
-
 void TextureAtlas::insertQuad(const TexturedQuad& quad, Index index) {
     if (_totalQuads == getCapacity() || !fits(index, 1, getCapacity())) return;
     const TexturedQuad inserted = quad;  // It may be one of those about to move.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -40,8 +41,13 @@ public:
     bool isDirty() const { return _dirty; }
     void setDirty(bool dirty) { _dirty = dirty; }
 
-    /// Raises the number of quads in use to include the index.
-    void updateQuad(const TexturedQuad& quad, Index index);
+    /// Raises the number of quads in use to include the index. Inline, as labels write every letter through it.
+    void updateQuad(const TexturedQuad& quad, Index index) {
+        if (index < 0 || index >= getCapacity()) return;
+        _quads[static_cast<std::size_t>(index)] = quad;
+        _totalQuads = std::max(_totalQuads, index + 1);
+        _dirty = true;
+    }
     void insertQuad(const TexturedQuad& quad, Index index);
     void removeQuadAtIndex(Index index);
     void removeQuadsAtIndex(Index index, Index amount);

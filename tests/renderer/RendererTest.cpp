@@ -84,6 +84,15 @@ TEST_F(RendererTest, MaterialFollowsAStateThatWasGivenAnotherProgram) {
     const std::uint32_t first = materialID();
     state->setGLProgram(builtin(GLProgram::kPositionColorNoMVP)->getGLProgram());
     EXPECT_NE(materialID(), first);
+
+    // In world space too, where a program with a uniform of its own that no colour sets must not merge.
+    const auto worldSpaceID = [&] {
+        command.initInWorldSpace(0, 1, state, BlendFunc::DISABLE, {}, {}, Mat4());
+        return command.getMaterialID();
+    };
+    EXPECT_NE(worldSpaceID(), MaterialCommand::kUnbatched);
+    state->setGLProgram(builtin(GLProgram::kPositionTextureUColor)->getGLProgram());
+    EXPECT_EQ(worldSpaceID(), MaterialCommand::kUnbatched);
 }
 
 TEST_F(RendererTest, QuadsBeyondTheStagingArrayAreDrawnInParts) {

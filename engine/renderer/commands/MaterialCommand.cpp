@@ -79,16 +79,21 @@ void MaterialCommand::setBatchedMaterial(GLuint textureID, GLProgramState* progr
 void MaterialCommand::setWorldSpaceMaterial(GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc,
                                             std::span<const ColorUniform> colors) {
     colors = colors.first(std::min(colors.size(), kMaxColorUniforms));
-    const GLuint program = batchableProgram(programState, colors);
     const auto sameColor = [](const ColorUniform& a, const ColorUniform& b) {
         return a.location == b.location && a.color == b.color;
     };
-    if (_worldSpace && sameMaterial(textureID, programState, blendFunc, program) &&
+    // Checking the program's uniforms walks their table, so that is done only when something else has changed.
+    const GLProgram* checked = programState ? programState->getGLProgram() : nullptr;
+    const unsigned revision = checked ? checked->getRevision() : 0;
+    if (_worldSpace && checked == _checkedProgram && revision == _checkedRevision && textureID == _textureID &&
+        programState == _programState && blendFunc == _blendFunc &&
         std::ranges::equal(colors, std::span(_colors).first(_colorCount), sameColor)) {
         return;
     }
+    _checkedProgram = checked;
+    _checkedRevision = revision;
     setMaterial(textureID, programState, blendFunc);
-    _hashedProgram = program;
+    _hashedProgram = batchableProgram(programState, colors);
     _worldSpace = true;
     _colors = {};
     std::ranges::copy(colors, _colors.begin());

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class GLProgram;
 class GLProgramState;
 
 /// A command that draws with one texture, program state and blend function.
@@ -76,6 +77,9 @@ private:
     Mat4 _modelView;
     // Last, as the commands of still sprites are renewed by the first line of their bytes alone.
     std::array<ColorUniform, kMaxColorUniforms> _colors{};
+    /// The program whose uniforms a world-space material was last checked against, as it was then.
+    const GLProgram* _checkedProgram = nullptr;
+    unsigned _checkedRevision = 0;
 };
 
 }  // namespace engine

@@ -105,9 +105,14 @@ bool GLProgram::link() {
     return _linked;
 }
 
+unsigned GLProgram::newRevision() {
+    static unsigned last = 0;
+    return ++last;
+}
+
 void GLProgram::forgetLink() {
     _linked = false;
-    ++_revision;
+    _revision = newRevision();
     _attribs.clear();
     _uniforms.clear();
     _sentValues.clear();

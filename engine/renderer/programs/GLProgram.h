@@ -106,7 +106,8 @@ public:
     void use() const;
     GLuint getProgram() const { return _program.get(); }
     bool isLinked() const { return _linked; }
-    /// Grows whenever the tables change; records found before are then gone.
+    /// Changes whenever the tables change, and is never that of another program: with the program's address it names
+    /// the tables, even once another program has taken the place of one that is gone.
     unsigned getRevision() const { return _revision; }
 
     GLint getAttribLocation(const std::string& name) const;
@@ -154,12 +155,13 @@ private:
     void setTimeUniforms();
     /// Remembers a value, and answers whether it must be sent; the program is then current.
     bool prepareUniform(GLint location, const void* value, std::size_t size);
+    static unsigned newRevision();
 
     GLProgramObject _program;
     GLShader _vertexShader;
     GLShader _fragmentShader;
     bool _linked = false;
-    unsigned _revision = 0;
+    unsigned _revision = newRevision();
     std::array<GLint, kBuiltinUniformNames.size()> _builtinLocations{-1, -1, -1, -1, -1, -1, -1,
                                                                      -1, -1, -1, -1, -1, -1};
     UniformTable _uniforms;
