@@ -144,12 +144,11 @@ void Node::refreshModelView(const Mat4& parentTransform) {
 void Node::moveModelView(const Mat4& parentTransform, float x, float y, float z, float w) {
     // Most moved nodes are neither turned, scaled nor skewed: their model-view is the parent's, moved. This gives the
     // same numbers as the whole product, whose other columns would only add zeros to the parent's.
-    const float* parent = parentTransform.m;
-    float* moved = _modelViewTransform.m;
-    std::memcpy(moved, parent, 12 * sizeof(float));
-    for (int row = 0; row < 4; ++row) {
-        moved[12 + row] = parent[row] * x + parent[4 + row] * y + parent[8 + row] * z + parent[12 + row] * w;
-    }
+    using Column [[gnu::vector_size(16)]] = float;
+    Column columns[4];
+    std::memcpy(columns, parentTransform.m, sizeof columns);
+    columns[3] = columns[0] * x + columns[1] * y + columns[2] * z + columns[3] * w;
+    std::memcpy(_modelViewTransform.m, columns, sizeof columns);
 }
 
 bool Node::skipsVisit(uint32_t parentFlags) {
