@@ -30,6 +30,10 @@ public:
         return index < _positive.size() ? _positive[index].command : nullptr;
     }
 
+    /// Whether every command has order 0, as nearly always; `unorderedAt` then finds them more cheaply.
+    bool isUnordered() const { return _negative.empty() && _positive.empty(); }
+    RenderCommand* unorderedAt(std::size_t index) const { return index < _zero.size() ? _zero[index] : nullptr; }
+
     void sort();
     /// Leaves a gap, so that a visit under way keeps its place.
     void withdraw(const RenderCommand* command);

@@ -113,19 +113,30 @@ void Renderer::visitRenderQueue(int queueID) {
 
     _queuesBeingVisited.push_back(queueID);
     queue->sort();
-    for (std::size_t index = 0, size = queue->size(); index < size; ++index) {
+    // What a running command adds to the queue waits for the next pass.
+    const std::size_t size = queue->size();
+    if (queue->isUnordered()) {
+        visitCommands(size, [queue](std::size_t index) { return queue->unorderedAt(index); });
+    } else {
+        visitCommands(size, [queue](std::size_t index) { return (*queue)[index]; });
+    }
+    _queuesBeingVisited.pop_back();
+}
+
+template <class CommandAt>
+void Renderer::visitCommands(std::size_t size, CommandAt commandAt) {
+    for (std::size_t index = 0; index < size; ++index) {
         // Most commands are those of sprites, which keep their quad right behind the command. Those of labels keep
         // their quads apart, which are asked for once the command itself has arrived.
         constexpr std::size_t kLookAhead = 16;
         constexpr std::size_t kPageLookAhead = 2 * kLookAhead;
         constexpr std::size_t kQuadsLookAhead = kLookAhead / 2;
-        if (index + kPageLookAhead < size) prefetchPage((*queue)[index + kPageLookAhead]);
+        if (index + kPageLookAhead < size) prefetchPage(commandAt(index + kPageLookAhead));
         if (index + kLookAhead < size)
-            prefetch((*queue)[index + kLookAhead], 0, sizeof(QuadCommand) + sizeof(TexturedQuad));
-        if (index + kQuadsLookAhead < size) prefetchQuads((*queue)[index + kQuadsLookAhead]);
-        if (RenderCommand* command = (*queue)[index]) process(*command);
+            prefetch(commandAt(index + kLookAhead), 0, sizeof(QuadCommand) + sizeof(TexturedQuad));
+        if (index + kQuadsLookAhead < size) prefetchQuads(commandAt(index + kQuadsLookAhead));
+        if (RenderCommand* command = commandAt(index)) process(*command);
     }
-    _queuesBeingVisited.pop_back();
 }
 
 void Renderer::visitTransparentRenderQueue() {

@@ -84,6 +84,9 @@ private:
         }
     }
     void visitRenderQueue(int queueID);
+    /// Processes the first `size` commands that `commandAt(index)` answers, null ones left out.
+    template <class CommandAt>
+    void visitCommands(std::size_t size, CommandAt commandAt);
     void visitTransparentRenderQueue();
     void process(RenderCommand& command);
     void batchMesh(MeshCommand& mesh);
