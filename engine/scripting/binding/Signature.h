@@ -34,11 +34,14 @@ struct TextArgument : StringArgument {
 template <>
 struct Convert<TextArgument> : Convert<std::string> {};
 
-/// The local variable into which an argument is read.
+/// The local variable into which an argument is read. A `std::string` taken by value is read into a string of its own:
+/// the callee takes its buffer, so a borrowed one would never come back, and a value that the callee keeps would hold
+/// the room of some far longer text.
 template <class Parameter, class Bare = std::remove_cvref_t<Parameter>>
 using Stored =
     std::conditional_t<std::is_same_v<Bare, const char*>, TextArgument,
-                       std::conditional_t<std::is_same_v<Bare, std::string_view> || std::is_same_v<Bare, std::string>,
+                       std::conditional_t<std::is_same_v<Bare, std::string_view> ||
+                                              (std::is_same_v<Bare, std::string> && std::is_reference_v<Parameter>),
                                           StringArgument, Bare>>;
 
 template <class Parameter>

@@ -42,6 +42,7 @@ void registerEchoes(lua_State* L) {
                       call();
                       return before + "|" + std::string(after);
                   })
+        .function("capacityOf", [](std::string text) { return text.capacity(); })
         .function("gaps", [] {
             return ValueVector{Value(1), Value(), Value(std::uint8_t{2}), Value(3.5f)};
         });

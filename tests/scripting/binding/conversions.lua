@@ -71,3 +71,5 @@ local function nest(depth)
     expectEqual(inner, long .. depth .. "|after " .. long)
 end
 for _ = 1, 3 do nest(40) end
+-- A text that the callee takes by value is not handed the room of the long texts that came before it.
+expect(echo.capacityOf("short") < #long, "a short text kept a long one's room")
