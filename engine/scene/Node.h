@@ -38,7 +38,7 @@ enum class NodeEventAction;
 ///
 /// Any notification may end in a script, and the script may add, remove or reorder nodes: every walk over the tree
 /// allows for that. Angles are in degrees, clockwise; lengths are in points. Main thread only.
-class alignas(64) Node : public Ref {
+class Node : public Ref {
 public:
     static constexpr int kNoTag = -1;
 
@@ -441,9 +441,10 @@ protected:
     /// Whether a script engine was installed when the node was made.
     bool isScripted() const { return _scripted; }
 
-    // What a visit reads lies in the node's first two cache lines, and what moving a node writes in the first, beside
-    // the object's own header, so that a script moving many nodes and the visit after it touch little else. The
-    // model-view follows, which only the visit of a node that changed writes. Node starts on a line for this.
+    // What a visit reads lies in the node's first 128 bytes, and what moving a node writes in the first 64, beside the
+    // object's own header, so that a script moving many nodes and the visit after it touch little else. The
+    // model-view follows, which only the visit of a node that changed writes. Nodes are not aligned to cache lines:
+    // padding every one of them to a line spreads a scene over more memory than the lines it saves.
     Vec2 _position;
     mutable bool _transformDirty = true;
     mutable bool _inverseDirty = true;

@@ -121,9 +121,9 @@ void Node::followNormalizedPosition() {
 void Node::refreshModelView(const Mat4& parentTransform) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    static_assert(alignof(Node) == 64 && offsetof(Node, _bodiesInSubtree) + sizeof(int) <= 64 &&
+    static_assert(offsetof(Node, _bodiesInSubtree) + sizeof(int) <= 64 &&
                       offsetof(Node, _contentSize) + sizeof(Size) <= 128 && offsetof(Node, _modelViewTransform) == 128,
-                  "what moving a node writes lies in its first line, and what a visit reads in its first two");
+                  "what moving a node writes lies in its first 64 bytes, and what a visit reads in its first 128");
 #pragma GCC diagnostic pop
     if (_shape == Shape::Moved && _transformDirty) {
         // The model-view comes from the position and anchor alone; the node-to-parent matrix waits until it is asked
