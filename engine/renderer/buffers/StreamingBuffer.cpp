@@ -20,6 +20,10 @@ GLsizeiptr glSize(std::size_t size) {
     return static_cast<GLsizeiptr>(size);
 }
 
+/// Below this, a new store of just the bytes costs the driver less than discarding a mapped store of the whole size:
+/// a scene that flushes a few quads at a time, between drawings of its own, flushes many times a frame.
+constexpr std::size_t kSmallestMappedFilling = 64 * 1024;
+
 }  // namespace
 
 void StreamingBuffer::create() {
@@ -39,7 +43,8 @@ std::span<std::byte> StreamingBuffer::startWriting(std::size_t size) {
     create();
     _writing = true;
     _roomSize = size;
-    if (_mappable && size > 0) {
+    // How much of the room will be filled is known only at its end; the last filling is the guess.
+    if (maps(std::min(size, _lastFilling))) {
         bind();
         if (size > _capacity) {
             _capacity = std::bit_ceil(size);
@@ -60,6 +65,7 @@ bool StreamingBuffer::finishWriting(std::size_t size) {
     if (!_writing) return false;
     _writing = false;
     size = std::min(size, _roomSize);
+    if (size > 0) _lastFilling = size;  // A room closed unused tells nothing of the next.
     bind();
     bool kept = true;
     if (_mapped) {
@@ -76,7 +82,8 @@ bool StreamingBuffer::finishWriting(std::size_t size) {
 bool StreamingBuffer::fill(std::span<const std::byte> bytes) {
     if (_writing) finishWriting(0);
     create();
-    if (_mappable) {
+    if (maps(bytes.size())) {
+        _lastFilling = bytes.size();
         const std::span<std::byte> room = startWriting(bytes.size());
         if (!bytes.empty()) std::memcpy(room.data(), bytes.data(), bytes.size());
         return finishWriting(bytes.size());
@@ -84,7 +91,12 @@ bool StreamingBuffer::fill(std::span<const std::byte> bytes) {
     bind();
     replaceStore(bytes);
     unbind();
+    _lastFilling = bytes.size();
     return true;
+}
+
+bool StreamingBuffer::maps(std::size_t size) const {
+    return _mappable && size >= kSmallestMappedFilling;
 }
 
 void StreamingBuffer::replaceStore(std::span<const std::byte> bytes) {

@@ -9,10 +9,11 @@
 namespace engine {
 
 /// A GL buffer whose contents are replaced whole, once or more in every frame, as those of batched vertices are.
-/// Where the driver maps buffers, the store keeps the largest size asked for and each filling discards the old
-/// contents: the driver then neither allocates a new store nor waits for the draws that still read the old one, and the
-/// caller writes straight into the store, so that the bytes are copied once. Elsewhere each filling gives the buffer a
-/// new store.
+/// Where the driver maps buffers, a large filling maps the store, which keeps the largest size asked for, and discards
+/// the old contents: the driver then neither copies the bytes nor waits for the draws that still read the old ones,
+/// and the caller writes straight into the store. A discard costs the driver a new store of the whole size, though, so
+/// a small filling, or a room opened after one, gives the buffer a new store of just its bytes, as happens everywhere
+/// where the driver cannot map.
 class StreamingBuffer {
 public:
     explicit StreamingBuffer(GLenum target) : _target(target) {}
@@ -37,6 +38,8 @@ private:
     void unbind() const { glBindBuffer(_target, 0); }
     /// With the buffer bound: a new store of just these bytes.
     void replaceStore(std::span<const std::byte> bytes);
+    /// Whether a filling of `size` bytes goes through a mapped store.
+    bool maps(std::size_t size) const;
 
     GLenum _target;
     GLBuffer _buffer;
@@ -45,6 +48,7 @@ private:
     std::byte* _mapped = nullptr;  ///< The store while it is mapped for writing.
     std::size_t _capacity = 0;     ///< The size of the store.
     std::size_t _roomSize = 0;
+    std::size_t _lastFilling = 0;  ///< How many bytes the last filling brought: the guess for a room's.
     std::vector<std::byte> _staging;  ///< The room where the driver cannot map.
 };
 
