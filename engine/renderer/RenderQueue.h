@@ -21,17 +21,29 @@ public:
 
     std::size_t size() const { return _negative.size() + _zero.size() + _positive.size(); }
 
-    /// Null past the end and where a command was withdrawn.
-    RenderCommand* operator[](std::size_t index) const {
-        if (index < _negative.size()) return _negative[index].command;
-        index -= _negative.size();
-        if (index < _zero.size()) return _zero[index];
-        index -= _zero.size();
-        return index < _positive.size() ? _positive[index].command : nullptr;
-    }
+    /// The length of each part of the queue when a pass over it began. A command that a running command adds lies
+    /// past these, in whichever part, and waits for the next pass; the commands already queued keep their places.
+    struct Extent {
+        std::size_t negative;
+        std::size_t zero;
+        std::size_t positive;
 
-    /// Whether every command has order 0, as nearly always; `unorderedAt` then finds them more cheaply.
-    bool isUnordered() const { return _negative.empty() && _positive.empty(); }
+        std::size_t size() const { return negative + zero + positive; }
+        /// Whether every command has order 0, as nearly always; `RenderQueue::unorderedAt` then finds them more
+        /// cheaply.
+        bool isUnordered() const { return negative == 0 && positive == 0; }
+    };
+    Extent extent() const { return {_negative.size(), _zero.size(), _positive.size()}; }
+
+    /// The command at `index` of a pass that began at `extent`. Null where a command was withdrawn and where the
+    /// queue has since been cleared.
+    RenderCommand* at(const Extent& extent, std::size_t index) const {
+        if (index < extent.negative) return index < _negative.size() ? _negative[index].command : nullptr;
+        index -= extent.negative;
+        if (index < extent.zero) return unorderedAt(index);
+        index -= extent.zero;
+        return index < extent.positive && index < _positive.size() ? _positive[index].command : nullptr;
+    }
     RenderCommand* unorderedAt(std::size_t index) const { return index < _zero.size() ? _zero[index] : nullptr; }
 
     void sort();

@@ -113,12 +113,11 @@ void Renderer::visitRenderQueue(int queueID) {
 
     _queuesBeingVisited.push_back(queueID);
     queue->sort();
-    // What a running command adds to the queue waits for the next pass.
-    const std::size_t size = queue->size();
-    if (queue->isUnordered()) {
-        visitCommands(size, [queue](std::size_t index) { return queue->unorderedAt(index); });
+    const RenderQueue::Extent extent = queue->extent();
+    if (extent.isUnordered()) {
+        visitCommands(extent.size(), [queue](std::size_t index) { return queue->unorderedAt(index); });
     } else {
-        visitCommands(size, [queue](std::size_t index) { return (*queue)[index]; });
+        visitCommands(extent.size(), [queue, extent](std::size_t index) { return queue->at(extent, index); });
     }
     _queuesBeingVisited.pop_back();
 }
@@ -140,13 +139,13 @@ void Renderer::visitCommands(std::size_t size, CommandAt commandAt) {
 }
 
 void Renderer::visitTransparentRenderQueue() {
-    const std::size_t size = _transparentQueue.size();
-    if (size == 0) return;
-
     _transparentQueue.sort();
+    const RenderQueue::Extent extent = _transparentQueue.extent();
+    if (extent.size() == 0) return;
+
     glEnable(GL_DEPTH_TEST);
-    for (std::size_t index = 0; index < size; ++index) {
-        RenderCommand* command = _transparentQueue[index];
+    for (std::size_t index = 0; index < extent.size(); ++index) {
+        RenderCommand* command = _transparentQueue.at(extent, index);
         if (!command) continue;
         if (command->getType() == RenderCommand::Type::Mesh) {
             static_cast<MeshCommand*>(command)->execute();

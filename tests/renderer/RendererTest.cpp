@@ -35,6 +35,36 @@ TEST_F(RendererTest, DrawsByGlobalOrderThenArrivalAndTransparentCommandsLast) {
     EXPECT_EQ(log, "");
 }
 
+TEST_F(RendererTest, ACommandQueuedByARunningOneLeavesThePassAsItWas) {
+    // Whatever order the new command has, every command already queued runs once, in its place. Transparent ones are
+    // drawn from the farthest.
+    for (const bool transparent : {false, true}) {
+        for (const bool ordered : {false, true}) {
+            for (const float added : {-1.0f, 0.0f, 1.0f}) {
+                std::string log;
+                const auto queue = [&](char name, float order) {
+                    queueCall([&log, name] { log += name; }, order, transparent);
+                };
+                if (ordered) queue('a', -1);
+                queueCall(
+                    [&, added] {
+                        log += 'b';
+                        queue('n', added);
+                    },
+                    0, transparent);
+                queue('c', 0);
+                if (ordered) queue('d', 1);
+                render();
+                EXPECT_EQ(log, !ordered      ? "bc"
+                               : transparent ? "dbca"
+                                             : "abcd")
+                    << "added at " << added << (transparent ? ", transparent" : "");
+                render();
+            }
+        }
+    }
+}
+
 TEST_F(RendererTest, QuadsAreMovedBlendedAndPaintedInOrder) {
     queueQuads({quadOver({0, 0, 20, 20}, Color4B(0, 0, 128, 128))}, 1, nullptr, BlendFunc::ALPHA_PREMULTIPLIED);
     queueQuads({quadOver({10, 0, 20, 20}, Color4B::RED)});

@@ -48,7 +48,7 @@ private:
     std::byte* _mapped = nullptr;  ///< The store while it is mapped for writing.
     std::size_t _capacity = 0;     ///< The size of the store.
     std::size_t _roomSize = 0;
-    std::size_t _lastFilling = 0;  ///< How many bytes the last filling brought: the guess for a room's.
+    std::size_t _lastFilling = 0;     ///< How many bytes the last filling brought: the guess for a room's.
     std::vector<std::byte> _staging;  ///< The room where the driver cannot map.
 };
 
