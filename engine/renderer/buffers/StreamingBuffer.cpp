@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/foundation/Configuration.h"
+#include "engine/foundation/Log.h"
 #include "engine/renderer/GLStateCache.h"
 
 namespace engine {
@@ -72,6 +73,11 @@ bool StreamingBuffer::finishWriting(std::size_t size) {
         if (size > 0) gl::flushMappedBufferRange(_target, 0, glSize(size));
         kept = gl::unmapBuffer(_target) == GL_TRUE;
         _mapped = nullptr;
+        if (!kept && !_lossLogged) {
+            // Said once: a driver that keeps losing them would fill the log in seconds.
+            _lossLogged = true;
+            log("Renderer: the driver lost the contents of a mapped buffer; what they held was not drawn");
+        }
     } else if (size > 0) {
         replaceStore(std::span(_staging).first(size));
     }

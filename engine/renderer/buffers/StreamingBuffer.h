@@ -45,6 +45,7 @@ private:
     GLBuffer _buffer;
     bool _mappable = false;
     bool _writing = false;
+    bool _lossLogged = false;
     std::byte* _mapped = nullptr;  ///< The store while it is mapped for writing.
     std::size_t _capacity = 0;     ///< The size of the store.
     std::size_t _roomSize = 0;
