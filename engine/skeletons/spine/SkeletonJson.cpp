@@ -60,6 +60,8 @@ Inherit inheritNamed(const std::string& name) {
 Reader::Reader(JsonValue root, std::vector<Region> regions, float scale, std::string file)
     : _root(root), _scale(scale), _file(std::move(file)) {
     _data->regions = std::move(regions);
+    for (std::size_t i = 0; i < _data->regions.size(); ++i)
+        _regions.add(_data->regions[i].name, static_cast<int>(i));
     _version = parseVersion(root["skeleton"]["spine"].asString());
     _data->legacyBones = _version.atLeast(1, 0) && !_version.atLeast(3, 0);
 }
@@ -80,6 +82,7 @@ std::unique_ptr<SkeletonData> Reader::read() {
     readSkins(_root["skins"]);
     linkMeshes();
     for (const auto& [name, event] : _root["events"].members()) {
+        _events.add(std::string(name), static_cast<int>(_data->events.size()));
         _data->events.push_back(
             {std::string(name), event["int"].asInt(), event["float"].asFloat(), event["string"].asString()});
     }

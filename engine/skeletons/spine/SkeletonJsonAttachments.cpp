@@ -10,7 +10,6 @@
 namespace spine::json {
 
 using namespace engine;
-using engine::skeletons::findNamed;
 using engine::skeletons::Region;
 
 namespace {
@@ -56,16 +55,17 @@ void Reader::readSkins(JsonValue json) {
 void Reader::readSkin(const std::string& name, JsonValue attachments, JsonValue lists) {
     Skin& skin = _data->skins.emplace_back();
     skin.name = name;
+    _skins.add(name, static_cast<int>(_data->skins.size() - 1));
     skin.bones = readBoneList(lists["bones"]);
-    const auto readConstraints = [&](JsonValue names, const auto& records, std::vector<int>& into) {
+    const auto readConstraints = [&](JsonValue names, const Names& records, std::vector<int>& into) {
         for (JsonValue constraint : names.elements())
-            into.push_back(require(records, constraint.asString()));
+            into.push_back(records.require(constraint.asString()));
     };
-    readConstraints(lists["ik"], _data->ik, skin.ik);
-    readConstraints(lists["transform"], _data->transforms, skin.transform);
-    readConstraints(lists["path"], _data->paths, skin.path);
+    readConstraints(lists["ik"], _ik, skin.ik);
+    readConstraints(lists["transform"], _transforms, skin.transform);
+    readConstraints(lists["path"], _paths, skin.path);
     for (const auto& [slotName, ofSlot] : attachments.members()) {
-        const int slot = require(_data->slots, slotName);
+        const int slot = _slots.require(slotName);
         for (const auto& [key, attachment] : ofSlot.members())
             readAttachment(static_cast<int>(_data->skins.size() - 1), slot, std::string(key), attachment);
     }
@@ -108,7 +108,7 @@ void Reader::readAttachment(int skinIndex, int slot, const std::string& key, Jso
     } else if (type == "clipping") {
         attachment.type = AttachmentType::Clipping;
         readVertices(attachment.vertices, json, json["vertexCount"].asInt());
-        attachment.endSlot = json.has("end") ? require(_data->slots, json["end"].asString()) : -1;
+        attachment.endSlot = json.has("end") ? _slots.require(json["end"].asString()) : -1;
     } else {
         refuse("attachments of type '" + type + "'");
         return;
@@ -117,8 +117,9 @@ void Reader::readAttachment(int skinIndex, int slot, const std::string& key, Jso
 }
 
 const Region& Reader::region(const std::string& path) const {
-    const Region* found = findNamed(_data->regions, path);
-    if (!found) throw Damaged("the atlas has no region '" + path + "'");
+    const int place = _regions.find(path);
+    if (place < 0) throw Damaged("the atlas has no region '" + path + "'");
+    const Region* found = &_data->regions[place];
     if (found->untrimmedSize.x <= 0 || found->untrimmedSize.y <= 0 || !found->texture)
         throw Damaged("the region '" + path + "' has no size");
     return *found;
@@ -234,7 +235,8 @@ void Reader::setMeshImages(Attachment& attachment, const std::string& path) cons
 
 void Reader::linkMeshes() {
     for (Link& link : _links) {
-        const Skin* parentSkin = findNamed(_data->skins, link.parentSkin);
+        const int skin = _skins.find(link.parentSkin);
+        const Skin* parentSkin = skin < 0 ? nullptr : &_data->skins[skin];
         const Attachment* parent = parentSkin ? parentSkin->find(link.slot, link.parent) : nullptr;
         if (!parent || parent->type != AttachmentType::Mesh)
             throw Damaged("a linked mesh has no mesh '" + link.parent + "'");

@@ -21,9 +21,10 @@ BlendMode blendNamed(const std::string& name) {
 }  // namespace
 
 void Reader::readBone(JsonValue json) {
-    const int parent = json.has("parent") ? require(_data->bones, json["parent"].asString()) : -1;
+    const int parent = json.has("parent") ? _bones.require(json["parent"].asString()) : -1;
     BoneData& bone = _data->bones.emplace_back();
     bone.name = json["name"].asString();
+    _bones.add(bone.name, static_cast<int>(_data->bones.size() - 1));
     bone.parent = parent;
     bone.length = json["length"].asFloat() * _scale;
     bone.setup = {json["x"].asFloat() * _scale, json["y"].asFloat() * _scale, json["rotation"].asFloat(),
@@ -47,7 +48,8 @@ void Reader::readBone(JsonValue json) {
 void Reader::readSlot(JsonValue json) {
     SlotData& slot = _data->slots.emplace_back();
     slot.name = json["name"].asString();
-    slot.bone = require(_data->bones, json["bone"].asString());
+    _slots.add(slot.name, static_cast<int>(_data->slots.size() - 1));
+    slot.bone = _bones.require(json["bone"].asString());
     slot.attachment = json["attachment"].asString();
     slot.color = readColor(json, "color");
     if (json.has("dark")) slot.dark = readColor(json, "dark", Color4F::BLACK);
@@ -56,19 +58,20 @@ void Reader::readSlot(JsonValue json) {
 
 std::vector<int> Reader::readBoneList(JsonValue json) const {
     std::vector<int> bones;
-    if (json.isString()) bones.push_back(require(_data->bones, json.asString()));
+    if (json.isString()) bones.push_back(_bones.require(json.asString()));
     for (JsonValue bone : json.elements())
-        bones.push_back(require(_data->bones, bone.asString()));
+        bones.push_back(_bones.require(bone.asString()));
     return bones;
 }
 
 void Reader::readIk(JsonValue json) {
     IkConstraintData& ik = _data->ik.emplace_back();
     ik.name = json["name"].asString();
+    _ik.add(ik.name, static_cast<int>(_data->ik.size() - 1));
     ik.order = json["order"].asInt();
     ik.skinRequired = json["skin"].asBool();
     ik.bones = readBoneList(json["bones"]);
-    ik.target = require(_data->bones, json["target"].asString());
+    ik.target = _bones.require(json["target"].asString());
     if (ik.bones.empty() || ik.bones.size() > 2) throw Damaged("an IK constraint needs one or two bones");
     if (ik.bones.size() == 2 && _data->bones[ik.bones[1]].parent != ik.bones[0])
         throw Damaged("the second bone of an IK constraint must be a child of the first");
@@ -96,10 +99,11 @@ TransformMixes Reader::readTransformMixes(JsonValue json) const {
 void Reader::readTransform(JsonValue json) {
     TransformConstraintData& transform = _data->transforms.emplace_back();
     transform.name = json["name"].asString();
+    _transforms.add(transform.name, static_cast<int>(_data->transforms.size() - 1));
     transform.order = json["order"].asInt();
     transform.skinRequired = json["skin"].asBool();
     transform.bones = readBoneList(json.has("bones") ? json["bones"] : json["bone"]);
-    transform.target = require(_data->bones, json["target"].asString());
+    transform.target = _bones.require(json["target"].asString());
     transform.mixes = readTransformMixes(json);
     transform.offsetRotation = json["rotation"].asFloat();
     transform.offsetX = json["x"].asFloat() * _scale;
@@ -114,10 +118,11 @@ void Reader::readTransform(JsonValue json) {
 void Reader::readPath(JsonValue json) {
     PathConstraintData& path = _data->paths.emplace_back();
     path.name = json["name"].asString();
+    _paths.add(path.name, static_cast<int>(_data->paths.size() - 1));
     path.order = json["order"].asInt();
     path.skinRequired = json["skin"].asBool();
     path.bones = readBoneList(json["bones"]);
-    path.target = require(_data->slots, json["target"].asString());
+    path.target = _slots.require(json["target"].asString());
     const std::string position = json["positionMode"].asString("percent");
     const std::string spacing = json["spacingMode"].asString("length");
     const std::string rotate = json["rotateMode"].asString("tangent");

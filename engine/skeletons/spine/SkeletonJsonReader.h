@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/foundation/Json.h"
-#include "engine/skeletons/Pose.h"
 #include "engine/skeletons/spine/SkeletonData.h"
 
 namespace spine::json {
@@ -30,12 +30,28 @@ inline constexpr std::size_t kMaxVertices = 65535;
 /// Frames of an image sequence.
 inline constexpr int kMaxFrames = 999;
 
-template <class Record>
-int require(const std::vector<Record>& records, std::string_view name) {
-    const int index = engine::skeletons::indexOf(records, name);
-    if (index < 0) throw Damaged("nothing is named '" + std::string(name) + "'");
-    return index;
-}
+/// The places of the records of one kind by their names, where a file names the same twice the first.
+class Names {
+public:
+    void add(const std::string& name, int place) { _places.emplace(name, place); }
+    /// -1 when nothing has the name.
+    int find(std::string_view name) const {
+        const auto found = _places.find(name);
+        return found == _places.end() ? -1 : found->second;
+    }
+    int require(std::string_view name) const {
+        const int place = find(name);
+        if (place < 0) throw Damaged("nothing is named '" + std::string(name) + "'");
+        return place;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> _places;
+};
 
 engine::Color4F readColor(engine::JsonValue owner, std::string_view key,
                           const engine::Color4F& fallback = engine::Color4F::WHITE);
@@ -133,6 +149,7 @@ private:
     std::vector<Link> _links;
     Animation* _animation = nullptr;
     std::set<std::string> _refused;
+    Names _bones, _slots, _ik, _transforms, _paths, _skins, _events, _regions;
 };
 
 }  // namespace spine::json

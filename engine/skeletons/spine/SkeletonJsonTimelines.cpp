@@ -12,7 +12,6 @@
 namespace spine::json {
 
 using namespace engine;
-using engine::skeletons::findNamed;
 
 namespace {
 
@@ -30,20 +29,20 @@ void Reader::readAnimation(std::string_view name, JsonValue json) {
     animation.name = name;
     _animation = &animation;
     for (const auto& [bone, timelines] : json["bones"].members())
-        readBoneTimelines(require(_data->bones, bone), timelines);
+        readBoneTimelines(_bones.require(bone), timelines);
     for (const auto& [slot, timelines] : json["slots"].members())
-        readSlotTimelines(require(_data->slots, slot), timelines);
+        readSlotTimelines(_slots.require(slot), timelines);
     for (const auto& [constraint, keys] : json["ik"].members())
-        readIkTimeline(require(_data->ik, constraint), keys);
+        readIkTimeline(_ik.require(constraint), keys);
     for (const auto& [constraint, keys] : json["transform"].members()) {
-        Timeline& timeline = addTimeline(TimelineKind::Transform, require(_data->transforms, constraint), 6, 6);
+        Timeline& timeline = addTimeline(TimelineKind::Transform, _transforms.require(constraint), 6, 6);
         readKeys(timeline, keys, [&](JsonValue key, float* values) {
             const TransformMixes mixes = readTransformMixes(key);
             std::ranges::copy(mixes, values);
         });
     }
     for (const auto& [constraint, timelines] : json[json.has("path") ? "path" : "paths"].members())
-        readPathTimelines(require(_data->paths, constraint), timelines);
+        readPathTimelines(_paths.require(constraint), timelines);
     readDeforms(json[json.has("deform") ? "deform" : "ffd"], false);
     readDeforms(json["attachments"], true);
     readDrawOrder(json[json.has("drawOrder") ? "drawOrder" : "draworder"]);
@@ -285,10 +284,11 @@ void Reader::scaleValues(Timeline& timeline, float scale) {
 /// Skin, slot, attachment; from 4.1 on a level more, which also holds sequences.
 void Reader::readDeforms(JsonValue json, bool byAttachment) {
     for (const auto& [skinName, slots] : json.members()) {
-        const Skin* skin = findNamed(_data->skins, skinName);
+        const int skinPlace = _skins.find(skinName);
+        const Skin* skin = skinPlace < 0 ? nullptr : &_data->skins[skinPlace];
         if (!skin) throw Damaged("no skin is named '" + std::string(skinName) + "'");
         for (const auto& [slotName, attachments] : slots.members()) {
-            const int slot = require(_data->slots, slotName);
+            const int slot = _slots.require(slotName);
             for (const auto& [attachmentName, timelines] : attachments.members()) {
                 const Attachment* attachment = skin->find(slot, attachmentName);
                 if (!attachment) throw Damaged("a deformation names a missing attachment");
@@ -349,7 +349,7 @@ void Reader::readDrawOrder(JsonValue json) {
         order.assign(_data->slots.size(), -1);
         std::vector<bool> moved(order.size());
         for (JsonValue move : key["offsets"].elements()) {
-            const int slot = require(_data->slots, move["slot"].asString());
+            const int slot = _slots.require(move["slot"].asString());
             const std::int64_t place = std::int64_t{slot} + move["offset"].asInt();
             if (place < 0 || place >= std::ssize(order) || order[place] >= 0 || moved[slot])
                 throw Damaged("a drawing order is impossible");
@@ -371,7 +371,8 @@ void Reader::readDrawOrder(JsonValue json) {
 void Reader::readEvents(JsonValue json) {
     for (JsonValue key : json.elements()) {
         const std::string name = key["name"].asString();
-        const EventData* usual = findNamed(_data->events, name);
+        const int place = _events.find(name);
+        const EventData* usual = place < 0 ? nullptr : &_data->events[place];
         if (!usual) throw Damaged("no event is named '" + name + "'");
         _animation->events.push_back({keyTime(key),
                                       {name, key["int"].asInt(usual->intValue), key["float"].asFloat(usual->floatValue),

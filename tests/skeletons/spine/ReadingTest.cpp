@@ -1,5 +1,7 @@
 // Files of the older and newer versions, what is left out and said so, and damaged files.
 
+#include <chrono>
+
 #include "engine/foundation/Log.h"
 #include "tests/skeletons/spine/SpineTest.h"
 
@@ -108,6 +110,37 @@ TEST_F(ReadingTest, DamagedFilesAreRefusedWithTheReason) {
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_TRUE(log.lines[0].ends_with(test.damage)) << log.lines[0];
     }
+}
+
+/// A chain of bones, each one unit along its parent, with a slot and a timeline on the last.
+std::string chain(int bones) {
+    std::string json = R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "b0"})";
+    for (int i = 1; i < bones; ++i)
+        json += fill(R"(, {{"name": "b{}", "parent": "b{}", "x": 1}})", i, i - 1);
+    json += fill(R"(], "slots": [{{"name": "s", "bone": "b{0}"}}],
+        "animations": {{"a": {{"bones": {{"b{0}": {{"rotate": [{{"angle": 1}}]}}}}}}}}}})",
+                 bones - 1);
+    return json;
+}
+
+TEST_F(ReadingTest, LoadTimeGrowsWithTheFileAlone) {
+    // A name search for each bone makes the long chain take sixteen times as long as the short one; looked up by
+    // hash, it takes four times as long.
+    const auto seconds = [&](int bones) {
+        const std::string file = writeFile("chain.json", chain(bones));
+        const auto start = std::chrono::steady_clock::now();
+        const RefPtr<spine::SkeletonAnimation> node(spine::SkeletonAnimation::createWithFile(file, atlasFile()));
+        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(node);
+        if (node) {
+            EXPECT_EQ(world(*node, fill("b{}", bones - 1)).x, static_cast<float>(bones - 1));
+        }
+        return taken.count();
+    };
+    seconds(1000);  // Caches warmed.
+    const double shortChain = seconds(10000);
+    const double longChain = seconds(40000);
+    EXPECT_LT(longChain, shortChain * 8) << shortChain << " s, then " << longChain << " s";
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ protected:
         return drawFrame();
     }
 
+    const std::string& atlasFile() const { return _atlas; }
+
     static const spine::WorldTransform& world(const spine::SkeletonRenderer& node, std::string_view bone) {
         return node.skeleton().bones()[skeletons::indexOf(node.skeleton().data().bones, bone)].world;
     }
