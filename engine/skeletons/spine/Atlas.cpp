@@ -1,5 +1,7 @@
 #include "engine/skeletons/spine/Atlas.h"
 
+#include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "engine/foundation/FileUtils.h"
@@ -22,12 +24,18 @@ std::string trimmed(const std::string& text) {
     return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-/// The numbers of a list such as "10, 20, 30, 40"; missing ones are 0.
-std::array<float, 4> readNumbers(const std::string& text) {
+/// Pixels and degrees beyond this are taken as damage: every number below it is exact as a float and as an int.
+constexpr double kLargestNumber = 1 << 24;
+
+/// The numbers of a list such as "10, 20, 30, 40"; missing ones are 0. Nothing when one is not a number of that
+/// range.
+std::optional<std::array<float, 4>> readNumbers(const std::string& text) {
     std::array<float, 4> numbers{};
     std::size_t start = 0;
     for (float& number : numbers) {
-        number = static_cast<float>(utils::atof(text.c_str() + start));
+        const double value = utils::atof(text.c_str() + start);
+        if (!(std::abs(value) <= kLargestNumber)) return std::nullopt;
+        number = static_cast<float>(value);
         start = text.find(',', start);
         if (start == std::string::npos) break;
         ++start;
@@ -37,7 +45,14 @@ std::array<float, 4> readNumbers(const std::string& text) {
 
 /// Both layouts: the older writes xy, size, orig and offset; the newer bounds and offsets.
 void readField(Region& region, const std::string& name, const std::string& value, const std::string& file) {
-    const auto numbers = readNumbers(value);
+    const bool turnedByName = name == "rotate" && (value == "true" || value == "false");
+    const auto read = turnedByName ? std::array<float, 4>{} : readNumbers(value);
+    if (!read) {
+        log("Skeleton atlas %s: the %s of region '%s' is out of range (%s) and was left out", file.c_str(),
+            name.c_str(), region.name.c_str(), value.c_str());
+        return;
+    }
+    const std::array<float, 4>& numbers = *read;
     if (name == "rotate") {
         // The older layout says true or false; the newer may give degrees.
         const int degrees = value == "true" ? 90 : static_cast<int>(numbers[0]);

@@ -1,8 +1,10 @@
 // Files of the older and newer versions, what is left out and said so, and damaged files.
 
 #include <chrono>
+#include <cstring>
 
 #include "engine/foundation/Log.h"
+#include "engine/skeletons/spine/Atlas.h"
 #include "tests/skeletons/spine/SpineTest.h"
 
 namespace engine::test {
@@ -109,6 +111,26 @@ TEST_F(ReadingTest, DamagedFilesAreRefusedWithTheReason) {
                                attachment, test.animations)));
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_TRUE(log.lines[0].ends_with(test.damage)) << log.lines[0];
+    }
+}
+
+TEST_F(ReadingTest, AtlasNumbersOutOfRangeAreLeftOutAndSaidSo) {
+    // Each of these once became an int out of range. The field is left out; the region keeps what it had.
+    for (const char* field : {"rotate: -1e300", "rotate: -4294967295", "rotate: nan", "xy: 1e300, 0",
+                              "bounds: 0, 0, 32, inf", "size: 16777217, 4"}) {
+        SCOPED_TRACE(field);
+        const LogLines log;
+        const std::string atlas =
+            writeFile("odd.atlas", fill("page.png\nsize: 64,64\nred\n  xy: 0, 0\n  size: 32, 32\n  {}\n", field));
+        const std::vector<skeletons::Region> regions = spine::readAtlas(atlas);
+        ASSERT_EQ(regions.size(), 1u);
+        EXPECT_EQ(regions[0].quarterTurns, 0);
+        EXPECT_EQ(regions[0].origin, Vec2(0, 0));
+        EXPECT_EQ(regions[0].size, Vec2(32, 32));
+        const std::string name(field, std::strchr(field, ':'));
+        EXPECT_EQ(log.lines, (std::vector<std::string>{
+                                 fill("Skeleton atlas {}: the {} of region 'red' is out of range ({}) and was left out",
+                                      atlas, name, std::strchr(field, ' ') + 1)}));
     }
 }
 
