@@ -30,6 +30,40 @@ WorldTransform product(const WorldTransform& p, const WorldTransform& l) {
     return {p.a * l.a + p.b * l.c, p.a * l.b + p.b * l.d, p.c * l.a + p.d * l.c, p.c * l.b + p.d * l.d};
 }
 
+/// The inverse of the linear part; nothing for a matrix that has none.
+WorldTransform inverse(const WorldTransform& m) {
+    const float det = m.determinant();
+    if (det == 0) return {0, 0, 0, 0};
+    return {m.d / det, -m.b / det, -m.c / det, m.a / det};
+}
+
+/// What a bone that inherits no rotation takes of its parent: the parent's angle, and its scale without reflection
+/// or shear.
+WorldTransform unturnedParent(const WorldTransform& p, float& angle) {
+    const float lengthSquared = p.a * p.a + p.c * p.c;
+    if (lengthSquared > 1e-4f) {
+        const float s = std::abs(p.determinant()) / lengthSquared;
+        angle = atan2Deg(p.c, p.a);
+        return {p.a, -p.c * s, p.c, p.a * s};
+    }
+    angle = 90 - atan2Deg(p.d, p.b);
+    return {0, p.b, 0, p.d};
+}
+
+/// The axes of a bone that inherits no scale, turned by `rotation` in its parent: its parent's direction for that
+/// angle and the direction a quarter turn on, mirrored where a parent's reflection passes on.
+WorldTransform unscaledAxes(const WorldTransform& p, float rotation, bool reflects) {
+    float za = p.a * cosDeg(rotation) + p.b * sinDeg(rotation);
+    float zc = p.c * cosDeg(rotation) + p.d * sinDeg(rotation);
+    const float length = std::hypot(za, zc);
+    if (length > 1e-5f) {
+        za /= length;
+        zc /= length;
+    }
+    const float mirror = reflects && p.determinant() < 0 ? -1.0f : 1.0f;
+    return {za, -zc * mirror, zc, za * mirror};
+}
+
 }  // namespace
 
 Vec2 WorldTransform::inverseApply(float wx, float wy) const {
@@ -279,40 +313,15 @@ void Skeleton::updateBone(int index) {
         case Inherit::Normal: world = product(parent, localMatrix(local, local.rotation)); break;
         case Inherit::OnlyTranslation: world = localMatrix(local, local.rotation); break;
         case Inherit::NoRotationOrReflection: {
-            const float lengthSquared = p.a * p.a + p.c * p.c;
             float angle = 0;
-            WorldTransform q;
-            if (lengthSquared > 1e-4f) {
-                const float s = std::abs(p.determinant()) / lengthSquared;
-                q = {p.a, -p.c * s, p.c, p.a * s};
-                angle = atan2Deg(p.c, p.a);
-            } else {
-                q = {0, p.b, 0, p.d};
-                angle = 90 - atan2Deg(p.d, p.b);
-            }
+            const WorldTransform q = unturnedParent(p, angle);
             world = product(q, localMatrix(local, local.rotation - angle));
             break;
         }
         case Inherit::NoScale:
-        case Inherit::NoScaleOrReflection: {
-            const float c = cosDeg(local.rotation);
-            const float s = sinDeg(local.rotation);
-            float za = p.a * c + p.b * s;
-            float zc = p.c * c + p.d * s;
-            const float length = std::hypot(za, zc);
-            if (length > 1e-5f) {
-                za /= length;
-                zc /= length;
-            }
-            float zb = -zc;
-            float zd = za;
-            if (local.inherit == Inherit::NoScale && p.determinant() < 0) {
-                zb = -zb;
-                zd = -zd;
-            }
-            world = product({za, zb, zc, zd}, localMatrix(local, 0));
+        case Inherit::NoScaleOrReflection:
+            world = product(unscaledAxes(p, local.rotation, local.inherit == Inherit::NoScale), localMatrix(local, 0));
             break;
-        }
     }
     if (local.inherit != Inherit::Normal) {
         world.a *= sx;
@@ -323,6 +332,48 @@ void Skeleton::updateBone(int index) {
     world.x = position.x;
     world.y = position.y;
     bone.world = world;
+}
+
+void Skeleton::updateApplied(int index) {
+    Bone& bone = _bones[index];
+    BoneLocal& local = bone.applied;
+    const WorldTransform& w = bone.world;
+    const WorldTransform& parent = parentWorld(index);
+    const Vec2 position = parent.inverseApply(w.x, w.y);
+    local.x = position.x;
+    local.y = position.y;
+    // The linear part in the terms the bone's mode builds it from, and the rotation those terms leave out.
+    WorldTransform m;
+    float rotation = 0;
+    if (local.inherit == Inherit::Normal) {
+        m = product(inverse(parent), w);
+    } else {
+        const float sx = _root.a;
+        const float sy = _root.d;
+        m = {w.a / sx, w.b / sx, w.c / sy, w.d / sy};
+        const WorldTransform p{parent.a / sx, parent.b / sx, parent.c / sy, parent.d / sy};
+        switch (local.inherit) {
+            case Inherit::NoRotationOrReflection: m = product(inverse(unturnedParent(p, rotation)), m); break;
+            case Inherit::NoScale:
+            case Inherit::NoScaleOrReflection: {
+                // The x axis points where the parent takes the bone's own rotation.
+                const WorldTransform toParent = inverse(p);
+                rotation = atan2Deg(toParent.c * m.a + toParent.d * m.c, toParent.a * m.a + toParent.b * m.c);
+                const WorldTransform z = unscaledAxes(p, rotation, local.inherit == Inherit::NoScale);
+                m = product({z.a, z.c, z.b, z.d}, m);  // The axes are orthonormal: their inverse is their transpose.
+                break;
+            }
+            default: break;
+        }
+    }
+    const float angle = atan2Deg(m.c, m.a);
+    const float det = m.determinant();
+    const float reflected = det < 0 ? -1.0f : 1.0f;
+    local.rotation = rotation + angle;
+    local.scaleX = std::hypot(m.a, m.c);
+    local.scaleY = std::hypot(m.b, m.d) * reflected;
+    local.shearX = 0;
+    local.shearY = wrapDegrees(atan2Deg(m.d * reflected, m.b * reflected) - angle - 90);
 }
 
 void Skeleton::updateWorldTransform() {
@@ -344,6 +395,7 @@ void Skeleton::updateWorldTransform() {
 void Skeleton::runConstraint(const Constraint& constraint) {
     std::ranges::fill(_moved, 0);
     const std::vector<int>* bones = nullptr;
+    bool worldMoved = false;  // The constraint wrote world transforms and left the bones' local values as they were.
     switch (constraint.kind) {
         case Constraint::Kind::Ik: {
             const IkConstraintData& data = _data->ik[constraint.index];
@@ -358,17 +410,21 @@ void Skeleton::runConstraint(const Constraint& constraint) {
             if (!_bones[data.target].active) return;
             applyTransformConstraint(*this, data, _pose.transforms[constraint.index]);
             bones = &data.bones;
+            worldMoved = !data.local;
             break;
         }
         case Constraint::Kind::Path: {
             const PathConstraintData& data = _data->paths[constraint.index];
             applyPathConstraint(*this, data, _pose.paths[constraint.index], *_pathScratch);
             bones = &data.bones;
+            worldMoved = true;
             break;
         }
     }
-    for (int bone : *bones)
+    for (int bone : *bones) {
         _moved[bone] = 1;
+        if (worldMoved && _data->keepConstrained && _bones[bone].active) updateApplied(bone);
+    }
     updateDescendants();
 }
 
@@ -376,6 +432,7 @@ void Skeleton::updateDescendants() {
     for (std::size_t i = 0; i < _bones.size(); ++i) {
         const int parent = _data->bones[i].parent;
         if (_moved[i] || parent < 0 || !_moved[parent] || !_bones[i].active) continue;
+        if (!_data->keepConstrained) _bones[i].applied = _pose.bones[i];
         updateBone(static_cast<int>(i));
         _moved[i] = 1;
     }

@@ -95,6 +95,8 @@ public:
     void worldVertices(int slot, const Attachment& attachment, std::span<float> out) const;
     /// The bone's world transform computed again from `applied`.
     void updateBone(int bone);
+    /// The bone's `applied` computed from its world transform, so that `updateBone` gives that transform again.
+    void updateApplied(int bone);
     Bone& bone(int index) { return _bones[index]; }
     /// What the root bone sits in.
     WorldTransform skeletonTransform() const { return {_flipX ? -1.0f : 1.0f, 0, 0, 1, 0, 0}; }

@@ -210,6 +210,9 @@ struct SkeletonData {
     std::vector<Animation> animations;
     /// Files before 3.0: a bone's world angle and scale add up from its parents' as numbers, and flips are flags.
     bool legacyBones = false;
+    /// Files of 4.1 on: a bone that a constraint has moved keeps that place when a later constraint has it computed
+    /// again. Before, it is computed again from its animated pose.
+    bool keepConstrained = false;
 
     /// Multiplies all lengths by `scale`. Nothing when either file is missing or damaged.
     static std::unique_ptr<SkeletonData> read(const std::string& skeletonFile, const std::string& atlasFile,

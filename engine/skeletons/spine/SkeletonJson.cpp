@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
 
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Log.h"
@@ -38,6 +39,50 @@ Version parseVersion(const std::string& text) {
     return version;
 }
 
+bool hasAny(JsonValue json, std::initializer_list<std::string_view> keys) {
+    return std::ranges::any_of(keys, [&](std::string_view key) { return json.has(key); });
+}
+
+/// Every editor from 3.0 on writes its version; before that, a file tells its age only by its shape. Keys that
+/// only the older editors wrote, with none that only the newer ones write, mark a file of 2.x (or 1.x, whose bones
+/// and keys 2.x kept). Anything else is read by the rules of 3.x.
+Version versionByShape(JsonValue root) {
+    bool older = false;
+    for (JsonValue bone : root["bones"].elements()) {
+        if (hasAny(bone, {"shearX", "shearY", "transform", "inherit", "skin"})) return {};
+        older = older || hasAny(bone, {"flipX", "flipY", "inheritRotation", "inheritScale"});
+    }
+    for (JsonValue slot : root["slots"].elements()) {
+        if (slot.has("dark")) return {};
+        older = older || slot.has("additive");
+    }
+    if (hasAny(root, {"transform", "path", "physics"}) || root["skins"].isArray()) return {};
+    for (JsonValue ik : root["ik"].elements()) {
+        if (hasAny(ik, {"order", "stretch", "compress", "uniform", "softness"})) return {};
+    }
+    static constexpr std::string_view kNewerTypes[] = {
+        "weightedmesh", "weightedlinkedmesh", "linkedmesh", "path", "point", "clipping"};
+    for (const auto& [skinName, slots] : root["skins"].members()) {
+        for (const auto& [slotName, attachments] : slots.members()) {
+            for (const auto& [key, attachment] : attachments.members()) {
+                const std::string type = attachment["type"].asString();
+                if (std::ranges::find(kNewerTypes, type) != std::end(kNewerTypes)) return {};
+                older = older || type == "skinnedmesh";
+            }
+        }
+    }
+    for (const auto& [name, animation] : root["animations"].members()) {
+        if (hasAny(animation, {"deform", "drawOrder", "transform", "path", "paths", "attachments"})) return {};
+        older = older || hasAny(animation, {"ffd", "draworder"});
+        for (const auto& [bone, timelines] : animation["bones"].members()) {
+            if (hasAny(timelines, {"shear", "shearx", "sheary", "translatex", "translatey", "scalex", "scaley"}))
+                return {};
+            older = older || hasAny(timelines, {"flipX", "flipY"});
+        }
+    }
+    return older ? Version{2, 1} : Version{};
+}
+
 }  // namespace
 
 Color4F readColor(JsonValue owner, std::string_view key, const Color4F& fallback) {
@@ -62,8 +107,10 @@ Reader::Reader(JsonValue root, std::vector<Region> regions, float scale, std::st
     _data->regions = std::move(regions);
     for (std::size_t i = 0; i < _data->regions.size(); ++i)
         _regions.add(_data->regions[i].name, static_cast<int>(i));
-    _version = parseVersion(root["skeleton"]["spine"].asString());
+    const JsonValue version = root["skeleton"]["spine"];
+    _version = version.exists() ? parseVersion(version.asString()) : versionByShape(root);
     _data->legacyBones = _version.atLeast(1, 0) && !_version.atLeast(3, 0);
+    _data->keepConstrained = _version.atLeast(4, 1);
 }
 
 std::unique_ptr<SkeletonData> Reader::read() {
@@ -78,6 +125,7 @@ std::unique_ptr<SkeletonData> Reader::read() {
         readTransform(transform);
     for (JsonValue path : _root["path"].elements())
         readPath(path);
+    if (_version.atLeast(1, 0) && !_version.atLeast(3, 5)) orderByKind();
     if (_root["physics"].size() > 0) refuse("physics constraints");
     readSkins(_root["skins"]);
     linkMeshes();

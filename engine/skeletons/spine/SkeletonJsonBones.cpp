@@ -2,6 +2,7 @@
 // mixes of transform and path constraints have their older names.
 
 #include <algorithm>
+#include <numeric>
 
 #include "engine/skeletons/spine/SkeletonJsonReader.h"
 
@@ -149,6 +150,27 @@ float Reader::positionScale(const PathConstraintData& path) const {
 
 float Reader::spacingScale(const PathConstraintData& path) const {
     return path.spacingMode == SpacingMode::Length || path.spacingMode == SpacingMode::Fixed ? _scale : 1;
+}
+
+/// Files before 3.5 give constraints no order. Their IK constraints run first, those nearer the root before those
+/// further down (by the depth of their first bone, then in the file's order), then the path constraints, then the
+/// transform constraints, each kind in the file's order.
+void Reader::orderByKind() {
+    std::vector<int> depth(_data->bones.size());
+    for (std::size_t i = 0; i < depth.size(); ++i) {
+        const int parent = _data->bones[i].parent;
+        depth[i] = parent < 0 ? 0 : depth[parent] + 1;
+    }
+    std::vector<int> ik(_data->ik.size());
+    std::iota(ik.begin(), ik.end(), 0);
+    std::ranges::stable_sort(ik, {}, [&](int constraint) { return depth[_data->ik[constraint].bones[0]]; });
+    int order = 0;
+    for (int constraint : ik)
+        _data->ik[constraint].order = order++;
+    for (PathConstraintData& path : _data->paths)
+        path.order = order++;
+    for (TransformConstraintData& transform : _data->transforms)
+        transform.order = order++;
 }
 
 std::array<float, 3> Reader::readPathMixes(JsonValue json) const {

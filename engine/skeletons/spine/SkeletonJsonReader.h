@@ -104,6 +104,7 @@ private:
     float positionScale(const PathConstraintData& path) const;
     float spacingScale(const PathConstraintData& path) const;
     std::array<float, 3> readPathMixes(engine::JsonValue json) const;
+    void orderByKind();
 
     // Skins and attachments.
     void readSkins(engine::JsonValue json);

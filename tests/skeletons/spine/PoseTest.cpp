@@ -256,6 +256,36 @@ TEST_F(PoseTest, LocalAndRelativeTransformConstraints) {
     }
 }
 
+TEST_F(PoseTest, LocalValuesReadFromAWorldTransformBuildItAgain) {
+    // Under a parent turned 30° and scaled by 2 and -0.5, which mirrors it, a sheared child is turned 25°, moved and
+    // stretched along x in the world, as a constraint does. Its local values read back from that build the same
+    // world transform in each mode, with the skeleton flipped or not.
+    for (const char* mode : {"normal", "onlyTranslation", "noRotationOrReflection", "noScale", "noScaleOrReflection"}) {
+        for (const bool flipped : {false, true}) {
+            SCOPED_TRACE(fill("{}{}", mode, flipped ? ", flipped" : ""));
+            const auto node = load(fill(R"({{"skeleton": {{"spine": "4.1.00"}}, "bones": [{{"name": "root"}},
+                {{"name": "parent", "parent": "root", "rotation": 30, "scaleX": 2, "scaleY": -0.5}},
+                {{"name": "child", "parent": "parent", "x": 10, "y": 5, "rotation": 40, "scaleX": 1.5, "scaleY": 0.8,
+                  "shearX": 10, "shearY": 5, "transform": "{}"}}]}})",
+                                        mode));
+            ASSERT_TRUE(node);
+            node->setFlipX(flipped);
+            spine::Skeleton& skeleton = *node->getSkeleton();
+            spine::Skeleton::Bone& child = skeleton.bone(2);
+            child.world.rotate(25);
+            child.world.a *= 1.3f;
+            child.world.c *= 1.3f;
+            child.world.x += 3;
+            child.world.y -= 7;
+            const WorldTransform moved = child.world;
+            skeleton.updateApplied(2);
+            EXPECT_EQ(child.applied.shearX, 0);
+            skeleton.updateBone(2);
+            expectWorld(child.world, moved);
+        }
+    }
+}
+
 TEST_F(PoseTest, PathConstraintPlacesBonesAlongThePath) {
     struct Case {
         float position;

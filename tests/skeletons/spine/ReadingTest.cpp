@@ -76,6 +76,20 @@ TEST_F(ReadingTest, AnAtlasThatCannotServeIsNamed) {
     }
 }
 
+TEST_F(ReadingTest, AnAttachmentWhoseFolderTheAtlasLacksIsRefusedInOneLine) {
+    // The skeleton names its images by the folder they came from; the atlas was packed without it.
+    const std::string atlas =
+        writeFile("folderless.atlas", "page.png\nsize: 64,64\nantenna\n  xy: 0, 0\n  size: 32, 32\n");
+    const std::string skeleton =
+        writeFile("robot.json", R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "root"}],
+        "slots": [{"name": "antenna", "bone": "root", "attachment": "images/antenna"}],
+        "skins": [{"name": "default", "attachments": {"antenna": {"images/antenna": {"width": 32, "height": 32}}}}]})");
+    const LogLines log;
+    EXPECT_FALSE(spine::SkeletonAnimation::createWithFile(skeleton, atlas));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Skeleton: cannot read " + skeleton +
+                                                   ": the atlas has no region 'images/antenna'"}));
+}
+
 TEST_F(ReadingTest, DamagedFilesAreRefusedWithTheReason) {
     struct Case {
         const char* damage;
