@@ -7,6 +7,7 @@
 #include "engine/foundation/legacy/Array.h"
 #include "engine/foundation/legacy/Boxes.h"
 #include "engine/foundation/legacy/String.h"
+#include "engine/scripting/host/loading/CheckedLoading.h"
 #include "engine/scripting/host/runtime/HandlerTable.h"
 #include "engine/scripting/host/runtime/Objects.h"
 
@@ -128,7 +129,7 @@ int LuaStack::loadChunksFromZIP(lua_State* L) const {
 // Running
 
 int LuaStack::executeString(const std::string& code) {
-    return runLoaded(luaL_loadbuffer(withRoom(), code.data(), code.size(), code.c_str()));
+    return runLoaded(loadCheckedBuffer(withRoom(), asBytes(code), code.c_str()));
 }
 
 int LuaStack::executeScriptFile(const std::string& filename) {

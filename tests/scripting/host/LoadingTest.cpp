@@ -163,14 +163,61 @@ TEST_F(LoadingTest, APrecompiledChunkThatAnnouncesMoreThanItHoldsIsRefusedBefore
         }
     }
 
-    // The same by every way that a file's chunk arrives.
+    // The same by every way that a chunk arrives, Lua's own functions among them.
     writeFile("announcing.lua", chunkAnnouncing(Constants, INT32_MAX));
     writeFile("chunks.zip",
               zipBytes({{"announcing", chunkAnnouncing(Lines, INT32_MAX)}, {"fine", precompile("return 1")}}));
-    run(R"(local ok, message = pcall(require, 'announcing')
-           expect(not ok and message:find('unexpected end in precompiled chunk', 1, true))
+    takeLog();
+    const std::string announcing = chunkAnnouncing(Constants, INT32_MAX);
+    lua_pushlstring(state(), announcing.data(), announcing.size());
+    lua_setglobal(state(), "announcing");
+    run(R"(local function refused(ok, message)
+               return not ok and message:find('unexpected end in precompiled chunk', 1, true) ~= nil
+           end
+           expect(refused(pcall(require, 'announcing')))
            expect(cc.LuaLoadChunksFromZIP("chunks.zip"))
-           expectEqual({package.preload.fine(), package.preload.announcing}, {1}))");
+           expectEqual({package.preload.fine(), package.preload.announcing}, {1})
+
+           local file = cc.FileUtils:getInstance():fullPathForFilename("announcing.lua")
+           local pieces = {announcing:sub(1, 10), announcing:sub(11)}
+           expect(refused(pcall(function() return assert(loadstring(announcing)) end)))
+           expect(refused(pcall(function() return assert(loadfile(file)) end)))
+           expect(refused(pcall(dofile, file)))
+           expect(refused(pcall(function() return assert(load(function() return table.remove(pieces, 1) end)) end)))
+           expectEqual(#pieces, 0)
+           -- Lua's own searcher of files, which follows `require` when the engine's refuses.
+           package.path = file:gsub("announcing.lua$", "?.lua")
+           expect(refused(pcall(require, 'announcing'))))");
+    EXPECT_THAT(takeLog(), HasSubstr("the chunk announcing of chunks.zip is left out: announcing: unexpected end"));
+}
+
+TEST_F(LoadingTest, LuasOwnLoadingFunctionsBehaveAsBefore) {
+    writeFile("dir/script.lua",
+              "#!/usr/bin/lua\nlocal a, b = ... return (tonumber(a) or 1) + (b or 0), debug.getinfo(1).currentline");
+    run(R"(local file = cc.FileUtils:getInstance():fullPathForFilename("dir/script.lua")
+           expectEqual({loadfile(file)(2, 3)}, {5, 2})
+           expectEqual({dofile(file)}, {1, 2})
+           expectEqual({loadstring("return ...", "=named")(7)}, {7})
+           local f, message = loadstring("return (", "=named")
+           expect(f == nil and message:find("^named:1:"))
+           f, message = loadfile(file .. ".missing")
+           expect(f == nil and message:find("cannot open " .. file .. ".missing", 1, true))
+           expectError("No such file or directory", dofile, file .. ".missing")
+           local parts = {"return ", "4", "2"}
+           expectEqual(load(function() return table.remove(parts, 1) end)(), 42)
+           f, message = load(function() return {} end)
+           expect(f == nil and message == "reader function must return a string")
+           f, message = load(function() error("in the reader") end)
+           expect(f == nil and message:find("in the reader"))
+           expectEqual(loadstring(string.dump(function() return 6 end))(), 6)
+
+           package.path = file:gsub("script.lua$", "?.lua")
+           expectEqual(require("script"), 1)
+           writeFile("dir/broken.lua", "return (")
+           expect(not pcall(require, "broken"))
+           expect(select(2, pcall(require, "broken")):find("error loading module 'broken' from file", 1, true))
+           local ok, message = pcall(require, "absent")
+           expect(not ok and message:find("no file '" .. file:gsub("script.lua$", "absent.lua") .. "'", 1, true)))");
 }
 
 TEST_F(LoadingTest, ModulesAreSearchedEntryByEntry) {

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/compression/ZipFile.h"
-#include "engine/scripting/host/loading/PrecompiledChunk.h"
+#include "engine/scripting/host/loading/CheckedLoading.h"
 #include "engine/scripting/host/loading/ScriptCipher.h"
 #include "engine/scripting/host/runtime/LuaState.h"
 
@@ -15,12 +16,7 @@ namespace {
 constexpr std::size_t kEmptyCipherSize = 4;
 
 int compile(lua_State* L, ByteSpan bytes, const std::string& chunkName) {
-    // Lua takes bytes that start as a precompiled chunk's signature for one.
-    if (asText(bytes).starts_with(LUA_SIGNATURE[0]) && !holdsWhatItAnnounces(bytes)) {
-        lua_pushfstring(L, "%s: unexpected end in precompiled chunk", chunkName.c_str());
-        return LUA_ERRSYNTAX;
-    }
-    return luaL_loadbuffer(L, asText(bytes).data(), bytes.size(), chunkName.c_str());
+    return loadCheckedBuffer(L, bytes, chunkName.c_str());
 }
 
 /// "a.b", "a.b.lua" and "a.b.luac" all give "a/b".
@@ -98,10 +94,15 @@ bool ChunkLoader::preloadArchive(lua_State* L, const std::string& filename) cons
     lua::pushSubtable(L, -1, "preload");
     for (std::string name = archive->getFirstFilename(); !name.empty(); name = archive->getNextFilename()) {
         const std::optional<Data> chunk = archive->getFileData(name);
-        if (!chunk || chunk->isNull()) continue;
+        if (!chunk) {
+            log("the chunk %s of %s is left out: its entry cannot be read", name.c_str(), filename.c_str());
+            continue;
+        }
+        if (chunk->isNull()) continue;
         if (load(L, *chunk, name) == 0) {
             lua::setRawField(L, -2, name.c_str());
         } else {
+            log("the chunk %s of %s is left out: %s", name.c_str(), filename.c_str(), lua_tostring(L, -1));
             lua_pop(L, 1);
         }
     }

@@ -7,6 +7,7 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/NumberCast.h"
 #include "engine/main-loop/Director.h"
+#include "engine/scripting/host/loading/CheckedLoading.h"
 #include "engine/scripting/host/runtime/Classes.h"
 #include "engine/scripting/host/runtime/HandlerTable.h"
 #include "engine/scripting/host/runtime/NumberText.h"
@@ -84,6 +85,7 @@ void replaceStandardFunctions(lua_State* L) {
     lua_setfield(L, -2, "exit");
     lua_pop(L, 1);
     lua_register(L, "tostring", toString);
+    replaceLoadingFunctions(L);
 }
 
 void keepCallHelpers(lua_State* L) {
