@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/foundation/NumberCast.h"
+#include "engine/foundation/files/FileAccess.h"
 #include "engine/network/Transfer.h"
 
 namespace engine::extension {
@@ -86,6 +87,8 @@ FetchResult fetchFile(const std::string& url, const fs::path& file, const FetchO
     if (held > 0 && (result.easyCode == CURLE_RANGE_ERROR || transfer.status() == kRangeNotSatisfiable)) {
         return fs::remove(file, error) ? fetchFile(url, file, options, onPercent) : kFileFailure;
     }
+    // A package that has arrived is about to be unpacked, and must still be whole after a power cut.
+    if (result.ok() && !syncFile(file)) return kFileFailure;
     if (result.ok() && reported < 100) onPercent(100);
     return result;
 }

@@ -281,7 +281,7 @@ bool FileUtils::removeFile(const std::string& path) const {
 }
 
 bool FileUtils::renameFile(const std::string& directory, const std::string& oldName, const std::string& newName) const {
-    return std::rename((directory + oldName).c_str(), (directory + newName).c_str()) == 0;
+    return renameDurably(directory + oldName, directory + newName);
 }
 
 std::string FileUtils::getWritablePath() const {

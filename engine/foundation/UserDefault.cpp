@@ -20,8 +20,7 @@ namespace {
 bool moveAside(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::error_code error;
     std::filesystem::remove_all(to, error);
-    std::filesystem::rename(from, to, error);
-    return !error;
+    return renameDurably(from, to);
 }
 
 /// A key's element in the XML file of earlier releases, if there is such a file and it has one.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/foundation/files/FileAccess.h"
 #include "engine/network/Transfer.h"
 #include "game/updates/JobReports.h"
 
@@ -41,6 +42,13 @@ CURLcode fetch(const std::string& url, int connectTimeout, std::ofstream& file, 
     return code == CURLE_OK && !file ? CURLE_WRITE_ERROR : code;
 }
 
+/// A download that is reported whole is whole after a power cut too.
+CURLcode fetchDurably(const std::string& url, int connectTimeout, const std::string& path, std::ofstream& file,
+                      const Reports& reports) {
+    const CURLcode code = fetch(url, connectTimeout, file, reports);
+    return code == CURLE_OK && !engine::syncFile(path) ? CURLE_WRITE_ERROR : code;
+}
+
 }  // namespace
 
 void FileDownloader::download(const std::string& url, const std::string& path, int offset, int connectTimeout,
@@ -53,7 +61,7 @@ void FileDownloader::download(const std::string& url, const std::string& path, i
         std::ofstream file(path, kAppend);
         if (!file) return reports.reportResult(StreamNotOpened, 0, true);
 
-        const int code = fetch(url, connectTimeout, file, reports);
+        const int code = fetchDurably(url, connectTimeout, path, file, reports);
         reports.reportResult(code == CURLE_OK ? Success : TransferFailed, code, false);
     });
 }

@@ -62,6 +62,14 @@ bool isRunning(pid_t process) {
     return process == getpid() || kill(process, 0) == 0 || errno == EPERM;
 }
 
+bool syncPath(const fs::path& path, int flags) {
+    const int descriptor = open(path.c_str(), flags | O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return false;
+    const bool synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
+}
+
 }  // namespace
 
 std::optional<Data> readFile(const fs::path& path) {
@@ -102,7 +110,8 @@ bool AtomicFileWriter::commit() {
         return false;
     }
     close(std::exchange(_descriptor, -1));
-    return true;
+    // The new name is only on the disk once the folder that holds it is.
+    return syncFolderOf(_path);
 }
 
 void AtomicFileWriter::abandon() {
@@ -114,6 +123,24 @@ void AtomicFileWriter::abandon() {
 bool replaceFile(const fs::path& path, ByteSpan content, fs::perms permissions) {
     AtomicFileWriter writer(path, permissions);
     return writer.write(content) && writer.commit();
+}
+
+bool syncFolder(const fs::path& folder) {
+    return syncPath(folder.empty() ? fs::path(".") : folder, O_DIRECTORY);
+}
+
+bool syncFolderOf(const fs::path& path) {
+    return syncFolder(path.parent_path());
+}
+
+bool syncFile(const fs::path& path) {
+    return syncPath(path, 0) && syncFolderOf(path);
+}
+
+bool renameDurably(const fs::path& from, const fs::path& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+    const bool synced = syncFolderOf(to);
+    return from.parent_path() == to.parent_path() ? synced : syncFolderOf(from) && synced;
 }
 
 bool isDraftName(std::string_view name) {

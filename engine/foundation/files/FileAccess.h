@@ -12,7 +12,8 @@ namespace engine {
 std::optional<Data> readFile(const std::filesystem::path& path);
 
 /// Writes a new file beside `path` and puts it in place on `commit`, so that readers, and a process that is killed,
-/// find the old content or the new and never a mixture. Without a commit the old file stays.
+/// find the old content or the new and never a mixture. Without a commit the old file stays. Once `commit` has
+/// returned true the new content survives a power cut too.
 class AtomicFileWriter {
 public:
     /// The new file gets `permissions` less the process's umask.
@@ -40,6 +41,15 @@ private:
 
 bool replaceFile(const std::filesystem::path& path, ByteSpan content,
                  std::filesystem::perms permissions = AtomicFileWriter::kOrdinary);
+
+/// Writes what the system holds of a folder's names to the disk, so that a file created, renamed or removed in it is
+/// found after a power cut. A path without a folder means the working directory.
+bool syncFolder(const std::filesystem::path& folder);
+bool syncFolderOf(const std::filesystem::path& path);
+/// A file's bytes and its name.
+bool syncFile(const std::filesystem::path& path);
+/// `std::rename`, with both folders written to the disk before it returns.
+bool renameDurably(const std::filesystem::path& from, const std::filesystem::path& to);
 
 /// Whether a file's name is that of an `AtomicFileWriter`'s draft.
 bool isDraftName(std::string_view name);
