@@ -52,7 +52,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // Without its entry script the game would show an empty window for ever.
     if (!engine::FileUtils::getInstance()->isFileExist(entry))
         engine::log("the entry script %s is not found", entry.c_str());
-    lua->executeScriptFile(entry);
+    if (const std::optional<std::string> script = ConfigParser::getInstance()->entryScriptPath()) {
+        lua->executeScriptFile(*script);
+    }
     return true;
 }
 

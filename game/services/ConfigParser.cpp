@@ -1,12 +1,15 @@
 #include "game/services/ConfigParser.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Json.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/StringUtils.h"
+#include "engine/foundation/files/AppFolders.h"
+#include "engine/foundation/files/FileAccess.h"
 
 using engine::JsonValue;
 
@@ -26,6 +29,13 @@ std::string findConfigFile() {
     return path;
 }
 
+/// Whether `path`, once its links are followed, lies in `folder`.
+bool liesIn(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::canonical(folder, error);
+    return !error && engine::isContainedName(path.lexically_relative(root).native());
+}
+
 int positiveOr(const JsonValue& value, int fallback) {
     return value.isInteger() && value.asInt() > 0 ? value.asInt() : fallback;
 }
@@ -38,6 +48,25 @@ ConfigParser* ConfigParser::getInstance() {
         sharedParser->readConfig();
     }
     return sharedParser.get();
+}
+
+std::optional<std::string> ConfigParser::entryScriptPath() const {
+    const auto refuse = [this](const std::string& cause) {
+        engine::log("the entry script %s is not run: %s", _entryScript.c_str(), cause.c_str());
+        return std::nullopt;
+    };
+    if (!engine::isContainedName(_entryScript)) return refuse("its name leads out of the bundle");
+    const engine::FileUtils& files = *engine::FileUtils::getInstance();
+    std::string found = files.getFullPathIfExists(_entryScript);
+    if (found.empty()) return std::nullopt;
+
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::canonical(found, error);
+    if (error || (!liesIn(path, engine::AppFolders::current().bundle) && !liesIn(path, files.getWritablePath()))) {
+        return refuse("a link leads it out of the bundle and the writable folder");
+    }
+    if (std::filesystem::is_directory(path, error)) return refuse(found + " is a folder");
+    return found;
 }
 
 void ConfigParser::purge() {

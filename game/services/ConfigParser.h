@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     engine::Size viewSize() const { return _viewSize; }
     std::string viewName() const { return _viewName; }
     std::string entryScript() const { return _entryScript; }
+    /// The entry script's full path, found as any other script is: inside the bundle or the writable folder. Nothing
+    /// when it is not found, and nothing with a line in the log when its name leads elsewhere or to a folder.
+    std::optional<std::string> entryScriptPath() const;
     bool isLandscape() const { return _landscape; }
     bool isWindowTop() const { return _windowTop; }
     int consolePort() const { return _consolePort; }

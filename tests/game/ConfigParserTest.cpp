@@ -1,6 +1,11 @@
 #include "game/services/ConfigParser.h"
 
+#include <gmock/gmock.h>
+
+#include <fstream>
+
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -47,6 +52,47 @@ TEST_F(ConfigParserTest, AnUpdatedFileWinsOverTheBundles) {
     read(R"({"init_cfg": {"name": "shipped"}})");
     EXPECT_EQ(read(R"({"init_cfg": {"name": "updated"}})", files->getWritablePath()).viewName(), "updated");
     EXPECT_EQ(files->getSearchPaths(), searchPaths);
+}
+
+TEST_F(ConfigParserTest, TheEntryScriptIsFoundInsideTheBundleOrTheWritableFolderOnly) {
+    namespace fs = std::filesystem;
+    const fs::path outside = bundlePath().parent_path() / "outside.lua";
+    std::ofstream(outside) << "ran = true";
+    writeFile("src/main.lua", "");
+    const std::string updated = FileUtils::getInstance()->getWritablePath() + "updated.lua";
+    std::ofstream(updated) << "";
+    fs::create_symlink(outside, bundlePath() / "link.lua");
+    fs::create_symlink(updated, bundlePath() / "inside.lua");
+
+    std::string log;
+    const engine::LogSink previous = engine::setLogSink([&](std::string_view line) { log += line; });
+    const struct {
+        std::string entry;
+        std::optional<std::string> path;
+        std::string logged;
+    } cases[] = {
+        {"src/main.lua", writeFile("src/main.lua", ""), ""},
+        {"inside.lua", (bundlePath() / "inside.lua").string(), ""},
+        {updated, std::nullopt, "its name leads out of the bundle"},
+        {"missing.lua", std::nullopt, ""},
+        {"../outside.lua", std::nullopt,
+         "the entry script ../outside.lua is not run: its name leads out of the bundle"},
+        {"/etc/hostname", std::nullopt, "its name leads out of the bundle"},
+        {"link.lua", std::nullopt, "a link leads it out of the bundle and the writable folder"},
+        {"src", std::nullopt, "the entry script src is not run: " + (bundlePath() / "src").string() + " is a folder"},
+    };
+    for (const auto& [entry, path, logged] : cases) {
+        log.clear();
+        const std::string quoted = "\"" + entry + "\"";
+        const ConfigParser config = read(R"({"init_cfg": {"entry": )" + quoted + "}}");
+        EXPECT_EQ(config.entryScriptPath(), path) << entry;
+        if (logged.empty()) {
+            EXPECT_EQ(log, "") << entry;
+        } else {
+            EXPECT_THAT(log, testing::HasSubstr(logged)) << entry;
+        }
+    }
+    engine::setLogSink(previous);
 }
 
 }  // namespace
