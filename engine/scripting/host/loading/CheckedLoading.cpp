@@ -14,8 +14,10 @@
 namespace engine {
 namespace {
 
-/// How a chunk's name reads in a message, as Lua writes it: "@file" and "=name" lose their mark.
+/// How a chunk's name reads in a message, as Lua writes it: "@file" and "=name" lose their mark, and the bytes of a
+/// precompiled chunk that name themselves are not shown.
 const char* shownName(const char* chunkName) {
+    if (*chunkName == LUA_SIGNATURE[0]) return "binary string";
     return *chunkName == '@' || *chunkName == '=' ? chunkName + 1 : chunkName;
 }
 
