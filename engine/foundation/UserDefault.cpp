@@ -23,6 +23,22 @@ bool moveAside(const std::filesystem::path& from, const std::filesystem::path& t
     return renameDurably(from, to);
 }
 
+/// Where the store's damaged copies are kept, the latest first.
+std::filesystem::path damagedCopy(const std::filesystem::path& store, int age) {
+    return store.string() + ".damaged" + (age ? "." + std::to_string(age) : "");
+}
+
+/// Moves the copies of earlier damage one place older, dropping the oldest, and answers where the latest goes.
+std::filesystem::path keepRoomForDamaged(const std::filesystem::path& store) {
+    constexpr int kKeptCopies = 8;
+    std::error_code ignored;
+    std::filesystem::remove_all(damagedCopy(store, kKeptCopies - 1), ignored);
+    for (int age = kKeptCopies - 1; age > 0; --age) {
+        std::filesystem::rename(damagedCopy(store, age - 1), damagedCopy(store, age), ignored);
+    }
+    return damagedCopy(store, 0);
+}
+
 /// A key's element in the XML file of earlier releases, if there is such a file and it has one.
 class XmlEntry {
 public:
@@ -168,7 +184,7 @@ void UserDefault::load() {
         return;
     }
     // The damaged file stays beside the store for a closer look, and the store keeps what can still be read of it.
-    const std::filesystem::path damaged = path.string() + ".damaged";
+    const std::filesystem::path damaged = keepRoomForDamaged(path);
     // One that cannot even be read is moved aside whole, rather than replaced by what little the store now holds.
     const bool kept = content ? replaceFile(damaged, *content, AtomicFileWriter::kOwnerOnly) : moveAside(path, damaged);
     _store->values = content ? salvagePropertyList(*content) : ValueMap();

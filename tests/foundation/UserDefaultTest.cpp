@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <random>
+#include <ranges>
 
 #include "engine/foundation/Log.h"
 #include "tests/foundation/FileFixture.h"
@@ -118,12 +120,14 @@ TEST_F(UserDefaultTest, ADamagedStoreIsKeptAsideSaidAndRecoveredAsFarAsItReads) 
     EXPECT_FALSE(isFound(keys[49]));
     restart();
     EXPECT_TRUE(isFound(keys[48]));
-    // Damage in the middle keeps what lies before it.
+    // Damage in the middle keeps what lies before it and what follows it; the copy of the earlier damage stays.
     std::string broken = sound;
     broken.replace(broken.find("<key>" + keys[30] + "<"), 5, "<kex>");
     damageAndRead(broken);
     EXPECT_TRUE(isFound(keys[29]));
     EXPECT_FALSE(isFound(keys[30]));
+    EXPECT_TRUE(isFound(keys[31]) && isFound(keys[49]));
+    EXPECT_EQ(contentOf(file.string() + ".damaged.1"), sound.substr(0, sound.size() - 40));
 
     log.clear();
     put(file, "");
@@ -140,6 +144,44 @@ TEST_F(UserDefaultTest, ADamagedStoreIsKeptAsideSaidAndRecoveredAsFarAsItReads) 
     EXPECT_EQ(store().getIntegerForKey("after"), 1);
     EXPECT_EQ(contentOf(file.string() + ".damaged/inside"), "kept");
     setLogSink(previous);
+}
+
+TEST_F(UserDefaultTest, RandomDamageLosesOnlyTheSettingsThatItTouches) {
+    const std::filesystem::path file = root / "preferences/UserDefault.plist";
+    for (int key = 0; key < 50; ++key)
+        store().setIntegerForKey("key" + std::to_string(key), key);
+    restart();
+    const std::string sound = contentOf(file);
+    std::mt19937 random(38);
+    const LogSink previous = setLogSink([](std::string_view) {});
+    for (int round = 0; round < 40; ++round) {
+        const std::size_t at = std::uniform_int_distribution<std::size_t>(200, sound.size() - 200)(random);
+        std::string damaged = sound;
+        for (std::size_t offset = 0; offset < 100; ++offset)
+            damaged[at + offset] = static_cast<char>(std::uniform_int_distribution(0, 255)(random));
+        put(file, damaged);
+        restart();
+        // A setting is whole when nothing from the line break before its key to the end of its value was touched.
+        for (int key = 0; key < 50; ++key) {
+            const std::string value = "<integer>" + std::to_string(key) + "</integer>";
+            const std::size_t start = sound.find("\n\t<key>key" + std::to_string(key) + "</key>");
+            const std::size_t end = sound.find(value, start) + value.size();
+            const bool touched = start < at + 100 && at < end;
+            if (!touched) {
+                EXPECT_EQ(store().getIntegerForKey("key" + std::to_string(key), -1), key) << round;
+            }
+        }
+        EXPECT_GE(std::ranges::count_if(
+                      std::views::iota(0, 50),
+                      [](int key) { return store().getIntegerForKey("key" + std::to_string(key), -1) == key; }),
+                  46);
+    }
+    setLogSink(previous);
+    // Each damaged copy is kept, up to a bound.
+    std::size_t copies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "preferences"))
+        copies += entry.path().filename().string().starts_with("UserDefault.plist.damaged");
+    EXPECT_EQ(copies, 8u);
 }
 
 TEST_F(UserDefaultTest, SavesAtExit) {

@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -115,6 +116,47 @@ Node toNode(const Value& value) {
     }
 }
 
+/// The entries that parse from the start of an XML dictionary, and where the last of them ends.
+struct LeadingEntries {
+    ValueMap entries;
+    std::size_t end = 0;
+};
+
+LeadingEntries leadingEntries(std::string_view text) {
+    // An entry is a key and its value.
+    const std::vector<std::size_t> ends = PropertyListLimits::endsOfOuterEntries(text);
+    const std::size_t count = ends.size() / 2;
+    const auto closedAfter = [&](std::size_t entries) {
+        std::string closed(text.substr(0, ends[2 * entries - 1]));
+        closed += "</dict></plist>";
+        return parsePropertyList(asBytes(closed));
+    };
+    // A cut that parses has only sound entries before it. The last sound one is found by doubling and then halving, so
+    // that the work grows with what is found rather than with what follows it.
+    LeadingEntries found;
+    std::size_t sound = 0;
+    std::size_t broken = count + 1;
+    const auto attempt = [&](std::size_t entries) {
+        Value parsed = closedAfter(entries);
+        if (parsed.getType() != Value::Type::MAP) return false;
+        found = {std::move(parsed.asValueMap()), ends[2 * entries - 1]};
+        sound = entries;
+        return true;
+    };
+    while (sound < count) {
+        const std::size_t entries = std::min(std::max<std::size_t>(2 * sound, 1), count);
+        if (!attempt(entries)) {
+            broken = entries;
+            break;
+        }
+    }
+    while (broken - sound > 1) {
+        const std::size_t middle = (sound + broken) / 2;
+        if (!attempt(middle)) broken = middle;
+    }
+    return found;
+}
+
 }  // namespace
 
 Value parsePropertyList(ByteSpan bytes) {
@@ -135,28 +177,21 @@ Value parsePropertyList(ByteSpan bytes) {
 }
 
 ValueMap salvagePropertyList(ByteSpan bytes) {
-    const std::string_view text = StringUtils::beforeFirstZero(StringUtils::withoutByteOrderMark(asText(bytes)));
-    const std::vector<std::size_t> ends = PropertyListLimits::endsOfOuterEntries(text);
-    const auto closedAfter = [&](std::size_t entries) {
-        std::string closed(text.substr(0, ends[entries - 1]));
-        closed += "</dict></plist>";
-        return parsePropertyList(asBytes(closed));
-    };
-    // An entry is a key and its value. A cut that parses has only sound entries before it, so the last one is found by
-    // halving.
-    ValueMap found;
-    std::size_t sound = 0;
-    for (std::size_t broken = ends.size() / 2 + 1; broken - sound > 1;) {
-        const std::size_t middle = (sound + broken) / 2;
-        Value attempt = closedAfter(2 * middle);
-        if (attempt.getType() == Value::Type::MAP) {
-            found = std::move(attempt.asValueMap());
-            sound = middle;
-        } else {
-            broken = middle;
-        }
+    // Damage may hold a zero byte, where the text of what comes before it ends but not what comes after.
+    const std::string_view text = StringUtils::withoutByteOrderMark(asText(bytes));
+    LeadingEntries found = leadingEntries(StringUtils::beforeFirstZero(text));
+    // The store writes each of its entries on lines of their own, indented once, so an entry that follows the damage
+    // starts at the next such line; the lines of a dictionary inside an entry are indented further.
+    constexpr std::string_view kEntryStart = "\n\t<key>";
+    constexpr std::string_view kOpening = "<plist><dict>";
+    for (std::size_t next = found.end; (next = text.find(kEntryStart, next + 1)) != text.npos;) {
+        const std::string tail = std::string(kOpening) + std::string(StringUtils::beforeFirstZero(text.substr(next)));
+        LeadingEntries after = leadingEntries(tail);
+        for (auto& [key, value] : after.entries)
+            found.entries.insert_or_assign(key, std::move(value));
+        if (after.end > kOpening.size()) next += after.end - kOpening.size() - 1;
     }
-    return found;
+    return std::move(found.entries);
 }
 
 std::string serializePropertyList(const ValueMap& dictionary) {

@@ -11,7 +11,8 @@ namespace engine {
 Value parsePropertyList(ByteSpan bytes);
 
 /// What a damaged XML dictionary still holds: the entries before the damage, or before the cut of a file whose tail is
-/// lost. Empty for the binary encoding, whose index lies at the end.
+/// lost, and the entries after each damaged stretch of a file written by `serializePropertyList`. Empty for the binary
+/// encoding, whose index lies at the end.
 ValueMap salvagePropertyList(ByteSpan bytes);
 
 /// Writes the XML encoding. Null values, bytes and maps with integer keys are left out.
