@@ -13,6 +13,7 @@
 #include "engine/console/DevelopmentMessages.h"
 #include "engine/foundation/Version.h"
 #include "engine/foundation/files/AppFolders.h"
+#include "engine/foundation/files/FileTransaction.h"
 #include "game/services/ConfigParser.h"
 
 namespace {
@@ -46,6 +47,7 @@ int runGame(const std::filesystem::path& bundle) {
     umask(S_IRWXG | S_IRWXO);
     engine::AppFolders::setCurrent(engine::AppFolders::forGame(bundle));
     engine::AppFolders::current().removeAbandonedDrafts();
+    engine::FileTransaction::finishInterrupted();
     std::signal(SIGPIPE, SIG_IGN);  // A peer that hangs up is an error on its socket, not the end of the game.
 
     const engine::DevelopmentMessages messages;

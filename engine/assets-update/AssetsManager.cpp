@@ -7,6 +7,7 @@
 #include "engine/foundation/UserDefault.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/foundation/compression/ZipExtraction.h"
+#include "engine/foundation/files/FileTransaction.h"
 #include "engine/main-loop/Director.h"
 #include "engine/main-loop/Scheduler.h"
 
@@ -52,8 +53,12 @@ std::optional<ErrorCode> findNewVersion(const std::string& url, const std::strin
     return version == installed ? std::optional(ErrorCode::NoNewVersion) : std::nullopt;
 }
 
+/// Unpacks the package so that its files land together with the record of their version: a start after a kill finds
+/// the old files with the old version, or the new with the new. `record` is left for the engine thread to settle once
+/// it has recorded the version itself.
 std::optional<ErrorCode> installPackage(const std::string& url, const std::string& version, const fs::path& storage,
-                                        const FetchOptions& options, const std::function<void(int)>& onPercent) {
+                                        const FetchOptions& options, const std::function<void(int)>& onPercent,
+                                        fs::path& record) {
     // Named after the version, so that a download is never continued with the bytes of another.
     const fs::path folder = storage / (".package-" + digestOfText(url));
     const fs::path package = folder / digestOfText(version);
@@ -63,9 +68,14 @@ std::optional<ErrorCode> installPackage(const std::string& url, const std::strin
     const FetchResult fetched = fetchFile(url, package, options, onPercent);
     if (!fetched.ok()) return fetched.fileFailed ? ErrorCode::CreateFile : ErrorCode::Network;
 
-    const UnzipResult unpacked = extractZip(package, storage / "", {}, options.stop).result;
-    if (unpacked != UnzipResult::Stopped) fs::remove_all(folder, ignored);
-    return unpacked == UnzipResult::Success ? std::nullopt : std::optional(ErrorCode::Uncompress);
+    FileTransaction update(storage, {{versionKey(url), version}});
+    const UnzipResult unpacked = stageZip(package, update, {}, {}, options.stop).result;
+    if (unpacked == UnzipResult::Stopped) return ErrorCode::Uncompress;
+    const bool landed = unpacked == UnzipResult::Success && update.commit();
+    fs::remove_all(folder, ignored);
+    if (!landed) return ErrorCode::Uncompress;
+    record = update.record();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -125,13 +135,22 @@ void AssetsManager::runUpdate(const Settings& settings, const std::string& insta
     const auto onPercent = [&](int percent) { link.post([this, percent] { tell(&Delegate::onProgress, percent); }); };
 
     std::string version;
+    fs::path record;
     auto error = findNewVersion(settings.versionFileUrl, installed, options, version);
-    if (!error) error = installPackage(settings.packageUrl, version, settings.storagePath, options, onPercent);
+    if (!error) error = installPackage(settings.packageUrl, version, settings.storagePath, options, onPercent, record);
 
-    link.post([this, error, version, url = settings.packageUrl] {
+    if (!error) {
+        // The files have landed, so their version is recorded even if the manager goes meanwhile; the reports below
+        // come after it.
+        Director::getInstance()->getScheduler()->performFunctionInMainThread(
+            [url = settings.packageUrl, version, record] {
+                recordVersion(url, version);
+                FileTransaction::settle(record);
+            });
+    }
+    link.post([this, error] {
         _job.stop();
         if (error) return tell(&Delegate::onError, *error);
-        recordVersion(url, version);
         FileUtils::getInstance()->purgeCachedEntries();  // Names found in the bundle may now lead to the storage.
         tell(&Delegate::onSuccess);
     });

@@ -5,22 +5,29 @@ With LANTERN_SHOTS set to a folder, the pictures of the demo's scenes are kept t
 """
 import base64
 import http.client
+import http.server
+import io
 import os
 import pathlib
+import random
 import re
 import socket
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
+import zipfile
 
 CLIENT = sys.argv.pop(1)
 DEMO = pathlib.Path(__file__).resolve().parents[2] / "examples" / "demo"
 PATIENCE = 120
 PHYSICS_BANNER = re.compile("^(Initializing cpSpace|Compile with -DNDEBUG).*\n", re.M)
 SETTLING = 1 if "LANTERN_SHOTS" in os.environ else 0
+KILL_ROUNDS = int(os.environ.get("LANTERN_KILL_ROUNDS", "25"))
+SET_SIZE = 100
 
 
 def encipher(text, key):
@@ -144,6 +151,97 @@ class ClientTest(unittest.TestCase):
         self.assertGreaterEqual(len(written), 8)
         for path in written + [self.root / "data"]:
             self.assertEqual(path.stat().st_mode & 0o077, 0, f"{path}: {path.stat().st_mode:o}")
+
+    def version_set(self, version):
+        """An archive of a whole set of files, each of which names its version."""
+        packed = io.BytesIO()
+        with zipfile.ZipFile(packed, "w", zipfile.ZIP_DEFLATED) as archive:
+            for index in range(SET_SIZE):
+                archive.writestr(f"set/{index:03}.txt", f"{version}\n" + "x" * 16000)
+        return packed.getvalue()
+
+    def kill_during_updates(self, script, prepare):
+        """Starts the client again and again on a script that writes which versions its set holds, and which version
+        is recorded, and then updates to the next version. Kills it at a random moment of the update, and answers how
+        many starts found the set mixed or not the recorded version."""
+        self.write("src/main.lua", """
+            local set = cc.FileUtils:getInstance():getWritablePath() .. "updates/set/"
+            local found, versions = {}, {}
+            for index = 0, %d do
+                local file = io.open(set .. ("%%03d.txt"):format(index), "rb")
+                found[file and file:read("*l") or "none"] = true
+                if file then file:close() end
+            end
+            for version in pairs(found) do versions[#versions + 1] = version end
+            table.sort(versions)
+            local function finished() io.write("done\\n") io.flush() end
+            """ % (SET_SIZE - 1) + script)
+        mixed = unrecorded = 0
+        longest = 0
+        for version in range(1, KILL_ROUNDS + 3):
+            prepare(version)
+            self.start()
+            line = self.client.stdout.readline()
+            recorded, held = line.rstrip("\n").split(" ") if line.count(" ") == 1 else self.fail(line)
+            mixed += "," in held
+            unrecorded += recorded != "-" and held != (recorded or "none")
+            began = time.monotonic()
+            if version == 1:  # The first update runs to its end, to measure how long one takes.
+                self.assertEqual(self.client.stdout.readline(), "done\n")
+                longest = time.monotonic() - began
+            elif version <= KILL_ROUNDS + 1:
+                time.sleep(random.uniform(0, 1.2 * longest))
+            self.client.kill()
+            self.client.communicate()
+        print(f"{KILL_ROUNDS} kills: {mixed} mixed sets, {unrecorded} sets of another version than the recorded one",
+              file=sys.stderr)
+        return mixed, unrecorded
+
+    def test_an_update_that_a_kill_interrupts_is_seen_whole_or_not_at_all(self):
+        packages = {}
+
+        class Server(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                body = packages.get(self.path, b"")
+                self.send_response(200 if body else 404)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                try:
+                    self.wfile.write(body)
+                except ConnectionError:
+                    pass  # The client was killed.
+
+            def log_message(self, *_):
+                pass
+
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Server)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        url = f"http://127.0.0.1:{server.server_address[1]}"
+
+        def offer(version):
+            packages["/version"] = str(version).encode()
+            packages["/package"] = self.version_set(version)
+
+        managed = self.kill_during_updates("""
+            local manager = cc.AssetsManager:new("%s/package", "%s/version", "updates")
+            manager:retain()
+            io.write(manager:getVersion(), " ", table.concat(versions, ","), "\\n")
+            io.flush()
+            manager:setDelegate(finished, 1)
+            manager:update()""" % (url, url), offer)
+
+        def place(version):
+            (self.bundle / "next.zip").write_bytes(self.version_set(version))
+
+        unpacked = self.kill_during_updates("""
+            io.write("- ", table.concat(versions, ","), "\\n")
+            io.flush()
+            local files = cc.FileUtils:getInstance()
+            qam.UnzipUtils:unzipFile(files:fullPathForFilename("next.zip"), files:getWritablePath() .. "updates/",
+                                     function() end, finished)""", place)
+        self.assertEqual((managed, unpacked), ((0, 0), (0, 0)))
 
     def test_a_web_page_cannot_run_console_commands(self):
         self.server.close()

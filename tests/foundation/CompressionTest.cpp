@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "engine/foundation/Log.h"
 #include "engine/foundation/compression/Base64.h"
 #include "engine/foundation/compression/Xxtea.h"
 #include "engine/foundation/compression/ZipExtraction.h"
@@ -218,11 +219,16 @@ TEST_F(CompressionTest, UnpackingNeverWritesThroughALinkThatLeadsOut) {
     fs::create_directory_symlink(outside, out / "folder");
     fs::create_symlink(outside / "kept", out / "file");
     fs::create_symlink(outside / "new", out / "dangling");
+    std::string log;
+    const LogSink previous = setLogSink([&](std::string_view line) { log += line; });
     for (const char* name : {"folder/new", "file", "dangling", "folder/"}) {
-        EXPECT_EQ(extractZip(put("hostile.zip", test::zipBytes({{name, "evil"}})), out / "").result,
-                  UnzipResult::FileNotCreated)
-            << name;
+        log.clear();
+        const std::string archive = put("hostile.zip", test::zipBytes({{name, "evil"}}));
+        EXPECT_EQ(extractZip(archive, out / "").result, UnzipResult::FileNotCreated) << name;
+        EXPECT_EQ(log, "the archive " + archive + " is not unpacked: its entry " + name +
+                           " would be written through a link that leads out of " + out.string() + "\n");
     }
+    setLogSink(previous);
     EXPECT_THAT(namesIn(outside), testing::ElementsAre("kept"));
     EXPECT_EQ(contentOf(outside / "kept"), "good");
 

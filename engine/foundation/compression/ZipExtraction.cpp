@@ -7,9 +7,11 @@
 #include <limits>
 #include <optional>
 
+#include "engine/foundation/Log.h"
 #include "engine/foundation/compression/ZipEntry.h"
 #include "engine/foundation/compression/ZipUtils.h"
 #include "engine/foundation/files/FileAccess.h"
+#include "engine/foundation/files/FileTransaction.h"
 
 namespace engine {
 namespace {
@@ -29,11 +31,6 @@ struct Destination {
         const fs::path path(destination);
         folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
         prefix = path.filename();
-    }
-
-    /// Refuses a name that leads out of the folder, by its own components or through a link found on its way.
-    std::optional<fs::path> find(const std::string& name) const {
-        return isContainedName(name) ? pathInside(folder, prefix + name) : std::nullopt;
     }
 };
 
@@ -96,37 +93,54 @@ UnzipOutcome extractFile(unzFile archive, const ZipEntry& entry, const fs::path&
     return {};
 }
 
-UnzipOutcome extractEntry(unzFile archive, const Destination& destination, const UnzipProgress& onFile,
-                          const std::stop_token& stop) {
+/// Whether the folders that a file's path needs exist or can be made: the nearest of them that exists is a folder.
+bool canHoldFile(fs::path folder) {
+    std::error_code error;
+    while (!fs::exists(fs::symlink_status(folder, error)) && folder.has_relative_path())
+        folder = folder.parent_path();
+    return fs::is_directory(folder, error);
+}
+
+UnzipOutcome stageEntry(unzFile archive, const std::string& zipPath, FileTransaction& transaction,
+                        const std::string& prefix, const UnzipProgress& onFile, const std::stop_token& stop) {
     ZipEntry entry;
     if (const int error = entry.describe(archive)) return {UnzipResult::EntryInfoUnreadable, error};
     const std::string& name = entry.name;
     if (name.size() > kMaxNameLength) return {UnzipResult::EntryInfoUnreadable, UNZ_PARAMERROR};
-    const std::optional<fs::path> path = destination.find(name);
-    if (!path) return {UnzipResult::FileNotCreated};
-
-    if (name.find('/') != name.npos && !ensureDirectory(path->parent_path())) {
+    if (!isContainedName(name) || !isContainedName(prefix + name)) {
+        log("the archive %s is not unpacked: its entry %s leads out of the folder", zipPath.c_str(), name.c_str());
+        return {UnzipResult::FileNotCreated};
+    }
+    if (!transaction.accepts(prefix + name)) {
+        log("the archive %s is not unpacked: its entry %s would be written through a link that leads out of %s",
+            zipPath.c_str(), name.c_str(), transaction.folder().c_str());
+        return {UnzipResult::FileNotCreated};
+    }
+    if (name.find('/') != name.npos && !canHoldFile((transaction.folder() / (prefix + name)).parent_path())) {
         return {UnzipResult::DirectoryNotCreated};
     }
-    if (name.ends_with('/')) return {};
+    if (name.ends_with('/')) {
+        return transaction.stageFolder(prefix + name) ? UnzipOutcome{} : UnzipOutcome{UnzipResult::DirectoryNotCreated};
+    }
 
-    const UnzipOutcome outcome = extractFile(archive, entry, *path, stop);
+    const std::optional<fs::path> staged = transaction.stage(prefix + name);
+    if (!staged) return {UnzipResult::FileNotCreated};
+    const UnzipOutcome outcome = extractFile(archive, entry, *staged, stop);
     if (outcome.result == UnzipResult::Success && onFile) onFile(entry.packedSize, entry.size);
     return outcome;
 }
 
 }  // namespace
 
-UnzipOutcome extractZip(const std::string& zipPath, const std::string& destination, const UnzipProgress& onFile,
-                        std::stop_token stop) {
-    if (!ensureDirectory(destination)) return {UnzipResult::DirectoryNotCreated};
+UnzipOutcome stageZip(const std::string& zipPath, FileTransaction& transaction, const std::string& prefix,
+                      const UnzipProgress& onFile, std::stop_token stop) {
+    if (!transaction.isOpen()) return {UnzipResult::DirectoryNotCreated};
     const ZipHandle archive(unzOpen64(zipPath.c_str()), unzClose);
     if (!archive) return {isEmptyArchive(zipPath) ? UnzipResult::Success : UnzipResult::ArchiveNotOpened};
 
     unz_global_info64 info;
     if (const int error = unzGetGlobalInfo64(archive.get(), &info)) return {UnzipResult::ArchiveInfoUnreadable, error};
-    const Destination target(destination);
-    if (const UnzipOutcome refused = checkSizes(archive.get(), info.number_entry, zipPath, target.folder);
+    if (const UnzipOutcome refused = checkSizes(archive.get(), info.number_entry, zipPath, transaction.folder());
         refused.result != UnzipResult::Success) {
         return refused;
     }
@@ -135,10 +149,21 @@ UnzipOutcome extractZip(const std::string& zipPath, const std::string& destinati
         if (const int error = index ? unzGoToNextFile(archive.get()) : UNZ_OK) {
             return {UnzipResult::NextEntryUnreachable, error};
         }
-        const UnzipOutcome outcome = extractEntry(archive.get(), target, onFile, stop);
+        const UnzipOutcome outcome = stageEntry(archive.get(), zipPath, transaction, prefix, onFile, stop);
         if (outcome.result != UnzipResult::Success) return outcome;
     }
     return {};
+}
+
+UnzipOutcome extractZip(const std::string& zipPath, const std::string& destination, const UnzipProgress& onFile,
+                        std::stop_token stop) {
+    if (!ensureDirectory(destination)) return {UnzipResult::DirectoryNotCreated};
+    const Destination target(destination);
+    FileTransaction transaction(target.folder);
+    const UnzipOutcome outcome = stageZip(zipPath, transaction, target.prefix, onFile, stop);
+    if (outcome.result == UnzipResult::Success && !transaction.commit())
+        return {UnzipResult::FileNotWritten, kWriteFailed};
+    return outcome;
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class FileTransaction;
+
 /// Scripts compare against these numbers.
 enum class UnzipResult : std::uint8_t {
     Success = 1,
@@ -30,11 +32,15 @@ struct UnzipOutcome {
 using UnzipProgress = std::function<void(std::uint64_t compressedSize, std::uint64_t uncompressedSize)>;
 
 /// Unpacks an archive on the calling thread, replacing files that exist, and reports after each file. Entry names are
-/// appended to `destination` as it stands, so it should end in "/". Each file takes the place of the old one only once
-/// it is whole, and no name leads out of the destination, by ".." or through a link. An archive that would fill the
-/// disk, or whose members share their bytes, is refused before anything is written. What was unpacked before a failure
-/// stays.
+/// appended to `destination` as it stands, so it should end in "/". The archive's files land together once all are
+/// whole, through a `FileTransaction`: a failure, a stop or a kill leaves the files that were there, and no name leads
+/// out of the destination, by ".." or through a link. An archive that would fill the disk, or whose members share
+/// their bytes, is refused before anything is written.
 UnzipOutcome extractZip(const std::string& zipPath, const std::string& destination, const UnzipProgress& onFile = {},
                         std::stop_token stop = {});
+
+/// The same into a transaction that the caller commits, each name after `prefix`.
+UnzipOutcome stageZip(const std::string& zipPath, FileTransaction& transaction, const std::string& prefix = {},
+                      const UnzipProgress& onFile = {}, std::stop_token stop = {});
 
 }  // namespace engine

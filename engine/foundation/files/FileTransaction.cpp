@@ -1,0 +1,254 @@
+#include "engine/foundation/files/FileTransaction.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <random>
+#include <set>
+
+#include "engine/foundation/Log.h"
+#include "engine/foundation/UserDefault.h"
+#include "engine/foundation/Value.h"
+#include "engine/foundation/files/AppFolders.h"
+#include "engine/foundation/files/FileAccess.h"
+#include "engine/foundation/files/PropertyList.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// What a record holds. Once it says `committed`, every staged file is whole on the disk.
+struct Record {
+    fs::path folder;
+    fs::path staging;
+    bool committed = false;
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    FileTransaction::Settings settings;
+};
+
+/// Different for each transaction of each process, and for processes of the same number at other times.
+std::string uniqueName() {
+    static std::atomic<unsigned> counter = 0;
+    static const unsigned long long kRun = std::random_device()() ^ static_cast<unsigned long long>(getpid()) << 32;
+    return std::to_string(getpid()) + "-" + std::to_string(++counter) + "-" + std::to_string(kRun);
+}
+
+Value textsValue(const std::vector<std::string>& texts) {
+    ValueVector values;
+    for (const std::string& text : texts)
+        values.emplace_back(text);
+    return Value(std::move(values));
+}
+
+std::vector<std::string> textsOf(const Value& value) {
+    std::vector<std::string> texts;
+    if (value.getType() != Value::Type::VECTOR) return texts;
+    for (const Value& text : value.asValueVector()) {
+        if (text.getType() == Value::Type::STRING) texts.push_back(text.asString());
+    }
+    return texts;
+}
+
+bool writeRecord(const fs::path& path, const Record& record) {
+    ValueMap settings;
+    for (const auto& [key, value] : record.settings)
+        settings.emplace(key, Value(value));
+    const std::string text = serializePropertyList({
+        {"folder", Value(record.folder.string())},
+        {"staging", Value(record.staging.string())},
+        {"committed", Value(record.committed)},
+        {"files", textsValue(record.files)},
+        {"folders", textsValue(record.folders)},
+        {"settings", Value(std::move(settings))},
+    });
+    return !text.empty() && replaceFile(path, asBytes(text), AtomicFileWriter::kOwnerOnly);
+}
+
+std::optional<Record> readRecord(const fs::path& path) {
+    const Value value = parsePropertyList(readFile(path).value_or(Data()));
+    if (value.getType() != Value::Type::MAP) return std::nullopt;
+    const ValueMap& fields = value.asValueMap();
+    Record record{.folder = valueAt(fields, "folder").asString(),
+                  .staging = valueAt(fields, "staging").asString(),
+                  .committed = valueAt(fields, "committed").asBool(),
+                  .files = textsOf(valueAt(fields, "files")),
+                  .folders = textsOf(valueAt(fields, "folders"))};
+    const Value& settings = valueAt(fields, "settings");
+    if (settings.getType() == Value::Type::MAP) {
+        for (const auto& [key, setting] : settings.asValueMap())
+            record.settings.emplace(key, setting.asString());
+    }
+    // A record names its staging folder inside its folder; anything else is not one that this code wrote.
+    if (record.folder.is_relative() || record.staging.parent_path() != record.folder ||
+        !record.staging.filename().native().starts_with(".staging-")) {
+        return std::nullopt;
+    }
+    return record;
+}
+
+/// Where `name` lands in `folder`, provided that it stays inside, by itself and through any link on its way. The file
+/// takes the place of a link that is there already and is never written through it, but one that leads out is
+/// refused all the same, as everywhere else.
+std::optional<fs::path> targetIn(const fs::path& folder, std::string_view name) {
+    if (!isContainedName(name)) return std::nullopt;
+    const fs::path relative = fs::path(name).lexically_normal();
+    const fs::path parent = relative.has_parent_path() ? relative.parent_path() : fs::path();
+    if (!parent.empty() && !pathInside(folder, parent.native())) return std::nullopt;
+    const fs::path path = folder / name;
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) return path;
+    fs::path target = fs::read_symlink(path, error);
+    if (target.is_relative()) target = path.parent_path() / target;
+    const fs::path root = fs::canonical(folder, error);
+    target = fs::weakly_canonical(target, error);
+    if (error || !isContainedName(target.lexically_relative(root).native())) return std::nullopt;
+    return path;
+}
+
+void removeDurably(const fs::path& path) {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+    syncFolderOf(path);
+}
+
+/// Writes to the disk the names of every folder below `folder`, and `folder`'s own, so that what lies in them is found
+/// after a power cut.
+bool syncTree(const fs::path& folder) {
+    std::error_code error;
+    bool synced = syncFolder(folder) && syncFolderOf(folder);
+    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (entry->is_directory(error) && !entry->is_symlink(error)) synced = syncFolder(entry->path()) && synced;
+    }
+    return synced && !error;
+}
+
+/// Moves what is staged into place. Each step may have been done before a kill: a file that is no longer staged has
+/// landed.
+bool land(const Record& record) {
+    std::error_code error;
+    bool landed = true;
+    std::set<fs::path> touched;
+    for (const std::string& name : record.folders) {
+        const std::optional<fs::path> path = targetIn(record.folder, name);
+        landed = path && (fs::create_directories(*path, error), fs::is_directory(*path, error)) && landed;
+        if (path) touched.insert(path->parent_path());
+    }
+    for (const std::string& name : record.files) {
+        const fs::path staged = record.staging / name;
+        const std::optional<fs::path> target = targetIn(record.folder, name);
+        if (!fs::exists(fs::symlink_status(staged, error))) continue;
+        if (!target) {
+            landed = false;
+            continue;
+        }
+        fs::create_directories(target->parent_path(), error);
+        landed = std::rename(staged.c_str(), target->c_str()) == 0 && landed;
+        touched.insert(target->parent_path());
+    }
+    for (const fs::path& folder : touched)
+        landed = syncFolder(folder) && landed;
+    return landed;
+}
+
+void storeSettings(const FileTransaction::Settings& settings) {
+    if (settings.empty()) return;
+    UserDefault& store = *UserDefault::getInstance();
+    for (const auto& [key, value] : settings)
+        store.setStringForKey(key, value);
+    store.flush();
+}
+
+}  // namespace
+
+FileTransaction::FileTransaction(fs::path folder, Settings settings)
+    : _folder(std::move(folder)), _settings(std::move(settings)) {
+    const std::string name = uniqueName();
+    const fs::path staging = _folder / (".staging-" + name);
+    _record = recordFolder() / (name + ".plist");
+    std::error_code error;
+    fs::create_directories(_record.parent_path(), error);
+    // The record comes first, so that a start after a kill finds the staging folder to discard.
+    if (!fs::is_directory(_folder, error) || !writeRecord(_record, {.folder = _folder, .staging = staging})) return;
+    if (fs::create_directory(staging, error)) {
+        _staging = staging;
+    } else {
+        removeDurably(_record);
+    }
+}
+
+FileTransaction::~FileTransaction() {
+    if (!_committed) discard();
+}
+
+bool FileTransaction::accepts(std::string_view name) const {
+    return targetIn(_folder, name).has_value();
+}
+
+std::optional<fs::path> FileTransaction::stage(std::string_view name) {
+    if (!isOpen() || _committed || !accepts(name)) return std::nullopt;
+    const fs::path path = _staging / name;
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    if (!fs::is_directory(path.parent_path(), error)) return std::nullopt;
+    _files.emplace_back(name);
+    return path;
+}
+
+bool FileTransaction::stageFolder(std::string_view name) {
+    if (!isOpen() || _committed || !accepts(name)) return false;
+    _folders.emplace_back(name);
+    return true;
+}
+
+bool FileTransaction::commit() {
+    if (!isOpen() || _committed) return false;
+    const Record record{.folder = _folder,
+                        .staging = _staging,
+                        .committed = true,
+                        .files = _files,
+                        .folders = _folders,
+                        .settings = _settings};
+    if (!syncTree(_staging) || !writeRecord(_record, record)) return false;
+    _committed = true;
+    if (!land(record)) return false;
+    removeDurably(_staging);
+    if (_settings.empty()) removeDurably(_record);
+    return true;
+}
+
+void FileTransaction::settle(const fs::path& record) {
+    removeDurably(record);
+}
+
+void FileTransaction::discard() {
+    if (!isOpen()) return;
+    removeDurably(_staging);
+    removeDurably(_record);
+}
+
+fs::path FileTransaction::recordFolder() {
+    return AppFolders::current().support / ".file-transactions";
+}
+
+void FileTransaction::finishInterrupted() {
+    std::error_code error;
+    for (fs::directory_iterator entry(recordFolder(), error), end; !error && entry != end; entry.increment(error)) {
+        if (isDraftName(entry->path().filename().native())) continue;
+        const std::optional<Record> record = readRecord(entry->path());
+        if (!record) {
+            log("the record %s of files that were landing is damaged and is removed", entry->path().c_str());
+        } else if (record->committed && !land(*record)) {
+            log("the files that %s records could not all be put in place; the next start tries again",
+                entry->path().c_str());
+            continue;
+        } else if (record->committed) {
+            storeSettings(record->settings);
+        }
+        if (record) removeDurably(record->staging);
+        removeDurably(entry->path());
+    }
+}
+
+}  // namespace engine

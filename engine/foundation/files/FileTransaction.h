@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// New files for a folder that land together, so that a game started after a kill finds the old set or the new one and
+/// never a mixture. They are written aside, into a staging folder inside the folder, and a record of them reaches the
+/// disk before the first is moved into place. A kill before the record leaves the old files and a staging folder to
+/// discard; one after it leaves the record, from which `finishInterrupted` completes the move. Settings that describe
+/// the files, such as the version that they make up, go into the record and are stored in the user defaults with them.
+class FileTransaction {
+public:
+    using Settings = std::map<std::string, std::string>;
+
+    explicit FileTransaction(std::filesystem::path folder, Settings settings = {});
+    /// Discards what is staged, unless it has been committed.
+    ~FileTransaction();
+    FileTransaction(const FileTransaction&) = delete;
+    FileTransaction& operator=(const FileTransaction&) = delete;
+
+    /// False when the staging folder or the record could not be made.
+    bool isOpen() const { return !_staging.empty(); }
+    const std::filesystem::path& folder() const { return _folder; }
+    /// Whether `name` stays inside the folder, by itself and through any link there.
+    bool accepts(std::string_view name) const;
+    /// Where to write the new file `name`, a path below the staging folder; its folders exist. Nothing for a name that
+    /// the folder does not accept.
+    std::optional<std::filesystem::path> stage(std::string_view name);
+    /// A folder that is to exist once the files land.
+    bool stageFolder(std::string_view name);
+
+    /// Puts every staged file in place. Without settings, nothing is left to do afterwards. With settings, the record
+    /// stays until `settle`: the caller stores them, and a start that finds the record stores them in its place.
+    bool commit();
+    const std::filesystem::path& record() const { return _record; }
+    /// Removes the record of a committed transaction whose settings are stored.
+    static void settle(const std::filesystem::path& record);
+
+    /// Completes every transaction that a kill interrupted after its record reached the disk, and discards every other.
+    /// The start calls this before any script runs.
+    static void finishInterrupted();
+    /// Where the records are kept.
+    static std::filesystem::path recordFolder();
+
+private:
+    void discard();
+
+    std::filesystem::path _folder;
+    Settings _settings;
+    std::filesystem::path _staging;
+    std::filesystem::path _record;
+    std::vector<std::string> _files;
+    std::vector<std::string> _folders;
+    bool _committed = false;
+};
+
+}  // namespace engine

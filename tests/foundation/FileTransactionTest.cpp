@@ -1,0 +1,163 @@
+#include "engine/foundation/files/FileTransaction.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <set>
+
+#include "engine/foundation/Log.h"
+#include "engine/foundation/compression/ZipExtraction.h"
+#include "tests/foundation/FileFixture.h"
+#include "tests/support/ZipBytes.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSetSize = 60;
+
+class FileTransactionTest : public test::FileFixture {
+protected:
+    /// An archive of a whole set of files, each of which names its version.
+    std::string versionSet(int version) const {
+        std::map<std::string, std::string> files;
+        for (int index = 0; index < kSetSize; ++index) {
+            files.emplace("set/" + std::to_string(index), std::to_string(version) + std::string(20000, 'x'));
+        }
+        return put("v" + std::to_string(version) + ".zip", test::zipBytes(files));
+    }
+
+    /// The versions that the set in `out` holds; "none" for a file that is missing.
+    std::set<std::string> versionsHeld() const {
+        std::set<std::string> versions;
+        for (int index = 0; index < kSetSize; ++index) {
+            const std::string content = contentOf(out / "set" / std::to_string(index));
+            versions.insert(content.empty() ? "none" : content.substr(0, content.find('x')));
+        }
+        return versions;
+    }
+
+    /// What a kill would leave besides the set: staging folders and records.
+    std::size_t leftovers() const {
+        std::size_t count = 0;
+        std::error_code ignored;
+        for (const fs::path& folder : {out, FileTransaction::recordFolder()}) {
+            for (const auto& entry : fs::directory_iterator(folder, ignored))
+                count += entry.path().filename() != "set";
+        }
+        return count;
+    }
+
+    /// Runs `update` in a child process, killed after `delay` unless it ends first. Answers whether it ended itself.
+    static bool runKilled(const std::function<void()>& update, Clock::duration delay) {
+        const pid_t child = fork();
+        if (child == 0) {
+            update();
+            _exit(0);
+        }
+        const Clock::time_point deadline = Clock::now() + delay;
+        int status = 0;
+        while (Clock::now() < deadline) {
+            if (waitpid(child, &status, WNOHANG) == child) return true;
+        }
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return false;
+    }
+
+    const fs::path out = root / "out";
+};
+
+TEST_F(FileTransactionTest, AKilledUpdateIsSeenWholeOrNotAtAllAfterTheNextStart) {
+    fs::create_directories(out);
+    ASSERT_EQ(extractZip(versionSet(0), out / "").result, UnzipResult::Success);
+    UserDefault::getInstance()->setStringForKey("version", "0");
+    UserDefault::getInstance()->flush();
+
+    const std::string archives[] = {versionSet(1), versionSet(2)};
+    // As the updater does it: the version lands with the files.
+    const auto update = [&](int version) {
+        FileTransaction transaction(out, {{"version", std::to_string(version)}});
+        if (stageZip(archives[version - 1], transaction).result == UnzipResult::Success) transaction.commit();
+    };
+    const Clock::time_point began = Clock::now();
+    ASSERT_TRUE(runKilled([&] { update(1); }, std::chrono::seconds(30)));
+    FileTransaction::finishInterrupted();
+    UserDefault::destroyInstance();
+    ASSERT_EQ(UserDefault::getInstance()->getStringForKey("version"), "1");
+
+    // The kills fall at random within the time that an update takes; the range follows the machine's pace, so that
+    // some fall before the record reaches the disk and some after.
+    Clock::duration range = (Clock::now() - began) * 6 / 5;
+    std::mt19937 random(38);
+    int mixed = 0;
+    int unrecorded = 0;
+    std::map<bool, int> landed;
+    int streak = 0;
+    bool streakIsNew = false;
+    for (int round = 0; round < 400 && (landed[false] < 5 || landed[true] < 5); ++round) {
+        const std::string before = UserDefault::getInstance()->getStringForKey("version");
+        const int next = before == "1" ? 2 : 1;
+        const auto delay = std::uniform_int_distribution<Clock::rep>(0, range.count())(random);
+        runKilled(
+            round % 2 ? std::function<void()>([&] { update(next); })
+                      : [&] { extractZip(archives[next - 1], out / ""); },
+            Clock::duration(delay));
+        FileTransaction::finishInterrupted();
+        UserDefault::destroyInstance();
+        const std::set<std::string> held = versionsHeld();
+        mixed += held.size() > 1;
+        if (round % 2) {
+            unrecorded += held != std::set{UserDefault::getInstance()->getStringForKey("version")};
+        } else if (held == std::set{std::to_string(next)}) {
+            // The plain unpack records nothing; the version goes along with what the set now holds.
+            UserDefault::getInstance()->setStringForKey("version", std::to_string(next));
+            UserDefault::getInstance()->flush();
+        }
+        EXPECT_EQ(leftovers(), 0u) << round;
+
+        const bool isNew = held == std::set{std::to_string(next)};
+        ++landed[isNew];
+        streak = isNew == streakIsNew ? streak + 1 : 1;
+        streakIsNew = isNew;
+        if (streak == 10) {
+            range = isNew ? range * 2 / 3 : range * 3 / 2;
+            streak = 0;
+        }
+    }
+    EXPECT_EQ(mixed, 0);
+    EXPECT_EQ(unrecorded, 0);
+    EXPECT_GE(landed[false], 5);
+    EXPECT_GE(landed[true], 5);
+}
+
+TEST_F(FileTransactionTest, AFailedOrStoppedUnpackLeavesTheOldSetAndNothingElse) {
+    fs::create_directories(out);
+    ASSERT_EQ(extractZip(versionSet(0), out / "").result, UnzipResult::Success);
+    std::string damaged = test::zipBytes({{"set/0", "1"}, {"set/1", std::string(5000, '1')}, {"set/2", "1"}});
+    damaged[damaged.find("set/1") + 6] ^= 1;
+    EXPECT_NE(extractZip(put("damaged.zip", damaged), out / "").result, UnzipResult::Success);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(extractZip(versionSet(1), out / "", {}, stop.get_token()).result, UnzipResult::Stopped);
+    EXPECT_EQ(versionsHeld(), std::set<std::string>{"0"});
+    EXPECT_EQ(leftovers(), 0u);
+}
+
+TEST_F(FileTransactionTest, ADamagedRecordIsRemovedAndSaidSo) {
+    fs::create_directories(FileTransaction::recordFolder());
+    put(FileTransaction::recordFolder() / "1-1-1.plist", "<plist><dict><key>folder</key>");
+    std::string log;
+    const LogSink previous = setLogSink([&](std::string_view line) { log += line; });
+    FileTransaction::finishInterrupted();
+    setLogSink(previous);
+    EXPECT_THAT(log, testing::HasSubstr("1-1-1.plist of files that were landing is damaged"));
+    EXPECT_TRUE(fs::is_empty(FileTransaction::recordFolder()));
+}
+
+}  // namespace
+}  // namespace engine
