@@ -150,12 +150,12 @@ TEST_F(FileTransactionTest, AFailedOrStoppedUnpackLeavesTheOldSetAndNothingElse)
 
 TEST_F(FileTransactionTest, ADamagedRecordIsRemovedAndSaidSo) {
     fs::create_directories(FileTransaction::recordFolder());
-    put(FileTransaction::recordFolder() / "1-1-1.plist", "<plist><dict><key>folder</key>");
+    put(FileTransaction::recordFolder() / "999999999-1-1.plist", "<plist><dict><key>folder</key>");
     std::string log;
     const LogSink previous = setLogSink([&](std::string_view line) { log += line; });
     FileTransaction::finishInterrupted();
     setLogSink(previous);
-    EXPECT_THAT(log, testing::HasSubstr("1-1-1.plist of files that were landing is damaged"));
+    EXPECT_THAT(log, testing::HasSubstr("999999999-1-1.plist of files that were landing is damaged"));
     EXPECT_TRUE(fs::is_empty(FileTransaction::recordFolder()));
 }
 

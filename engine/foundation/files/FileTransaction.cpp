@@ -1,8 +1,11 @@
 #include "engine/foundation/files/FileTransaction.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <charconv>
 #include <random>
 #include <set>
 
@@ -28,7 +31,8 @@ struct Record {
     FileTransaction::Settings settings;
 };
 
-/// Different for each transaction of each process, and for processes of the same number at other times.
+/// Different for each transaction of each process, and for processes of the same number at other times. It starts
+/// with the number of the process.
 std::string uniqueName() {
     static std::atomic<unsigned> counter = 0;
     static const unsigned long long kRun = std::random_device()() ^ static_cast<unsigned long long>(getpid()) << 32;
@@ -107,6 +111,14 @@ std::optional<fs::path> targetIn(const fs::path& folder, std::string_view name) 
     return path;
 }
 
+/// Whether the record is that of a transaction that another process, still running, has under way.
+bool isOthersUnderWay(const fs::path& record) {
+    const std::string name = record.filename();
+    pid_t process = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), process);
+    return error == std::errc() && process > 0 && process != getpid() && (kill(process, 0) == 0 || errno == EPERM);
+}
+
 void removeDurably(const fs::path& path) {
     std::error_code ignored;
     fs::remove_all(path, ignored);
@@ -132,8 +144,11 @@ bool land(const Record& record) {
     std::set<fs::path> touched;
     for (const std::string& name : record.folders) {
         const std::optional<fs::path> path = targetIn(record.folder, name);
-        landed = path && (fs::create_directories(*path, error), fs::is_directory(*path, error)) && landed;
-        if (path) touched.insert(path->parent_path());
+        if (path) {
+            fs::create_directories(*path, error);
+            touched.insert(path->parent_path());
+        }
+        landed = path && fs::is_directory(*path, error) && landed;
     }
     for (const std::string& name : record.files) {
         const fs::path staged = record.staging / name;
@@ -162,8 +177,8 @@ void storeSettings(const FileTransaction::Settings& settings) {
 
 }  // namespace
 
-FileTransaction::FileTransaction(fs::path folder, Settings settings)
-    : _folder(std::move(folder)), _settings(std::move(settings)) {
+FileTransaction::FileTransaction(const fs::path& folder, Settings settings)
+    : _folder(fs::absolute(folder).lexically_normal()), _settings(std::move(settings)) {
     const std::string name = uniqueName();
     const fs::path staging = _folder / (".staging-" + name);
     _record = recordFolder() / (name + ".plist");
@@ -235,7 +250,7 @@ fs::path FileTransaction::recordFolder() {
 void FileTransaction::finishInterrupted() {
     std::error_code error;
     for (fs::directory_iterator entry(recordFolder(), error), end; !error && entry != end; entry.increment(error)) {
-        if (isDraftName(entry->path().filename().native())) continue;
+        if (isDraftName(entry->path().filename().native()) || isOthersUnderWay(entry->path())) continue;
         const std::optional<Record> record = readRecord(entry->path());
         if (!record) {
             log("the record %s of files that were landing is damaged and is removed", entry->path().c_str());

@@ -18,7 +18,7 @@ class FileTransaction {
 public:
     using Settings = std::map<std::string, std::string>;
 
-    explicit FileTransaction(std::filesystem::path folder, Settings settings = {});
+    explicit FileTransaction(const std::filesystem::path& folder, Settings settings = {});
     /// Discards what is staged, unless it has been committed.
     ~FileTransaction();
     FileTransaction(const FileTransaction&) = delete;
@@ -42,8 +42,8 @@ public:
     /// Removes the record of a committed transaction whose settings are stored.
     static void settle(const std::filesystem::path& record);
 
-    /// Completes every transaction that a kill interrupted after its record reached the disk, and discards every other.
-    /// The start calls this before any script runs.
+    /// Completes every transaction that a kill interrupted after its record reached the disk, and discards every other
+    /// that no running process has under way. The start calls this before any script runs.
     static void finishInterrupted();
     /// Where the records are kept.
     static std::filesystem::path recordFolder();
