@@ -9,6 +9,7 @@
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/compression/ZipExtraction.h"
+#include "engine/foundation/files/AppFolders.h"
 #include "tests/foundation/FileFixture.h"
 #include "tests/support/ZipBytes.h"
 
@@ -69,6 +70,12 @@ protected:
         return false;
     }
 
+    /// What the client does at its start, before any script runs.
+    static void restart() {
+        AppFolders::current().removeAbandonedDrafts();
+        FileTransaction::finishInterrupted();
+    }
+
     const fs::path out = root / "out";
 };
 
@@ -86,7 +93,7 @@ TEST_F(FileTransactionTest, AKilledUpdateIsSeenWholeOrNotAtAllAfterTheNextStart)
     };
     const Clock::time_point began = Clock::now();
     ASSERT_TRUE(runKilled([&] { update(1); }, std::chrono::seconds(30)));
-    FileTransaction::finishInterrupted();
+    restart();
     UserDefault::destroyInstance();
     ASSERT_EQ(UserDefault::getInstance()->getStringForKey("version"), "1");
 
@@ -107,7 +114,7 @@ TEST_F(FileTransactionTest, AKilledUpdateIsSeenWholeOrNotAtAllAfterTheNextStart)
             round % 2 ? std::function<void()>([&] { update(next); })
                       : [&] { extractZip(archives[next - 1], out / ""); },
             Clock::duration(delay));
-        FileTransaction::finishInterrupted();
+        restart();
         UserDefault::destroyInstance();
         const std::set<std::string> held = versionsHeld();
         mixed += held.size() > 1;
