@@ -67,18 +67,32 @@ Rect Armature::getBoundingBox() const {
 }
 
 std::shared_ptr<Bone> Armature::getBone(const std::string& name) const {
-    const auto found = std::ranges::find(_bones, name, &Bone::name);
-    return found == _bones.end() ? nullptr : *found;
+    const auto found = _boneNames.find(name);
+    return found == _boneNames.end() ? nullptr : found->second;
+}
+
+void Armature::indexBones() {
+    _boneNames.clear();
+    for (const auto& bone : _bones)
+        _boneNames.emplace(bone->name, bone);
 }
 
 void Armature::addBone(std::shared_ptr<Bone> bone, const std::string& parentName) {
     if (!bone) return;
     if (bone->armature && bone->armature != this) bone->armature->removeBone(bone);
     const auto parent = parentName.empty() ? nullptr : getBone(parentName);
-    if (parent ? parent->descendsFrom(bone.get()) : !parentName.empty()) return;
+    // Every ancestor of a bone is in its armature, so only a bone of this one can be below the parent.
+    const bool isOwn = bone->armature == this;
+    if (parent ? isOwn && parent->descendsFrom(bone.get()) : !parentName.empty()) return;
     bone->parent = parent;
-    if (std::exchange(bone->armature, this) != this) return _bones.push_back(bone);
+    bone->armature = this;
+    if (!isOwn) {
+        _bones.push_back(bone);
+        _boneNames.emplace(bone->name, bone);
+        return;
+    }
     std::ranges::stable_partition(_bones, [&](const auto& other) { return !other->descendsFrom(bone.get()); });
+    indexBones();
 }
 
 void Armature::removeBone(std::shared_ptr<Bone> bone) {
@@ -88,6 +102,7 @@ void Armature::removeBone(std::shared_ptr<Bone> bone) {
         if (other->descendsFrom(bone.get())) other->armature = nullptr;
         return !other->armature;
     });
+    indexBones();
     bone->parent.reset();
     for (const auto& slot : std::vector(_slots)) {
         if (slot->_bone && slot->_bone->armature != this) removeSlot(slot);
@@ -155,12 +170,7 @@ void Armature::poseBone(Bone& bone) {
     bone.color = frame.color;
     bone.world = bone.parent ? compose(bone.parent->world, frame.pose) : frame.pose;
     bone.matrix = bone.world.matrix();
-    if (std::exchange(bone.key, key) == key) return;
-    for (const auto& slot : _slots) {
-        if (slot->_bone.get() != &bone) continue;
-        slot->showDisplay(key ? key->displayIndex : slot->setupDisplayIndex());
-        slot->keyZOrder(key ? key->zOrder : std::nullopt);
-    }
+    bone.keyChanged = std::exchange(bone.key, key) != key;
 }
 
 void Armature::act(const FrameEvent& action) {
@@ -179,8 +189,14 @@ void Armature::act(const FrameEvent& action) {
 void Armature::updatePose() {
     for (const auto& bone : _bones)
         poseBone(*bone);
-    for (const auto& slot : _slots)
+    for (const auto& slot : _slots) {
+        if (slot->_bone && slot->_bone->keyChanged) {
+            const BoneFrame* key = slot->_bone->key;
+            slot->showDisplay(key ? key->displayIndex : slot->setupDisplayIndex());
+            slot->keyZOrder(key ? key->zOrder : std::nullopt);
+        }
         slot->followBone();
+    }
     if (_slotsUnsorted) sortSlotsByZOrder();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "engine/events/EventDispatcher.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/skeletons/dragon-bones/Animation.h"
@@ -65,6 +67,7 @@ private:
     friend class Slot;
 
     bool contains(const Slot* slot) const;
+    void indexBones();
     void poseBone(Bone& bone);
     void playInChildren(const std::string& name);
     /// Plays the animation that a key names, in this armature or in the child armatures on the key's bone.
@@ -74,7 +77,8 @@ private:
     std::shared_ptr<Animation> _animation;
     std::shared_ptr<IEventDispatcher> _events;
     engine::RefPtr<engine::Node> _display;
-    std::vector<std::shared_ptr<Bone>> _bones;  ///< Parents first.
+    std::vector<std::shared_ptr<Bone>> _bones;                          ///< Parents first.
+    std::unordered_map<std::string, std::shared_ptr<Bone>> _boneNames;  ///< The first of each name in `_bones`.
     std::vector<std::shared_ptr<Slot>> _slots;
     ColorTransform _outerColor;                     ///< Of the slot that shows the armature, if any.
     BlendMode _outerBlendMode = BlendMode::Normal;  ///< That slot's, for the slots of this one that blend normally.

@@ -17,6 +17,7 @@ struct Bone {
     engine::AffineTransform matrix;  ///< Of `world`.
     ColorTransform color;
     const BoneFrame* key = nullptr;  ///< The last one that its slots were told of; only compared.
+    bool keyChanged = false;         ///< At the last pose, for its slots to hear.
 
     /// Also true of the bone itself.
     bool descendsFrom(const Bone* ancestor) const;
