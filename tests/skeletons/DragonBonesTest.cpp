@@ -211,6 +211,94 @@ TEST_F(DragonBonesTest, AnAtlasThatTheFileCarriesServesItsArmatures) {
     EXPECT_THAT(pixel(show(armature), onScreen(20, 15)), Shows(Color4B::GREEN));
 }
 
+/// A rig that shows the image "mark" on its one bone, at the bone with its pivot at the image's top left.
+constexpr const char* kMarkRig = R"(<dragonBones name="rig" frameRate="10" version="3.0"><armature name="rig">
+  <bone name="b"/><skin><slot name="b" parent="b"><display name="mark"/></slot></skin></armature></dragonBones>)";
+
+TEST_F(DragonBonesTest, AnAtlasThatNamesNoImageTakesTheOneOfItsNameBesideIt) {
+    const std::pair<std::string, std::string> atlases[] = {
+        {"json/texture.json", R"({"name": "json", "SubTexture": [{"name": "mark", "x": 0, "y": 0, "width": 40,
+                                 "height": 30}]})"},
+        {"xml/texture.xml", R"(<TextureAtlas name="xml"><SubTexture name="mark" x="0" y="0" width="40"
+                               height="30"/></TextureAtlas>)"},
+        {"empty/texture.xml", R"(<TextureAtlas name="empty" imagePath=""><SubTexture name="mark" x="0" y="0"
+                                 width="40" height="30"/></TextureAtlas>)"},
+    };
+    ASSERT_TRUE(build("rig.xml", kMarkRig));
+    for (const auto& [file, text] : atlases) {
+        SCOPED_TRACE(file);
+        const std::string folder = file.substr(0, file.find('/'));
+        writeFile(folder + "/texture.png", asText(solidPng(40, 30, Color4B::BLUE)));
+        ASSERT_TRUE(factory.loadTextureAtlas(writeFile(file, text), ""));
+        EXPECT_THAT(pixel(show(factory.buildArmature("rig", "", "", "rig", folder)), onScreen(20, 15)),
+                    Shows(Color4B::BLUE));
+    }
+
+    // Also through an armature that the older form nests in another.
+    factory.removeDragonBonesData("rig", false);
+    ASSERT_TRUE(
+        factory.loadDragonBonesData(writeFile("cyborg.xml", R"(<skeleton name="rig" frameRate="10" version="2.0">
+      <armatures><armature name="gun"><b name="g" x="10" y="5"><d name="mark"/></b></armature>
+        <armature name="cyborg"><b name="arm"><d name="gun" isArmature="1"/></b></armature></armatures>
+      <animations/></skeleton>)"),
+                                    "rig"));
+    const Frame nested = show(factory.buildArmature("cyborg", "", "", "rig", "json"));
+    EXPECT_THAT(pixel(nested, onScreen(30, 20)), Shows(Color4B::BLUE));
+    EXPECT_THAT(pixel(nested, onScreen(5, 2)), Shows(Color4B::BLACK));
+
+    // An atlas inside the skeleton's file is beside the skeleton's image.
+    writeFile("carried/rig.png", asText(solidPng(40, 30, Color4B::GREEN)));
+    const auto carried = build("carried/rig.json", R"({"name": "rig", "frameRate": 10, "version": "3.0",
+      "armature": [{"name": "rig", "bone": [{"name": "b"}],
+                    "skin": [{"slot": [{"name": "b", "parent": "b", "display": [{"name": "mark"}]}]}]}],
+      "textureAtlas": {"name": "carried", "SubTexture": [{"name": "mark", "x": 0, "y": 0, "width": 40,
+                                                           "height": 30}]}})");
+    ASSERT_TRUE(carried);
+    EXPECT_THAT(pixel(show(factory.buildArmature("rig", "", "", "rig", "carried")), onScreen(20, 15)),
+                Shows(Color4B::GREEN));
+
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&](std::string_view line) {
+        if (line.starts_with("DragonBones: ")) lines.emplace_back(line);
+    });
+    EXPECT_FALSE(factory.loadTextureAtlas(writeFile("lost/texture.xml", "<TextureAtlas/>"), ""));
+    setLogSink(std::move(previous));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], testing::HasSubstr("texture.xml: its image " + (bundlePath() / "lost/texture.png").string() +
+                                             " cannot be read"));
+}
+
+// A bone at (100, 50) with a head of 40 by 30 on it, whose pivot at (20, 15) only the atlas gives, and an arm whose
+// display puts its pivot at the image's top left itself.
+constexpr const char* kOldFormPivots = R"(<skeleton name="rig" frameRate="10" version="1.4">
+  <armatures><armature name="rig">
+    <b name="head" x="100" y="50" kX="0" kY="0" cX="1" cY="1" z="0"><d name="head"/></b>
+    <b name="arm" x="0" y="100" kX="0" kY="0" cX="1" cY="1" z="1"><d name="arm" pX="0" pY="0"/></b>
+  </armature></armatures>
+  <animations/>
+</skeleton>)";
+
+TEST_F(DragonBonesTest, TheOldestAtlasesGiveThePivotsThatTheSkeletonLeavesOut) {
+    writeFile("parts.png", asText(solidPng(80, 30, Color4B::BLUE)));
+    ASSERT_TRUE(factory.loadTextureAtlas(writeFile("parts.xml", R"(<TextureAtlas name="parts" imagePath="parts.png">
+      <SubTexture name="head" x="0" y="0" width="40" height="30" pX="20" pY="15"/>
+      <SubTexture name="arm" x="40" y="0" width="40" height="30" pX="20" pY="15"/></TextureAtlas>)"),
+                                         ""));
+    factory.removeDragonBonesData("rig", false);
+    ASSERT_TRUE(factory.loadDragonBonesData(writeFile("old.xml", kOldFormPivots), "rig"));
+    const auto armature = factory.buildArmature("rig", "", "", "rig", "parts");
+    ASSERT_TRUE(armature);
+    EXPECT_THAT(pixelPlace(*armature, "head", 20, 15), IsNear(Vec2(100, 50), 1e-4f));
+    EXPECT_THAT(pixelPlace(*armature, "head", 0, 0), IsNear(Vec2(80, 35), 1e-4f));
+    EXPECT_THAT(pixelPlace(*armature, "arm", 0, 0), IsNear(Vec2(0, 100), 1e-4f));
+
+    const Frame frame = show(armature);
+    // The head's left half is left of its bone; an image hung by its corner would leave it black.
+    EXPECT_THAT(pixel(frame, onScreen(85, 40)), Shows(Color4B::BLUE));
+    EXPECT_THAT(pixel(frame, onScreen(125, 70)), Shows(Color4B::BLACK));
+    EXPECT_THAT(pixel(frame, onScreen(35, 125)), Shows(Color4B::BLUE));
+}
+
 TEST_F(DragonBonesTest, ColourOffsetsAreAddedAfterTheMultipliers) {
     const auto armature = build("rig.xml", colouredSlots({
                                                // A hit flash: bright red, whatever the image.
@@ -264,6 +352,36 @@ TEST_F(DragonBonesTest, ALongChainListedChildrenFirstIsPlacedParentsFirst) {
     ASSERT_TRUE(armature);
     EXPECT_EQ(armature->getArmatureData()->bones.front().name, "0");
     EXPECT_NEAR(worldOf(*armature, std::to_string(kLength - 1)).position.x, kLength - 1, 1e-2);
+}
+
+/// A chain of bones in armature space, each one a step to the right of its parent with an image on it, and an
+/// animation "stretch" that doubles every step over ten frames.
+std::string globalChain(int length) {
+    std::string bones, slots, timelines;
+    for (int i = 0; i < length; ++i) {
+        const std::string name = std::to_string(i);
+        const std::string parent = i ? R"( parent=")" + std::to_string(i - 1) + "\"" : "";
+        bones += "<bone name=\"" + name + "\"" + parent + "><transform x=\"" + name + "\"/></bone>";
+        slots += "<slot name=\"" + name + "\" parent=\"" + name + "\"><display name=\"red\"/></slot>";
+        timelines += "<timeline name=\"" + name + "\"><frame duration=\"10\"><transform x=\"" + name +
+                     "\"/></frame><frame duration=\"0\"><transform x=\"" + std::to_string(2 * i) +
+                     "\"/></frame></timeline>";
+    }
+    return R"(<dragonBones name="rig" frameRate="10" version="2.3"><armature name="rig">)" + bones + "<skin>" + slots +
+           R"(</skin><animation name="stretch" duration="10">)" + timelines + "</animation></armature></dragonBones>";
+}
+
+TEST_F(DragonBonesTest, ALongChainInArmatureSpaceLoadsAndPlays) {
+    // Long enough that a walk to the root for each bone, or a search of the bones for each name, takes minutes.
+    constexpr int kLength = 40000;
+    const auto armature = build("chain.xml", globalChain(kLength));
+    ASSERT_TRUE(armature);
+    const std::string last = std::to_string(kLength - 1);
+    EXPECT_NEAR(armature->getBone(last)->setup.position.x, 1, 1e-3);
+    EXPECT_NEAR(worldOf(*armature, last).position.x, kLength - 1, 1e-2);
+    holdAt(*armature, "stretch", 0.5f);
+    EXPECT_NEAR(worldOf(*armature, last).position.x, 1.5f * (kLength - 1), 1e-1);
+    EXPECT_THAT(armature->getSlot(last)->getGlobalPosition(), IsNear(Vec2(1.5f * (kLength - 1), 0), 1e-1f));
 }
 
 TEST_F(DragonBonesTest, ABoneTakesItsParentsRotationButNotItsScale) {
@@ -503,10 +621,66 @@ TEST_F(DragonBonesTest, EachRefusedFileOrKindIsNamedInOneLogLine) {
         "ring.xml: in armature rig, bones form a ring at b",
         "orphan.xml: in armature rig, bone a has no parent c",
         "still.xml: its frame rate is not positive",
-        "atlas.xml: its image none.png cannot be read",
+        "atlas.xml: its image " + (bundlePath() / "none.png").string() + " cannot be read",
         "kinds.xml: blend mode \"overlay\" is drawn as normal",
         "kinds.xml: display type \"mesh\" is not drawn",
     };
+    for (std::size_t i = 0; i < says.size(); ++i)
+        EXPECT_THAT(lines[i], testing::HasSubstr(says[i]));
+}
+
+/// A timeline of the bone "b" with so many frames.
+std::string framesOfOneBone(int count) {
+    std::string keys;
+    for (int i = 0; i < count; ++i)
+        keys += R"(<frame duration="1"/>)";
+    return oneBoneMoving(keys, "duration=\"" + std::to_string(count) + "\"");
+}
+
+TEST_F(DragonBonesTest, WhatAFileLeavesOutIsSaidInOneLineAndTheRestIsDrawn) {
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&](std::string_view line) {
+        if (line.starts_with("DragonBones: ")) lines.emplace_back(line);
+    });
+    // Values that are not numbers are their defaults: the image hangs by its corner at the origin.
+    auto armature = build("odd.xml", R"(<dragonBones name="rig" frameRate="10" version="3.0"><armature name="rig">
+      <bone name="b"><transform x="nan" y="-inf" skX="1e999" scX="NaN"/></bone>
+      <skin><slot name="b" parent="b"><display name="red"><transform pX="nan"/></display></slot></skin>
+      </armature></dragonBones>)");
+    ASSERT_TRUE(armature);
+    EXPECT_THAT(pixelPlace(*armature, "b", 40, 30), IsNear(Vec2(40, 30), 1e-4f));
+    EXPECT_THAT(pixel(show(armature), onScreen(20, 15)), Shows(Color4B::RED));
+
+    // An armature that shows itself is not shown in itself; the rest of it is.
+    armature = build("ring.xml", R"(<dragonBones name="rig" frameRate="10" version="3.0"><armature name="rig">
+      <bone name="b"/><skin><slot name="self" parent="b"><display name="rig" type="armature"/></slot>
+        <slot name="b" parent="b"><display name="green"/></slot></skin></armature></dragonBones>)");
+    ASSERT_TRUE(armature);
+    EXPECT_FALSE(armature->getSlot("self")->getDisplay());
+    EXPECT_THAT(pixel(show(armature), onScreen(20, 15)), Shows(Color4B::GREEN));
+
+    // Images that would take pixels from beyond their page are left out of the atlas.
+    ASSERT_TRUE(factory.loadTextureAtlas(writeFile("over.xml", R"(<TextureAtlas name="over" imagePath="red.png">
+      <SubTexture name="wide" x="20" y="0" width="40" height="30"/>
+      <SubTexture name="left" x="-1" y="0" width="10" height="10"/>
+      <SubTexture name="inside" x="20" y="0" width="20" height="30"/></TextureAtlas>)"),
+                                         ""));
+    const auto over = factory.getTextureAtlas("over");
+    ASSERT_EQ(over->regions.size(), 1u);
+    EXPECT_EQ(over->regions[0].name, "inside");
+
+    // A timeline may have as many frames as one of a Spine skeleton.
+    EXPECT_TRUE(build("most.xml", framesOfOneBone(65535)));
+    EXPECT_FALSE(build("more.xml", framesOfOneBone(65536)));
+    setLogSink(std::move(previous));
+
+    const std::vector<std::string> says{
+        "odd.xml: a value that is NaN, infinite or not a number is read as its default",
+        "\"rig\": armature \"rig\" shows itself inside itself; the display is left empty",
+        "over.xml: sub-textures that reach outside its 40 by 30 image are not drawn: \"wide\" and 1 more",
+        "more.xml: a timeline has more than 65535 frames",
+    };
+    ASSERT_EQ(lines.size(), says.size());
     for (std::size_t i = 0; i < says.size(); ++i)
         EXPECT_THAT(lines[i], testing::HasSubstr(says[i]));
 }

@@ -1,6 +1,10 @@
 #include "engine/skeletons/dragon-bones/DragonBonesData.h"
 
+#include <bit>
+#include <filesystem>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Log.h"
@@ -25,24 +29,69 @@ Curve curveOf(float keyEasing, const records::Animation& animation) {
     return {Curve::Kind::Bezier, {kThird, kThird * (1 + first), 2 * kThird, kThird * (2 + second)}};
 }
 
-/// Where a bone is in armature space, by the timelines of the animation that have been built so far.
-Pose boneWorld(const ArmatureData& armature, int bone, const AnimationData* animation = nullptr, float time = 0) {
-    std::vector<int> chain;
-    for (; bone >= 0; bone = armature.bones[bone].parent)
-        chain.push_back(bone);
-    Pose world;
-    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
-        const BoneData& data = armature.bones[*link];
-        BoneFrame frame{data.setup};
-        if (animation) {
-            const auto timeline = animation->timelines.find(data.name);
-            if (timeline != animation->timelines.end())
-                timeline->second.sample(time, animation->duration, true, true, frame);
-        }
-        world = data.parent < 0 ? frame.pose : compose(world, frame.pose);
+/// Where bones are in armature space at the times of an animation's keys, by the timelines that have been built so
+/// far. Each answer is remembered, and a bone is placed from its nearest ancestor whose place at that time was asked
+/// before: parents are asked for at the times of their own keys first, so bones keyed at the same times take one step
+/// each. What it remembers is bounded: the answers of two generations, the last and the one before, the older
+/// forgotten when the last fills up.
+class PosesAt {
+public:
+    PosesAt(const ArmatureData& armature, const AnimationData& animation) : _armature(armature), _animation(animation) {
+        _timelines.resize(armature.bones.size());
     }
-    return world;
-}
+
+    /// The timeline of a bone, once it is built.
+    void add(int bone, const Timeline* timeline) { _timelines[bone] = timeline; }
+
+    Pose world(int bone, float time) {
+        const int asked = bone;
+        std::vector<int>& chain = _chain;
+        chain.clear();
+        const Pose* known = nullptr;
+        for (; bone >= 0 && !(known = find(bone, time)); bone = _armature.bones[bone].parent)
+            chain.push_back(bone);
+        Pose world = known ? *known : Pose();
+        for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+            const BoneData& data = _armature.bones[*link];
+            BoneFrame frame{data.setup};
+            if (const Timeline* timeline = _timelines[*link])
+                timeline->sample(time, _animation.duration, true, true, frame);
+            world = data.parent < 0 ? frame.pose : compose(world, frame.pose);
+        }
+        if (!chain.empty()) remember(keyOf(asked, time), world);
+        return world;
+    }
+
+private:
+    static std::uint64_t keyOf(int bone, float time) {
+        return static_cast<std::uint64_t>(bone) << 32 | std::bit_cast<std::uint32_t>(time);
+    }
+    const Pose* find(int bone, float time) {
+        const std::uint64_t key = keyOf(bone, time);
+        if (const auto found = _recent.find(key); found != _recent.end()) return &found->second;
+        const auto found = _older.find(key);
+        if (found == _older.end()) return nullptr;
+        const Pose pose = found->second;  // Remembering may forget the older generation.
+        return &remember(key, pose);
+    }
+
+    const Pose& remember(std::uint64_t key, const Pose& pose) {
+        // A generation holds about 8 MB.
+        constexpr std::size_t kGeneration = 1 << 17;
+        if (_recent.size() >= kGeneration) {
+            _older = std::move(_recent);
+            _recent.clear();
+        }
+        return _recent.emplace(key, pose).first->second;
+    }
+
+    const ArmatureData& _armature;
+    const AnimationData& _animation;
+    std::vector<const Timeline*> _timelines;  ///< By bone.
+    std::unordered_map<std::uint64_t, Pose> _recent;
+    std::unordered_map<std::uint64_t, Pose> _older;
+    std::vector<int> _chain;
+};
 
 class Assembly {
 public:
@@ -52,9 +101,12 @@ public:
         armature.name = record.name;
         if (!bones(record.bones, armature)) return false;
         armature.skins = record.skins;
+        std::unordered_set<std::string_view> boneNames;
+        for (const BoneData& bone : armature.bones)
+            boneNames.insert(bone.name);
         for (const SkinData& skin : armature.skins) {
             for (const SlotData& slot : skin.slots) {
-                if (indexOf(armature.bones, slot.bone) < 0) return fail("slot " + slot.name + " is on no bone");
+                if (!boneNames.contains(slot.bone)) return fail("slot " + slot.name + " is on no bone");
             }
         }
         for (const records::Animation& animation : record.animations)
@@ -72,12 +124,14 @@ private:
 
     /// The file may name a child before its parent; each bone is placed after its ancestors.
     bool bones(const std::vector<records::Bone>& records, ArmatureData& armature) const {
-        std::map<std::string_view, std::size_t> byName;
+        std::unordered_map<std::string_view, std::size_t> byName;
         for (std::size_t i = records.size(); i-- > 0;)
             byName[records[i].name] = i;
         enum class State { Waiting, Placing, Placed };
         std::vector<State> states(records.size(), State::Waiting);
         std::vector<int> placedAt(records.size(), -1);
+        std::vector<Pose> worlds;  // Of the bones placed, in their order.
+        worlds.reserve(records.size());
         for (std::size_t first = 0; first < records.size(); ++first) {
             std::vector<std::size_t> line;  // From a bone up to its first placed ancestor.
             for (std::size_t at = first; states[at] == State::Waiting;) {
@@ -95,8 +149,9 @@ private:
                 const int parent = bone.parent.empty() ? -1 : placedAt[byName.at(bone.parent)];
                 const bool local = parent < 0 || !_file.global;
                 placedAt[*at] = static_cast<int>(armature.bones.size());
-                armature.bones.push_back(
-                    {bone.name, parent, local ? bone.pose : relative(boneWorld(armature, parent), bone.pose)});
+                const Pose setup = local ? bone.pose : relative(worlds[parent], bone.pose);
+                armature.bones.push_back({bone.name, parent, setup});
+                worlds.push_back(parent < 0 ? setup : compose(worlds[parent], setup));
                 states[*at] = State::Placed;
             }
         }
@@ -130,11 +185,13 @@ private:
         animation.scale = record.scale > 0 && std::isfinite(record.scale) ? record.scale : 1;
         animation.playTimes = record.playTimes;
         frames(animation, record.frames, "", [](const records::Frame&, float) {});
-        std::map<std::string_view, const records::Timeline*> timelines;
+        std::unordered_map<std::string_view, const records::Timeline*> timelines;
         for (auto timeline = record.timelines.rbegin(); timeline != record.timelines.rend(); ++timeline)
             timelines[timeline->bone] = &*timeline;
         // Parents first, since the keys of global data are made relative to the parent's pose at their time.
-        for (const BoneData& bone : armature.bones) {
+        PosesAt poses(armature, animation);
+        for (std::size_t index = 0; index < armature.bones.size(); ++index) {
+            const BoneData& bone = armature.bones[index];
             const auto entry = timelines.find(bone.name);
             if (entry == timelines.end()) continue;
             const records::Timeline* found = entry->second;
@@ -145,12 +202,13 @@ private:
                 BoneFrame value{bone.setup, frame.color, frame.displayIndex, frame.zOrder, -frame.turns};
                 if (frame.pose) {
                     const bool local = bone.parent < 0 || !_file.global;
-                    value.pose =
-                        local ? *frame.pose : relative(boneWorld(armature, bone.parent, &animation, time), *frame.pose);
+                    value.pose = local ? *frame.pose : relative(poses.world(bone.parent, time), *frame.pose);
                 }
                 timeline.keys.push_back({time, value, curveOf(frame.easing, record)});
             });
-            if (!timeline.keys.empty()) animation.timelines[bone.name] = std::move(timeline);
+            if (timeline.keys.empty()) continue;
+            const Timeline& kept = animation.timelines[bone.name] = std::move(timeline);
+            poses.add(static_cast<int>(index), &kept);
         }
         std::ranges::stable_sort(animation.events, {}, &Key<FrameEvent>::time);
         return animation;
@@ -163,6 +221,20 @@ private:
 std::nullptr_t refuse(const std::string& file, const std::string& why) {
     log("DragonBones: cannot read %s: %s", file.c_str(), why.c_str());
     return nullptr;
+}
+
+/// Logs each thing said of the file once.
+records::Report reportFor(const std::string& file) {
+    return [file, reported = std::make_shared<std::set<std::string>>()](const std::string& what) {
+        if (reported->insert(what).second) log("DragonBones: %s: %s", file.c_str(), what.c_str());
+    };
+}
+
+/// The editors write an atlas that names no image beside one of its own name.
+std::string imageOf(const records::Atlas& atlas, const std::string& file) {
+    if (!atlas.imagePath.empty()) return atlas.imagePath;
+    const std::string name = std::filesystem::path(file).stem().string();
+    return name.empty() ? name : name + ".png";
 }
 
 }  // namespace
@@ -222,10 +294,7 @@ std::shared_ptr<DragonBonesData> DragonBonesData::read(const std::string& file) 
     if (text.empty()) return refuse(file, "it is missing or empty");
     records::File records;
     std::string why;
-    std::set<std::string> reported;
-    const auto report = [&](const std::string& what) {
-        if (reported.insert(what).second) log("DragonBones: %s: %s", file.c_str(), what.c_str());
-    };
+    const records::Report report = reportFor(file);
     if (!records::readDocument(text, records, why, report)) return refuse(file, why);
     if (!(records.frameRate > 0) || !std::isfinite(records.frameRate))
         return refuse(file, "its frame rate is not positive");
@@ -237,7 +306,7 @@ std::shared_ptr<DragonBonesData> DragonBonesData::read(const std::string& file) 
             return refuse(file, "in armature " + armature.name + ", " + why);
     }
     for (const records::Atlas& atlas : records.atlases) {
-        if (auto made = ITextureAtlas::make(atlas, file)) data->atlases.push_back(std::move(made));
+        if (auto made = ITextureAtlas::make(atlas, file, report)) data->atlases.push_back(std::move(made));
     }
     return data;
 }
@@ -247,22 +316,51 @@ std::shared_ptr<ITextureAtlas> ITextureAtlas::read(const std::string& file) {
     if (text.empty()) return refuse(file, "it is missing or empty");
     records::Atlas records;
     std::string why;
-    if (!records::readAtlasDocument(text, records, why)) return refuse(file, why);
-    return make(records, file);
+    const records::Report report = reportFor(file);
+    if (!records::readAtlasDocument(text, records, why, report)) return refuse(file, why);
+    return make(records, file, report);
 }
 
-std::shared_ptr<ITextureAtlas> ITextureAtlas::make(const records::Atlas& records, const std::string& file) {
-    Texture2D* texture = loadAtlasImage(records.imagePath, file);
-    if (!texture) return refuse(file, "its image " + records.imagePath + " cannot be read");
+std::shared_ptr<ITextureAtlas> ITextureAtlas::make(const records::Atlas& records, const std::string& file,
+                                                   const records::Report& report) {
+    const std::string image = imageOf(records, file);
+    Texture2D* texture = image.empty() ? nullptr : loadAtlasImage(image, file);
+    if (!texture) return refuse(file, "its image " + atlasImagePath(image, file) + " cannot be read");
     auto atlas = std::make_shared<ITextureAtlas>();
     atlas->name = records.name;
-    atlas->imagePath = atlasImagePath(records.imagePath, file);
+    atlas->imagePath = atlasImagePath(image, file);
+    const Rect page(0, 0, static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
+    std::size_t outside = 0;
+    const std::string* firstOutside = nullptr;
     for (const records::SubTexture& part : records.parts) {
-        const Vec2 size(part.stored.size.width, part.stored.size.height);
+        const Rect& stored = part.stored;
+        // Its texture coordinates would reach into other images, or past the page.
+        if (stored.size.width < 0 || stored.size.height < 0 || stored.getMinX() < 0 || stored.getMinY() < 0 ||
+            stored.getMaxX() > page.getMaxX() || stored.getMaxY() > page.getMaxY()) {
+            if (!outside++) firstOutside = &part.name;
+            continue;
+        }
+        const Vec2 size(stored.size.width, stored.size.height);
         const Vec2 offset(-part.frameOrigin.x, part.frameSize.y - size.y + part.frameOrigin.y);
-        atlas->regions.push_back({part.name, texture, part.stored.origin, size, part.frameSize, offset});
+        atlas->_byName.emplace(part.name, Entry{atlas->regions.size(), part.pivot});
+        atlas->regions.push_back({part.name, texture, stored.origin, size, part.frameSize, offset});
+    }
+    if (outside) {
+        report("sub-textures that reach outside its " + std::to_string(texture->getPixelsWide()) + " by " +
+               std::to_string(texture->getPixelsHigh()) + " image are not drawn: \"" + *firstOutside + "\"" +
+               (outside > 1 ? " and " + std::to_string(outside - 1) + " more" : ""));
     }
     return atlas;
+}
+
+const engine::skeletons::Region* ITextureAtlas::region(const std::string& name) const {
+    const auto found = _byName.find(name);
+    return found == _byName.end() ? nullptr : &regions[found->second.region];
+}
+
+std::optional<Vec2> ITextureAtlas::pivot(const std::string& name) const {
+    const auto found = _byName.find(name);
+    return found == _byName.end() ? std::nullopt : found->second.pivot;
 }
 
 }  // namespace dragonBones

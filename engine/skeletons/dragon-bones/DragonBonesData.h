@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/skeletons/Pose.h"
@@ -50,7 +52,9 @@ struct DisplayData {
     std::string name;
     bool isArmature = false;
     engine::AffineTransform placement;  ///< Relative to the slot's bone.
-    engine::Vec2 pivot;                 ///< From the image's top left; the point that sits on the placement's origin.
+    /// From the image's top left; the point that sits on the placement's origin. Where the file gives none, the
+    /// atlas may; else it is the top left.
+    std::optional<engine::Vec2> pivot;
 };
 
 struct SlotData {
@@ -130,10 +134,24 @@ struct ITextureAtlas {
     std::string imagePath;
     std::vector<engine::skeletons::Region> regions;
 
+    /// The first region of the name, or null.
+    const engine::skeletons::Region* region(const std::string& name) const;
+    /// The pivot that the atlas gives the image of the name, as the oldest atlases do.
+    std::optional<engine::Vec2> pivot(const std::string& name) const;
+
     /// Reads XML or JSON. Null, with a line in the log, when the file or its image is missing or damaged.
     static std::shared_ptr<ITextureAtlas> read(const std::string& file);
-    /// Null, with a line in the log, when the image that the atlas names beside the file cannot be read.
-    static std::shared_ptr<ITextureAtlas> make(const records::Atlas& records, const std::string& file);
+    /// Null, with a line in the log, when the image that the atlas names beside the file cannot be read; an atlas
+    /// that names none has its image beside it under its own name. What it leaves out it tells `report`.
+    static std::shared_ptr<ITextureAtlas> make(const records::Atlas& records, const std::string& file,
+                                               const std::function<void(const std::string&)>& report);
+
+private:
+    struct Entry {
+        std::size_t region = 0;
+        std::optional<engine::Vec2> pivot;
+    };
+    std::unordered_map<std::string, Entry> _byName;
 };
 
 /// A record inside a file's data, which it keeps alive. Null for null.

@@ -128,9 +128,18 @@ Slot::Display BaseFactory::buildDisplay(Build& job, const DisplayData& data) con
         return {image, nullptr, data.placement};
     }
     const ArmatureData* childData = findNamed(job.file->armatures, data.name);
-    const bool runsAway = std::ranges::count(job.ancestors, childData) > 0 || job.ancestors.size() >= kMaxNesting ||
-                          ++job.count > kMaxArmaturesPerBuild;
-    if (!childData || runsAway) return {nullptr, nullptr, data.placement};
+    if (!childData) return {nullptr, nullptr, data.placement};
+    const std::string runsAway = std::ranges::count(job.ancestors, childData) > 0 ? "shows itself inside itself"
+                                 : job.ancestors.size() >= kMaxNesting
+                                     ? "nests more than " + std::to_string(kMaxNesting) + " armatures deep"
+                                 : ++job.count > kMaxArmaturesPerBuild
+                                     ? "makes more than " + std::to_string(kMaxArmaturesPerBuild) + " armatures of one"
+                                     : "";
+    if (!runsAway.empty()) {
+        engine::logRefusal("DragonBones", job.file->name,
+                           "armature \"" + data.name + "\" " + runsAway + "; the display is left empty", {});
+        return {nullptr, nullptr, data.placement};
+    }
     const auto child = build(job, *childData, "");
     child->getAnimation()->play();
     return {child->getDisplay(), child, data.placement};
@@ -140,8 +149,10 @@ engine::Node* BaseFactory::getTextureDisplay(const std::string& textureName, con
                                              const DisplayData* display) const {
     const bool isNamed = _atlases.contains(atlasName);
     for (const auto& [name, atlas] : _atlases) {
-        const auto* region = isNamed && name != atlasName ? nullptr : findNamed(atlas->regions, textureName);
-        if (region) return engine::makeAutoreleased<RegionNode>(*region, display ? display->pivot : engine::Vec2());
+        const auto* region = isNamed && name != atlasName ? nullptr : atlas->region(textureName);
+        if (!region) continue;
+        const auto pivot = display && display->pivot ? display->pivot : atlas->pivot(textureName);
+        return engine::makeAutoreleased<RegionNode>(*region, pivot.value_or(engine::Vec2()));
     }
     return nullptr;
 }

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <stdexcept>
 
 #include "engine/foundation/Json.h"
 #include "engine/foundation/Xml.h"
@@ -9,12 +10,21 @@ namespace {
 
 using namespace engine;
 
+/// As many keys as a timeline of a Spine skeleton may have.
+constexpr std::size_t kMaxFrames = 65535;
+
+/// Ends the reading of a file that cannot be drawn as it says.
+struct Damaged : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 /// An element of either form: an XML element, or a JSON object whose arrays hold its children under their names.
+/// What it reads in place of a number that is not finite, it tells the report that its root was given.
 class Element {
 public:
     Element() = default;
-    explicit Element(XmlElement xml) : _xml(xml) {}
-    explicit Element(JsonValue json) : _json(json.isObject() ? json : JsonValue()) {}
+    Element(XmlElement xml, const Report* report) : _xml(xml), _report(report) {}
+    Element(JsonValue json, const Report* report) : _json(json.isObject() ? json : JsonValue()), _report(report) {}
 
     explicit operator bool() const { return _xml || _json.exists(); }
     bool has(const char* name) const { return _xml ? _xml.has(name) : _json.has(name); }
@@ -40,7 +50,9 @@ public:
 
     float number(const char* name, float fallback = 0) const {
         const auto value = static_cast<float>(raw(name, fallback));
-        return std::isfinite(value) ? value : fallback;
+        if (std::isfinite(value)) return value;
+        if (_report && has(name)) (*_report)("a value that is NaN, infinite or not a number is read as its default");
+        return fallback;
     }
     int integer(const char* name, int fallback = 0) const {
         const float value = number(name, static_cast<float>(fallback));
@@ -48,23 +60,35 @@ public:
     }
 
     Element child(const char* name) const {
-        if (_xml) return Element(_xml.child(name));
+        if (_xml) return {_xml.child(name), _report};
         const JsonValue value = _json[name];
-        return Element(value.isArray() ? value[0] : value);
+        return {value.isArray() ? value[0] : value, _report};
     }
 
     std::vector<Element> children(const char* name) const {
         std::vector<Element> found;
         if (_xml) {
             for (XmlElement element : _xml.children(name))
-                found.emplace_back(element);
+                found.emplace_back(element, _report);
             return found;
         }
         const JsonValue value = _json[name];
         for (const JsonValue& element : value.isArray() ? value.elements() : std::vector{value}) {
-            if (element.isObject()) found.emplace_back(element);
+            if (element.isObject()) found.emplace_back(element, _report);
         }
         return found;
+    }
+
+    /// Of the children that `children` answers, counted without gathering them.
+    std::size_t count(const char* name) const {
+        std::size_t count = 0;
+        if (_xml) {
+            for (XmlElement element = _xml.child(name); element; element = element.nextSibling(name))
+                ++count;
+            return count;
+        }
+        const JsonValue value = _json[name];
+        return value.isArray() ? value.size() : value.isObject() ? 1 : 0;
     }
 
 private:
@@ -76,6 +100,7 @@ private:
 
     XmlElement _xml;
     JsonValue _json;
+    const Report* _report = nullptr;
 };
 
 /// The names under which a form writes a placement and a colour.
@@ -144,11 +169,25 @@ Frame readFrame(Element element) {
     return frame;
 }
 
-std::vector<Frame> readFrames(Element owner, const char* name = "frame") {
+/// The key frames of one timeline, each read by `read`.
+template <class Read>
+std::vector<Frame> readFrames(Element owner, const char* name, Read read) {
+    if (owner.count(name) > kMaxFrames)
+        throw Damaged("a timeline has more than " + std::to_string(kMaxFrames) + " frames");
     std::vector<Frame> frames;
     for (Element element : owner.children(name))
-        frames.push_back(readFrame(element));
+        frames.push_back(read(element));
     return frames;
+}
+
+std::vector<Frame> readFrames(Element owner) {
+    return readFrames(owner, "frame", readFrame);
+}
+
+/// Where the file gives one.
+std::optional<Vec2> pivotOf(Element owner) {
+    if (!owner.has("pX") && !owner.has("pY")) return std::nullopt;
+    return Vec2(owner.number("pX"), owner.number("pY"));
 }
 
 Animation readAnimation(Element element) {
@@ -185,10 +224,7 @@ SlotData readSlot(Element element, const Report& report) {
             report("display type \"" + type + "\" is not drawn");
             continue;
         }
-        data = {display.text("name"),
-                type == "armature",
-                poseOf(transform).matrix(),
-                {transform.number("pX"), transform.number("pY")}};
+        data = {display.text("name"), type == "armature", poseOf(transform).matrix(), pivotOf(transform)};
     }
     return slot;
 }
@@ -218,7 +254,8 @@ void readAtlas(Element root, Atlas& atlas) {
             {part.text("name"),
              stored,
              {part.number("frameX"), part.number("frameY")},
-             {part.number("frameWidth", stored.size.width), part.number("frameHeight", stored.size.height)}});
+             {part.number("frameWidth", stored.size.width), part.number("frameHeight", stored.size.height)},
+             pivotOf(part)});
     }
 }
 
@@ -266,18 +303,19 @@ Animation readMovement(Element element, float frameRate) {
     animation.scale = animation.duration > 0 && playing > 0 ? playing / animation.duration : 1;
     animation.playTimes = element.number("lp") != 0 ? 0 : 1;
     animation.tweens = !animation.name.starts_with('^');
-    // NaN here leaves the keys their own easing.
-    const float movementEasing = element.number("twE");
-    for (Element frame : element.children("f"))
-        animation.frames.push_back(readOldFrame(frame, movementEasing));
+    // NaN, which means no tween, leaves the keys their own easing.
+    const auto movementEasing = static_cast<float>(element.raw("twE", 0));
+    const auto readFrame = [&](Element frame) {
+        return readOldFrame(frame, std::isfinite(movementEasing) ? movementEasing : 0);
+    };
+    animation.frames = readFrames(element, "f", readFrame);
     for (Element bone : element.children("b")) {
         Timeline& timeline = animation.timelines.emplace_back();
         timeline.bone = bone.text("name");
         timeline.scale = bone.number("sc", 1);
         // A delayed bone runs behind the others.
         timeline.offset = -bone.number("dl");
-        for (Element frame : bone.children("f"))
-            timeline.frames.push_back(readOldFrame(frame, movementEasing));
+        timeline.frames = readFrames(bone, "f", readFrame);
     }
     return animation;
 }
@@ -297,10 +335,8 @@ void readOldForm(Element root, File& file) {
             slot.name = slot.bone = name;
             slot.zOrder = bone.number("z");
             for (Element display : bone.children("d"))
-                slot.displays.push_back({display.text("name"),
-                                         display.number("isArmature") != 0,
-                                         {},
-                                         {display.number("pX"), display.number("pY")}});
+                slot.displays.push_back(
+                    {display.text("name"), display.number("isArmature") != 0, {}, pivotOf(display)});
         }
     }
     for (Element movements : root.child("animations").children("animation")) {
@@ -314,7 +350,7 @@ void readOldForm(Element root, File& file) {
 /// Calls `read` with the root and, for XML, its name. False, with the reason, when the text is neither JSON nor XML
 /// whose root has the name; data files may also have the older root.
 template <class Read>
-bool readEither(std::string_view text, std::string_view xmlRoot, std::string& why, Read read) {
+bool readEither(std::string_view text, std::string_view xmlRoot, std::string& why, const Report* report, Read read) {
     const std::size_t start = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
     if (start != std::string_view::npos && text[start] == '{') {
         const JsonDocument document(text);
@@ -322,7 +358,7 @@ bool readEither(std::string_view text, std::string_view xmlRoot, std::string& wh
             why = std::string("it is not JSON: ") + document.error();
             return false;
         }
-        return read(Element(document.root()), std::string_view());
+        return read(Element(document.root(), report), std::string_view());
     }
     const XmlDocument document(text);
     const XmlElement root = document.root();
@@ -334,29 +370,32 @@ bool readEither(std::string_view text, std::string_view xmlRoot, std::string& wh
         why = "its root is " + std::string(root.name()) + ", not " + std::string(xmlRoot);
         return false;
     }
-    return read(Element(root), root.name());
+    return read(Element(root, report), root.name());
 }
 
 }  // namespace
 
-bool readAtlasDocument(std::string_view text, Atlas& atlas, std::string& why) {
-    return readEither(text, "TextureAtlas", why, [&](Element root, std::string_view) {
+bool readAtlasDocument(std::string_view text, Atlas& atlas, std::string& why, const Report& report) {
+    return readEither(text, "TextureAtlas", why, &report, [&](Element root, std::string_view) {
         readAtlas(root, atlas);
         return true;
     });
 }
 
 bool readDocument(std::string_view text, File& file, std::string& why, const Report& report) {
-    return readEither(text, "dragonBones", why, [&](Element root, std::string_view rootName) {
+    return readEither(text, "dragonBones", why, &report, [&](Element root, std::string_view rootName) {
         if (rootName.empty() && !root.has("armature")) {
             why = "it holds no armature";
             return false;
         }
-        if (rootName == "skeleton") {
+        try {
+            if (rootName != "skeleton") return readCurrentForm(root, file, why, report);
             readOldForm(root, file);
             return true;
+        } catch (const Damaged& damage) {
+            why = damage.what();
+            return false;
         }
-        return readCurrentForm(root, file, why, report);
     });
 }
 

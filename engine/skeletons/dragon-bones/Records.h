@@ -60,6 +60,7 @@ struct SubTexture {
     engine::Rect stored;
     engine::Vec2 frameOrigin;  ///< Of the untrimmed image, against the stored pixels; never positive.
     engine::Vec2 frameSize;
+    std::optional<engine::Vec2> pivot;  ///< From the untrimmed image's top left, where the atlas gives one.
 };
 
 struct Atlas {
@@ -81,6 +82,6 @@ using Report = std::function<void(const std::string& what)>;
 
 /// False with the reason when the text is not of the form.
 bool readDocument(std::string_view text, File& file, std::string& why, const Report& report);
-bool readAtlasDocument(std::string_view text, Atlas& atlas, std::string& why);
+bool readAtlasDocument(std::string_view text, Atlas& atlas, std::string& why, const Report& report);
 
 }  // namespace dragonBones::records
