@@ -372,7 +372,8 @@ std::string globalChain(int length) {
 }
 
 TEST_F(DragonBonesTest, ALongChainInArmatureSpaceLoadsAndPlays) {
-    // Long enough that a walk to the root for each bone, or a search of the bones for each name, takes minutes.
+    // Long enough that a walk to the root for each bone, or a search of the bones for each name, takes minutes, and
+    // that releasing each bone inside its child's release runs out of stack.
     constexpr int kLength = 40000;
     const auto armature = build("chain.xml", globalChain(kLength));
     ASSERT_TRUE(armature);

@@ -10,6 +10,14 @@ using engine::Node;
 using engine::RefPtr;
 using engine::Vec2;
 
+Bone::~Bone() {
+    // Ancestors that only this bone holds go one at a time, not each inside its child's release: a long chain would
+    // run out of stack.
+    std::shared_ptr<Bone> ancestor = std::move(parent);
+    while (ancestor && ancestor.use_count() == 1)
+        ancestor = std::move(ancestor->parent);
+}
+
 bool Bone::descendsFrom(const Bone* ancestor) const {
     const Bone* bone = this;
     while (bone && bone != ancestor)

@@ -19,6 +19,8 @@ struct Bone {
     const BoneFrame* key = nullptr;  ///< The last one that its slots were told of; only compared.
     bool keyChanged = false;         ///< At the last pose, for its slots to hear.
 
+    ~Bone();
+
     /// Also true of the bone itself.
     bool descendsFrom(const Bone* ancestor) const;
 };
