@@ -87,7 +87,7 @@ BENCHMARK(meshSkeletons);
 int main(int argc, char** argv) {
     return bench::run(
         argc, argv,
-        {{"100 mesh skeletons of 30 bones against 100 of regions", "meshSkeletons", "regionSkeletons", 2.5}},
+        {{"100 mesh skeletons of 30 bones against 100 of regions", "meshSkeletons", "regionSkeletons", 2.0}},
         {{"allocations in steady frames of meshes", "meshSkeletons", "allocations", 0},
          {"allocations in steady frames of regions", "regionSkeletons", "allocations", 0}});
 }

@@ -94,12 +94,15 @@ void Batcher::add(const TrianglesCommand& command) {
 
     const std::size_t base = _triangleVertices.size();
     const VertexMover mover(command.getModelView());
-    for (const TexturedVertex& vertex : vertices) {
-        mover.move(vertex, _triangleVertices.emplace_back());
-    }
-    for (const std::uint16_t index : indices) {
-        _triangleIndices.push_back(static_cast<std::uint16_t>(base + index));
-    }
+    _triangleVertices.resize(base + vertices.size());
+    TexturedVertex* movedTo = _triangleVertices.data() + base;
+    for (const TexturedVertex& vertex : vertices)
+        mover.move(vertex, *movedTo++);
+    const std::size_t firstIndex = _triangleIndices.size();
+    _triangleIndices.resize(firstIndex + indices.size());
+    std::uint16_t* indexTo = _triangleIndices.data() + firstIndex;
+    for (const std::uint16_t index : indices)
+        *indexTo++ = static_cast<std::uint16_t>(base + index);
     extendRuns(command, indices.size());
 }
 
