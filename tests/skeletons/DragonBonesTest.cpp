@@ -638,6 +638,24 @@ std::string framesOfOneBone(int count) {
     return oneBoneMoving(keys, "duration=\"" + std::to_string(count) + "\"");
 }
 
+/// A chain of bones in armature space whose keys all fall at times of their own, so that each key needs the places
+/// of all its ancestors at its time.
+std::string chainKeyedApart(int length, int keys) {
+    std::string bones, timelines;
+    for (int i = 0; i < length; ++i) {
+        const std::string name = std::to_string(i);
+        bones += "<bone name=\"" + name + "\"" + (i ? " parent=\"" + std::to_string(i - 1) + "\"" : "") + "/>";
+        timelines += "<timeline name=\"" + name + "\"><frame duration=\"" + std::to_string(i * keys + 1) +
+                     "\"><transform/></frame>";
+        for (int key = 1; key < keys; ++key)
+            timelines += R"(<frame duration="1"><transform x="1"/></frame>)";
+        timelines += "</timeline>";
+    }
+    return R"(<dragonBones name="rig" frameRate="10" version="2.3"><armature name="rig">)" + bones +
+           "<animation name=\"apart\" duration=\"" + std::to_string(length * keys + 1) + "\">" + timelines +
+           "</animation></armature></dragonBones>";
+}
+
 TEST_F(DragonBonesTest, WhatAFileLeavesOutIsSaidInOneLineAndTheRestIsDrawn) {
     std::vector<std::string> lines;
     LogSink previous = setLogSink([&](std::string_view line) {
@@ -673,6 +691,10 @@ TEST_F(DragonBonesTest, WhatAFileLeavesOutIsSaidInOneLineAndTheRestIsDrawn) {
     // A timeline may have as many frames as one of a Spine skeleton.
     EXPECT_TRUE(build("most.xml", framesOfOneBone(65535)));
     EXPECT_FALSE(build("more.xml", framesOfOneBone(65536)));
+    // Placing keys takes time in proportion to their number: a chain of 64 bones whose keys each need a walk to the
+    // root is placed, and one of 400, which would take more than 64 steps for each key, is refused.
+    EXPECT_TRUE(build("apart.xml", chainKeyedApart(64, 4)));
+    EXPECT_FALSE(build("further.xml", chainKeyedApart(400, 4)));
     setLogSink(std::move(previous));
 
     const std::vector<std::string> says{
@@ -680,6 +702,7 @@ TEST_F(DragonBonesTest, WhatAFileLeavesOutIsSaidInOneLineAndTheRestIsDrawn) {
         "\"rig\": armature \"rig\" shows itself inside itself; the display is left empty",
         "over.xml: sub-textures that reach outside its 40 by 30 image are not drawn: \"wide\" and 1 more",
         "more.xml: a timeline has more than 65535 frames",
+        "further.xml: in armature rig, the keys of animation apart fall at too many times along too long a chain",
     };
     ASSERT_EQ(lines.size(), says.size());
     for (std::size_t i = 0; i < says.size(); ++i)

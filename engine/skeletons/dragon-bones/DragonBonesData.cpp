@@ -36,20 +36,31 @@ Curve curveOf(float keyEasing, const records::Animation& animation) {
 /// forgotten when the last fills up.
 class PosesAt {
 public:
-    PosesAt(const ArmatureData& armature, const AnimationData& animation) : _armature(armature), _animation(animation) {
+    /// Gives up after `steps` bones placed, so that the time the keys take grows with their number.
+    PosesAt(const ArmatureData& armature, const AnimationData& animation, std::size_t steps)
+        : _armature(armature), _animation(animation), _stepsLeft(steps) {
         _timelines.resize(armature.bones.size());
     }
+
+    bool gaveUp() const { return _gaveUp; }
 
     /// The timeline of a bone, once it is built.
     void add(int bone, const Timeline* timeline) { _timelines[bone] = timeline; }
 
-    Pose world(int bone, float time) {
+    /// None once it has given up.
+    std::optional<Pose> world(int bone, float time) {
         const int asked = bone;
         std::vector<int>& chain = _chain;
         chain.clear();
         const Pose* known = nullptr;
-        for (; bone >= 0 && !(known = find(bone, time)); bone = _armature.bones[bone].parent)
+        for (; bone >= 0 && !(known = find(bone, time)); bone = _armature.bones[bone].parent) {
+            if (_stepsLeft == 0) {
+                _gaveUp = true;
+                return std::nullopt;
+            }
+            --_stepsLeft;
             chain.push_back(bone);
+        }
         Pose world = known ? *known : Pose();
         for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
             const BoneData& data = _armature.bones[*link];
@@ -91,7 +102,14 @@ private:
     std::unordered_map<std::uint64_t, Pose> _recent;
     std::unordered_map<std::uint64_t, Pose> _older;
     std::vector<int> _chain;
+    std::size_t _stepsLeft;
+    bool _gaveUp = false;
 };
+
+/// Placing a key in armature space takes a step for each ancestor placed at its time. Bones keyed at the same times
+/// take one or two, and a chain of 64 whose keys all fall at times of their own takes 64 at most.
+constexpr std::size_t kStepsPerKey = 64;
+constexpr std::size_t kFreeSteps = 1 << 16;
 
 class Assembly {
 public:
@@ -109,8 +127,9 @@ public:
                 if (!boneNames.contains(slot.bone)) return fail("slot " + slot.name + " is on no bone");
             }
         }
-        for (const records::Animation& animation : record.animations)
-            armature.animations.push_back(this->animation(armature, animation));
+        for (const records::Animation& animation : record.animations) {
+            if (!this->animation(armature, animation, armature.animations.emplace_back())) return false;
+        }
         return true;
     }
 
@@ -177,8 +196,9 @@ private:
         }
     }
 
-    AnimationData animation(const ArmatureData& armature, const records::Animation& record) const {
-        AnimationData animation;
+    /// False where placing its keys would take more than `kStepsPerKey` steps for each: a long chain of bones whose
+    /// keys each fall at times of their own needs a walk to the root for every key.
+    bool animation(const ArmatureData& armature, const records::Animation& record, AnimationData& animation) const {
         animation.name = record.name;
         animation.duration = seconds(record.duration);
         animation.fadeInTime = static_cast<float>(usableTime(record.fadeInTime));
@@ -189,7 +209,10 @@ private:
         for (auto timeline = record.timelines.rbegin(); timeline != record.timelines.rend(); ++timeline)
             timelines[timeline->bone] = &*timeline;
         // Parents first, since the keys of global data are made relative to the parent's pose at their time.
-        PosesAt poses(armature, animation);
+        std::size_t keys = 0;
+        for (const records::Timeline& timeline : record.timelines)
+            keys += timeline.frames.size();
+        PosesAt poses(armature, animation, kStepsPerKey * keys + kFreeSteps);
         for (std::size_t index = 0; index < armature.bones.size(); ++index) {
             const BoneData& bone = armature.bones[index];
             const auto entry = timelines.find(bone.name);
@@ -202,7 +225,11 @@ private:
                 BoneFrame value{bone.setup, frame.color, frame.displayIndex, frame.zOrder, -frame.turns};
                 if (frame.pose) {
                     const bool local = bone.parent < 0 || !_file.global;
-                    value.pose = local ? *frame.pose : relative(poses.world(bone.parent, time), *frame.pose);
+                    if (local) {
+                        value.pose = *frame.pose;
+                    } else if (const auto parent = poses.world(bone.parent, time)) {
+                        value.pose = relative(*parent, *frame.pose);
+                    }
                 }
                 timeline.keys.push_back({time, value, curveOf(frame.easing, record)});
             });
@@ -210,8 +237,11 @@ private:
             const Timeline& kept = animation.timelines[bone.name] = std::move(timeline);
             poses.add(static_cast<int>(index), &kept);
         }
+        if (poses.gaveUp())
+            return fail("the keys of animation " + record.name +
+                        " fall at too many times along too long a chain of bones");
         std::ranges::stable_sort(animation.events, {}, &Key<FrameEvent>::time);
-        return animation;
+        return true;
     }
 
     const records::File& _file;
