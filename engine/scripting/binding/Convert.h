@@ -115,9 +115,21 @@ struct Convert<std::nullptr_t> {
     static void push(lua_State* L, std::nullptr_t) { lua_pushnil(L); }
 };
 
+/// What a type error calls the expected type of an optional value: that of the value.
+template <class T>
+struct NameOfValue {};
+
+template <class T>
+requires requires {
+    Convert<T>::kName;
+}
+struct NameOfValue<T> {
+    static constexpr const char* kName = Convert<T>::kName;
+};
+
 /// Nil is the empty one.
 template <class T>
-struct Convert<std::optional<T>> {
+struct Convert<std::optional<T>> : NameOfValue<T> {
     static bool read(lua_State* L, int index, std::optional<T>& value) {
         value.reset();
         return lua_isnil(L, index) || lua::read(L, index, value.emplace());
