@@ -134,12 +134,26 @@ private:
     Arguments(lua_State* L, const Declaration& declaration, int offset)
         : _state(L), _declaration(declaration), _offset(offset), _count(lua_gettop(L) - offset) {}
 
-    /// Reads the parameters of a declared signature in turn, defaults included.
+    /// Reads the parameters of a declared signature in turn, defaults included. The first that does not fit is the one
+    /// that a type error names.
     template <class T>
     bool next(T& value) {
         if (Convert<T>::read(_state, index(++_position), value)) return true;
-        _expectedType = expectedTypeName<T>();
+        if (_failedPosition == 0) {
+            _failedPosition = _position;
+            _expectedType = expectedTypeName<T>();
+        }
         return false;
+    }
+
+    /// The same for all parameters. A function of one form reads every argument before it answers a mismatch, since
+    /// reading one can run a script that a caller expects to run; one of several stops at the first misfit.
+    template <class... T>
+    bool readAll(T&... values) {
+        if (!_readsEvery) return (next(values) && ...);
+        bool fits = true;
+        ((fits = next(values) && fits), ...);
+        return fits;
     }
 
     /// As `toAddress` gives it. Reading the arguments can run scripts, so this checks once more.
@@ -155,6 +169,8 @@ private:
     int _offset;
     int _count;
     int _position = 0;
+    int _failedPosition = 0;
+    bool _readsEvery = false;
     const char* _expectedType = nullptr;
     const ObjectBox* _selfBox = nullptr;
     void* _self = nullptr;

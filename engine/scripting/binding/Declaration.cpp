@@ -225,12 +225,14 @@ bool Declaration::takesCount(const Form& form, int count) const {
 
 int Declaration::tryForm(const Form& form, Arguments& args) const {
     if (const int position = findRefusedNil(form, args, _nilIsNull)) {
-        args._position = position;
+        args._failedPosition = position;
         args._expectedType = "object";
         return Form::kMismatch;
     }
     if (args.count() < form.arity && args.count() >= form.requiredCount()) pushMissingDefaults(form, args);
     args._position = 0;
+    args._failedPosition = 0;
+    args._readsEvery = !_overloaded;
     const int results = form.thunk(args, form.callable);
     if (results == Form::kMismatch) lua_settop(args.state(), args.index(args.count()));
     return results;
@@ -240,7 +242,7 @@ int Declaration::answerMismatch(const Arguments& args, bool countFitted) const {
     if (_mismatch == Mismatch::Silent || (_mismatch == Mismatch::Quiet && countFitted)) return 0;
     if (_mismatch == Mismatch::TypeError && !countFitted) args.failArgument(_forms.back().arity + 1, "[no object]");
     if (_mismatch == Mismatch::TypeError || (countFitted && !_overloaded)) {
-        args.failArgument(args._position, args._expectedType);
+        args.failArgument(args._failedPosition, args._expectedType);
     }
     args.failCount(_reportedCount.value_or(_forms.front().requiredCount()));
 }

@@ -115,7 +115,7 @@ struct Invoker {
 
 private:
     static int readAndFinish(Arguments& args, const Callable& callable, Stored<Parameters>&&... values) {
-        if (!(args.next(values) && ...)) return Form::kMismatch;
+        if (!args.readAll(values...)) return Form::kMismatch;
         // Reading can run scripts, so self is checked after it.
         void* self = std::is_void_v<Self> ? nullptr : args.self();
         return finish(args.state(), self, callable, static_cast<Passed<Parameters>>(values)...);

@@ -18,6 +18,13 @@ test("creators have their own defaults", function()
     local box = cc.PhysicsBody:createBox(size):getShapes()[1]
     expectNear({box:getDensity(), box:getArea(), box:getMass(), box:getSize()}, {0.1, 8, 0.8, size})
     expectEqual(box:getPoints(), {p(-2, -1), p(-2, 1), p(2, 1), p(2, -1)})
+    -- A call that fails still reads every argument, through whatever a script's table does.
+    local read = {}
+    local material = setmetatable({}, {__index = function(_, key) table.insert(read, key) return 1 end})
+    expectError("invalid arguments in function 'lua_engine_physics_PhysicsBody_createBox'", cc.PhysicsBody.createBox,
+                cc.PhysicsBody, 5, material)
+    table.sort(read)
+    expectEqual(read, {"density", "friction", "restitution"})
 
     local outline = cc.PhysicsShapeEdgeBox:create(size)
     expectEqual(outline:getPoints(), {p(-2, -1), p(2, -1), p(2, 1), p(-2, 1)})
