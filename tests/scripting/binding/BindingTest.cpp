@@ -29,6 +29,8 @@ struct Animal : Ref {
 /// Its Ref does not lie at its own address.
 struct Dog : Labelled, Animal {};
 struct UndeclaredDog : Dog {};
+/// A class that only one test gives operators.
+struct Cat : Animal {};
 struct Undeclared : Ref {};
 
 /// Calls its handler with itself as it dies.
@@ -95,6 +97,7 @@ void declareObjects(const Module& zoo) {
         .constructor<>()
         .method("getLabel", &Dog::getLabel)
         .method("setLabel", [](Dog& dog, const char* label) { dog.label = label; });
+    Class<Cat, Animal>(zoo, "Cat").constructor<>();
     Class<Handle>(zoo, "Handle").method("getId", [](Handle& handle) { return handle.id; });
     Class<Tool, Handle>(zoo, "Tool")
         .constructor<int>()

@@ -172,3 +172,45 @@ test("metamethods and properties work on objects without a peer", function()
     tool.note = "kept"
     expectEqual({tool.number, tool.note, tool:getId()}, {6, "kept", 6})
 end)
+
+test("every object sees the operators that its class table holds now, however a script wrote them", function()
+    local Cat = zoo.Cat
+    local plain, peered, other = Cat:new(), Cat:new(), Cat:new()
+    peered.name = "Rex"
+    -- Fields that the class table already holds, replaced by assignment.
+    Cat.__call = function(self, x) return "called " .. x end
+    Cat.__eq = function() return true end
+    Cat.__lt = function(left) return rawequal(left, plain) end
+    Cat.__add = function(left, right) return "sum" end
+    expectEqual({plain(5), peered(5), plain == other, plain == peered, plain < peered, peered < plain},
+                {"called 5", "called 5", true, true, true, false})
+    -- Without an __le, a <= b is not b < a.
+    Cat.__le = nil
+    expectEqual({plain + 1, 1 + peered, plain <= peered, peered <= plain}, {"sum", "sum", true, false})
+    -- rawset, and then an assignment of the key that rawset wrote.
+    rawset(Cat, "__len", function() return 7 end)
+    expectEqual({#plain, #peered}, {7, 7})
+    Cat.__len = function() return 8 end
+    expectEqual({#plain, #peered, #Cat:new()}, {8, 8, 8})
+    rawset(Cat, "__unm", function() return "negated" end)
+    expectEqual({-plain, -peered}, {"negated", "negated"})
+    -- A class table's own calls go through its base's.
+    Animal.__call = function(class, x) return "made " .. x end
+    expectEqual(Cat(3), "made 3")
+
+    -- Without them, what Lua does without any; its messages may also name the variable.
+    local function failsWith(text, action, ...)
+        local ok, message = pcall(action, ...)
+        return not ok and message:find(text, 1, true) ~= nil
+    end
+    for _, key in ipairs({"__call", "__eq", "__lt", "__add", "__len", "__unm"}) do rawset(Cat, key, nil) end
+    expect(failsWith("attempt to call", plain, 5))
+    expect(failsWith("attempt to perform arithmetic", function() return 1 + peered end))
+    expect(failsWith("attempt to get length", function() return #plain end))
+    expect(failsWith("attempt to compare two userdata values", function() return plain < peered end))
+    expect(failsWith("attempt to compare userdata with number", function() return plain <= 1 end))
+    expectEqual({plain == other, plain == plain, rawequal(getmetatable(plain), Cat)}, {false, true, true})
+    Animal.__call = nil
+    expect(failsWith("attempt to call", Cat, 3))
+    expectEqual({plain:countLegs(), peered.name, tolua.type(peered)}, {4, "Rex", "zoo.Cat"})
+end)

@@ -43,16 +43,20 @@ void copyMetamethods(lua_State* L, int from) {
     }
 }
 
-/// Pushes a table that stands for the table at `shown` as a metatable: it has the same metamethods, reads what it lacks
-/// from `shown`, and is what `getmetatable` answers.
-void pushStandIn(lua_State* L, int shown) {
+/// Pushes a table that stands for the table at `shown` as a metatable: it has the same metamethods, finds the operators
+/// that `shown` holds at the time, reads what it lacks from `shown` unless it keeps the `__index` of `shown`, and is
+/// what `getmetatable` answers.
+void pushStandIn(lua_State* L, int shown, bool readsShown = true) {
     shown = absoluteIndex(L, shown);
-    lua_newtable(L);
+    lua_createtable(L, 0, 24);  // Room for the fields of a class table and the forwarders.
     copyMetamethods(L, shown);
-    for (const char* field : {"__index", "__metatable"}) {
+    installForwardedEvents(L);
+    if (readsShown) {
         lua_pushvalue(L, shown);
-        setRawField(L, -2, field);
+        setRawField(L, -2, "__index");
     }
+    lua_pushvalue(L, shown);
+    setRawField(L, -2, "__metatable");
 }
 
 /// Lets the class table on top reach its base, which tolua++ made its metatable, through a table `__index`.
@@ -63,10 +67,8 @@ void chainToBase(lua_State* L) {
     lua_pop(L, 1);
 }
 
-/// Pushes the metatable of the objects of the class table on top while they have no peer.
-void pushFastTable(lua_State* L, const ClassInfo& info, const std::string& typeName) {
-    pushStandIn(L, -1);
-    // Type names and type checks go by the metatable.
+/// Type names and type checks go by the metatable, so the stand-in on top of a class table counts as the class.
+void registerStandIn(lua_State* L, const std::string& typeName) {
     lua_pushvalue(L, -1);
     lua_pushstring(L, typeName.c_str());
     lua_rawset(L, LUA_REGISTRYINDEX);
@@ -78,6 +80,27 @@ void pushFastTable(lua_State* L, const ClassInfo& info, const std::string& typeN
         lua_rawset(L, -3);
     }
     lua_pop(L, 1);
+}
+
+/// Pushes the metatable of the objects of a class while they have a peer, which `__index` reads first. Few classes
+/// have such objects, so it is made when the first one needs it.
+void pushPeerTable(lua_State* L, const ClassInfo& info) {
+    if (info.peerTable) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, info.peerTable);
+        return;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, info.table);
+    pushStandIn(L, -1, false);
+    registerStandIn(L, info.name);
+    lua_remove(L, -2);
+    lua_pushvalue(L, -1);
+    info.peerTable = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+/// Pushes the metatable of the objects of the class table on top while they have no peer.
+void pushFastTable(lua_State* L, const ClassInfo& info, const std::string& typeName) {
+    pushStandIn(L, -1);
+    registerStandIn(L, typeName);
     if (!info.base) return;
     lua_rawgeti(L, LUA_REGISTRYINDEX, info.base->fastTable);
     pushRawField(L, -1, "__index");
@@ -122,6 +145,12 @@ void showScriptMetamethods(lua_State* L, const ClassInfo& info) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, info.table);
     lua_pushvalue(L, -1);
     lua_rawseti(L, LUA_REGISTRYINDEX, info.fastTable);
+    lua_pushvalue(L, -1);
+    if (info.peerTable) {
+        lua_rawseti(L, LUA_REGISTRYINDEX, info.peerTable);
+    } else {
+        info.peerTable = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
     for (const auto& [type, each] : registry().byTypeId) {
         if (each->base != &info) continue;
         lua_rawgeti(L, LUA_REGISTRYINDEX, each->table);
@@ -143,7 +172,7 @@ void setObjectMetatable(lua_State* L, int index, const ClassInfo& type) {
     lua_getfenv(L, index);
     const bool hasPeer = !lua_rawequal(L, -1, LUA_REGISTRYINDEX);
     lua_pop(L, 1);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, hasPeer ? type.table : type.fastTable);
+    hasPeer ? pushPeerTable(L, type) : lua_rawgeti(L, LUA_REGISTRYINDEX, type.fastTable);
     lua_setmetatable(L, index);
 }
 

@@ -12,10 +12,12 @@ struct lua_State;
 /// The C++ classes that scripts know. Each is a tolua++ class, whose table is also the metatable of its objects.
 ///
 /// Looking a method up through a C `__index` costs several times what a table costs, so an object without a peer has a
-/// second metatable of its class instead: its `__index` is the class table itself, and each class table's own
-/// metatable leads to its base through a table `__index` as well. The interpreter then walks the whole chain without a
-/// call, and sees every method that scripts add to or replace in any class table at once. Both metatables show the
-/// class table to `getmetatable`, and a class table shows its base, as scripts expect.
+/// metatable of its class whose `__index` is the class table itself, and each class table's own metatable leads to its
+/// base through a table `__index` as well. The interpreter then walks the whole chain without a call, and sees every
+/// method that scripts add to or replace in any class table at once. An object with a peer has a metatable whose
+/// `__index` looks in the peer first. These metatables stand for the class table: they show it to `getmetatable`, as a
+/// class table shows its base, and their operators, `__call` and `__tostring` run what the class table holds at the
+/// time, so an object sees what a script writes there, whether by assignment or `rawset`, with a peer or without.
 ///
 /// A table of each class's own and inherited methods would save a lookup for each base that a call passes, but Lua
 /// replaces a key that a table already holds without a metamethod, so a base method that a script replaces would go
@@ -33,7 +35,8 @@ struct ClassInfo {
     const char* name = nullptr;  ///< The Lua type name, such as "cc.Node".
     int table = 0;               ///< The registry reference of the class table.
     int fastTable = 0;           ///< That of the metatable of its objects while they have no peer; the
-                                 ///< class table itself once a script has added a metamethod to it.
+                                 ///< class table itself once a script has added another `__` field to it.
+    mutable int peerTable = 0;   ///< The same while they have one, once one has had one.
     const ClassInfo* base = nullptr;
     void* (*toBase)(void*) = nullptr;  ///< Used only for classes that are not Refs.
 
@@ -72,11 +75,11 @@ void registerClass(lua_State* L, ClassInfo& info, const std::string& shortName, 
 /// as the properties of a class need, also while they have no peer.
 void lookUpThroughIndexFunction(lua_State* L, const ClassInfo& info);
 
-/// Makes the class table itself the metatable of the objects of the class while they have no peer, and of the class
-/// tables that derive from it, which then see the metamethods that scripts give it at once. Refit the objects after.
+/// Makes the class table itself the metatable of the objects of the class, and of the class tables that derive from
+/// it, which then see the metamethods that scripts give it at once. Refit the objects after.
 void showScriptMetamethods(lua_State* L, const ClassInfo& info);
 
-/// Gives the object at `index` the metatable that fits it: the class table while it has a peer, else the fast one.
+/// Gives the object at `index` the metatable that fits it, as it has a peer or not.
 void setObjectMetatable(lua_State* L, int index, const ClassInfo& type);
 
 /// The registered class of a C++ type, of a Lua type name ("cc.Node") or of a short name ("Node"), or null. Of two

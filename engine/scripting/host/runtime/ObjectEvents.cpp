@@ -2,6 +2,11 @@
 
 #include <tolua++.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/scripting/host/runtime/LuaState.h"
 #include "engine/scripting/host/runtime/ObjectBox.h"
 #include "engine/scripting/host/runtime/Objects.h"
@@ -101,14 +106,14 @@ void storeInPeer(lua_State* L, const ObjectBox& box) {
     lua_settable(L, -3);
 }
 
-/// A metamethod that a script adds to a class table reaches the objects of the class that have no peer, and the class
-/// tables that derive from it, as before. Lua reads metamethods from the metatable itself, and a copy there would miss
-/// what the script later sets under the key, which no longer comes through here; so from then on they have the class
-/// table itself as their metatable.
+/// A field of the machinery, such as `__index`, that a script adds to a class table reaches its objects and the class
+/// tables that derive from it, as the operators do through their forwarders. Lua reads those fields from the metatable
+/// itself, and a copy there would miss what the script later sets under the key, which no longer comes through here;
+/// so from then on they have the class table itself as their metatable.
 void giveUpFastTable(lua_State* L) {
     std::size_t length = 0;
     const char* key = lua_type(L, kKey) == LUA_TSTRING ? lua_tolstring(L, kKey, &length) : nullptr;
-    if (length < 2 || key[0] != '_' || key[1] != '_') return;
+    if (length < 2 || key[0] != '_' || key[1] != '_' || isForwardedEvent(key)) return;
     lua_pushvalue(L, kSelf);
     lua_rawget(L, LUA_REGISTRYINDEX);  // tolua++ keeps each class table's type name there.
     const ClassInfo* type = lua_type(L, -1) == LUA_TSTRING ? findClassByTypeName(lua_tostring(L, -1)) : nullptr;
@@ -184,6 +189,145 @@ int refuseOwnershipChange(lua_State* L) {
     return 1;
 }
 
+// Forwarded events
+
+enum Event { kCall, kAdd, kSub, kMul, kDiv, kMod, kPow, kUnm, kLen, kConcat, kEq, kLt, kLe, kToString, kEventCount };
+
+constexpr std::array<const char*, kEventCount> kEventNames = {"__call", "__add", "__sub", "__mul",     "__div",
+                                                              "__mod",  "__pow", "__unm", "__len",     "__concat",
+                                                              "__eq",   "__lt",  "__le",  "__tostring"};
+
+/// The key of the registry's table of the forwarding functions, by event.
+constexpr char kForwardersKey = 0;
+
+int forwardEvent(lua_State* L);
+
+bool isForwarder(lua_State* L, int index) {
+    return lua_tocfunction(L, index) == forwardEvent;
+}
+
+/// Pushes what the value at `index` has for an event: what its class table holds now, for an object or a class table
+/// whose metatable forwards the event, else its metatable's own field. Nil when there is none.
+void pushEvent(lua_State* L, int index, Event event) {
+    if (!lua_getmetatable(L, index)) {
+        lua_pushnil(L);
+        return;
+    }
+    pushRawField(L, -1, kEventNames[event]);
+    if (isForwarder(L, -1)) {
+        lua_pop(L, 1);
+        pushRawField(L, -1, "__metatable");
+        const bool isClassTable = lua_istable(L, -1);
+        if (isClassTable) {
+            pushRawField(L, -1, kEventNames[event]);
+            lua_remove(L, -2);
+        }
+        // Only the debug library can put a forwarder into a class table, and that one would call itself.
+        if (!isClassTable || isForwarder(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushnil(L);
+        }
+    }
+    lua_remove(L, -2);
+}
+
+/// Pushes the function of a comparison, when both operands have the same one, as Lua compares only then.
+bool pushSharedEvent(lua_State* L, Event event) {
+    pushEvent(L, 1, event);
+    pushEvent(L, 2, event);
+    const bool shared = !lua_isnil(L, -2) && lua_rawequal(L, -1, -2);
+    lua_pop(L, shared ? 1 : 2);
+    return shared;
+}
+
+/// Calls the function on top with the operands in the given order, and answers the truth of its result.
+bool compareThrough(lua_State* L, int left, int right) {
+    lua_pushvalue(L, left);
+    lua_pushvalue(L, right);
+    lua_call(L, 2, 1);
+    const bool result = lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    return result;
+}
+
+[[noreturn]] void failComparison(lua_State* L) {
+    const char* left = luaL_typename(L, 1);
+    const char* right = luaL_typename(L, 2);
+    if (std::strcmp(left, right) == 0) luaL_error(L, "attempt to compare two %s values", left);
+    luaL_error(L, "attempt to compare %s with %s", left, right);
+    std::abort();  // Not reached: the error unwinds to the script.
+}
+
+[[noreturn]] void failOperand(lua_State* L, Event event) {
+    if (event == kConcat) {
+        const int type = lua_type(L, 1);
+        luaL_error(L, "attempt to concatenate a %s value",
+                   luaL_typename(L, type == LUA_TSTRING || type == LUA_TNUMBER ? 2 : 1));
+    } else if (event == kLen) {
+        luaL_error(L, "attempt to get length of a %s value", luaL_typename(L, 1));
+    }
+    luaL_error(L, "attempt to perform arithmetic on a %s value", luaL_typename(L, lua_isnumber(L, 1) ? 2 : 1));
+    std::abort();
+}
+
+/// The function of one event, as Lua calls it: with the operands, or with the value called and its arguments.
+int forwardEvent(lua_State* L) {
+    const auto event = static_cast<Event>(lua_tointeger(L, lua_upvalueindex(1)));
+    switch (event) {
+        case kCall: {
+            const int count = lua_gettop(L);
+            pushEvent(L, 1, event);
+            if (lua_isnil(L, -1)) luaL_error(L, "attempt to call a %s value", luaL_typename(L, 1));
+            lua_insert(L, 1);
+            lua_call(L, count, LUA_MULTRET);
+            return lua_gettop(L);
+        }
+        case kToString:
+            lua_settop(L, 1);
+            pushEvent(L, 1, event);
+            if (lua_isnil(L, -1)) {
+                lua_pushfstring(L, "%s: %p", luaL_typename(L, 1), lua_topointer(L, 1));
+                return 1;
+            }
+            lua_pushvalue(L, 1);
+            lua_call(L, 1, 1);
+            return 1;
+        case kEq:
+            lua_settop(L, 2);
+            lua_pushboolean(L, pushSharedEvent(L, kEq) && compareThrough(L, 1, 2));
+            return 1;
+        case kLt:
+            lua_settop(L, 2);
+            if (!pushSharedEvent(L, kLt)) failComparison(L);
+            lua_pushboolean(L, compareThrough(L, 1, 2));
+            return 1;
+        case kLe:
+            // Without its own, a <= b is not b < a.
+            lua_settop(L, 2);
+            if (pushSharedEvent(L, kLe)) {
+                lua_pushboolean(L, compareThrough(L, 1, 2));
+            } else if (pushSharedEvent(L, kLt)) {
+                lua_pushboolean(L, !compareThrough(L, 2, 1));
+            } else {
+                failComparison(L);
+            }
+            return 1;
+        default:
+            // As Lua, the first operand's, else the second's.
+            lua_settop(L, 2);
+            pushEvent(L, 1, event);
+            if (lua_isnil(L, -1)) {
+                lua_pop(L, 1);
+                pushEvent(L, 2, event);
+                if (lua_isnil(L, -1)) failOperand(L, event);
+            }
+            lua_pushvalue(L, 1);
+            lua_pushvalue(L, 2);
+            lua_call(L, 2, 1);
+            return 1;
+    }
+}
+
 void install(lua_State* L, std::initializer_list<luaL_Reg> functions) {
     for (const auto& [name, function] : functions) {
         lua_pushcfunction(L, function);
@@ -192,6 +336,35 @@ void install(lua_State* L, std::initializer_list<luaL_Reg> functions) {
 }
 
 }  // namespace
+
+void installForwardedEvents(lua_State* L) {
+    // The functions by event name, made once for the state; every class installs them three times or four.
+    lua_pushlightuserdata(L, const_cast<char*>(&kForwardersKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_createtable(L, 0, kEventCount);
+        for (int event = 0; event < kEventCount; ++event) {
+            lua_pushinteger(L, event);
+            lua_pushcclosure(L, forwardEvent, 1);
+            setRawField(L, -2, kEventNames[event]);
+        }
+        lua_pushlightuserdata(L, const_cast<char*>(&kForwardersKey));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    for (lua_pushnil(L); lua_next(L, -2);) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, -5);
+    }
+    lua_pop(L, 1);
+}
+
+bool isForwardedEvent(const char* key) {
+    return std::any_of(kEventNames.begin(), kEventNames.end(),
+                       [&](const char* name) { return std::strcmp(name, key) == 0; });
+}
 
 void installObjectEvents(lua_State* L) {
     registry = lua_topointer(L, LUA_REGISTRYINDEX);  // A state installs these before it has any object.
