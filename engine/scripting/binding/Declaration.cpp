@@ -58,6 +58,9 @@ int findRefusedNil(const Form& form, const Arguments& args, bool nilIsNull) {
     return refused;
 }
 
+/// What no box holds as its type.
+constexpr ClassInfo kNoClass{nullptr, false, nullptr};
+
 void pushMissingDefaults(const Form& form, const Arguments& args) {
     lua_State* L = args.state();
     luaL_checkstack(L, form.defaultCount + LUA_MINSTACK, "too many arguments");
@@ -75,6 +78,7 @@ Declaration::Declaration(lua_State* L, const Owner& owner, Kind kind, std::strin
     : _state(L),
       _owner(owner),
       _type(owner.type),
+      _knownSelfType(owner.type && owner.type->isRef ? owner.type : &kNoClass),
       _kind(kind),
       _overloaded(overloaded),
       _reportedName(std::move(reportedName)) {}
@@ -167,6 +171,14 @@ int Declaration::call(lua_State* L) const {
     const int count = lua_gettop(L) - 1;
     if (count >= 0 && count < kDirectCounts && _directForms[count]) return callDirectly(L, *_directForms[count]);
     return callInGeneral(L);
+}
+
+void* Declaration::findSelf(const ObjectBox& box) const {
+    if (box.mark != &ObjectBox::kMark) return nullptr;
+    void* self = box.as(*_type);
+    // A Ref is self as it is when its class derives from a Ref class in Lua, which it does for good.
+    if (self && box.type->isRef && _type->isRef) _knownSelfType = box.type;
+    return self;
 }
 
 /// Self from its userdata alone, and the arguments straight from the stack.

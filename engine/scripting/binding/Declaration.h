@@ -84,10 +84,13 @@ public:
 
     // What the entry of a form reads.
     /// Self, when the object at index 1 is a living one of the class; else null, and the call takes the general path.
-    /// Always inlined: in every entry, it is much of the work.
+    /// Always inlined: in every entry, it is much of the work. A box of the class that the last call found is self
+    /// after one comparison, since its type points to a class of ours, as its mark would; a dead one holds null.
     [[gnu::always_inline]] void* directSelf(lua_State* L, const ObjectBox*& box) const {
-        box = ObjectBox::at(L, 1);
-        return box ? box->as(*_type) : nullptr;
+        box = ObjectBox::ofSize(L, 1);
+        if (!box) return nullptr;
+        if (box->type == _knownSelfType) return box->object;
+        return findSelf(*box);
     }
     /// Whether a call on `box` must hold its object, since the function may run a script that lets it go.
     bool holdsSelf(const ObjectBox& box) const { return !_runsNoScript && box.type->isRef; }
@@ -101,6 +104,8 @@ private:
     /// The most arguments for which a method call picks its form by count alone.
     static constexpr int kDirectCounts = 6;
 
+    /// `directSelf` for a box of another class, or another library's userdata.
+    void* findSelf(const ObjectBox& box) const;
     int call(lua_State* L) const;
     int callDirectly(lua_State* L, const Form& form) const;
     int callInGeneral(lua_State* L) const;
@@ -119,6 +124,8 @@ private:
     lua_State* _state;
     const Owner& _owner;
     const ClassInfo* _type;  ///< The owner's, or null.
+    /// A Ref class that is or derives from `_type`, and whose boxes hold self as it is; or a class that no box has.
+    mutable const ClassInfo* _knownSelfType;
     Kind _kind;
     bool _overloaded;
     bool _takesObjects = false;

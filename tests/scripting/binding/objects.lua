@@ -9,6 +9,8 @@ end
 test("self and object arguments are checked", function()
     local dog = Dog:new()
     local strangers = {5, "text", {}, Animal, io.stdout, newproxy(), Tool:new(1), deadAnimal()}
+    -- Once a call has taken a subclass, others still check what they are given.
+    expectEqual(Animal.countLegs(dog), 4)
     for i = 0, #strangers do
         expectError("invalid 'self' in function 'lua_zoo_Animal_getLegs'", Animal.countLegs, strangers[i])
         expectError("invalid arguments in function 'lua_zoo_Animal_needs'", Animal.needs, Animal, strangers[i], nil)

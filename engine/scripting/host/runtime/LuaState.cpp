@@ -14,9 +14,11 @@
 #include "engine/scripting/host/runtime/ObjectBox.h"
 
 namespace engine::lua {
+
+lua_State* detail::openedState = nullptr;
+
 namespace {
 
-lua_State* theState = nullptr;
 int depth = 0;
 int defaultMessageHandler = LUA_NOREF;
 int readerTrampoline = LUA_NOREF;
@@ -101,10 +103,10 @@ void keepCallHelpers(lua_State* L) {
 }  // namespace
 
 lua_State* openState() {
-    if (theState) throw std::logic_error("A process has one Lua state at a time");
+    if (detail::openedState) throw std::logic_error("A process has one Lua state at a time");
     lua_State* L = luaL_newstate();
     if (!L) throw std::bad_alloc();
-    theState = L;
+    detail::openedState = L;
     luaL_openlibs(L);
     replaceStandardFunctions(L);
     keepCallHelpers(L);
@@ -115,16 +117,12 @@ lua_State* openState() {
 }
 
 void closeState() {
-    lua_State* L = std::exchange(theState, nullptr);
+    lua_State* L = std::exchange(detail::openedState, nullptr);
     if (!L) return;
     const std::vector<RefPtr<Ref>> heldByScripts = cutAllLoose(L);
     lua_close(L);
     forgetClasses();
     resources().clear();
-}
-
-lua_State* mainState() {
-    return theState;
 }
 
 void keepWithState(std::shared_ptr<void> resource) {

@@ -14,8 +14,15 @@ lua_State* openState();
 /// Cuts every object loose, runs the collectors and gives back the references that scripts still held.
 void closeState();
 
+namespace detail {
+extern lua_State* openedState;
+}
+
 /// Null while no state is open. Callbacks always run here: the coroutine that installed one may be dead by then.
-lua_State* mainState();
+/// Every call from a script asks, so it is inline.
+inline lua_State* mainState() {
+    return detail::openedState;
+}
 
 /// Keeps something that the state's C functions point to until the state is gone.
 void keepWithState(std::shared_ptr<void> resource);

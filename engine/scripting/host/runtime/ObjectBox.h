@@ -29,8 +29,15 @@ struct ObjectBox {
 
     /// Null for any value that is not an object's userdata.
     static ObjectBox* at(lua_State* L, int index) {
+        ObjectBox* box = ofSize(L, index);
+        return box && box->mark == &kMark ? box : nullptr;
+    }
+
+    /// Null for any value that is not a userdata of a box's size, which may still be another library's: only a field
+    /// that holds one of our own addresses, such as `mark` or `type`, tells.
+    static ObjectBox* ofSize(lua_State* L, int index) {
         auto* box = static_cast<ObjectBox*>(lua_touserdata(L, index));
-        return box && lua_objlen(L, index) == sizeof(ObjectBox) && box->mark == &kMark ? box : nullptr;
+        return box && lua_objlen(L, index) == sizeof(ObjectBox) ? box : nullptr;
     }
 
     /// The same, also through a table that `tolua.inherit` has made stand for an object.
