@@ -59,9 +59,11 @@ void GLViewImpl::setIMEKeyboardState(bool open) {
 void GLViewImpl::setFrameZoomFactor(float factor) {
     if (!(factor > 0) || !std::isfinite(factor)) return;
     _zoom = factor;
-    if (_window) _window->setSizeInPixels(getFrameSize() * factor);
+    // The window is the director's view's: another view that shares it keeps its factor without sizing it.
     Director* director = Director::getExistingInstance();
-    if (director && director->getOpenGLView() == this) director->setViewport();
+    const GLView* shown = director ? director->getOpenGLView() : nullptr;
+    if (_window && (!shown || shown == this)) _window->setSizeInPixels(getFrameSize() * factor);
+    if (shown == this) director->setViewport();
 }
 
 bool GLViewImpl::setContentScaleFactor(float factor) {

@@ -29,7 +29,8 @@ public:
     bool setContentScaleFactor(float factor) override;
     float getContentScaleFactor() const override;
     bool isRetinaDisplay() const override { return getContentScaleFactor() == 2; }
-    /// Scales the window, and what is drawn in it, but not the frame. A factor that is not positive is ignored.
+    /// Scales the window, and what is drawn in it, but not the frame, when this is the director's view or the director
+    /// has none. A factor that is not positive is ignored.
     void setFrameZoomFactor(float factor) override;
     float getFrameZoomFactor() const override { return _zoom; }
 

@@ -82,10 +82,14 @@ TEST_F(GLViewTest, TheZoomFactorScalesTheWindowAndWhatItShowsButNotTheFrame) {
         EXPECT_LT(touched.distance(Vec2(44, 46)), 1e-3f);
     }
 
-    GLViewImpl* other = GLViewImpl::createWithRect("other", Rect(0, 0, 400, 200), 0.5f);
+    // A second view shares the window, but leaves it to the director's.
+    GLViewImpl* other = GLViewImpl::createWithRect("other", Rect(0, 0, 300, 100), 0.5f);
     ASSERT_TRUE(other);
-    EXPECT_EQ(std::pair(other->getFrameZoomFactor(), other->getFrameSize()), std::pair(0.5f, Size(400, 200)));
-    EXPECT_EQ(other->getWindow()->getSizeInPixels(), Size(200, 100));
+    EXPECT_EQ(std::pair(other->getFrameZoomFactor(), other->getFrameSize()), std::pair(0.5f, Size(300, 100)));
+    EXPECT_EQ(other->getWindow()->getSizeInPixels(), Size(400, 200));
+    EXPECT_EQ(view().getFrameSize(), Size(400, 200));
+    const Frame frame = drawFrame();
+    EXPECT_EQ(std::pair(frame.width(), frame.height()), std::pair(400, 200));
     EXPECT_EQ(GLViewImpl::createWithRect("plain", Rect(0, 0, 400, 200))->getFrameZoomFactor(), 1);
 }
 
