@@ -268,10 +268,15 @@ void TableView::onTouchEnded(Touch* touch, Event* event) {
     const RefPtr<TableViewCell> cell = std::move(_touchedCell);
     Rect box = getBoundingBox();
     if (_parent) box.origin = _parent->convertToWorldSpace(box.origin);
-    // A press released outside the table is let go without a word to the delegate.
-    if (cell && touch && isVisible() && box.containsPoint(touch->getLocation()) && _tableDelegate) {
-        _tableDelegate->tableCellUnhighlight(this, cell);
-        if (isInUse(cell)) _tableDelegate->tableCellTouched(this, cell);
+    // A press released outside the table is let go without a word to the delegate. One released while the table or a
+    // parent is hidden touches nothing, but its cell is no longer highlighted.
+    if (cell && _tableDelegate) {
+        if (!isVisible() || !hasVisibleParents()) {
+            _tableDelegate->tableCellUnhighlight(this, cell);
+        } else if (touch && box.containsPoint(touch->getLocation())) {
+            _tableDelegate->tableCellUnhighlight(this, cell);
+            if (isInUse(cell)) _tableDelegate->tableCellTouched(this, cell);
+        }
     }
     ScrollView::onTouchEnded(touch, event);
 }

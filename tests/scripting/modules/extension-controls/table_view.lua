@@ -120,6 +120,19 @@ test("a press released outside the table is let go without unhighlight or touch"
     expectEqual(model.events, {{HIGHLIGHT, 1}, {HIGHLIGHT, 0}, {UNHIGHLIGHT, 0}, {TOUCHED, 0}})
 end)
 
+test("a press released while the table or a parent is hidden unhighlights its cell and touches nothing", function()
+    for _, hidden in ipairs({"table", "parent"}) do
+        local view, model = show(100)
+        local node = hidden == "table" and view or view:getParent()
+        touchDown(50, 65)
+        node:setVisible(false)
+        touchUp(50, 65)
+        node:setVisible(true)
+        tap(50, 85)
+        expectEqual(model.events, {{HIGHLIGHT, 1}, {UNHIGHLIGHT, 1}, {HIGHLIGHT, 0}, {UNHIGHLIGHT, 0}, {TOUCHED, 0}})
+    end
+end)
+
 test("a count that changed without a reload is kept within what was measured", function()
     local view, model = show(3)
     model.rows = {1, 2, 3, 4, 5, 6}
