@@ -222,12 +222,26 @@ TEST_F(FontTest, GlyphsNeverOverlapOrLeaveTheirPage) {
     }
 }
 
-TEST_F(FontTest, OnlyGlyphsThatExistAndFitAreValid) {
-    const RefPtr<FontAtlas> atlas = FontAtlasCache::getFontAtlasTTF({kSans, 1000});
-    EXPECT_TRUE(letterOf(*atlas, u'.').valid);
-    EXPECT_TRUE(letterOf(*atlas, u' ').valid);
-    EXPECT_FALSE(letterOf(*atlas, u'W').valid);
-    EXPECT_FALSE(letterOf(*atlas, u'中').valid);
+TEST_F(FontTest, ALetterLargerThanAPageKeepsItsAdvanceAndDrawsNothing) {
+    LogCapture log;
+    for (const int outline : {0, 4}) {
+        SCOPED_TRACE(outline);
+        const RefPtr<FontAtlas> atlas = FontAtlasCache::getFontAtlasTTF({kSans, 1000, {}, {}, false, outline});
+        EXPECT_TRUE(letterOf(*atlas, u'.').valid);
+        EXPECT_TRUE(letterOf(*atlas, u' ').valid);
+        const FontLetterDefinition wide = letterOf(*atlas, u'W');
+        EXPECT_TRUE(wide.valid);
+        EXPECT_GT(wide.xAdvance, 512);
+        EXPECT_EQ(std::pair(wide.width, wide.height), std::pair(0.0f, 0.0f));
+        EXPECT_FALSE(letterOf(*atlas, u'中').valid);
+        EXPECT_THAT(log.take(), testing::ElementsAre("Font: the letter U+0057 of \"" + kSans +
+                                                     "\" at size 1000 is larger than an atlas page, and is drawn as "
+                                                     "nothing"));
+    }
+    // In a label, it takes its room.
+    Label* label = Label::createWithTTF(TTFConfig{kSans, 1000}, "W.");
+    ASSERT_TRUE(label);
+    EXPECT_GT(label->getContentSize().width, 512);
 }
 
 TEST_F(FontTest, OutlinesAndDistanceFieldsGrowTheGlyph) {

@@ -143,7 +143,10 @@ FontLetterDefinition FontAtlas::rasterise(char16_t character) {
     const int roomX = std::max(width, glyph->width + 2 * margin);
     const int roomY = std::max(height, glyph->height + 2 * margin);
     if (roomX > kPageSize || roomY > kPageSize) {
+        _scalableFont->reportOversized(character);
         _canvas->skip();
+        letter.xAdvance = glyph->advance;
+        letter.valid = letter.xAdvance != 0;
         return letter;
     }
 

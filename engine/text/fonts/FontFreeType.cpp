@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/StringUtils.h"
 #include "engine/main-loop/Director.h"
@@ -127,6 +128,8 @@ struct FontFreeType::Face {
     std::shared_ptr<const Data> bytes;
     FT_Face handle = nullptr;
     FT_Stroker stroker = nullptr;
+    std::string file;  ///< As the font was asked for, for messages.
+    int size = 0;
 
     ~Face() {
         if (stroker) FT_Stroker_Done(stroker);
@@ -156,6 +159,8 @@ bool FontFreeType::createFontObject(const std::string& fontFile, int fontSize) {
     auto face = std::make_unique<Face>();
     face->bytes = fontBytes(fontFile);
     face->library = openLibrary();
+    face->file = fontFile;
+    face->size = fontSize;
     if (face->bytes->isNull() || !face->library) return false;
 
     const float scale = Director::getInstance()->getContentScaleFactor();
@@ -232,18 +237,29 @@ std::optional<Glyph> FontFreeType::getGlyphBitmap(char16_t character) {
     const FT_Int32 flags = FT_LOAD_NO_AUTOHINT | (_distanceFieldEnabled ? FT_LOAD_NO_HINTING : 0);
     if (index == 0 || FT_Load_Glyph(_face->handle, index, flags) != 0) return std::nullopt;
 
-    // Loading has measured the bitmap, so an enormous one is refused before it takes any memory.
+    // Loading has measured the bitmap, so an enormous one is left without ink before it takes any memory.
     FT_GlyphSlot slot = _face->handle->glyph;
-    if (std::max(slot->bitmap.width, slot->bitmap.rows) > FontAtlas::kPageSize) return std::nullopt;
+    const FT_Glyph_Metrics& metrics = slot->metrics;
+    if (std::max(slot->bitmap.width, slot->bitmap.rows) > FontAtlas::kPageSize) {
+        reportOversized(character);
+        Glyph blank;
+        blank.advance = wholePixels(metrics.horiAdvance);
+        if (_face->stroker) addOutline(index, blank);
+        return blank;
+    }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return std::nullopt;
 
     Glyph glyph = copyBitmap(slot->bitmap);
-    const FT_Glyph_Metrics& metrics = slot->metrics;
     glyph.metrics = {wholePixels(metrics.horiBearingX), -wholePixels(metrics.horiBearingY), wholePixels(metrics.width),
                      wholePixels(metrics.height)};
     glyph.advance = wholePixels(metrics.horiAdvance);
     if (_face->stroker && !addOutline(index, glyph)) return std::nullopt;
     return glyph;
+}
+
+void FontFreeType::reportOversized(char16_t character) const {
+    log("Font: the letter U+%04X of \"%s\" at size %d is larger than an atlas page, and is drawn as nothing",
+        static_cast<unsigned>(character), _face->file.c_str(), _face->size);
 }
 
 bool FontFreeType::addOutline(unsigned glyphIndex, Glyph& glyph) {

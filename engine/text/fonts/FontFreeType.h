@@ -58,8 +58,10 @@ public:
     /// In pixels.
     float getOutlineSize() const { return _outlineSize; }
 
-    /// Nothing when the font lacks the character, or when it would be larger than an atlas page.
+    /// Nothing when the font lacks the character. One larger than an atlas page keeps its advance but has no pixels.
     std::optional<Glyph> getGlyphBitmap(char16_t character);
+    /// Logs that a letter is larger than an atlas page, naming the font and its size.
+    void reportOversized(char16_t character) const;
     /// Writes a glyph, or its distance field, into an atlas page that has room for it at that place.
     void renderCharAt(std::span<uint8_t> page, int x, int y, const Glyph& glyph) const;
 
