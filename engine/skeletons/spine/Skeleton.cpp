@@ -421,9 +421,11 @@ void Skeleton::runConstraint(const Constraint& constraint) {
             break;
         }
     }
+    // The local values are read back in every version, for the constraints after this one that start from them;
+    // what the versions differ in is whether a bone computed again keeps them (see updateDescendants).
     for (int bone : *bones) {
         _moved[bone] = 1;
-        if (worldMoved && _data->keepConstrained && _bones[bone].active) updateApplied(bone);
+        if (worldMoved && _bones[bone].active) updateApplied(bone);
     }
     updateDescendants();
 }

@@ -45,6 +45,31 @@ TEST_F(VersionTest, FromFourOneABoneKeepsWhatATransformConstraintMadeOfIt) {
     }
 }
 
+TEST_F(VersionTest, AConstraintAfterATransformConstraintStartsFromWhatItMade) {
+    // `turnHand` turns the hand a quarter in the world; the IK then points it at (200, 0), along the arm, at half
+    // mix. In every version the IK starts from the quarter turn, not from the animated pose the turn left behind:
+    // half way from 90° to 0° is 45°. The local `copyTurn` then gives the hand's 45° to `pointer`.
+    for (const char* version : {"3.5.51", "3.8.99", "4.0.64", "4.1.00"}) {
+        SCOPED_TRACE(version);
+        const bool fourth = version[0] == '4';
+        const char* turn = fourth ? R"("mixX": 0, "mixScaleX": 0, "mixShearY": 0)"
+                                  : R"("translateMix": 0, "scaleMix": 0, "shearMix": 0)";
+        const char* copy = fourth ? R"("mixX": 0, "mixScaleX": 0, "mixShearY": 0, "local": true)"
+                                  : R"("translateMix": 0, "scaleMix": 0, "shearMix": 0, "local": true)";
+        const auto node = load(fill(R"({{"skeleton": {{"spine": "{}"}}, "bones": [{{"name": "root"}},
+            {{"name": "arm", "parent": "root", "length": 100}}, {{"name": "hand", "parent": "arm", "x": 100, "length": 50}},
+            {{"name": "aim", "parent": "root", "x": 100, "rotation": 90}}, {{"name": "goal", "parent": "root", "x": 200}},
+            {{"name": "pointer", "parent": "root", "y": 30}}],
+            "transform": [{{"name": "turnHand", "order": 0, "bones": ["hand"], "target": "aim", {}}},
+                          {{"name": "copyTurn", "order": 2, "bones": ["pointer"], "target": "hand", {}}}],
+            "ik": [{{"name": "point", "order": 1, "bones": ["hand"], "target": "goal", "mix": 0.5}}]}})",
+                                    version, turn, copy));
+        ASSERT_TRUE(node);
+        EXPECT_NEAR(angleOf(world(*node, "hand")), 45, kNear);
+        EXPECT_NEAR(angleOf(world(*node, "pointer")), 45, kNear);
+    }
+}
+
 TEST_F(VersionTest, ConstraintsRunByDepthBeforeThreeFiveAndKeepIkFromFourOne) {
     // A leg: thigh and shin of 100 from the origin along x, and a foot of 20. The leg's IK reaches (100, 100): the
     // law of cosines gives the thigh 0° and the shin 90°, so the foot starts at (100, 100). The foot's IK points it
