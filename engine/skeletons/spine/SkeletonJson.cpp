@@ -43,44 +43,72 @@ bool hasAny(JsonValue json, std::initializer_list<std::string_view> keys) {
     return std::ranges::any_of(keys, [&](std::string_view key) { return json.has(key); });
 }
 
-/// Every editor from 3.0 on writes its version; before that, a file tells its age only by its shape. Keys that
-/// only the older editors wrote, with none that only the newer ones write, mark a file of 2.x (or 1.x, whose bones
-/// and keys 2.x kept). Anything else is read by the rules of 3.x.
+/// What a file without a version tells of its age by its shape.
+struct Shape {
+    bool newer = false;  ///< Something that only 3.0 and later write.
+    bool older = false;  ///< Something that 3.0 and later never write.
+
+    void see(bool onlyNewer, bool onlyOlder) {
+        newer = newer || onlyNewer;
+        older = older || onlyOlder;
+    }
+};
+
+/// Every editor from 3.0 on writes its version; before that, a file tells its age only by its shape. A file is
+/// taken for 2.x (or 1.x, whose bones and keys 2.x kept) when it has a key or form that 3.0 and later never write,
+/// and nothing that only they write: a single mark of a later editor outweighs any number of older ones, so that a
+/// file of 3.x whose version was taken out is never read as 2.x once it shows its age. Anything else is read by the
+/// rules of 3.x.
+///
+/// Marks of 2.x: bone flips and their timelines, `additive` slots, `skinnedmesh`, an IK key that writes a positive
+/// bend, and inheritance by flags or `ffd` and `draworder` sections, which 3.x wrote only with its version. Marks of
+/// 3.x: everything that came with it, from shear and transform constraints on.
 Version versionByShape(JsonValue root) {
-    bool older = false;
+    Shape shape;
+    const JsonValue skeleton = root["skeleton"];
+    shape.see(hasAny(skeleton, {"fps", "audio", "x", "y"}), false);
     for (JsonValue bone : root["bones"].elements()) {
-        if (hasAny(bone, {"shearX", "shearY", "transform", "inherit", "skin"})) return {};
-        older = older || hasAny(bone, {"flipX", "flipY", "inheritRotation", "inheritScale"});
+        shape.see(hasAny(bone, {"shearX", "shearY", "transform", "inherit", "skin"}),
+                  hasAny(bone, {"flipX", "flipY", "inheritRotation", "inheritScale"}));
     }
-    for (JsonValue slot : root["slots"].elements()) {
-        if (slot.has("dark")) return {};
-        older = older || slot.has("additive");
-    }
-    if (hasAny(root, {"transform", "path", "physics"}) || root["skins"].isArray()) return {};
-    for (JsonValue ik : root["ik"].elements()) {
-        if (hasAny(ik, {"order", "stretch", "compress", "uniform", "softness"})) return {};
-    }
+    for (JsonValue slot : root["slots"].elements())
+        shape.see(slot.has("dark"), slot.has("additive"));
+    shape.see(hasAny(root, {"transform", "path", "physics"}) || root["skins"].isArray(), false);
+    for (JsonValue ik : root["ik"].elements())
+        shape.see(hasAny(ik, {"order", "stretch", "compress", "uniform", "softness", "skin"}), false);
+    for (const auto& [name, event] : root["events"].members())
+        shape.see(hasAny(event, {"audio", "volume", "balance"}), false);
     static constexpr std::string_view kNewerTypes[] = {
         "weightedmesh", "weightedlinkedmesh", "linkedmesh", "path", "point", "clipping"};
     for (const auto& [skinName, slots] : root["skins"].members()) {
         for (const auto& [slotName, attachments] : slots.members()) {
             for (const auto& [key, attachment] : attachments.members()) {
                 const std::string type = attachment["type"].asString();
-                if (std::ranges::find(kNewerTypes, type) != std::end(kNewerTypes)) return {};
-                older = older || type == "skinnedmesh";
+                // Before 3.3 a mesh of that name had one vertex for each pair of uvs; weights went by other names.
+                const bool weightedMesh = type == "mesh" && attachment["vertices"].size() > attachment["uvs"].size();
+                shape.see(std::ranges::find(kNewerTypes, type) != std::end(kNewerTypes) || weightedMesh ||
+                              attachment.has("vertexCount"),
+                          type == "skinnedmesh");
             }
         }
     }
     for (const auto& [name, animation] : root["animations"].members()) {
-        if (hasAny(animation, {"deform", "drawOrder", "transform", "path", "paths", "attachments"})) return {};
-        older = older || hasAny(animation, {"ffd", "draworder"});
+        shape.see(hasAny(animation, {"deform", "drawOrder", "transform", "path", "paths", "attachments"}),
+                  hasAny(animation, {"ffd", "draworder"}));
         for (const auto& [bone, timelines] : animation["bones"].members()) {
-            if (hasAny(timelines, {"shear", "shearx", "sheary", "translatex", "translatey", "scalex", "scaley"}))
-                return {};
-            older = older || hasAny(timelines, {"flipX", "flipY"});
+            shape.see(hasAny(timelines, {"shear", "shearx", "sheary", "translatex", "translatey", "scalex", "scaley"}),
+                      hasAny(timelines, {"flipX", "flipY"}));
+        }
+        // A key writes its bend only when it differs from the default, which 3.0 turned round.
+        for (const auto& [constraint, keys] : animation["ik"].members()) {
+            for (JsonValue key : keys.elements()) {
+                const JsonValue bend = key["bendPositive"];
+                shape.see(hasAny(key, {"softness", "compress", "stretch"}) || (bend.exists() && !bend.asBool()),
+                          bend.exists() && bend.asBool());
+            }
         }
     }
-    return older ? Version{2, 1} : Version{};
+    return shape.older && !shape.newer ? Version{2, 1} : Version{};
 }
 
 }  // namespace
@@ -125,7 +153,13 @@ std::unique_ptr<SkeletonData> Reader::read() {
         readTransform(transform);
     for (JsonValue path : _root["path"].elements())
         readPath(path);
-    if (_version.atLeast(1, 0) && !_version.atLeast(3, 5)) orderByKind();
+    // A file without a version that orders none of its constraints comes from before orders were written.
+    const auto ordered = [&](std::string_view kind) {
+        return std::ranges::any_of(_root[kind].elements(),
+                                   [](JsonValue constraint) { return constraint.has("order"); });
+    };
+    const bool unordered = !ordered("ik") && !ordered("transform") && !ordered("path");
+    if (_version.atLeast(1, 0) ? !_version.atLeast(3, 5) : unordered) orderByKind();
     if (_root["physics"].size() > 0) refuse("physics constraints");
     readSkins(_root["skins"]);
     linkMeshes();

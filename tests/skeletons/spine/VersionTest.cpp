@@ -123,31 +123,80 @@ TEST_F(VersionTest, ConstraintsRunByDepthBeforeThreeFiveAndKeepIkFromFourOne) {
     }
 }
 
-TEST_F(VersionTest, AFileWithoutAVersionIsTakenForTwoByTheKeysOnlyTwoWrites) {
-    // The thigh turns a quarter and scales its axes by 2 and 0.5; the shin, 10 along it, turns 30° more and takes
-    // none of its scale. Bones of 2.x add their angles: 120°, at scale 1. Those of 3.x push the shin's own
-    // direction through the thigh: (cos 30°, sin 30°) becomes (-0.25, 1.7321), at 98.21°.
+TEST_F(VersionTest, BeforeThreeFivePathConstraintsRunBeforeTransformConstraints) {
+    // Two IK constraints at the same depth turn `b` to 0° and then to 90°; `ride` puts it on a rail at (30, 0) and
+    // `stick` on `t` at (0, 50), neither turning it. Before 3.5 the IK constraints run in the file's order, then the
+    // path and last the transform constraint. Later files with orders of 0 run by kind: IK, transform, path. A
+    // file without a version that orders nothing runs as one before 3.5.
     struct Case {
         const char* skeleton;
-        const char* root;
+        Vec2 place;
+    };
+    const Case cases[] = {{R"({"spine": "3.4.02"})", {0, 50}}, {R"({"spine": "3.8.99"})", {30, 0}}, {"{}", {0, 50}}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.skeleton);
+        const auto node = load(fill(R"({{"skeleton": {}, "bones": [{{"name": "root"}},
+            {{"name": "b", "parent": "root", "length": 10}}, {{"name": "t", "parent": "root", "y": 50}},
+            {{"name": "east", "parent": "root", "x": 100}}, {{"name": "north", "parent": "root", "y": 100}}],
+            "slots": [{{"name": "rail", "bone": "root", "attachment": "rail"}}],
+            "ik": [{{"name": "first", "bones": ["b"], "target": "east"}}, {{"name": "second", "bones": ["b"], "target": "north"}}],
+            "transform": [{{"name": "stick", "bones": ["b"], "target": "t", "rotateMix": 0, "scaleMix": 0, "shearMix": 0}}],
+            "path": [{{"name": "ride", "bones": ["b"], "target": "rail", "position": 0.1, "rotateMix": 0}}],
+            "skins": {{"default": {{"rail": {{"rail": {{"type": "path", "vertexCount": 6, "lengths": [300, 0],
+                "vertices": [-100, 0, 0, 0, 100, 0, 200, 0, 300, 0, 400, 0]}}}}}}}}}})",
+                                    test.skeleton));
+        ASSERT_TRUE(node);
+        EXPECT_NEAR(world(*node, "b").x, test.place.x, 0.05f);
+        EXPECT_NEAR(world(*node, "b").y, test.place.y, 0.05f);
+        EXPECT_NEAR(angleOf(world(*node, "b")), 90, kNear);
+    }
+}
+
+TEST_F(VersionTest, AFileWithoutAVersionIsTakenForTwoByTheKeysOnlyTwoWrites) {
+    // The thigh turns a quarter and scales its axes by 2 and 0.5; the shin, 10 along it, turns 30° more. Bones of
+    // 2.x add their angles: 120°, at the thigh's x scale of 2 or, taking none of it, 1. Those of 3.x push the shin's
+    // own direction through the thigh: (cos 30°, sin 30°) becomes (-0.25, 1.7321), at 98.21°, of length 1.75 or,
+    // taking no scale, 1. One mark that only 3.x writes outweighs every older one.
+    constexpr const char* kNoScale = R"(, "inheritScale": false)";
+    constexpr const char* kIk = R"(, "ik": [{"name": "k", "bones": ["shin"], "target": "root", "mix": 0}])";
+    struct Case {
+        const char* skeleton;
+        const char* shin;
+        std::string more;
         float angle;
+        float scale;
     };
     const Case cases[] = {
-        {R"({"hash": "x"})", "", 120},  // inheritScale is written only before 3.5, without a version only before 3.0
-        {R"({"spine": "2.1.27"})", "", 120},                // as the editor said
-        {R"({"hash": "x"})", R"(, "shearX": 0)", 98.213f},  // shear came with 3.2
-        {R"({"spine": "3.4.02"})", "", 98.213f},
+        {R"({"hash": "x"})", kNoScale, "", 120,
+         1},  // inheritScale is written only before 3.5, without a version only before 3.0
+        {R"({"spine": "2.1.27"})", kNoScale, "", 120, 1},  // as the editor said
+        {R"({"spine": "3.4.02"})", kNoScale, "", 98.213f, 1},
+        {R"({"hash": "x"})", R"(, "inheritScale": false, "shearX": 0)", "", 98.213f, 1},  // shear came with 3.2
+        {R"({"hash": "x", "fps": 30})", kNoScale, "", 98.213f, 1},
+        {R"({"hash": "x"})", "", "", 98.213f, 1.75f},  // nothing tells: 3.x
+        // A key writes the bend that is not the default: positive until 3.0, negative from then on.
+        {R"({"hash": "x"})", "",
+         fill(R"({}, "animations": {{"a": {{"ik": {{"k": [{{"bendPositive": true}}]}}}}}})", kIk), 120, 2},
+        {R"({"hash": "x"})", kNoScale,
+         fill(R"({}, "animations": {{"a": {{"ik": {{"k": [{{"bendPositive": false}}]}}}}}})", kIk), 98.213f, 1},
+        // A mesh with weights under that name came with 3.3; `skinnedmesh` is only 2.x's.
+        {R"({"hash": "x"})", kNoScale,
+         fill(R"(, "slots": [{{"name": "s", "bone": "root"}}], "skins": {{"default": {{"s": {{"red": {{"type": "{}",
+            "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2],
+            "vertices": [1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1, 0, 0, 1, 1]}}}}}}}})",
+              "mesh"),
+         98.213f, 1},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(fill("{} {}", test.skeleton, test.root));
-        const auto node = load(fill(R"({{"skeleton": {}, "bones": [{{"name": "root"{}}},
+        SCOPED_TRACE(fill("{} {} {}", test.skeleton, test.shin, test.more));
+        const auto node = load(fill(R"({{"skeleton": {}, "bones": [{{"name": "root"}},
             {{"name": "thigh", "parent": "root", "rotation": 90, "scaleX": 2, "scaleY": 0.5}},
-            {{"name": "shin", "parent": "thigh", "x": 10, "rotation": 30, "inheritScale": false}}]}})",
-                                    test.skeleton, test.root));
+            {{"name": "shin", "parent": "thigh", "x": 10, "rotation": 30{}}}]{}}})",
+                                    test.skeleton, test.shin, test.more));
         ASSERT_TRUE(node);
         const spine::WorldTransform& shin = world(*node, "shin");
         EXPECT_NEAR(angleOf(shin), test.angle, kNear);
-        EXPECT_NEAR(std::hypot(shin.a, shin.c), 1, kNear);
+        EXPECT_NEAR(std::hypot(shin.a, shin.c), test.scale, kNear);
         EXPECT_NEAR(shin.x, 0, kNear);
         EXPECT_NEAR(shin.y, 20, kNear);
     }
