@@ -1,10 +1,11 @@
 // What a frame of playing skeletons drawn with weighted meshes costs beyond one of skeletons drawn with regions
-// alone. Run it with GALLIUM_NOOP=1.
+// alone, and how the time to read a skeleton file grows with the file. Run it with GALLIUM_NOOP=1.
 
 #include <string>
 
 #include "benchmarks/support/Targets.h"
 #include "engine/foundation/Data.h"
+#include "engine/foundation/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "engine/skeletons/spine/SkeletonAnimation.h"
 #include "tests/renderer/images/ImageFiles.h"
@@ -81,13 +82,38 @@ void meshSkeletons(benchmark::State& state) {
 }
 BENCHMARK(meshSkeletons);
 
+/// A chain of bones, each one unit along its parent, with a slot and a timeline on the last: every bone is looked up
+/// by name as the file is read.
+std::string chainText(int bones) {
+    std::string json = R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "b0"})";
+    for (int i = 1; i < bones; ++i)
+        json += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b)" + std::to_string(i - 1) + R"(", "x": 1})";
+    const std::string last = "b" + std::to_string(bones - 1);
+    return json + R"(], "slots": [{"name": "s", "bone": ")" + last + R"("}], "animations": {"a": {"bones": {")" + last +
+           R"(": {"rotate": [{"angle": 1}]}}}}})";
+}
+
+void loadChain(benchmark::State& state) {
+    test::EngineHarness harness;
+    harness.writeFile("dot.png", asText(test::solidPng(8, 8, Color4B::WHITE)));
+    const std::string atlas = harness.writeFile("rig.atlas", "\ndot.png\nsize: 8,8\ndot\n  xy: 0, 0\n  size: 8, 8\n");
+    const std::string skeleton = harness.writeFile("chain.json", chainText(static_cast<int>(state.range(0))));
+    for (auto _ : state) {
+        const RefPtr<spine::SkeletonAnimation> node(spine::SkeletonAnimation::createWithFile(skeleton, atlas));
+        if (!node) state.SkipWithError("the chain was not read");
+    }
+}
+BENCHMARK(loadChain)->Arg(10'000)->Arg(40'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace engine
 
 int main(int argc, char** argv) {
     return bench::run(
         argc, argv,
-        {{"100 mesh skeletons of 30 bones against 100 of regions", "meshSkeletons", "regionSkeletons", 2.0}},
+        {{"100 mesh skeletons of 30 bones against 100 of regions", "meshSkeletons", "regionSkeletons", 2.0},
+         // Four times the bones in a time that grows with the file alone; a name search for each bone makes it 16.
+         {"reading a chain of 40,000 bones against one of 10,000", "loadChain/40000", "loadChain/10000", 8}},
         {{"allocations in steady frames of meshes", "meshSkeletons", "allocations", 0},
          {"allocations in steady frames of regions", "regionSkeletons", "allocations", 0}});
 }

@@ -1,6 +1,5 @@
 // Files of the older and newer versions, what is left out and said so, and damaged files.
 
-#include <chrono>
 #include <cstring>
 
 #include "engine/foundation/Log.h"
@@ -152,31 +151,19 @@ TEST_F(ReadingTest, AtlasNumbersOutOfRangeAreLeftOutAndSaidSo) {
 std::string chain(int bones) {
     std::string json = R"({"skeleton": {"spine": "3.8.99"}, "bones": [{"name": "b0"})";
     for (int i = 1; i < bones; ++i)
-        json += fill(R"(, {{"name": "b{}", "parent": "b{}", "x": 1}})", i, i - 1);
+        json += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b)" + std::to_string(i - 1) + R"(", "x": 1})";
     json += fill(R"(], "slots": [{{"name": "s", "bone": "b{0}"}}],
         "animations": {{"a": {{"bones": {{"b{0}": {{"rotate": [{{"angle": 1}}]}}}}}}}}}})",
                  bones - 1);
     return json;
 }
 
-TEST_F(ReadingTest, LoadTimeGrowsWithTheFileAlone) {
-    // A name search for each bone makes the long chain take sixteen times as long as the short one; looked up by
-    // hash, it takes four times as long.
-    const auto seconds = [&](int bones) {
-        const std::string file = writeFile("chain.json", chain(bones));
-        const auto start = std::chrono::steady_clock::now();
-        const RefPtr<spine::SkeletonAnimation> node(spine::SkeletonAnimation::createWithFile(file, atlasFile()));
-        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
-        EXPECT_TRUE(node);
-        if (node) {
-            EXPECT_EQ(world(*node, fill("b{}", bones - 1)).x, static_cast<float>(bones - 1));
-        }
-        return taken.count();
-    };
-    seconds(1000);  // Caches warmed.
-    const double shortChain = seconds(10000);
-    const double longChain = seconds(40000);
-    EXPECT_LT(longChain, shortChain * 8) << shortChain << " s, then " << longChain << " s";
+TEST_F(ReadingTest, AChainOfFortyThousandBonesIsReadWhole) {
+    // How its time grows is measured by the skeleton benchmark.
+    const std::string file = writeFile("chain.json", chain(40000));
+    const RefPtr<spine::SkeletonAnimation> node(spine::SkeletonAnimation::createWithFile(file, atlasFile()));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(world(*node, "b39999").x, 39999.0f);
 }
 
 }  // namespace
