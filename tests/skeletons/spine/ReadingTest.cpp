@@ -129,8 +129,9 @@ TEST_F(ReadingTest, DamagedFilesAreRefusedWithTheReason) {
 
 TEST_F(ReadingTest, AtlasNumbersOutOfRangeAreLeftOutAndSaidSo) {
     // Each of these once became an int out of range. The field is left out; the region keeps what it had.
-    for (const char* field : {"rotate: -1e300", "rotate: -4294967295", "rotate: nan", "xy: 1e300, 0",
-                              "bounds: 0, 0, 32, inf", "size: 16777217, 4"}) {
+    for (const char* field :
+         {"rotate: -1e300", "rotate: -4294967295", "rotate: nan", "xy: 1e300, 0", "bounds: 0, 0, 32, inf",
+          "size: 16777217, 4", "offsets: 0, 0, 1e300, 32", "index: -1e300", "pad: nan, 0, 0, 0"}) {
         SCOPED_TRACE(field);
         const LogLines log;
         const std::string atlas =
