@@ -1,6 +1,6 @@
 #include "engine/network/Transfer.h"
 
-#include <cstdlib>
+#include "engine/network/NamedAuthorities.h"
 
 namespace engine::network {
 namespace {
@@ -22,8 +22,9 @@ Transfer::Transfer(const std::string& url) : _handle(_curl ? _curl->curl_easy_in
 // The settings by which OpenSSL's own tools, and so the WebSocket client, are told of more certificate authorities:
 // a game whose server has a private authority names it here. Each replaces the library's own file or folder.
 void Transfer::trustNamedAuthorities() {
-    if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) setOption(CURLOPT_CAINFO, file);
-    if (const char* folder = std::getenv("SSL_CERT_DIR"); folder && *folder) setOption(CURLOPT_CAPATH, folder);
+    const NamedAuthorities named = NamedAuthorities::fromEnvironment();
+    if (!named.file.empty()) setOption(CURLOPT_CAINFO, named.file.c_str());
+    if (!named.folder.empty()) setOption(CURLOPT_CAPATH, named.folder.c_str());
 }
 
 CURLcode Transfer::perform(const Sink& sink, std::stop_token stop) {

@@ -1,12 +1,14 @@
 #include "engine/network/WebSocketConnection.h"
 
 #include <netdb.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <utility>
 
 #include "engine/network/CurlLibrary.h"
+#include "engine/network/NamedAuthorities.h"
 
 namespace engine::network {
 namespace {
@@ -35,6 +37,15 @@ std::vector<std::string> lookUp(const std::string& host) {
     }
     freeaddrinfo(found);
     return addresses;
+}
+
+/// What the library would trust by OpenSSL's defaults, but with the settings' authorities checked before anything
+/// reads them. A file or folder that is missing leaves fewer authorities, not a failure.
+void trustAuthorities(SSL_CTX* context) {
+    const NamedAuthorities named = NamedAuthorities::fromEnvironment();
+    SSL_CTX_load_verify_file(context, named.file.empty() ? X509_get_default_cert_file() : named.file.c_str());
+    SSL_CTX_load_verify_dir(context, named.folder.empty() ? X509_get_default_cert_dir() : named.folder.c_str());
+    ERR_clear_error();
 }
 
 /// A look-up cannot be interrupted, so it gets a thread that shares nothing else and that a stop leaves behind.
@@ -116,7 +127,8 @@ bool WebSocketConnection::createContext() {
     lws_context_creation_info info{};
     info.port = CONTEXT_PORT_NO_LISTEN;
     info.protocols = kProtocols;
-    info.options = _secure ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0;
+    // OpenSSL's own defaults would read the settings unchecked; `trustAuthorities` stands in for them.
+    info.options = _secure ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT | LWS_SERVER_OPTION_DISABLE_OS_CA_CERTS : 0;
     info.gid = info.uid = -1;
     info.timeout_secs = kHandshakeSeconds;
     info.fd_limit_per_thread = kMostDescriptors;
@@ -189,11 +201,14 @@ void WebSocketConnection::sayGoodbye() {
     }
 }
 
-int WebSocketConnection::onEvent(lws* link, lws_callback_reasons reason, void*, void* bytes, size_t size) {
+int WebSocketConnection::onEvent(lws* link, lws_callback_reasons reason, void* user, void* bytes, size_t size) {
     const auto self = [link]() -> WebSocketConnection& {
         return *static_cast<WebSocketConnection*>(lws_context_user(lws_get_context(link)));
     };
     switch (reason) {
+        case LWS_CALLBACK_OPENSSL_LOAD_EXTRA_CLIENT_VERIFY_CERTS:
+            trustAuthorities(static_cast<SSL_CTX*>(user));
+            return 0;
         case LWS_CALLBACK_CLIENT_ESTABLISHED:
             self()._link = link;
             self()._phase = Phase::Open;

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "engine/network/WebSocket.h"
 #include "tests/network/TlsServer.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TestAuthority.h"
 #include "tests/support/Transcript.h"
 #include "tests/support/WebSocketPeer.h"
 
@@ -136,6 +138,17 @@ TEST_F(NetworkTest, CertificatesAndHostNamesAreVerified) {
     lifeOf(server.url("wss://localhost"));
     EXPECT_GE(server.requests, 1);
     unsetenv("SSL_CERT_FILE");
+}
+
+TEST_F(NetworkTest, WebSocketSkipsACertificateSettingThatNamesAPipe) {
+    const TestAuthority authority;
+    const LoopbackServer server([](Client& client) { Peer(client).echo(); }, authority.identityFor("127.0.0.1"));
+    const std::string pipe = bundlePath() / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const ScopedEnvironment file("SSL_CERT_FILE", pipe), folder("SSL_CERT_DIR", authority.folder());
+    WebSocket socket;
+    socket.init(listener, "wss://127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Open; }));
 }
 
 TEST_F(NetworkTest, WebSocketEchoesMessagesOfEveryKindAndSize) {
