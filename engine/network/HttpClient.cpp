@@ -1,7 +1,9 @@
 #include "engine/network/HttpClient.h"
 
 #include <algorithm>
+#include <atomic>
 
+#include "engine/foundation/Log.h"
 #include "engine/main-loop/Director.h"
 #include "engine/network/Transfer.h"
 
@@ -12,6 +14,9 @@ constexpr long kConnectSeconds = 30;
 constexpr long kSilenceSeconds = 60;
 constexpr long kMostRedirects = 20;
 constexpr std::size_t kLargestResponse = std::size_t{512} << 20;
+/// What the responses on their way to their callbacks may hold together, decoded: a few small compressed bodies
+/// would otherwise each take the whole of `kLargestResponse`.
+constexpr std::size_t kRoomForAllResponses = std::size_t{512} << 20;
 
 /// The thread's own copy of a request.
 struct Order {
@@ -22,14 +27,96 @@ struct Order {
     bool decodesContent;
 };
 
-bool appendBounded(std::string& text, std::string_view more) {
-    if (text.size() + more.size() > kLargestResponse) return false;
-    text += more;
-    return true;
+/// The memory that one response's head and body take, counted against what all of them may take together. It is given
+/// back when the response has been handed to its callback, or dropped.
+class ResponseRoom {
+public:
+    enum class Refusal { None, TooLarge, NoRoom };
+
+    ResponseRoom() = default;
+    ResponseRoom(const ResponseRoom&) = delete;
+    ResponseRoom& operator=(const ResponseRoom&) = delete;
+    ~ResponseRoom() { allHeld -= _held; }
+
+    /// False, with the cause kept, when the text would outgrow either bound.
+    bool append(std::string& text, std::string_view more) {
+        const std::size_t needed = text.size() + more.size();
+        if (needed > kLargestResponse) return refuse(Refusal::TooLarge);
+        if (needed > text.capacity() &&
+            !reserve(text, std::min(std::max(needed, 2 * text.capacity()), kLargestResponse)))
+            return refuse(Refusal::NoRoom);
+        text += more;
+        return true;
+    }
+
+    /// Gives the text room for `size` bytes at once, where the bound for all allows it.
+    bool reserve(std::string& text, std::size_t size) {
+        const std::size_t before = text.capacity();
+        if (size <= before) return true;
+        if (!claim(size - before)) return false;
+        text.reserve(size);
+        // The library may round the room up; that much more is counted without asking.
+        _held += text.capacity() - size;
+        allHeld += text.capacity() - size;
+        return true;
+    }
+
+    Refusal refusal() const { return _refusal; }
+
+private:
+    bool claim(std::size_t size) {
+        std::size_t held = allHeld.load();
+        do {
+            if (held + size > kRoomForAllResponses) return false;
+        } while (!allHeld.compare_exchange_weak(held, held + size));
+        _held += size;
+        return true;
+    }
+
+    bool refuse(Refusal refusal) {
+        _refusal = refusal;
+        return false;
+    }
+
+    static inline std::atomic<std::size_t> allHeld = 0;
+    std::size_t _held = 0;
+    Refusal _refusal = Refusal::None;
+};
+
+/// The URL without what may be a secret: a user's name and password, the query and the fragment.
+std::string shownUrl(std::string_view url) {
+    url = url.substr(0, url.find_first_of("?#"));
+    const std::size_t start = url.find("://") == url.npos ? 0 : url.find("://") + 3;
+    const std::size_t at = url.substr(0, url.find('/', start)).rfind('@');
+    if (at == url.npos || at < start) return std::string(url);
+    return std::string(url.substr(0, start)).append(url.substr(at + 1));
 }
 
+void reportRefusal(const Order& order, CURLcode result, const ResponseRoom& room) {
+    const std::string url = shownUrl(order.url);
+    switch (room.refusal()) {
+        case ResponseRoom::Refusal::TooLarge:
+            return log("HTTP: the response from %s is refused: its body is larger than %zu MiB", url.c_str(),
+                       kLargestResponse >> 20);
+        case ResponseRoom::Refusal::NoRoom:
+            return log("HTTP: the response from %s is refused: the responses in flight hold %zu MiB already",
+                       url.c_str(), kRoomForAllResponses >> 20);
+        case ResponseRoom::Refusal::None: break;
+    }
+    if (result == CURLE_BAD_CONTENT_ENCODING) {
+        log("HTTP: the response from %s is refused: its body cannot be decoded (%s)", url.c_str(),
+            CurlLibrary::get()->curl_easy_strerror(result));
+    }
+}
+
+struct Headers {
+    std::string* text;
+    ResponseRoom* room;
+};
+
 size_t onHeader(char* bytes, size_t, size_t count, void* headers) {
-    return appendBounded(*static_cast<std::string*>(headers), {bytes, count}) ? count : 0;
+    const auto& [text, room] = *static_cast<Headers*>(headers);
+    return room->append(*text, {bytes, count}) ? count : 0;
 }
 
 void setMethod(Transfer& transfer, const Order& order) {
@@ -46,7 +133,7 @@ void setMethod(Transfer& transfer, const Order& order) {
     if (order.type == Delete) transfer.setOption(CURLOPT_CUSTOMREQUEST, "DELETE");
 }
 
-HttpResponse perform(const Order& order, const std::stop_token& stop) {
+HttpResponse perform(const Order& order, ResponseRoom& room, const std::stop_token& stop) {
     if (order.type == HttpRequest::Type::Unknown) return {.ofUnknownType = true};
     if (!std::ranges::all_of(order.headers, HttpClient::isHeaderText)) return {};
     const CurlLibrary* curl = CurlLibrary::get();
@@ -61,7 +148,8 @@ HttpResponse perform(const Order& order, const std::stop_token& stop) {
     setMethod(transfer, order);
     transfer.setOption(CURLOPT_HTTPHEADER, headers.get());
     transfer.setOption(CURLOPT_HEADERFUNCTION, onHeader);
-    transfer.setOption(CURLOPT_HEADERDATA, &response.headers);
+    Headers headerSink{&response.headers, &room};
+    transfer.setOption(CURLOPT_HEADERDATA, &headerSink);
     transfer.setOption(CURLOPT_FOLLOWLOCATION, 1L);
     transfer.setOption(CURLOPT_MAXREDIRS, kMostRedirects);
     transfer.setOption(CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
@@ -71,10 +159,13 @@ HttpResponse perform(const Order& order, const std::stop_token& stop) {
 
     // A body whose length is announced is given its room at once, rather than twice its size while it grows.
     const auto keep = [&](ByteSpan bytes) {
-        if (response.body.empty()) response.body.reserve(std::min(transfer.announcedSize(), kLargestResponse));
-        return appendBounded(response.body, asText(bytes));
+        if (response.body.empty()) room.reserve(response.body, std::min(transfer.announcedSize(), kLargestResponse));
+        return room.append(response.body, asText(bytes));
     };
-    if (transfer.perform(keep, stop) != CURLE_OK) return {};
+    if (const CURLcode result = transfer.perform(keep, stop); result != CURLE_OK) {
+        reportRefusal(order, result, room);
+        return {};
+    }
     response.code = transfer.status();
     return response;
 }
@@ -99,8 +190,11 @@ void HttpClient::sendOnOwnThread(HttpRequest* request) {
     exchange->request = request;
     Order order{request->type, request->url, request->body, request->headers, request->decodesContent};
     exchange->job.start([this, exchange, order = std::move(order)](const BackgroundJob::Link& link) {
-        link.post(
-            [this, exchange, response = perform(order, link.stopToken())]() mutable { finish(exchange, response); });
+        // The room is held until the callback has had the response.
+        auto room = std::make_shared<ResponseRoom>();
+        link.post([this, exchange, room, response = perform(order, *room, link.stopToken())]() mutable {
+            finish(exchange, response);
+        });
     });
 }
 

@@ -8,11 +8,13 @@
 #include <cstdio>
 
 #include <atomic>
+#include <latch>
 
 #include "engine/network/HttpClient.h"
 #include "engine/network/WebSocket.h"
 #include "tests/network/TlsServer.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestAuthority.h"
 #include "tests/support/Transcript.h"
 #include "tests/support/WebSocketPeer.h"
@@ -111,6 +113,54 @@ TEST_F(NetworkTest, HttpFailuresAreNeverSuccesses) {
     const auto forged = makeRequest(Get, missing.url());
     forged->headers = {"A: 1\r\nB: 2"};
     EXPECT_EQ(fetch(forged).code, -1);
+}
+
+TEST_F(NetworkTest, ResponsesInFlightShareOneBoundOnWhatTheyHold) {
+    constexpr int kRequests = 8;
+    constexpr std::size_t kBodySize = std::size_t{100} << 20;
+    const std::string body(kBodySize, 'x');
+    std::latch nearlySent(kRequests);
+    const LoopbackServer server([&](Client& client) {
+        const bool last = client.readThrough("\r\n\r\n").starts_with("GET /last ");
+        client.write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kBodySize) + "\r\n\r\n");
+        client.write(std::string_view(body).substr(1));
+        // No response ends before each holds nearly all of its body; a refused one has gone by then.
+        if (!last) nearlySent.arrive_and_wait();
+        client.write(body.substr(0, 1));
+    });
+
+    LogCapture log;
+    int answered = 0, whole = 0;
+    for (int i = 0; i < kRequests; ++i) {
+        const auto request = makeRequest(Get, server.url("/" + std::to_string(i)));
+        request->callback = [&](HttpClient*, const HttpResponse& response) {
+            ++answered;
+            whole += response.succeeded() && response.body.size() == kBodySize;
+        };
+        HttpClient::getInstance()->sendOnOwnThread(request);
+    }
+    ASSERT_TRUE(stepUntil([&] { return answered == kRequests; }, 60));
+    EXPECT_GE(whole, 1);
+    EXPECT_LE(whole * kBodySize, std::size_t{512} << 20);
+    const std::vector<std::string> lines = log.take();
+    EXPECT_EQ(lines.size(), std::size_t(kRequests - whole));
+    EXPECT_THAT(lines, testing::Each(testing::MatchesRegex("HTTP: the response from http://127.0.0.1:[0-9]+/[0-7] is "
+                                                           "refused: the responses in flight hold 512 MiB already")));
+
+    // The room comes back with the callbacks.
+    EXPECT_EQ(get(server.url("/last")).body.size(), kBodySize);
+}
+
+TEST_F(NetworkTest, ABodyThatCannotBeDecodedIsRefusedAndSaysWhy) {
+    const LoopbackServer server(
+        [](Client& client) { client.answerHttp(200, "not gzip", "Content-Encoding: gzip\r\n"); });
+    const auto request = makeRequest(Get, server.url("/page?token=secret"));
+    request->decodesContent = true;
+    LogCapture log;
+    EXPECT_EQ(fetch(request).code, -1);
+    EXPECT_THAT(log.take(), testing::ElementsAre(testing::MatchesRegex(
+                                "HTTP: the response from http://127.0.0.1:[0-9]+/page is refused: its body cannot be "
+                                "decoded \\(.+\\)")));
 }
 
 TEST_F(NetworkTest, ARequestOfUnknownTypeSucceedsUnsent) {

@@ -52,14 +52,18 @@ std::string packed(const std::string& text, bool zlibHeader) {
 }
 
 TEST_F(NetworkModuleTest, ContentEncodings) {
-    // Answers with the text packed as the path names, and the request's head as a header.
+    // Answers with the text packed as the path names, or with bytes that only claim to be gzip, and the request's head
+    // as a header.
     const LoopbackServer server([](LoopbackServer::Client& client) {
         const std::string request = client.readThrough("\r\n\r\n");
         const std::string encoding = request.substr(5, request.find(' ', 5) - 5);
         const std::string text(100000, 'a');
-        const std::string body = encoding == "identity" ? text : packed(text, encoding == "deflate");
+        const bool broken = encoding == "broken";
+        const std::string body = broken                   ? "not gzip"
+                                 : encoding == "identity" ? text
+                                                          : packed(text, encoding == "deflate");
         const size_t accepted = request.find("Accept-Encoding: ");
-        client.write("HTTP/1.1 200 OK\r\nContent-Encoding: " + encoding +
+        client.write("HTTP/1.1 200 OK\r\nContent-Encoding: " + (broken ? "gzip" : encoding) +
                      "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nAsked: " +
                      request.substr(accepted + 17, request.find('\r', accepted) - accepted - 17) + "\r\n\r\n" + body);
     });

@@ -12,3 +12,14 @@ test("a body comes undone from the content encoding that its response announces"
         request:release()
     end
 end)
+
+test("a body that cannot be decoded leaves the request unanswered, as a 404 does", function()
+    local request, done = cc.XMLHttpRequest:new(), false
+    request:retain()
+    request:registerScriptHandler(function() done = true end)
+    request:open("GET", URL .. "broken")
+    request:send()
+    waitUntil(function() return done end)
+    expectEqual({request.readyState, request.status, request.responseText}, {1, 0, ""})
+    request:release()
+end)
