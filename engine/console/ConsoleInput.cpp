@@ -12,12 +12,15 @@ using namespace std::string_view_literals;
 
 constexpr std::string_view kUpload = "upload";
 constexpr std::size_t kMaxLine = 511;
+/// Of a line too long to run, what is kept of its end.
+constexpr std::size_t kLongLineEnd = 64;
 constexpr std::size_t kBase64Group = 4;
 
 // Existing clients expect the zero byte after each of these.
 constexpr auto kInvalidArguments = "upload: invalid args! Type 'help' for options\n\0"sv;
 constexpr auto kInvalidName = "upload: invalid file name!\n\0"sv;
 constexpr auto kCannotCreate = "can't create file!\n\0"sv;
+constexpr auto kTooLong = "Line too long: a command line holds at most 511 bytes\n"sv;
 
 /// The space that ends a name, and every byte that a name may not hold.
 constexpr auto kNameEndings = " :/\\?%*<>\"|\r\n\t\0"sv;
@@ -61,6 +64,7 @@ std::optional<ConsoleInput::Item> ConsoleInput::next() {
 }
 
 std::optional<ConsoleInput::Item> ConsoleInput::readLine() {
+    if (_longLine) return skipLongLine();
     if (_buffer.starts_with(kUpload)) {
         if (_buffer.size() == kUpload.size()) return std::nullopt;
         if (!take(kUpload.size() + 1).ends_with(' ')) return endUpload(kInvalidArguments);
@@ -70,12 +74,31 @@ std::optional<ConsoleInput::Item> ConsoleInput::readLine() {
 
     const std::size_t lineFeed = std::string_view(_buffer).substr(0, kMaxLine).find('\n');
     if (lineFeed == _buffer.npos && _buffer.size() < kMaxLine) return std::nullopt;
-    std::string line = take(lineFeed == _buffer.npos ? kMaxLine : lineFeed + 1);
+    if (lineFeed == _buffer.npos) {
+        _longLine = take(kMaxLine);
+        return skipLongLine();
+    }
+    std::string line = take(lineFeed + 1);
     if (looksLikeHttp(line)) {
         _buffer.clear();
         return Item{Item::Kind::Refused, "an HTTP request"};
     }
     return Item{Item::Kind::Line, std::move(line)};
+}
+
+// A slice of a line must never run as a command of its own: its last slice could be "exit HTTP/1.1".
+std::optional<ConsoleInput::Item> ConsoleInput::skipLongLine() {
+    const std::size_t lineFeed = _buffer.find('\n');
+    std::string& kept = *_longLine;
+    kept += take(lineFeed == _buffer.npos ? _buffer.size() : lineFeed + 1);
+    if (kept.size() > kMaxLine + kLongLineEnd) kept.erase(kMaxLine, kept.size() - kMaxLine - kLongLineEnd);
+    if (lineFeed == _buffer.npos) return std::nullopt;
+
+    const bool http = looksLikeHttp(kept);
+    _longLine.reset();
+    if (!http) return Item{Item::Kind::TooLong, std::string(kTooLong)};
+    _buffer.clear();
+    return Item{Item::Kind::Refused, "an HTTP request"};
 }
 
 std::optional<ConsoleInput::Item> ConsoleInput::readFileName() {

@@ -13,9 +13,10 @@ namespace engine {
 class ConsoleInput {
 public:
     struct Item {
-        /// `Refused`: the client speaks another protocol, and nothing more of it may run.
-        enum class Kind { Line, UploadEnded, Refused } kind;
-        std::string text;  ///< The line, or what there is to say about the upload or the refusal.
+        /// `TooLong`: a line beyond the longest, of which nothing runs. `Refused`: the client speaks another protocol,
+        /// and nothing more of it may run.
+        enum class Kind { Line, UploadEnded, TooLong, Refused } kind;
+        std::string text;  ///< The line, or what there is to say about the upload, the long line or the refusal.
     };
 
     explicit ConsoleInput(std::filesystem::path uploadFolder) : _uploadFolder(std::move(uploadFolder)) {}
@@ -30,6 +31,7 @@ private:
     enum class State { Line, FileName, FileContent };
 
     std::optional<Item> readLine();
+    std::optional<Item> skipLongLine();
     std::optional<Item> readFileName();
     std::optional<Item> readFileContent();
     Item endUpload(std::string_view reply);
@@ -38,6 +40,9 @@ private:
     std::filesystem::path _uploadFolder;
     std::string _buffer;
     State _state = State::Line;
+    /// Of a line too long to run, which is skipped to its end: its start, and as much of its end as tells a request
+    /// line of HTTP.
+    std::optional<std::string> _longLine;
     std::unique_ptr<AtomicFileWriter> _file;
 };
 

@@ -6,8 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <limits>
 #include <utility>
 
 #include "engine/console/ConsoleInput.h"
@@ -16,7 +18,6 @@
 namespace engine {
 namespace {
 
-constexpr std::size_t kMaxClients = 64;
 /// A client with this much unread is not reading.
 constexpr std::size_t kMaxBacklog = 16 << 20;
 
@@ -36,19 +37,26 @@ struct ConsoleServer::Client {
     void receive() {
         std::array<char, 16384> bytes;
         const ssize_t size = recv(socket, bytes.data(), bytes.size(), 0);
-        if (size > 0) return input.append({bytes.data(), static_cast<std::size_t>(size)});
+        if (size > 0) {
+            lastTraffic = Clock::now();
+            return input.append({bytes.data(), static_cast<std::size_t>(size)});
+        }
         leaving |= size == 0 || !wouldBlock();
     }
 
     void flush() {
         if (output.empty()) return;
         const ssize_t size = ::send(socket, output.data(), output.size(), MSG_NOSIGNAL);
-        if (size > 0) output.erase(0, size);
+        if (size > 0) {
+            lastTraffic = Clock::now();
+            output.erase(0, size);
+        }
         leaving |= (size < 0 && !wouldBlock()) || output.size() > kMaxBacklog;
     }
 
     void conclude(Sequel sequel) {
         busy = false;
+        lastTraffic = Clock::now();
         switch (sequel) {
             case Sequel::Prompt: output += kPrompt; break;
             case Sequel::Upload: input.beginUpload(); break;
@@ -62,10 +70,14 @@ struct ConsoleServer::Client {
     std::string output{kPrompt};
     bool busy = false;  ///< The main thread has one of its lines. Meanwhile nothing is read, which holds a flood back.
     bool leaving = false;
+    Clock::time_point lastTraffic = Clock::now();
 };
 
-ConsoleServer::ConsoleServer(int listener, std::filesystem::path uploadFolder)
-    : _listener(listener), _wakeSignal(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), _uploadFolder(std::move(uploadFolder)) {
+ConsoleServer::ConsoleServer(int listener, std::filesystem::path uploadFolder, Clock::duration idleLimit)
+    : _listener(listener),
+      _wakeSignal(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      _uploadFolder(std::move(uploadFolder)),
+      _idleLimit(idleLimit) {
     fcntl(_listener, F_SETFL, O_NONBLOCK);
     _thread = std::jthread([this](std::stop_token stop) { run(std::move(stop)); });
 }
@@ -110,6 +122,7 @@ void ConsoleServer::run(std::stop_token stop) {
             readInput(client);
             client.flush();
         }
+        closeIdleClients();
         _clients.remove_if([](const Client& client) { return client.leaving; });
     }
 }
@@ -120,7 +133,7 @@ void ConsoleServer::waitForTraffic() {
         const int events = (client.busy ? 0 : POLLIN) | (client.output.empty() ? 0 : POLLOUT);
         watched.push_back({client.socket, static_cast<short>(events), 0});
     }
-    if (poll(watched.data(), watched.size(), -1) < 0) return;
+    if (poll(watched.data(), watched.size(), untilNextIdleClose()) < 0) return;
 
     eventfd_t ignored;
     eventfd_read(_wakeSignal, &ignored);
@@ -134,8 +147,36 @@ void ConsoleServer::waitForTraffic() {
 void ConsoleServer::acceptClient() {
     const int socket = accept4(_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (socket < 0) return;
-    _clients.emplace_back(socket, _uploadFolder);
-    if (_clients.size() > kMaxClients) _clients.pop_back();
+    if (_clients.size() < kMaxClients) {
+        if (_refusedWhileFull > 1) log("Console: refused %d more connections while full", _refusedWhileFull - 1);
+        _refusedWhileFull = 0;
+        _clients.emplace_back(socket, _uploadFolder);
+        return;
+    }
+    // Once for each time that it fills up, so that a flood of connections does not flood the log as well.
+    if (_refusedWhileFull++ == 0) log("Console: refused a connection: %zu clients are connected already", kMaxClients);
+    close(socket);
+}
+
+void ConsoleServer::closeIdleClients() {
+    const Clock::time_point now = Clock::now();
+    for (Client& client : _clients) {
+        if (client.busy || client.leaving || now - client.lastTraffic < _idleLimit) continue;
+        log("Console: closed a connection idle for %lld s",
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(now - client.lastTraffic).count()));
+        client.leaving = true;
+    }
+}
+
+/// In milliseconds, for poll; -1 for as long as it takes.
+int ConsoleServer::untilNextIdleClose() const {
+    std::optional<Clock::time_point> next;
+    for (const Client& client : _clients) {
+        if (!client.busy) next = std::min(next.value_or(Clock::time_point::max()), client.lastTraffic + _idleLimit);
+    }
+    if (!next) return -1;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now()).count();
+    return static_cast<int>(std::clamp<decltype(wait)>(wait, 0, std::numeric_limits<int>::max()));
 }
 
 void ConsoleServer::carryOutOrders() {
@@ -156,7 +197,7 @@ void ConsoleServer::readInput(Client& client) {
     while (!client.busy && !client.leaving) {
         std::optional<ConsoleInput::Item> item = client.input.next();
         if (!item) return;
-        if (item->kind == ConsoleInput::Item::Kind::UploadEnded) {
+        if (item->kind == ConsoleInput::Item::Kind::UploadEnded || item->kind == ConsoleInput::Item::Kind::TooLong) {
             client.output += item->text;
             client.conclude(Sequel::Prompt);
         } else if (item->kind == ConsoleInput::Item::Kind::Refused) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <list>
 #include <mutex>
@@ -12,11 +13,16 @@ namespace engine {
 
 /// The console's thread and its sockets. It hands command lines to the main thread, one at a time for each client, and
 /// sends what it is given; neither side ever waits for the other or for a client. Clients are known by numbers that are
-/// never reused, so a late reply cannot reach a stranger.
+/// never reused, so a late reply cannot reach a stranger. Up to 64 clients are served at a time; one that neither sends
+/// nor is sent anything for a while is closed, so that forgotten connections cannot keep the others out.
 class ConsoleServer {
 public:
+    using Clock = std::chrono::steady_clock;
+
     static constexpr std::string_view kPrompt = "> ";
     static constexpr int kEveryClient = 0;
+    static constexpr std::size_t kMaxClients = 64;
+    static constexpr Clock::duration kIdleLimit = std::chrono::minutes(10);
 
     struct Request {
         int client;
@@ -27,7 +33,7 @@ public:
     enum class Sequel { Prompt, Upload, Close };
 
     /// Takes over a listening socket.
-    ConsoleServer(int listener, std::filesystem::path uploadFolder);
+    ConsoleServer(int listener, std::filesystem::path uploadFolder, Clock::duration idleLimit = kIdleLimit);
     ~ConsoleServer();
 
     // Any thread may call these.
@@ -52,12 +58,16 @@ private:
     void run(std::stop_token stop);
     void waitForTraffic();
     void acceptClient();
+    void closeIdleClients();
+    int untilNextIdleClose() const;
     void carryOutOrders();
     void readInput(Client& client);
 
     const int _listener;
     const int _wakeSignal;
     const std::filesystem::path _uploadFolder;
+    const Clock::duration _idleLimit;
+    int _refusedWhileFull = 0;
 
     std::mutex _mutex;  ///< Guards the two queues.
     std::vector<Request> _requests;

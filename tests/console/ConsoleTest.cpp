@@ -22,6 +22,7 @@ using namespace testing;
 
 const std::string kUnknown = "Unknown command. Type 'help' for options\n\0> "s;
 const std::string kInvalidName = "upload: invalid file name!\n\0> "s;
+const std::string kTooLong = "Line too long: a command line holds at most 511 bytes\n> ";
 
 class ConsoleTest : public test::EngineTest {
 protected:
@@ -75,7 +76,10 @@ TEST_F(ConsoleTest, EachLineGetsItsExactReply) {
     const std::pair<std::string, std::string> exchanges[] = {
         {"\r\n", kUnknown},
         {" fps\n", kUnknown},
-        {std::string(600, 'x') + "\n", kUnknown + kUnknown},
+        {std::string(600, 'x') + "\n", kTooLong},
+        {std::string(511, 'x') + "exit\n", kTooLong},
+        {std::string(510, 'x') + "\n", kUnknown},
+        {"fps " + std::string(100000, ' ') + "on\n", kTooLong},
         {"echo a  b\t\r\n", "[a  b]> "},
         {"version\n", "Lantern 1.0\n> "},
         {"debugmsg\n", "Debug message is: off\n> "},
@@ -162,7 +166,8 @@ TEST_F(ConsoleTest, UploadsArriveWholeOrNotAtAllAndStayInTheirFolder) {
 
 TEST_F(ConsoleTest, AClientThatSpeaksHttpIsClosedBeforeAnyOfItsLinesRuns) {
     for (const std::string& request : {"POST /x HTTP/1.1\r\nupload a.lua QQ==\n"s, "OPTIONS * HTTP/1.0\r\n"s,
-                                       "version\nHOST: localhost\r\nupload a.lua QQ==\n"s}) {
+                                       "version\nHOST: localhost\r\nupload a.lua QQ==\n"s,
+                                       "GET /" + std::string(5000, 'a') + " HTTP/1.1\r\nupload a.lua QQ==\n"}) {
         Peer peer(*this);
         peer.say(request);
         peer.hear("never sent");

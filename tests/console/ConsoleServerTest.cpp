@@ -1,0 +1,95 @@
+#include "engine/console/ConsoleServer.h"
+
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <list>
+
+#include "tests/support/LogCapture.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace engine {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using testing::ElementsAre;
+
+/// A console client that does nothing but listen.
+class Listener {
+public:
+    explicit Listener(std::uint16_t port) : _socket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        const sockaddr_in address{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}};
+        EXPECT_EQ(connect(_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    Listener(const Listener&) = delete;
+    ~Listener() { close(_socket); }
+
+    /// What arrives up to the prompt, or before the console hangs up.
+    std::string hear() {
+        std::string heard;
+        pollfd state{_socket, POLLIN, 0};
+        while (heard != ConsoleServer::kPrompt && poll(&state, 1, 10000) == 1) {
+            char bytes[256];
+            const ssize_t size = recv(_socket, bytes, sizeof bytes, 0);
+            if ((hungUp = size <= 0)) break;
+            heard.append(bytes, size);
+        }
+        return heard;
+    }
+
+    bool hungUp = false;
+
+private:
+    int _socket;
+};
+
+class ConsoleServerTest : public testing::Test {
+protected:
+    std::unique_ptr<ConsoleServer> start(ConsoleServer::Clock::duration idleLimit) {
+        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{AF_INET, 0, {htonl(INADDR_LOOPBACK)}};
+        socklen_t size = sizeof address;
+        EXPECT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), size), 0);
+        EXPECT_EQ(listen(listener, 128), 0);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+        port = ntohs(address.sin_port);
+        return std::make_unique<ConsoleServer>(listener, uploads.path(), idleLimit);
+    }
+
+    test::TemporaryFolder uploads;
+    std::uint16_t port = 0;
+    test::LogCapture log;
+};
+
+TEST_F(ConsoleServerTest, AFullConsoleRefusesNewcomersAndSaysSoOnce) {
+    const auto server = start(ConsoleServer::kIdleLimit);
+    std::list<Listener> connected;
+    for (std::size_t i = 0; i < ConsoleServer::kMaxClients; ++i) {
+        ASSERT_EQ(connected.emplace_back(port).hear(), "> ");
+    }
+    for (int i = 0; i < 3; ++i) {
+        Listener refused(port);
+        EXPECT_EQ(refused.hear(), "");
+        EXPECT_TRUE(refused.hungUp);
+    }
+    EXPECT_THAT(log.take(), ElementsAre("Console: refused a connection: 64 clients are connected already"));
+
+    connected.pop_front();
+    EXPECT_EQ(Listener(port).hear(), "> ");
+    EXPECT_THAT(log.take(), ElementsAre("Console: refused 2 more connections while full"));
+}
+
+TEST_F(ConsoleServerTest, AnIdleClientIsClosed) {
+    const auto server = start(200ms);
+    Listener idle(port);
+    EXPECT_EQ(idle.hear(), "> ");
+    EXPECT_EQ(idle.hear(), "");
+    EXPECT_TRUE(idle.hungUp);
+    EXPECT_THAT(log.take(), ElementsAre("Console: closed a connection idle for 0 s"));
+}
+
+}  // namespace
+}  // namespace engine
