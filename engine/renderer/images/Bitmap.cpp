@@ -7,11 +7,22 @@
 
 namespace engine {
 
-bool Bitmap::isValidSize(std::int64_t width, std::int64_t height) {
+std::string Bitmap::refusalOfSize(std::int64_t width, std::int64_t height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (width <= 0 || height <= 0 || width > static_cast<std::int64_t>(kMaxPixels) / height) {
+        return "its size, " + size + ", is not one that is read";
+    }
     // Decoders ask before they decode, so an image that no texture of this GL could hold takes none of its memory.
     const int largest = Configuration::getInstance()->getMaxTextureSize();
-    if (largest > 0 && std::max(width, height) > largest) return false;
-    return width > 0 && height > 0 && width <= static_cast<std::int64_t>(kMaxPixels) / height;
+    if (largest > 0 && std::max(width, height) > largest) {
+        return "it is " + size + " pixels, beyond " + std::to_string(largest) + ", the largest texture of this GL";
+    }
+    return {};
+}
+
+std::string Bitmap::refusalOfAllocation(std::int64_t width, std::int64_t height) {
+    const std::string refusal = refusalOfSize(width, height);
+    return refusal.empty() ? "there is not enough memory for its pixels" : refusal;
 }
 
 std::optional<Bitmap> Bitmap::allocate(std::int64_t width, std::int64_t height, PixelFormat format) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/renderer/images/PixelFormat.h"
@@ -17,7 +18,11 @@ struct Bitmap {
     static constexpr std::uint64_t kMaxPixels = 16384 * 16384;
 
     /// Also false beyond the GL's largest texture, once that is known.
-    static bool isValidSize(std::int64_t width, std::int64_t height);
+    static bool isValidSize(std::int64_t width, std::int64_t height) { return refusalOfSize(width, height).empty(); }
+    /// What is wrong with the size, for the log; empty for a valid size.
+    static std::string refusalOfSize(std::int64_t width, std::int64_t height);
+    /// Why a bitmap of that size could not be allocated: its size, or the memory.
+    static std::string refusalOfAllocation(std::int64_t width, std::int64_t height);
 
     /// An uninitialised bitmap of one uncompressed level; nothing when the size is invalid or memory is short.
     static std::optional<Bitmap> allocate(std::int64_t width, std::int64_t height, PixelFormat format);

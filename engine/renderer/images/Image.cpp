@@ -40,10 +40,10 @@ std::optional<Bitmap> decode(Image::Format format, ByteSpan file, std::string& r
         case Image::Format::PNG: return decodePng(file, refusal);
         case Image::Format::TIFF: return decodeTiff(file, refusal);
         case Image::Format::WEBP: return decodeWebp(file, refusal);
-        case Image::Format::PVR: return decodePvr(file, pvr2IsPremultiplied);
-        case Image::Format::ETC: return decodePkm(file);
+        case Image::Format::PVR: return decodePvr(file, pvr2IsPremultiplied, refusal);
+        case Image::Format::ETC: return decodePkm(file, refusal);
         case Image::Format::S3TC: return decodeDds(file, refusal);
-        case Image::Format::ATITC: return decodeKtx(file);
+        case Image::Format::ATITC: return decodeKtx(file, refusal);
         default: return decodeUnrecognized(file, refusal);
     }
 }

@@ -152,7 +152,10 @@ std::optional<Bitmap> decodeTga(ByteSpan file, std::string& refusal) {
     std::optional<Bitmap> bitmap =
         tga.status == Status::OK ? Bitmap::allocate(tga.width, tga.height, pixelFormatOf(tga)) : std::nullopt;
     if (!bitmap) {
-        refusal = refusalOf(tga.status == Status::OK ? Status::UNSUPPORTED : tga.status, tga);
+        const bool sizeRefused = tga.status == Status::BAD_HEADER && tga.width > 0 && tga.height > 0 &&
+                                 !Bitmap::isValidSize(tga.width, tga.height);
+        refusal = sizeRefused ? Bitmap::refusalOfSize(tga.width, tga.height)
+                              : refusalOf(tga.status == Status::OK ? Status::UNSUPPORTED : tga.status, tga);
         return std::nullopt;
     }
     std::ranges::copy(tga.imageData, bitmap->data.get());

@@ -14,6 +14,8 @@
 #include "engine/renderer/images/codecs/ImageCodecs.h"
 #include "tests/renderer/images/ImageFiles.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace engine::test {
 namespace {
@@ -255,6 +257,31 @@ TEST(ImageTest, AnImageBeyondTheLargestTextureIsRefusedBeforeItIsDecoded) {
     EXPECT_TRUE(image->initWithImageData(small.data(), std::ssize(small)));
     EXPECT_EQ(image->getWidth(), 64);
     EXPECT_FALSE(image->initWithRawData(Bytes(4 * 4096).data(), 4 * 4096, 4096, 1, 8));
+    Configuration::destroyInstance();
+}
+
+TEST(ImageTest, ASoundImageBeyondTheLargestTextureSaysSo) {
+    constexpr int kWide = 2049, kHigh = 4;
+    const Bytes pixels(kWide * kHigh * 4, 255);
+    const std::pair<std::string, Bytes> files[] = {
+        {"a.png", solidPng(kWide, kHigh, Color4B::RED)},
+        {"a.jpg", greyJpegFile(kWide, kHigh, Bytes(kWide * kHigh, 128))},
+        {"a.tiff", tiffFile(kWide, kHigh, pixels)},
+        {"a.webp", webpFile(kWide, kHigh, pixels)},
+        {"a.tga", tgaFile(2, kWide, kHigh, 32, pixels)},
+        {"a.dds", ddsFile("DXT1", kWide, kHigh, 1, Bytes((kWide + 3) / 4 * kHigh / 4 * 8))},
+        {"a.pkm", pkmFile(kWide, kHigh, Bytes((kWide + 3) / 4 * kHigh / 4 * 8))},
+    };
+    const TemporaryFolder folder;
+    Configuration::getInstance()->gatherGPUInfo({.maxTextureSize = 2048});
+    for (const auto& [name, bytes] : files) {
+        const std::string path = folder.path() / name;
+        ASSERT_TRUE(replaceFile(path, bytes));
+        LogCapture log;
+        EXPECT_FALSE(makeRef<Image>()->initWithImageFile(path));
+        EXPECT_THAT(log.take(), testing::ElementsAre(testing::EndsWith(
+                                    ": it is 2049x4 pixels, beyond 2048, the largest texture of this GL")));
+    }
     Configuration::destroyInstance();
 }
 

@@ -53,7 +53,10 @@ public:
         const bool grey = _jpeg.jpeg_color_space == JCS_GRAYSCALE;
         _jpeg.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
         _bitmap = Bitmap::allocate(_jpeg.image_width, _jpeg.image_height, grey ? PixelFormat::I8 : PixelFormat::RGB888);
-        if (!_bitmap) return std::nullopt;
+        if (!_bitmap) {
+            refusal = Bitmap::refusalOfAllocation(_jpeg.image_width, _jpeg.image_height);
+            return std::nullopt;
+        }
         _bitmap->premultiplied = false;
 
         jpeg_start_decompress(&_jpeg);

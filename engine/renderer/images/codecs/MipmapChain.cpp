@@ -109,9 +109,13 @@ std::vector<Level> findLevels(const MipmapChain& chain, const Encoding& encoding
 
 }  // namespace
 
-std::optional<Bitmap> MipmapChain::read() const {
+std::optional<Bitmap> MipmapChain::read(std::string& refusal) const {
     const std::optional<Encoding> encoding = encodingForDevice(format);
-    if (!encoding || !Bitmap::isValidSize(width, height)) return std::nullopt;
+    if (!encoding) return std::nullopt;
+    if (!Bitmap::isValidSize(width, height)) {
+        refusal = Bitmap::refusalOfSize(width, height);
+        return std::nullopt;
+    }
     if (isPvrtc(format) && !(std::has_single_bit(width) && std::has_single_bit(height))) return std::nullopt;
 
     const std::vector<Level> levels = findLevels(*this, *encoding);

@@ -12,8 +12,9 @@ namespace engine {
 struct MipmapChain {
     static constexpr std::uint32_t kMaxLevels = 16;
 
-    /// The levels that are really there, in a format that this device can upload; nothing when there is none.
-    std::optional<Bitmap> read() const;
+    /// The levels that are really there, in a format that this device can upload; nothing when there is none, and then
+    /// `refusal` says so when the size is the cause.
+    std::optional<Bitmap> read(std::string& refusal) const;
 
     PixelFormat format = PixelFormat::NONE;
     std::uint32_t width = 0;

@@ -33,8 +33,12 @@ public:
         const int passes = png_set_interlace_handling(_png);
         png_read_update_info(_png, _info);
 
-        _bitmap = Bitmap::allocate(png_get_image_width(_png, _info), png_get_image_height(_png, _info), format());
-        if (!_bitmap) return std::nullopt;
+        const std::uint32_t width = png_get_image_width(_png, _info), height = png_get_image_height(_png, _info);
+        _bitmap = Bitmap::allocate(width, height, format());
+        if (!_bitmap) {
+            _refusal = Bitmap::refusalOfAllocation(width, height);
+            return std::nullopt;
+        }
         _bitmap->premultiplied = _bitmap->format == PixelFormat::RGBA8888;
         readRows(passes);
         png_read_end(_png, nullptr);

@@ -128,19 +128,19 @@ bool etc1_pkm_is_valid(ByteSpan file) {
            isPaddedToBlocks(8, 12) && isPaddedToBlocks(10, 14);
 }
 
-std::optional<Bitmap> decodePvr(ByteSpan file, bool version2IsPremultiplied) {
+std::optional<Bitmap> decodePvr(ByteSpan file, bool version2IsPremultiplied, std::string& refusal) {
     const Header header(file);
-    if (std::optional<Bitmap> bitmap = isPvr2(header) ? pvr2Chain(header).read() : std::nullopt) {
+    if (std::optional<Bitmap> bitmap = isPvr2(header) ? pvr2Chain(header).read(refusal) : std::nullopt) {
         bitmap->premultiplied = version2IsPremultiplied;
         return bitmap;
     }
     // Version 3 counts as premultiplied whatever its flags say.
-    return isPvr3(header) ? pvr3Chain(header).read() : std::nullopt;
+    return isPvr3(header) ? pvr3Chain(header).read(refusal) : std::nullopt;
 }
 
-std::optional<Bitmap> decodePkm(ByteSpan file) {
+std::optional<Bitmap> decodePkm(ByteSpan file, std::string& refusal) {
     if (!etc1_pkm_is_valid(file)) return std::nullopt;
-    std::optional<Bitmap> bitmap = pkmChain(Header(file, std::endian::big)).read();
+    std::optional<Bitmap> bitmap = pkmChain(Header(file, std::endian::big)).read(refusal);
     if (bitmap) bitmap->levels.clear();  // The format has no mipmaps.
     return bitmap;
 }
@@ -161,12 +161,12 @@ std::optional<Bitmap> decodeDds(ByteSpan file, std::string& refusal) {
                             .height = header.numberAt(12),
                             .levelCount = header.numberAt(28),
                             .bytes = header.bytesFrom(kDdsHeaderSize)};
-    std::optional<Bitmap> bitmap = chain.read();
-    if (!bitmap) refusal = "its size is not one that is read, or its data is cut short";
+    std::optional<Bitmap> bitmap = chain.read(refusal);
+    if (!bitmap && refusal.empty()) refusal = "its data is cut short";
     return bitmap;
 }
 
-std::optional<Bitmap> decodeKtx(ByteSpan file) {
+std::optional<Bitmap> decodeKtx(ByteSpan file, std::string& refusal) {
     const Header header(file);
     const std::uint32_t keyValueSize = header.numberAt(60);
     const MipmapChain chain{.format = formatFor(header.numberAt(28), kKtxFormats),
@@ -175,7 +175,7 @@ std::optional<Bitmap> decodeKtx(ByteSpan file) {
                             .levelCount = header.numberAt(56),
                             .levelPrefix = sizeof(std::uint32_t),
                             .bytes = header.bytesFrom(kKtxHeaderSize + keyValueSize)};
-    return chain.read();
+    return chain.read(refusal);
 }
 
 }  // namespace engine

@@ -75,7 +75,7 @@ std::optional<Bitmap> decodeTiff(std::span<const std::uint8_t> file, std::string
     TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
     std::optional<Bitmap> bitmap = Bitmap::allocate(width, height, PixelFormat::RGBA8888);
     if (!bitmap) {
-        refusal = "its size is not one that is read";
+        refusal = Bitmap::refusalOfAllocation(width, height);
         return std::nullopt;
     }
 

@@ -18,7 +18,7 @@ std::optional<Bitmap> decodeWebp(std::span<const std::uint8_t> file, std::string
 
     std::optional<Bitmap> bitmap = Bitmap::allocate(features.width, features.height, PixelFormat::RGBA8888);
     if (!bitmap || !WebPDecodeRGBAInto(file.data(), file.size(), bitmap->data.get(), bitmap->size, bitmap->width * 4)) {
-        refusal = bitmap ? "its image data is damaged" : "its size is too large";
+        refusal = bitmap ? "its image data is damaged" : Bitmap::refusalOfAllocation(features.width, features.height);
         return std::nullopt;
     }
     premultiplyAlpha(bitmap->bytes());
