@@ -102,10 +102,51 @@ void burst(benchmark::State& state) {
 }
 BENCHMARK(burst)->Iterations(5);
 
+/// Frames drawn in two seconds, at full speed, while a server sends small messages to a script as fast as it can.
+void flood(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Scripted engine;
+    std::string burst;
+    for (int i = 0; i < 1000; ++i) {
+        burst += MessageFrame{1, engine::asBytes(encode(Variant::Map{{"n", 1}}))}.encode();
+    }
+    const LoopbackServer server([&](LoopbackServer::Client& client) {
+        while (client.write(burst)) {
+        }
+    });
+
+    for (auto _ : state) {
+        int heard = 0, frames = 0;
+        const engine::RefPtr<TCPSocket> socket = TCPSocket::create("127.0.0.1", server.port());
+        socket->setMessageHandler([&](TCPSocket*, int, const Params& body) {
+            lua_getglobal(engine.L, "onMessage");
+            pushParamsToLua(engine.L, body);
+            heard += engine::lua::protectedCall(engine.L, 1, 0);
+        });
+        socket->connect();
+        while (heard == 0) {
+            engine.step();
+        }
+        Clock::duration longest{};
+        const Clock::time_point start = Clock::now();
+        for (; Clock::now() - start < std::chrono::seconds(2); ++frames) {
+            const Clock::time_point frameStart = Clock::now();
+            engine.step();
+            longest = std::max(longest, Clock::now() - frameStart);
+        }
+        socket->close();
+        state.counters["fps"] = frames / 2.0;
+        state.counters["messages a second"] = heard / 2.0;
+        state.counters["longest frame ms"] = std::chrono::duration<double, std::milli>(longest).count();
+    }
+}
+BENCHMARK(flood)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::run(argc, argv,
-                      {{"a table of 1,000 fields through AMF3, against cjson", "throughAmf3", "throughJson", 2}},
-                      {{"frames until 1,000 messages have reached Lua", "burst", "frames", 3}});
+    return bench::run(
+        argc, argv, {{"a table of 1,000 fields through AMF3, against cjson", "throughAmf3", "throughJson", 2}},
+        {{"frames until 1,000 messages have reached Lua", "burst", "frames", 3},
+         {"the longest frame, in ms, while a server floods the connection", "flood", "longest frame ms", 25}});
 }

@@ -1,5 +1,7 @@
 #include "game/net/TCPSocket.h"
 
+#include "engine/main-loop/Director.h"
+
 #include "game/net/AMF3Serializer.h"
 #include "game/net/FrameConnection.h"
 #include "game/net/MessageFrame.h"
@@ -39,7 +41,7 @@ void TCPSocket::connect() {
         .onConnected = [report] { report([](TCPSocket& socket) { notify(socket._onConnect, &socket); }); },
         .onFrames =
             [report](std::string frames) {
-                report([frames = std::move(frames)](TCPSocket& socket) { socket.deliver(frames); });
+                report([frames = std::move(frames)](TCPSocket& socket) mutable { socket.receive(std::move(frames)); });
             },
         .onFailed = [report] { report(&TCPSocket::close); },
     };
@@ -64,15 +66,53 @@ void TCPSocket::close() {
     const RefPtr<TCPSocket> self = this;
     tellConnection(&FrameConnection::close);
     if (const Hold hold = _hold.lock()) hold->reset();
+    std::string().swap(_received);
+    _delivered = 0;
     notify(_onDisconnect, this);
 }
 
-void TCPSocket::deliver(const std::string& frames) {
-    tellConnection([size = frames.size()](FrameConnection& connection) { connection.acknowledge(size); });
-    engine::ByteSpan stream = engine::asBytes(frames);
-    while (const auto frame = _closed ? std::nullopt : MessageFrame::take(stream)) {
+void TCPSocket::receive(std::string frames) {
+    if (_closed) return;
+    if (_delivered == _received.size()) {
+        _received = std::move(frames);
+        _delivered = 0;
+        return deliver();
+    }
+    if (_delivered >= _received.size() / 2) _received.erase(0, std::exchange(_delivered, 0));
+    _received += frames;
+    if (!_deliveryQueued) deliver();
+}
+
+// The server learns of the room only as messages are handed over, so that no more than the connection's bound waits
+// here.
+void TCPSocket::deliver() {
+    using Clock = std::chrono::steady_clock;
+    const RefPtr<TCPSocket> self = this;
+    const std::size_t before = _delivered;
+    // Each frame's budget is shared by all the turns of that frame.
+    if (const unsigned frame = engine::Director::getInstance()->getTotalFrames(); frame != _budgetFrame) {
+        _budgetFrame = frame;
+        _budgetSpent = {};
+    }
+    const Clock::time_point start = Clock::now();
+    engine::ByteSpan rest = engine::asBytes(_received).subspan(_delivered);
+    // Every turn hands over one message at least.
+    for (bool first = true; !_closed && (first || _budgetSpent + (Clock::now() - start) < kDeliveryBudget);
+         first = false) {
+        const auto frame = MessageFrame::take(rest);
+        if (!frame) break;
+        _delivered = _received.size() - rest.size();
         notify(_onMessage, this, frame->messageId, decode(frame->payload));
     }
+    if (_closed) return;
+    _budgetSpent += Clock::now() - start;
+    tellConnection([size = _delivered - before](FrameConnection& connection) { connection.acknowledge(size); });
+
+    _deliveryQueued = _delivered < _received.size();
+    if (!_deliveryQueued) return;
+    Dispatcher::getInstance()->runOnEngineThread([hold = _hold.lock()] {
+        if (const RefPtr<TCPSocket> socket = hold ? *hold : nullptr) socket->deliver();
+    });
 }
 
 void TCPSocket::tellConnection(std::function<void(FrameConnection&)> call) {

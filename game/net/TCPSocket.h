@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,9 +11,13 @@
 class FrameConnection;
 
 /// The connection to the game server: messages of an id and a `Params` tree, in order, over one TCP stream. A socket
-/// connects once and keeps itself alive until it is closed. All calls and handlers are on the engine thread.
+/// connects once and keeps itself alive until it is closed. All calls and handlers are on the engine thread, where
+/// messages are handed over for no more than `kDeliveryBudget` a frame, so that a server that sends without pause
+/// cannot stop the drawing; the rest wait, in order, for the next frame, and the server for room.
 class TCPSocket : public engine::Ref {
 public:
+    static constexpr std::chrono::steady_clock::duration kDeliveryBudget = std::chrono::milliseconds(4);
+
     using StateHandler = std::function<void(TCPSocket*)>;
     using MessageHandler = std::function<void(TCPSocket*, int messageId, const Params& body)>;
 
@@ -37,7 +42,8 @@ private:
     /// once the socket is closed, so that reports still on their way find nobody.
     using Hold = std::shared_ptr<engine::RefPtr<TCPSocket>>;
 
-    void deliver(const std::string& frames);
+    void receive(std::string frames);
+    void deliver();
     void tellConnection(std::function<void(FrameConnection&)> call);
 
     std::string _host;
@@ -47,6 +53,12 @@ private:
     std::weak_ptr<FrameConnection> _connection;
     Hold::weak_type _hold;
     std::string _pending;
+
+    std::string _received;  ///< Whole frames, of which the first `_delivered` bytes have been handed over.
+    std::size_t _delivered = 0;
+    bool _deliveryQueued = false;  ///< A later frame goes on with the frames that this one had no time for.
+    unsigned _budgetFrame = 0;     ///< The Director's frame whose budget `_budgetSpent` counts.
+    std::chrono::steady_clock::duration _budgetSpent{};
 
     StateHandler _onConnect;
     StateHandler _onDisconnect;

@@ -136,6 +136,40 @@ TEST_F(TCPSocketTest, TrafficLargerThanEveryBufferSurvivesAnEngineThatIsNotListe
     EXPECT_TRUE(heard[200] == "199" + text);
 }
 
+TEST_F(TCPSocketTest, AFloodOfMessagesLeavesTimeToDrawAndLosesNone) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kMessages = 300000;
+    std::string burst;
+    for (int id = 0; id < 1000; ++id) {
+        burst += frame(id, "");
+    }
+    const LoopbackServer flood([&](Client& client) {
+        for (int sent = 0; sent < kMessages && client.write(burst); sent += 1000) {
+        }
+        client.stall();
+    });
+
+    int heard = 0, outOfOrder = 0;
+    TCPSocket* socket = TCPSocket::create("127.0.0.1", flood.port());
+    socket->setMessageHandler([&](TCPSocket*, int id, const Params&) {
+        outOfOrder += id != heard++ % 1000;
+        // As much as a script's handler would take.
+        for (const Clock::time_point start = Clock::now(); Clock::now() - start < std::chrono::microseconds(2);) {
+        }
+    });
+    socket->connect();
+    Clock::duration longest{};
+    for (int frames = 0; heard < kMessages && frames < 10000; ++frames) {
+        const Clock::time_point start = Clock::now();
+        step();
+        longest = std::max(longest, Clock::now() - start);
+    }
+    EXPECT_EQ(heard, kMessages);
+    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_LT(longest, 10 * TCPSocket::kDeliveryBudget);
+    socket->close();
+}
+
 TEST_F(TCPSocketTest, TheEngineEndsWithASocketOpen) {
     const LoopbackServer server(&Client::stall);
     const engine::WeakRef<TCPSocket> socket = open(server.port());
