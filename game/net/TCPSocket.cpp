@@ -43,7 +43,7 @@ void TCPSocket::connect() {
             [report](std::string frames) {
                 report([frames = std::move(frames)](TCPSocket& socket) mutable { socket.receive(std::move(frames)); });
             },
-        .onFailed = [report] { report(&TCPSocket::close); },
+        .onFailed = [report] { report(&TCPSocket::closeOnceDelivered); },
     };
 
     auto connection = std::make_shared<FrameConnection>(dispatcher->getSerialService(), std::move(listener));
@@ -69,6 +69,11 @@ void TCPSocket::close() {
     std::string().swap(_received);
     _delivered = 0;
     notify(_onDisconnect, this);
+}
+
+// What came before the end of the stream is still handed over, as it would have been without a budget.
+void TCPSocket::closeOnceDelivered() {
+    _deliveryQueued ? void(_closeWhenDelivered = true) : close();
 }
 
 void TCPSocket::receive(std::string frames) {
@@ -109,6 +114,7 @@ void TCPSocket::deliver() {
     tellConnection([size = _delivered - before](FrameConnection& connection) { connection.acknowledge(size); });
 
     _deliveryQueued = _delivered < _received.size();
+    if (!_deliveryQueued && _closeWhenDelivered) return close();
     if (!_deliveryQueued) return;
     Dispatcher::getInstance()->runOnEngineThread([hold = _hold.lock()] {
         if (const RefPtr<TCPSocket> socket = hold ? *hold : nullptr) socket->deliver();

@@ -42,6 +42,7 @@ private:
     /// once the socket is closed, so that reports still on their way find nobody.
     using Hold = std::shared_ptr<engine::RefPtr<TCPSocket>>;
 
+    void closeOnceDelivered();
     void receive(std::string frames);
     void deliver();
     void tellConnection(std::function<void(FrameConnection&)> call);
@@ -56,8 +57,9 @@ private:
 
     std::string _received;  ///< Whole frames, of which the first `_delivered` bytes have been handed over.
     std::size_t _delivered = 0;
-    bool _deliveryQueued = false;  ///< A later frame goes on with the frames that this one had no time for.
-    unsigned _budgetFrame = 0;     ///< The Director's frame whose budget `_budgetSpent` counts.
+    bool _deliveryQueued = false;      ///< A later frame goes on with the frames that this one had no time for.
+    bool _closeWhenDelivered = false;  ///< The stream has ended behind them.
+    unsigned _budgetFrame = 0;         ///< The Director's frame whose budget `_budgetSpent` counts.
     std::chrono::steady_clock::duration _budgetSpent{};
 
     StateHandler _onConnect;

@@ -143,13 +143,14 @@ TEST_F(TCPSocketTest, AFloodOfMessagesLeavesTimeToDrawAndLosesNone) {
     for (int id = 0; id < 1000; ++id) {
         burst += frame(id, "");
     }
+    // It hangs up at once, with most of the messages still on their way to the handler.
     const LoopbackServer flood([&](Client& client) {
         for (int sent = 0; sent < kMessages && client.write(burst); sent += 1000) {
         }
-        client.stall();
     });
 
     int heard = 0, outOfOrder = 0;
+    std::optional<int> heardBeforeTheEnd;
     TCPSocket* socket = TCPSocket::create("127.0.0.1", flood.port());
     socket->setMessageHandler([&](TCPSocket*, int id, const Params&) {
         outOfOrder += id != heard++ % 1000;
@@ -157,17 +158,17 @@ TEST_F(TCPSocketTest, AFloodOfMessagesLeavesTimeToDrawAndLosesNone) {
         for (const Clock::time_point start = Clock::now(); Clock::now() - start < std::chrono::microseconds(2);) {
         }
     });
+    socket->setDisconnectHandler([&](TCPSocket*) { heardBeforeTheEnd = heard; });
     socket->connect();
     Clock::duration longest{};
-    for (int frames = 0; heard < kMessages && frames < 10000; ++frames) {
+    for (int frames = 0; !heardBeforeTheEnd && frames < 10000; ++frames) {
         const Clock::time_point start = Clock::now();
         step();
         longest = std::max(longest, Clock::now() - start);
     }
-    EXPECT_EQ(heard, kMessages);
+    EXPECT_EQ(heardBeforeTheEnd, kMessages);
     EXPECT_EQ(outOfOrder, 0);
     EXPECT_LT(longest, 10 * TCPSocket::kDeliveryBudget);
-    socket->close();
 }
 
 TEST_F(TCPSocketTest, TheEngineEndsWithASocketOpen) {
