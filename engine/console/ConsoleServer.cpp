@@ -147,7 +147,9 @@ void ConsoleServer::waitForTraffic() {
 void ConsoleServer::acceptClient() {
     const int socket = accept4(_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (socket < 0) return;
-    if (_clients.size() < kMaxClients) {
+    // One that has just left, in the same wait, still has its place until the end of this turn.
+    const auto staying = std::ranges::count_if(_clients, [](const Client& client) { return !client.leaving; });
+    if (static_cast<std::size_t>(staying) < kMaxClients) {
         if (_refusedWhileFull > 1) log("Console: refused %d more connections while full", _refusedWhileFull - 1);
         _refusedWhileFull = 0;
         _clients.emplace_back(socket, _uploadFolder);
