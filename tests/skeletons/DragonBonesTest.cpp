@@ -638,22 +638,26 @@ std::string framesOfOneBone(int count) {
     return oneBoneMoving(keys, "duration=\"" + std::to_string(count) + "\"");
 }
 
-/// A chain of bones in armature space whose keys all fall at times of their own, so that each key needs the places
-/// of all its ancestors at its time.
-std::string chainKeyedApart(int length, int keys) {
+/// A chain of bones in armature space and as many animations of it, in each of which the bones from `keyedFrom` on
+/// have keys that fall at times of their own, so that each key needs the places of all its ancestors at its time.
+std::string chainKeyedApart(int length, int keys, int animations = 1, int keyedFrom = 0) {
     std::string bones, timelines;
     for (int i = 0; i < length; ++i) {
         const std::string name = std::to_string(i);
         bones += "<bone name=\"" + name + "\"" + (i ? " parent=\"" + std::to_string(i - 1) + "\"" : "") + "/>";
+        if (i < keyedFrom) continue;
         timelines += "<timeline name=\"" + name + "\"><frame duration=\"" + std::to_string(i * keys + 1) +
                      "\"><transform/></frame>";
         for (int key = 1; key < keys; ++key)
             timelines += R"(<frame duration="1"><transform x="1"/></frame>)";
         timelines += "</timeline>";
     }
-    return R"(<dragonBones name="rig" frameRate="10" version="2.3"><armature name="rig">)" + bones +
-           "<animation name=\"apart\" duration=\"" + std::to_string(length * keys + 1) + "\">" + timelines +
-           "</animation></armature></dragonBones>";
+    std::string text = R"(<dragonBones name="rig" frameRate="10" version="2.3"><armature name="rig">)" + bones;
+    for (int i = 0; i < animations; ++i) {
+        text += "<animation name=\"apart" + std::to_string(i) + "\" duration=\"" + std::to_string(length * keys + 1) +
+                "\">" + timelines + "</animation>";
+    }
+    return text + "</armature></dragonBones>";
 }
 
 TEST_F(DragonBonesTest, WhatAFileLeavesOutIsSaidInOneLineAndTheRestIsDrawn) {
@@ -691,10 +695,12 @@ TEST_F(DragonBonesTest, WhatAFileLeavesOutIsSaidInOneLineAndTheRestIsDrawn) {
     // A timeline may have as many frames as one of a Spine skeleton.
     EXPECT_TRUE(build("most.xml", framesOfOneBone(65535)));
     EXPECT_FALSE(build("more.xml", framesOfOneBone(65536)));
-    // Placing keys takes time in proportion to their number: a chain of 64 bones whose keys each need a walk to the
-    // root is placed, and one of 400, which would take more than 64 steps for each key, is refused.
-    EXPECT_TRUE(build("apart.xml", chainKeyedApart(64, 4)));
-    EXPECT_FALSE(build("further.xml", chainKeyedApart(400, 4)));
+    // Placing keys takes time in proportion to their number, with an allowance for the file: chains of hundreds of
+    // bones whose keys each need a walk to the root are placed, but a file whose many animations each walk a chain of
+    // 20,000 for one key is refused. The animations share the allowance.
+    EXPECT_TRUE(build("apart.xml", chainKeyedApart(400, 4)));
+    EXPECT_TRUE(build("apart.xml", chainKeyedApart(150, 60)));
+    EXPECT_FALSE(build("further.xml", chainKeyedApart(20000, 1, 2000, 19999)));
     setLogSink(std::move(previous));
 
     const std::vector<std::string> says{
@@ -702,11 +708,12 @@ TEST_F(DragonBonesTest, WhatAFileLeavesOutIsSaidInOneLineAndTheRestIsDrawn) {
         "\"rig\": armature \"rig\" shows itself inside itself; the display is left empty",
         "over.xml: sub-textures that reach outside its 40 by 30 image are not drawn: \"wide\" and 1 more",
         "more.xml: a timeline has more than 65535 frames",
-        "further.xml: in armature rig, the keys of animation apart fall at too many times along too long a chain",
+        "further.xml: in armature rig, the keys of animation apart",
     };
     ASSERT_EQ(lines.size(), says.size());
     for (std::size_t i = 0; i < says.size(); ++i)
         EXPECT_THAT(lines[i], testing::HasSubstr(says[i]));
+    EXPECT_THAT(lines.back(), testing::HasSubstr("fall at too many times along too long a chain of bones"));
 }
 
 TEST_F(DragonBonesTest, AnImageThatNoLoadedAtlasHoldsIsNamedOnce) {

@@ -36,9 +36,10 @@ Curve curveOf(float keyEasing, const records::Animation& animation) {
 /// forgotten when the last fills up.
 class PosesAt {
 public:
-    /// Gives up after `steps` bones placed, so that the time the keys take grows with their number.
-    PosesAt(const ArmatureData& armature, const AnimationData& animation, std::size_t steps)
-        : _armature(armature), _animation(animation), _stepsLeft(steps) {
+    /// Gives up once it has placed as many bones as `stepsLeft` says, which it counts down, so that the time the keys
+    /// of a file take grows with their number.
+    PosesAt(const ArmatureData& armature, const AnimationData& animation, std::size_t& stepsLeft)
+        : _armature(armature), _animation(animation), _stepsLeft(stepsLeft) {
         _timelines.resize(armature.bones.size());
     }
 
@@ -102,18 +103,27 @@ private:
     std::unordered_map<std::uint64_t, Pose> _recent;
     std::unordered_map<std::uint64_t, Pose> _older;
     std::vector<int> _chain;
-    std::size_t _stepsLeft;
+    std::size_t& _stepsLeft;
     bool _gaveUp = false;
 };
 
 /// Placing a key in armature space takes a step for each ancestor placed at its time. Bones keyed at the same times
-/// take one or two, and a chain of 64 whose keys all fall at times of their own takes 64 at most.
+/// take one or two, and a chain of 64 whose keys all fall at times of their own takes 64 at most. The steps that a
+/// file may take besides, shared by all its animations, take about half a second: enough for chains of hundreds of
+/// bones keyed apart, far beyond what a character holds.
 constexpr std::size_t kStepsPerKey = 64;
-constexpr std::size_t kFreeSteps = 1 << 16;
+constexpr std::size_t kFreeSteps = 1 << 22;
 
 class Assembly {
 public:
-    Assembly(const records::File& file, std::string& why) : _file(file), _why(why) {}
+    Assembly(const records::File& file, std::string& why) : _file(file), _why(why), _stepsLeft(kFreeSteps) {
+        for (const records::Armature& armature : file.armatures) {
+            for (const records::Animation& animation : armature.animations) {
+                for (const records::Timeline& timeline : animation.timelines)
+                    _stepsLeft += kStepsPerKey * timeline.frames.size();
+            }
+        }
+    }
 
     bool armature(const records::Armature& record, ArmatureData& armature) const {
         armature.name = record.name;
@@ -196,8 +206,8 @@ private:
         }
     }
 
-    /// False where placing its keys would take more than `kStepsPerKey` steps for each: a long chain of bones whose
-    /// keys each fall at times of their own needs a walk to the root for every key.
+    /// False where placing the file's keys would take more steps than it may: a long chain of bones whose keys each
+    /// fall at times of their own needs a walk to the root for every key.
     bool animation(const ArmatureData& armature, const records::Animation& record, AnimationData& animation) const {
         animation.name = record.name;
         animation.duration = seconds(record.duration);
@@ -209,10 +219,7 @@ private:
         for (auto timeline = record.timelines.rbegin(); timeline != record.timelines.rend(); ++timeline)
             timelines[timeline->bone] = &*timeline;
         // Parents first, since the keys of global data are made relative to the parent's pose at their time.
-        std::size_t keys = 0;
-        for (const records::Timeline& timeline : record.timelines)
-            keys += timeline.frames.size();
-        PosesAt poses(armature, animation, kStepsPerKey * keys + kFreeSteps);
+        PosesAt poses(armature, animation, _stepsLeft);
         for (std::size_t index = 0; index < armature.bones.size(); ++index) {
             const BoneData& bone = armature.bones[index];
             const auto entry = timelines.find(bone.name);
@@ -246,6 +253,7 @@ private:
 
     const records::File& _file;
     std::string& _why;
+    mutable std::size_t _stepsLeft;
 };
 
 std::nullptr_t refuse(const std::string& file, const std::string& why) {
