@@ -103,8 +103,12 @@ void ParticleFile::readRadiusMode(EmitterSettings& settings) const {
     settings.rotatePerSecond = read("rotatePerSecond");
 }
 
+std::string ParticleFile::imageFile(const std::string& folder) const {
+    return placeInFolder(value("textureFileName").asString(), folder);
+}
+
 std::optional<Texture2D*> ParticleFile::loadTexture(const std::string& folder) const {
-    const std::string name = placeInFolder(value("textureFileName").asString(), folder);
+    const std::string name = imageFile(folder);
     // A texture under the name, loaded or embedded before, serves again. A file that is not there is no refusal:
     // editors embed the image as well.
     if (Texture2D* known =

@@ -25,6 +25,9 @@ public:
     /// The image file in `folder`, or else the embedded image; null without either. Nothing when the embedded image is
     /// damaged.
     std::optional<Texture2D*> loadTexture(const std::string& folder) const;
+    /// The image file that `loadTexture` looks for in `folder`; empty when the definition names none.
+    std::string imageFile(const std::string& folder) const;
+    bool embedsImage() const { return !value("textureImageData").asString().empty(); }
     /// Why an emitter refused the definition, in the words of its keys, given whether the count was one it takes.
     std::string refusal(bool validCount) const;
 

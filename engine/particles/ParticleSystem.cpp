@@ -97,6 +97,20 @@ void age(Particle& particle, float dt) {
     particle.rotation += particle.rotationDelta * dt;
 }
 
+/// A system without an image draws nothing, so the file that left it without one is named in the log.
+void logMissingImage(const std::string& plistFile, const std::string& folder, const ParticleFile& file) {
+    if (file.embedsImage()) return;
+    const std::string image = file.imageFile(folder);
+    if (image.empty()) {
+        logRefusal("Particles", plistFile, "it names no image (textureFileName) and embeds none (textureImageData)",
+                   {});
+        return;
+    }
+    logRefusal("Particles", plistFile,
+               "its image \"" + image + "\" (textureFileName) is not found and it embeds none (textureImageData)",
+               FileUtils::getInstance()->pathsTried(image));
+}
+
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
@@ -131,7 +145,12 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
                        : "it is not found, or holds no property list of a dictionary");
         return false;
     }
-    if (initWithValueMap(definition, plistFile.substr(0, plistFile.rfind('/') + 1))) return true;
+    const std::string folder = plistFile.substr(0, plistFile.rfind('/') + 1);
+    if (initWithValueMap(definition, folder)) {
+        // The system stands, but without an image it draws nothing.
+        if (!_batchNode && !getTexture()) logMissingImage(plistFile, folder, ParticleFile(definition));
+        return true;
+    }
     const ParticleFile file(definition);
     logRefusal("Particles", plistFile, file.refusal(isValidCount(file.totalParticles())));
     return false;

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/NumberCast.h"
+#include "engine/foundation/Refusal.h"
 #include "engine/foundation/StringUtils.h"
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/TextureAtlas.h"
@@ -43,7 +44,10 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 
 Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment alignment,
                             int maxLineWidth) {
-    if (!FileUtils::getInstance()->isFileExist(config.fontFilePath)) return nullptr;
+    if (!FileUtils::getInstance()->isFileExist(config.fontFilePath)) {
+        logRefusal("Font", config.fontFilePath, "it is not found or empty");
+        return nullptr;
+    }
     return makeInitialized<Label>([&](Label& label) {
         label.setAlignment(alignment);
         label.setMaxLineWidth(static_cast<unsigned>(maxLineWidth));

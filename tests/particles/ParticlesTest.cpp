@@ -1,4 +1,5 @@
 #include <cmath>
+#include <filesystem>
 
 #include "engine/foundation/FileUtils.h"
 #include "engine/particles/ParticleBatchNode.h"
@@ -182,6 +183,34 @@ TEST_F(ParticlesTest, ARefusedFileSaysOnceWhatWasRefusedAndWhere) {
         }
         EXPECT_EQ(log.take(), std::vector<std::string>{"Particles: refused \"" + std::string(name) + "\": " + refused +
                                                        "; looked at " + bundle + name});
+    }
+}
+
+TEST_F(ParticlesTest, AFileThatLeavesItsSystemWithoutAnImageSaysSo) {
+    ValueMap naming = definition();
+    naming["textureFileName"] = "/home/artist/gone.png";
+    std::filesystem::create_directories(bundlePath() / "effects");
+    FileUtils::getInstance()->writeToFile(naming, bundlePath() / "effects/gone.plist");
+    ValueMap silent = definition();
+    silent.erase("textureFileName");
+    FileUtils::getInstance()->writeToFile(silent, bundlePath() / "blank.plist");
+    const std::string bundle = bundlePath().string() + "/";
+    const std::pair<const char*, std::string> cases[] = {
+        {"effects/gone.plist",
+         "its image \"effects/gone.png\" (textureFileName) is not found and it embeds none "
+         "(textureImageData); looked at " +
+             bundle + "effects/gone.png"},
+        {"blank.plist", "it names no image (textureFileName) and embeds none (textureImageData)"},
+    };
+    LogCapture log;
+    for (const auto& [name, refused] : cases) {
+        SCOPED_TRACE(name);
+        for (int frame = 0; frame < 2; ++frame) {
+            const ParticleSystemQuad* emitter = ParticleSystemQuad::create(name);
+            ASSERT_NE(emitter, nullptr);  // It stands, and draws nothing.
+            EXPECT_EQ(emitter->getTexture(), nullptr);
+        }
+        EXPECT_EQ(log.take(), std::vector<std::string>{"Particles: refused \"" + std::string(name) + "\": " + refused});
     }
 }
 

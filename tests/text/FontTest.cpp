@@ -104,6 +104,23 @@ TEST_F(FontTest, ARefusedBitmapFontSaysOnceWhatWasRefusedAndWhere) {
     }
 }
 
+TEST_F(FontTest, ARefusedFontFileSaysOnceWhatWasRefusedAndWhere) {
+    const std::string bundle = bundlePath().string() + "/";
+    writeFile("fonts/text.ttf", "not a font");
+    const std::pair<const char*, std::string> cases[] = {
+        {"fonts/text.ttf", "it is not a font that FreeType reads; looked at " + bundle + "fonts/text.ttf"},
+        {"missing.ttf", "it is not found or empty; looked at " + bundle + "missing.ttf"},
+    };
+    LogCapture log;
+    for (const auto& [name, refused] : cases) {
+        SCOPED_TRACE(name);
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_EQ(Label::createWithTTF("a", name, 20), nullptr);
+        }
+        EXPECT_THAT(log.take(), testing::ElementsAre("Font: refused \"" + std::string(name) + "\": " + refused));
+    }
+}
+
 TEST_F(FontTest, DamagedFontFilesDoNoHarm) {
     std::mt19937 random(7);
     const auto damaged = [&](std::string bytes, int changes, size_t reach) {

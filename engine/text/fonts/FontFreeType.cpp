@@ -10,6 +10,7 @@
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/NumberCast.h"
+#include "engine/foundation/Refusal.h"
 #include "engine/foundation/StringUtils.h"
 #include "engine/main-loop/Director.h"
 #include "engine/text/fonts/DistanceMap.h"
@@ -161,14 +162,25 @@ bool FontFreeType::createFontObject(const std::string& fontFile, int fontSize) {
     face->library = openLibrary();
     face->file = fontFile;
     face->size = fontSize;
-    if (face->bytes->isNull() || !face->library) return false;
+    if (!face->library) return false;
+    if (face->bytes->isNull()) {
+        logRefusal("Font", fontFile, "it is not found or empty");
+        return false;
+    }
 
     const float scale = Director::getInstance()->getContentScaleFactor();
     const int size = numberCast<int>(static_cast<float>(fontSize) * kUnitsPerPixel * scale);
+    const char* fault = nullptr;
     if (FT_New_Memory_Face(face->library.get(), face->bytes->getBytes(), static_cast<FT_Long>(face->bytes->getSize()),
-                           0, &face->handle) != 0 ||
-        FT_Select_Charmap(face->handle, FT_ENCODING_UNICODE) != 0 ||
-        FT_Set_Char_Size(face->handle, size, size, kDotsPerInch, kDotsPerInch) != 0) {
+                           0, &face->handle) != 0) {
+        fault = "it is not a font that FreeType reads";
+    } else if (FT_Select_Charmap(face->handle, FT_ENCODING_UNICODE) != 0) {
+        fault = "it has no Unicode character map";
+    } else if (FT_Set_Char_Size(face->handle, size, size, kDotsPerInch, kDotsPerInch) != 0) {
+        fault = "it has no glyphs of the size asked for";
+    }
+    if (fault) {
+        logRefusal("Font", fontFile, fault);
         return false;
     }
     if (_outlineSize > 0) {
