@@ -5,7 +5,13 @@
 namespace engine::test {
 namespace {
 
-using SystemTextTest = TextTest;
+/// The sizes and places below are those of DejaVu Sans, so the tests name its file rather than a family that each
+/// machine's fonts may answer differently.
+struct SystemTextTest : TextTest {
+    SystemTextTest() { writeFile(kFont, fileBytes(kSans)); }
+
+    static constexpr const char* kFont = "fonts/Sans.ttf";
+};
 
 FontDefinition font(const std::string& name, const Size& box = {}) {
     return {.fontName = name, .fontSize = 20, .fontDimensions = box};
@@ -17,22 +23,22 @@ Size sizeOf(const std::string& text, const FontDefinition& definition) {
 }
 
 TEST_F(SystemTextTest, TheBitmapFitsTheTextTheBoxAndTheStroke) {
-    const Size line = sizeOf("one two", font("Helvetica"));
+    const Size line = sizeOf("one two", font(kFont));
     EXPECT_NEAR(line.height, 24, 1);
-    EXPECT_EQ(sizeOf("one two", font("Helvetica", Size(200, 100))), Size(200, 100));
-    EXPECT_EQ(sizeOf("one two", font("Helvetica", Size(50, 5))), Size(50, 2 * line.height));
+    EXPECT_EQ(sizeOf("one two", font(kFont, Size(200, 100))), Size(200, 100));
+    EXPECT_EQ(sizeOf("one two", font(kFont, Size(50, 5))), Size(50, 2 * line.height));
 
-    FontDefinition stroked = font("Helvetica");
+    FontDefinition stroked = font(kFont);
     stroked.stroke = {true, Color3B::RED, 1.5f};
     EXPECT_EQ(sizeOf("one two", stroked), Size(line.width + 4, line.height + 4));
 
-    EXPECT_EQ(sizeOf("a", font("Helvetica", Size(65536, 65536))), Size());
-    EXPECT_EQ(sizeOf(std::string(5000, 'W'), font("Helvetica")), Size());
-    EXPECT_NE(sizeOf("a\xFF", font("Helvetica")), Size());
+    EXPECT_EQ(sizeOf("a", font(kFont, Size(65536, 65536))), Size());
+    EXPECT_EQ(sizeOf(std::string(5000, 'W'), font(kFont)), Size());
+    EXPECT_NE(sizeOf("a\xFF", font(kFont)), Size());
 }
 
 TEST_F(SystemTextTest, TheAlignmentCodePlacesPremultipliedText) {
-    FontDefinition definition = font("Helvetica", Size(200, 100));
+    FontDefinition definition = font(kFont, Size(200, 100));
     definition.fontFillColor = Color3B::RED;
     for (const auto& [code, expected] : {std::pair{0x11, Vec2(7, 12)}, {0x33, {100, 50}}, {0x22, {193, 88}}}) {
         int width = 0;
