@@ -5,9 +5,16 @@
 #   HEADERS   pkg-config names of system libraries that it opens itself: only their headers are used at build time
 
 find_package(PkgConfig REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
-include(GoogleTest)
+# The tests and benchmarks are built where their libraries are: tools/test installs them, tools/run does not.
+find_package(GTest QUIET)
+find_package(benchmark QUIET)
+if(GTest_FOUND AND benchmark_FOUND)
+    set(LANTERN_TESTS ON)
+    include(GoogleTest)
+else()
+    set(LANTERN_TESTS OFF)
+    message(STATUS "Without GoogleTest and Google Benchmark, the tests and benchmarks are left out")
+endif()
 
 # Most of a small file's compile time goes into the standard headers, so they are compiled once for all targets.
 function(_lantern_precompiled_headers name)
@@ -25,8 +32,10 @@ function(_lantern_precompiled_headers name)
 endfunction()
 
 _lantern_precompiled_headers(standard_headers)
-_lantern_precompiled_headers(test_headers <gtest/gtest.h> <gmock/gmock.h>)
-target_link_libraries(test_headers PRIVATE GTest::gmock_main)
+if(LANTERN_TESTS)
+    _lantern_precompiled_headers(test_headers <gtest/gtest.h> <gmock/gmock.h>)
+    target_link_libraries(test_headers PRIVATE GTest::gmock_main)
+endif()
 
 # Adds a folder to a target that several folders share.
 function(lantern_sources target)
