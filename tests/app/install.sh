@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# install.sh BUILD: installs the client built in BUILD into a temporary prefix, runs bundles from there, and packages it.
+# install.sh BUILD: installs the client built in BUILD into a temporary prefix, runs bundles from there, and packages it:
+# a lintian-clean .deb whose Depends cover what the client loads, and an archive that names the packages it needs.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -18,7 +19,8 @@ game() {
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for file in bin/lantern share/lantern/demo/config.json share/doc/lantern/README.md share/doc/lantern/scripting.md; do
+for file in bin/lantern share/games/lantern/demo/config.json share/doc/lantern/README.md share/doc/lantern/scripting.md \
+    share/doc/lantern/copyright share/doc/lantern/changelog.gz share/man/man1/lantern.1.gz; do
     [[ -f $work/prefix/$file ]] || fail "not installed: $file"
 done
 
@@ -26,8 +28,13 @@ done
 mv "$work/prefix" "$work/moved"
 game "$work/hello" "hello"
 [[ $(cd / && PATH=$work/moved/bin:$PATH timeout 60 lantern "$work/hello") == hello ]] || fail "the bundle did not run"
-game "$work/moved/share/lantern/demo" "installed demo"
+game "$work/moved/share/games/lantern/demo" "installed demo"
 [[ $(cd / && PATH=$work/moved/bin:$PATH timeout 60 lantern) == "installed demo" ]] || fail "not the installed demo"
+# Installed where the writable folders are, as with the prefix ~/.local, no bundle holds a game's saves.
+cmake --install "$build" --prefix "$work/data" >/dev/null
+game "$work/data/share/games/lantern/demo" "saved"
+[[ $(cd / && timeout 60 "$work/data/bin/lantern") == saved ]] || fail "the demo did not run from the data home"
+[[ -z $(find "$work/data/share/games" -name documents) ]] || fail "a save folder inside an installed bundle"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/packages" >/dev/null
 [[ $(tar -tzf "$work"/packages/lantern-*.tar.gz) == *"/bin/lantern"* ]] || fail "no client in the archive"
@@ -36,3 +43,19 @@ for package in libsdl2-2.0-0 libcurl4 libavcodec libpango-1.0-0 lua-cjson; do
     [[ $depends == *"$package"* ]] || fail "the package does not depend on $package: $depends"
 done
 [[ $(dpkg-deb -c "$work"/packages/lantern_*.deb) == *" ./usr/bin/lantern"* ]] || fail "no client in the package"
+[[ $(dpkg-deb -f "$work"/packages/lantern_*.deb Recommends) == *fonts-wqy-microhei* ]] || fail "no CJK font recommended"
+
+# One version: the package's, the archive's and the client's own.
+version=$(dpkg-deb -f "$work"/packages/lantern_*.deb Version)
+[[ $("$build/lantern" --version) == "Lantern $version" ]] || fail "the client is not version $version"
+[[ -f $work/packages/lantern-$version-$(uname -m).tar.gz ]] || fail "no archive of version $version"
+
+# The archive names the packages that it needs, the libraries that the client links among them.
+readme=$(tar -xOzf "$work"/packages/lantern-*.tar.gz --wildcards '*/README')
+for package in libsdl2-2.0-0 libegl1 libgl1-mesa-dri lua-cjson; do
+    [[ $readme == *" $package"* ]] || fail "the archive's README does not name $package: $readme"
+done
+
+"$(dirname "$0")/package_depends.py" "$build/lantern" "$work"/packages/lantern_*.deb >/dev/null
+lint=$(lintian --fail-on error,warning "$work"/packages/lantern_*.deb 2>&1) ||
+    fail "lintian: $lint"
