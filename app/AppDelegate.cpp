@@ -5,6 +5,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Log.h"
+#include "engine/foundation/files/AppFolders.h"
 #include "engine/main-loop/Director.h"
 #include "engine/main-loop/GLViewImpl.h"
 #include "engine/scripting/host/LuaEngine.h"
@@ -51,7 +52,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const std::string entry = ConfigParser::getInstance()->entryScript();
     // Without its entry script the game would show an empty window for ever.
     if (!engine::FileUtils::getInstance()->isFileExist(entry))
-        engine::log("the entry script %s is not found", entry.c_str());
+        engine::log("lantern: the entry script %s is not found in the bundle %s", entry.c_str(),
+                    engine::AppFolders::current().bundle.c_str());
     if (const std::optional<std::string> script = ConfigParser::getInstance()->entryScriptPath()) {
         lua->executeScriptFile(*script);
     }

@@ -124,7 +124,9 @@ class ClientTest(unittest.TestCase):
     def test_a_config_that_leads_nowhere_is_named_in_the_log(self):
         self.write("config.json", '{"init_cfg": {"entry": "missing.lua"}}')
         self.start()
-        self.assertEqual(self.client.stdout.readline(), "the entry script missing.lua is not found\n")
+        self.assertEqual(self.client.stdout.readline(),
+                         "lantern: the entry script missing.lua is not found in the bundle %s\n" % self.bundle)
+        self.assertIsNone(self.client.poll())  # The window stays open, as after any failing script.
         self.client.kill()
         self.client.communicate()
 
