@@ -57,5 +57,7 @@ for package in libsdl2-2.0-0 libegl1 libgl1-mesa-dri lua-cjson; do
 done
 
 "$(dirname "$0")/package_depends.py" "$build/lantern" "$work"/packages/lantern_*.deb >/dev/null
-lint=$(lintian --fail-on error,warning "$work"/packages/lantern_*.deb 2>&1) ||
-    fail "lintian: $lint"
+# The address sanitizer's build links without PIE on purpose.
+allowed=()
+! grep -q '^LANTERN_SANITIZERS:STRING=.*address' "$build/CMakeCache.txt" || allowed=(--suppress-tags hardening-no-pie)
+lint=$(lintian --fail-on error,warning "${allowed[@]}" "$work"/packages/lantern_*.deb 2>&1) || fail "lintian: $lint"
