@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/renderer/commands/CustomCommand.h"
 #include "engine/renderer/commands/QuadCommand.h"
 #include "engine/renderer/programs/GLProgram.h"
 #include "engine/scene/sprites/SpriteBatchNode.h"
@@ -227,6 +228,10 @@ private:
     std::span<const MaterialCommand::ColorUniform> colorUniforms(GLProgram& program);
     void colorShadowQuads();
     void queuePages(Renderer* renderer, QuadCommand* commands, const TexturedQuad* shadowQuads, const Mat4& transform);
+    void onDraw();
+    void drawPages();
+    void paintQuads(const Color4B& color);
+    Color4B shadowLetterColor() const;
     Color4B letterColor(const Color3B& color, uint8_t opacity) const;
     uint8_t shadowOpacity() const;
 
@@ -266,6 +271,12 @@ private:
     std::vector<TexturedQuad> _shadowQuads;  ///< The letters' quads in the shadow's colour, page after page.
     ColorLocations _colorLocations;
     std::array<MaterialCommand::ColorUniform, MaterialCommand::kMaxColorUniforms> _colorUniforms;
+    /// The program that the label chose for its effect. Its letters go to the GPU in world space and merge with
+    /// other labels'; a program that a caller set instead sees them in the label's own space, with the label's
+    /// transform as its model-view, as it would on any other node.
+    RefPtr<GLProgram> _ownProgram;
+    CustomCommand _customCommand;  ///< Runs `onDraw`, for a program that is not the label's own.
+    Mat4 _customTransform;
 };
 
 }  // namespace engine

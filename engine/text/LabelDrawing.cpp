@@ -3,6 +3,7 @@
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/StringUtils.h"
 #include "engine/main-loop/Director.h"
+#include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/programs/GLProgram.h"
@@ -39,6 +40,8 @@ void Label::updateShaderProgram() {
         key = GLProgram::kLabelNormal;
     }
     setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(key));
+    const GLProgramState* state = getGLProgramState();
+    _ownProgram = state ? state->getGLProgram() : nullptr;
 }
 
 void Label::enableShadow(const Color4B& color, const Size& offset, int /*blurRadius*/) {
@@ -131,6 +134,14 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         if (letter.sprite->getBatchNode()) letter.sprite->updateTransform();
     }
 
+    if (state->getGLProgram() != _ownProgram) {
+        _customTransform = transform;
+        _customCommand.init(_globalZOrder);
+        if (!_customCommand.func) _customCommand.func = [this] { onDraw(); };
+        renderer->addCommand(&_customCommand);
+        return;
+    }
+
     // The shadow redraws the same letters in its own colour, below the text and moved by its offset.
     const size_t pages = pageCount();
     if (_commands.size() < 2 * pages) _commands.resize(2 * pages);
@@ -172,10 +183,40 @@ std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& p
     return std::span(_colorUniforms).first(count);
 }
 
-void Label::colorShadowQuads() {
+void Label::onDraw() {
+    if (_extraPages.empty() && (!_textureAtlas || _textureAtlas->getTotalQuads() == 0)) return;
+    GLProgramState* state = getGLProgramState();
+    GLProgram* program = state ? state->getGLProgram() : nullptr;
+    if (!program || !program->isLinked()) return;
+    state->apply(_customTransform);
+    GLStateCache::blendFunc(_blendFunc.src, _blendFunc.dst);
+    for (const auto& [location, color] : colorUniforms(*program)) {
+        const Color4F value(color);
+        program->setUniformLocationWith4f(location, value.r, value.g, value.b, value.a);
+    }
+    if (_shadow.enabled) {
+        program->setUniformsForBuiltins(_shadow.transform);
+        paintQuads(shadowLetterColor());
+        drawPages();
+        updateColor();
+        program->setUniformsForBuiltins(_customTransform);
+    }
+    drawPages();
+}
+
+void Label::drawPages() {
+    for (size_t page = 0; page < pageCount(); ++page) {
+        pageNode(page)->getTextureAtlas()->drawQuads();
+    }
+}
+
+Color4B Label::shadowLetterColor() const {
     const bool tinted = _parent && _parent->isCascadeColorEnabled();
-    const Color4B color =
-        letterColor(tinted ? modulate(_shadow.color, _parent->getDisplayedColor()) : _shadow.color, shadowOpacity());
+    return letterColor(tinted ? modulate(_shadow.color, _parent->getDisplayedColor()) : _shadow.color, shadowOpacity());
+}
+
+void Label::colorShadowQuads() {
+    const Color4B color = shadowLetterColor();
     _shadowQuads.clear();
     for (size_t page = 0; page < pageCount(); ++page) {
         const std::span quads = pageQuads(page);
@@ -261,7 +302,10 @@ void Label::updateDisplayedOpacity(uint8_t parentOpacity) {
 }
 
 void Label::updateColor() {
-    const Color4B color = letterColor(_displayedColor, _displayedOpacity);
+    paintQuads(letterColor(_displayedColor, _displayedOpacity));
+}
+
+void Label::paintQuads(const Color4B& color) {
     for (size_t page = 0; page < pageCount(); ++page) {
         for (TexturedQuad& quad : pageQuads(page)) {
             quad.setColor(color);

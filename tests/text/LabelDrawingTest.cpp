@@ -1,6 +1,7 @@
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/programs/GLProgram.h"
 #include "engine/renderer/textures/Texture2D.h"
 #include "tests/text/TextTest.h"
 
@@ -277,6 +278,82 @@ TEST_F(LabelDrawingTest, LabelsThatShareTheirLookDrawInOneCallAndLookTheSame) {
     EXPECT_EQ(batched.at(75, 55), Color4B::GREEN);  // The green square hides the score below it.
     EXPECT_GT(batched.count(Color4B::WHITE), 500);
     EXPECT_GT(batched.count(Color4B::YELLOW), 50);
+}
+
+// A program that a caller gives a label sees it as any node's program would: its letters in the label's own space and
+// the label's transform as the model-view, for the text and, moved by its offset, for the shadow.
+class LabelProgramTest : public TextTest {
+protected:
+    LabelProgramTest() : TextTest(Size(960, 640)) {}
+
+    static GLProgram* programWriting(const char* color) {
+        const std::string fragment =
+            std::string("varying highp vec2 v_position; void main() { gl_FragColor = ") + color + "; }";
+        return GLProgram::createWithByteArrays(
+            "attribute vec4 a_position; varying highp vec2 v_position;"
+            "void main() { v_position = a_position.xy; gl_Position = CC_MVPMatrix * a_position; }",
+            fragment.c_str());
+    }
+
+    /// The label at (480, 320), "ab" in solid red and green cells of 8 x 10, ten apart.
+    Label* probe(GLProgram* program) {
+        Label* label = blocks("ab");
+        label->setPosition(480, 320);
+        label->setGLProgram(program);
+        scene().addChild(label);
+        return label;
+    }
+
+    static uint8_t byte(float value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255)); }
+};
+
+TEST_F(LabelProgramTest, SeesTheLabelsOwnTransform) {
+    Label* label = probe(programWriting("vec4(CC_MVMatrix[3][0] / 960.0, CC_MVMatrix[3][1] / 640.0, 0.0, 1.0)"));
+    label->enableShadow(Color4B::BLUE, Size(-100, -50));
+    const Frame frame = drawFrame();
+    const Mat4 transform = label->getNodeToWorldTransform();
+    const Vec3 origin(transform.m[12], transform.m[13], transform.m[14]);
+    EXPECT_EQ(origin, Vec3(470, 314, 0));  // "ab" takes 20 x 12 around its centre.
+    for (const auto& [x, y, moved] :
+         {std::tuple(471, 318, Vec2()), std::tuple(487, 318, Vec2()), std::tuple(371, 268, Vec2(-100, -50))}) {
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(isNear(frame.at(x, y),
+                           Color4B(byte((origin.x + moved.x) / 960), byte((origin.y + moved.y) / 640), 0, 255), 1));
+    }
+}
+
+TEST_F(LabelProgramTest, SeesItsLettersInTheLabelsSpace) {
+    const RefPtr<Label> plain = show(blocks("ab"));
+    const Rect drawn = drawFrame().drawnBounds();
+    plain->removeFromParent();
+
+    Label* label = probe(programWriting("vec4(v_position.x / 32.0, v_position.y / 32.0, 0.0, 1.0)"));
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(20, 20);
+    const Frame frame = drawFrame();
+    EXPECT_EQ(frame.drawnBounds(), drawn);
+    // The cells' pixel centres from the label's corner: x from 0.5 to 17.5, y from 0.5 to 9.5.
+    EXPECT_TRUE(isNear(frame.at(20, 20), Color4B(byte(0.5f / 32), byte(0.5f / 32), 0, 255), 1));
+    EXPECT_TRUE(isNear(frame.at(37, 29), Color4B(byte(17.5f / 32), byte(9.5f / 32), 0, 255), 1));
+}
+
+// A label that draws with a program of its caller's keeps its place in the drawing order between batched ones.
+TEST_F(LabelProgramTest, KeepsItsPlaceBetweenLabelsThatMerge) {
+    const auto add = [this](float x) {
+        Label* label = blocks("a");
+        label->setPosition(x, 100);
+        scene().addChild(label);
+        return label;
+    };
+    add(100);
+    add(130);
+    probe(programWriting("vec4(0.0, 0.0, 1.0, 1.0)"))->setPosition(160, 100);
+    add(190);
+    const Frame frame = drawFrame();
+    EXPECT_EQ(director().getRenderer()->getDrawnBatches(), 3);
+    EXPECT_EQ(frame.at(100, 100), Color4B::RED);
+    EXPECT_EQ(frame.at(156, 100), Color4B::BLUE);
+    EXPECT_EQ(frame.at(190, 100), Color4B::RED);
 }
 
 TEST_F(LabelDrawingTest, TakesNoChildren) {

@@ -16,7 +16,7 @@ inline const std::string kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 /// pixels and advances of 10, with a red 'a' and a green 'b' of 8 x 10, a blue 'W' of 14 x 10 and one CJK character.
 class TextTest : public EngineTest {
 protected:
-    TextTest() {
+    explicit TextTest(const Size& size = Size(480, 320)) : EngineTest(size) {
         std::vector<Color4B> pixels;
         for (int i = 0; i < 48 * 16; ++i) {
             pixels.push_back(std::array{Color4B::RED, Color4B::GREEN, Color4B::BLUE}[i % 48 / 16]);
