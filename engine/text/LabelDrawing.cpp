@@ -3,7 +3,6 @@
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/StringUtils.h"
 #include "engine/main-loop/Director.h"
-#include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/programs/GLProgram.h"
@@ -134,13 +133,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         if (letter.sprite->getBatchNode()) letter.sprite->updateTransform();
     }
 
-    if (state->getGLProgram() != _ownProgram) {
-        _customTransform = transform;
-        _customCommand.init(_globalZOrder);
-        if (!_customCommand.func) _customCommand.func = [this] { onDraw(); };
-        renderer->addCommand(&_customCommand);
-        return;
-    }
+    if (state->getGLProgram() != _ownProgram) return queueCustomDraw(renderer, transform);
 
     // The shadow redraws the same letters in its own colour, below the text and moved by its offset.
     const size_t pages = pageCount();
@@ -181,33 +174,6 @@ std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& p
         _colorUniforms[count++] = {locations.effect, _effectColor};
     }
     return std::span(_colorUniforms).first(count);
-}
-
-void Label::onDraw() {
-    if (_extraPages.empty() && (!_textureAtlas || _textureAtlas->getTotalQuads() == 0)) return;
-    GLProgramState* state = getGLProgramState();
-    GLProgram* program = state ? state->getGLProgram() : nullptr;
-    if (!program || !program->isLinked()) return;
-    state->apply(_customTransform);
-    GLStateCache::blendFunc(_blendFunc.src, _blendFunc.dst);
-    for (const auto& [location, color] : colorUniforms(*program)) {
-        const Color4F value(color);
-        program->setUniformLocationWith4f(location, value.r, value.g, value.b, value.a);
-    }
-    if (_shadow.enabled) {
-        program->setUniformsForBuiltins(_shadow.transform);
-        paintQuads(shadowLetterColor());
-        drawPages();
-        updateColor();
-        program->setUniformsForBuiltins(_customTransform);
-    }
-    drawPages();
-}
-
-void Label::drawPages() {
-    for (size_t page = 0; page < pageCount(); ++page) {
-        pageNode(page)->getTextureAtlas()->drawQuads();
-    }
 }
 
 Color4B Label::shadowLetterColor() const {

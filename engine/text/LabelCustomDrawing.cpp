@@ -1,0 +1,47 @@
+// A label whose program a caller has chosen draws as any node would: by a command of its own, with its letters in its
+// own space and its transform as the model-view. Kept out of the batched path, whose queueing stays inlined.
+
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/TextureAtlas.h"
+#include "engine/renderer/programs/GLProgram.h"
+#include "engine/renderer/programs/GLProgramState.h"
+#include "engine/text/Label.h"
+
+namespace engine {
+
+void Label::queueCustomDraw(Renderer* renderer, const Mat4& transform) {
+    _customTransform = transform;
+    _customCommand.init(_globalZOrder);
+    if (!_customCommand.func) _customCommand.func = [this] { onDraw(); };
+    renderer->addCommand(&_customCommand);
+}
+
+void Label::onDraw() {
+    if (_extraPages.empty() && (!_textureAtlas || _textureAtlas->getTotalQuads() == 0)) return;
+    GLProgramState* state = getGLProgramState();
+    GLProgram* program = state ? state->getGLProgram() : nullptr;
+    if (!program || !program->isLinked()) return;
+    state->apply(_customTransform);
+    GLStateCache::blendFunc(_blendFunc.src, _blendFunc.dst);
+    for (const auto& [location, color] : colorUniforms(*program)) {
+        const Color4F value(color);
+        program->setUniformLocationWith4f(location, value.r, value.g, value.b, value.a);
+    }
+    if (_shadow.enabled) {
+        program->setUniformsForBuiltins(_shadow.transform);
+        paintQuads(shadowLetterColor());
+        drawPages();
+        updateColor();
+        program->setUniformsForBuiltins(_customTransform);
+    }
+    drawPages();
+}
+
+void Label::drawPages() {
+    for (size_t page = 0; page < pageCount(); ++page) {
+        pageNode(page)->getTextureAtlas()->drawQuads();
+    }
+}
+
+}  // namespace engine
