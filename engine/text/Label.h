@@ -212,6 +212,7 @@ private:
     void updatePageNodes();
     void trimPageNodes(size_t extraPages);
     void updateQuads();
+    bool replaceLetters(LabelTextFormatter& formatter);
     void detachDisplacedLetters();
     void refreshLetterSprites();
     void attachLetter(int index, RefPtr<Sprite> sprite);

@@ -38,7 +38,14 @@ struct PageQuads {
           pixelsHigh(static_cast<float>(page.getTexture()->getPixelsHigh())) {}
 
     /// Answers the quad's index.
-    std::ptrdiff_t append(const LetterInfo& letter, float scale, const Color4B& color) {
+    int append(const LetterInfo& letter, float scale, const Color4B& color) {
+        if (atlas->getTotalQuads() == atlas->getCapacity()) node->increaseAtlasCapacity();
+        const auto index = static_cast<int>(atlas->getTotalQuads());
+        write(letter, scale, color, index);
+        return index;
+    }
+
+    void write(const LetterInfo& letter, float scale, const Color4B& color, int index) {
         const FontLetterDefinition& glyph = letter.definition;
         const float left = letter.position.x;
         const float right = left + glyph.width;
@@ -48,14 +55,11 @@ struct PageQuads {
         const float u1 = (glyph.U + glyph.width) * scale / pixelsWide;
         const float v0 = glyph.V * scale / pixelsHigh;
         const float v1 = (glyph.V + glyph.height) * scale / pixelsHigh;
-        if (atlas->getTotalQuads() == atlas->getCapacity()) node->increaseAtlasCapacity();
-        const std::ptrdiff_t index = atlas->getTotalQuads();
         atlas->updateQuad({{Vec3(left, top, 0), color, {u0, v0}},
                            {Vec3(left, bottom, 0), color, {u0, v1}},
                            {Vec3(right, top, 0), color, {u1, v0}},
                            {Vec3(right, bottom, 0), color, {u1, v1}}},
                           index);
-        return index;
     }
 };
 
@@ -70,8 +74,10 @@ void Label::alignText() {
     _format.clipMargin = _clipMarginEnabled && _type == LabelType::TTF;
     if (_format.maxLineWidth > 0) _format.scaleX = getScaleX();  // Only wrapping reads it.
     _format.contentScaleFactor = Director::getInstance()->getContentScaleFactor();
+    LabelTextFormatter formatter(*_fontAtlas, _format, _layout);
+    if (_letterSprites.empty() && replaceLetters(formatter)) return;
     _layout.contentSize = Node::getContentSize();
-    LabelTextFormatter(*_fontAtlas, _format, _layout).layOut();
+    formatter.layOut();
     setContentSize(_layout.contentSize);
 
     // Detaching a sprite takes a quad with it, so that comes before the quads are written.
@@ -81,6 +87,19 @@ void Label::alignText() {
     if (_letterSprites.empty()) return;  // The quads are in the label's colour already.
     refreshLetterSprites();
     updateColor();
+}
+
+/// A new text that differs from the last in letters of the same size rewrites only their quads.
+bool Label::replaceLetters(LabelTextFormatter& formatter) {
+    thread_local std::vector<size_t> replaced;
+    if (!formatter.replaceLetters(replaced)) return false;
+    setContentSize(_layout.contentSize);
+    const Color4B color = letterColor(_displayedColor, _displayedOpacity);
+    for (const size_t index : replaced) {
+        const LetterInfo& letter = _layout.letters[index];
+        PageQuads(*pageNode(pageOf(letter))).write(letter, _format.contentScaleFactor, color, letter.atlasIndex);
+    }
+    return true;
 }
 
 SpriteBatchNode* Label::pageNode(size_t page) {

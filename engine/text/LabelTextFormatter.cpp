@@ -127,6 +127,27 @@ private:
     std::optional<float> _lineStart;
 };
 
+/// The kerning of each letter with the one before it, in one buffer for all layouts, which keeps its capacity: a label
+/// whose text changes every frame allocates nothing.
+const std::vector<int>& kerningsOf(const FontAtlas& atlas, std::u16string_view text) {
+    thread_local std::vector<int> kernings;
+    atlas.getFont()->getHorizontalKerningForTextUTF16(text, kernings);
+    return kernings;
+}
+
+/// The top left corner of a letter, in points. One that the atlas lacks keeps the size of the one before it.
+Vec2 placeOf(const FontLetterDefinition& letter, bool known, float pen, int kerning, double penY, float scale) {
+    const int offsetY = known ? static_cast<int>(letter.offsetY) : -1;
+    const float x = pen + std::trunc(letter.offsetX) + static_cast<float>(kerning);
+    return {x / scale, static_cast<float>(penY - offsetY) / scale};
+}
+
+/// Room for a last glyph that is wider than its advance.
+float withLastGlyph(float width, int advance, const FontLetterDefinition& last, float scale) {
+    const float lastWidth = last.width * scale;
+    return static_cast<float>(advance) < lastWidth ? width - static_cast<float>(advance) + lastWidth : width;
+}
+
 float alignmentShift(TextHAlignment alignment, float boxWidth, float lineWidth) {
     switch (alignment) {
         case TextHAlignment::CENTER: return boxWidth / 2 - lineWidth / 2;
@@ -142,6 +163,8 @@ int TextLayout::lineCount() const {
 }
 
 void LabelTextFormatter::layOut() {
+    _layout.atlas = &_atlas;
+    _layout.format = _format;
     createStringSprites();
     if (_format.maxLineWidth > 0 && _layout.contentSize.width > static_cast<float>(_format.maxLineWidth)) {
         multilineText();
@@ -150,15 +173,55 @@ void LabelTextFormatter::layOut() {
     if (_format.width > 0 || (_format.horizontal != TextHAlignment::LEFT && _layout.lineCount() > 1)) alignText();
 }
 
+bool LabelTextFormatter::replaceLetters(std::vector<std::size_t>& replaced) {
+    replaced.clear();
+    const std::u16string& text = _layout.text;
+    std::vector<LetterInfo>& letters = _layout.letters;
+    if (_layout.atlas != &_atlas || !(_layout.format == _format) || _layout.wrapped || _format.maxLineWidth > 0 ||
+        _format.width > 0 || _format.clipMargin || text.empty() || letters.size() != text.size()) {
+        return false;
+    }
+    // Every letter of the last layout was found, so none of them is a line feed.
+    thread_local std::vector<const FontLetterDefinition*> found;
+    found.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const FontLetterDefinition& before = letters[i].definition;
+        if (!before.valid) return false;
+        if (text[i] == before.character) continue;
+        const FontLetterDefinition* letter = _atlas.findLetter(text[i]);
+        if (!letter || !letter->valid || letter->xAdvance != before.xAdvance || letter->textureID != before.textureID) {
+            return false;
+        }
+        replaced.push_back(i);
+        found.push_back(letter);
+    }
+    if (replaced.empty()) return true;
+    const std::vector<int>& kernings = kerningsOf(_atlas, text);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (kernings[i] != letters[i].kerning) return false;
+    }
+
+    const float scale = _format.contentScaleFactor;
+    const double penY = verticalExtent(_format, 1).top;
+    for (size_t k = 0; k < replaced.size(); ++k) {
+        LetterInfo& letter = letters[replaced[k]];
+        letter.definition = *found[k];
+        letter.position = placeOf(letter.definition, true, letter.pen, letter.kerning, penY, scale);
+    }
+    if (replaced.back() == text.size() - 1) {
+        const FontLetterDefinition& last = letters.back().definition;
+        _layout.contentSize.width = withLastGlyph(_layout.advanceWidth, last.xAdvance, last, scale) / scale;
+    }
+    return true;
+}
+
 void LabelTextFormatter::createStringSprites() {
     const std::u16string& text = _layout.text;
     _layout.letters.clear();
     if (text.empty()) return;
 
     const float scale = _format.contentScaleFactor;
-    // One buffer for all layouts, which keeps its capacity: a label whose text changes every frame allocates nothing.
-    thread_local std::vector<int> kernings;
-    _atlas.getFont()->getHorizontalKerningForTextUTF16(text, kernings);
+    const std::vector<int>& kernings = kerningsOf(_atlas, text);
     const VerticalExtent extent = verticalExtent(_format, _layout.lineCount());
     float penX = 0;
     double penY = extent.top;
@@ -185,10 +248,9 @@ void LabelTextFormatter::createStringSprites() {
             continue;
         }
 
-        const int offsetY = known ? static_cast<int>(letter.offsetY) : -1;
-        if (_format.clipMargin) margins.add(letter, offsetY);
-        const float x = penX + std::trunc(letter.offsetX) + static_cast<float>(kernings[i]);
-        _layout.letters.push_back({letter, Vec2(x / scale, static_cast<float>(penY - offsetY) / scale)});
+        if (_format.clipMargin) margins.add(letter, known ? static_cast<int>(letter.offsetY) : -1);
+        _layout.letters.push_back(
+            {letter, placeOf(letter, known, penX, kernings[i], penY, scale), 0, penX, kernings[i]});
         if (!letter.valid) {
             log("WARNING: can't find letter definition in font file for letter: %c", static_cast<char>(text[i]));
             continue;
@@ -198,11 +260,10 @@ void LabelTextFormatter::createStringSprites() {
         penX = right + _format.additionalKerning;
     }
 
-    // Room for a last glyph that is wider than its advance. A last letter that the atlas lacks, a final line feed
-    // included, thereby adds the previous glyph's width and 1; shipped layouts are tuned to this.
-    if (const float lastWidth = letter.width * scale; static_cast<float>(advance) < lastWidth) {
-        width = width - static_cast<float>(advance) + lastWidth;
-    }
+    // A last letter that the atlas lacks, a final line feed included, adds the previous glyph's width and 1; shipped
+    // layouts are tuned to this.
+    _layout.advanceWidth = width;
+    width = withLastGlyph(width, advance, letter, scale);
     auto height = static_cast<float>(extent.height);
     if (_format.clipMargin) margins.cutFrom(_layout, height, scale);
     _layout.contentSize = Size(width / scale, height / scale);

@@ -1,3 +1,4 @@
+#include "engine/renderer/TextureAtlas.h"
 #include "engine/text/fonts/FontAtlas.h"
 #include "tests/text/TextTest.h"
 
@@ -138,6 +139,55 @@ TEST_F(LabelLayoutTest, AScalableFontIsPlacedByItsMetricsAndKerning) {
     label->setClipMarginEnabled(true);
     EXPECT_EQ(label->getLetter(0)->getBoundingBox().getMaxY(), label->getContentSize().height);
     EXPECT_EQ(cornerOf(*label, 0).y, 0);
+}
+
+// A new text of the same length rewrites only the letters that changed where it can; either way the label ends up as
+// one made with that text.
+TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
+    const auto quadsOf = [](Label& label) {
+        const TextureAtlas& atlas = *label.getTextureAtlas();
+        return std::string(reinterpret_cast<const char*>(atlas.getQuads()),
+                           static_cast<size_t>(atlas.getTotalQuads()) * sizeof(TexturedQuad));
+    };
+    const auto ttf = [](const std::string& text) { return Label::createWithTTF(text, kSans, 24); };
+    const struct {
+        Label* (*make)(const std::string&);
+        const char* from;
+        const char* to;
+        void (*setUp)(Label&);
+        float scale;
+    } cases[] = {
+        {ttf, "Score: 0123", "Score: 4567", nullptr, 1},
+        {ttf, "Score: 0123", "Score: 0189", nullptr, 2},
+        {ttf, "Score: 0123", "Score: 0123", nullptr, 1},
+        {ttf, "AVAV", "AWAT", nullptr, 1},  // Other advances and kernings.
+        {ttf, "1.5", "1,5", nullptr, 1},
+        {ttf, "88", "11", [](Label& label) { label.setDimensions(100, 40); }, 1},
+        {ttf, "88", "11", [](Label& label) { label.setClipMarginEnabled(true); }, 1},
+        {ttf, "88", "11", [](Label& label) { label.setLineHeight(40); }, 1},
+        {blocks, "aa", "aW", nullptr, 1},  // The last glyph is wider than its advance,
+        {blocks, "aW", "ab", nullptr, 1},  // and then no longer.
+        {blocks, "Wb", "Wa", nullptr, 1},  // Kerned.
+        {blocks, "a?", "?b", nullptr, 1},  // A missing letter.
+        {blocks, "ab", "ba", [](Label& label) { label.setAdditionalKerning(3); }, 3},
+        {blocks, "ab\nb", "ab\na", nullptr, 1},
+        {blocks, "ab ab", "ab ba", [](Label& label) { label.setMaxLineWidth(30); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        director().setContentScaleFactor(c.scale);
+        const RefPtr<Label> changed = c.make(c.from);
+        changed->updateContent();
+        if (c.setUp) c.setUp(*changed);  // After the first layout, which the new text must not take for its own.
+        changed->setString(c.to);
+        changed->updateContent();
+        const RefPtr<Label> fresh = c.make(c.to);
+        if (c.setUp) c.setUp(*fresh);
+        fresh->updateContent();
+        EXPECT_EQ(changed->getContentSize(), fresh->getContentSize());
+        EXPECT_EQ(quadsOf(*changed), quadsOf(*fresh));
+        EXPECT_EQ(changed->getLetter(1)->getBoundingBox(), fresh->getLetter(1)->getBoundingBox());
+    }
 }
 
 TEST_F(LabelLayoutTest, EmptyAndInvalidTextsKeepWhatWasThere) {
