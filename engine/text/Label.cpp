@@ -1,5 +1,7 @@
 #include "engine/text/Label.h"
 
+#include <typeinfo>
+
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/Refusal.h"
@@ -224,6 +226,15 @@ void Label::setSystemFontSize(float size) {
 }
 
 void Label::setString(const std::string& text) {
+    assignString(text);
+}
+
+void Label::setString(std::string_view text) {
+    if (typeid(*this) != typeid(Label)) return setString(std::string(text));
+    assignString(text);
+}
+
+void Label::assignString(std::string_view text) {
     if (text == _utf8Text) return;
     _utf8Text = text;
     // Text that is not UTF-8 leaves the current text, and converting it again would leave it too.

@@ -72,6 +72,10 @@ public:
 
     /// A text that is not valid UTF-8 is stored, but the label goes on showing the previous one.
     void setString(const std::string& text) override;
+    /// The same for a text that the caller keeps elsewhere, such as a script's. A subclass's own `setString` sees
+    /// the call.
+    void setString(std::string_view text);
+    void setString(const char* text) { setString(std::string_view(text)); }
     const std::string& getString() const override { return _utf8Text; }
     /// In UTF-16 units, with the line breaks that wrapping has inserted.
     int getStringLength() const { return static_cast<int>(_layout.text.size()); }
@@ -191,6 +195,7 @@ private:
     };
 
     // Label.cpp: fonts and settings.
+    void assignString(std::string_view text);
     void reset();
     bool useImageFont(LabelType type, RefPtr<FontAtlas> atlas);
     void holdAtlas(RefPtr<FontAtlas> atlas);

@@ -123,6 +123,14 @@ TEST_F(TextFieldTest, TheDelegateCanRefuse) {
     EXPECT_EQ(field->getString(), "ac");
 }
 
+// A script's text reaches a label as bytes that the script keeps; a text field still takes it as its input.
+TEST_F(TextFieldTest, ATextThatItsCallerKeepsIsTakenAsInput) {
+    static_cast<Label*>(field)->setString(std::string_view("ab"));
+    field->setSecureTextEntry(true);
+    EXPECT_EQ(field->getString(), "ab");
+    EXPECT_EQ(shown(), "••");
+}
+
 TEST_F(TextFieldTest, DeletingStopsAtTheFirstByte) {
     field->setString("\x80\x80");
     pressBackspace();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "engine/scripting/binding/Declaration.h"
+#include "engine/scripting/host/runtime/NumberText.h"
 
 /// The part of a call that depends on C++ types. It is instantiated once for a signature, not for each function, and
 /// kept to a few small templates, since every binding file pays for it in compile time.
@@ -34,15 +36,31 @@ struct TextArgument : StringArgument {
 template <>
 struct Convert<TextArgument> : Convert<std::string> {};
 
+/// What a `std::string_view` parameter sees during the call: the bytes of the script's string where the interpreter
+/// keeps them, which stay while the argument is on the stack. Only a number's text is written, into room of its own.
+struct StringView {
+    std::string_view text;
+    std::array<char, kNumberTextSize> room;
+
+    operator std::string_view() const { return text; }
+};
+
+template <>
+struct Convert<StringView> {
+    static constexpr const char* kName = Convert<std::string>::kName;
+    /// Reads what `Convert<std::string>` does.
+    static bool read(lua_State* L, int index, StringView& value);
+};
+
 /// The local variable into which an argument is read. A `std::string` taken by value is read into a string of its own:
 /// the callee takes its buffer, so a borrowed one would never come back, and a value that the callee keeps would hold
 /// the room of some far longer text.
 template <class Parameter, class Bare = std::remove_cvref_t<Parameter>>
-using Stored =
-    std::conditional_t<std::is_same_v<Bare, const char*>, TextArgument,
-                       std::conditional_t<std::is_same_v<Bare, std::string_view> ||
-                                              (std::is_same_v<Bare, std::string> && std::is_reference_v<Parameter>),
-                                          StringArgument, Bare>>;
+using Stored = std::conditional_t<
+    std::is_same_v<Bare, const char*>, TextArgument,
+    std::conditional_t<
+        std::is_same_v<Bare, std::string_view>, StringView,
+        std::conditional_t<std::is_same_v<Bare, std::string> && std::is_reference_v<Parameter>, StringArgument, Bare>>>;
 
 template <class Parameter>
 using Passed = std::conditional_t<std::is_lvalue_reference_v<Parameter>, Stored<Parameter>&, Stored<Parameter>&&>;
@@ -52,8 +70,8 @@ inline constexpr bool kIsObjectParameter = std::is_pointer_v<T>;
 
 /// A parameter that the direct path reads: one whose reading runs no script and can only fail to fit.
 template <class T>
-inline constexpr bool kIsDirectParameter =
-    std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_base_of_v<StringArgument, T>;
+inline constexpr bool kIsDirectParameter = std::is_arithmetic_v<T> || std::is_enum_v<T> ||
+                                           std::is_base_of_v<StringArgument, T> || std::is_same_v<T, StringView>;
 template <class T>
 inline constexpr bool kIsObjectParameter<std::shared_ptr<T>> = true;
 

@@ -49,7 +49,8 @@ void SpriteLoader::onHandleFlip(const Property& property, const Flips& flips) {
 }
 
 void LabelLoader::onHandleText(const Property& property, const std::string& text) {
-    if (!property.set("string", &Label::setString, text)) Tinted::onHandleText(property, text);
+    if (!property.set("string", static_cast<void (Label::*)(const std::string&)>(&Label::setString), text))
+        Tinted::onHandleText(property, text);
 }
 
 void LabelBMFontLoader::onHandleFntFile(const Property& property, const std::string& path) {
