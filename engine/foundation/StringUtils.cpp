@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <span>
 
@@ -33,6 +35,39 @@ bool isWithin(std::span<const UnitRange> ascendingRanges, char16_t unit) {
     return false;
 }
 
+/// Whether no byte has its high bit set, eight bytes at a time.
+bool isASCII(std::string_view text) {
+    std::uint64_t bits = 0;
+    size_t i = 0;
+    for (; i + sizeof bits <= text.size(); i += sizeof bits) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        bits |= word;
+    }
+    for (; i < text.size(); ++i) {
+        bits |= static_cast<unsigned char>(text[i]);
+    }
+    return (bits & 0x8080808080808080u) == 0;
+}
+
+/// Widens ASCII, sixteen units at a time where the target has vectors.
+void widenASCII(std::string_view text, std::u16string& units) {
+    using Bytes [[gnu::vector_size(16)]] = std::uint8_t;
+    using Units [[gnu::vector_size(32)]] = std::uint16_t;
+    units.resize(text.size());
+    char16_t* out = units.data();
+    size_t i = 0;
+    for (; i + sizeof(Bytes) <= text.size(); i += sizeof(Bytes)) {
+        Bytes bytes;
+        std::memcpy(&bytes, text.data() + i, sizeof bytes);
+        const Units wide = __builtin_convertvector(bytes, Units);
+        std::memcpy(out + i, &wide, sizeof wide);
+    }
+    for (; i < text.size(); ++i) {
+        out[i] = static_cast<unsigned char>(text[i]);
+    }
+}
+
 }  // namespace
 
 std::string format(const char* format, ...) {
@@ -50,10 +85,8 @@ std::string format(const char* format, ...) {
 
 bool UTF8ToUTF16(std::string_view utf8, std::u16string& utf16) {
     // ASCII, the text of most labels, converts unit for unit.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
-        const std::string_view text = beforeFirstZero(utf8);
-        utf16.resize(text.size());
-        std::copy(text.begin(), text.end(), utf16.begin());
+    if (isASCII(utf8)) {
+        widenASCII(beforeFirstZero(utf8), utf16);
         return true;
     }
     if (!utf8::is_valid(utf8.begin(), utf8.end())) return false;

@@ -1,5 +1,6 @@
 #include "engine/text/Label.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "engine/foundation/FileUtils.h"
@@ -235,8 +236,13 @@ void Label::setString(std::string_view text) {
 }
 
 void Label::assignString(std::string_view text) {
-    if (text == _utf8Text) return;
-    _utf8Text = text;
+    if (text.size() != _utf8Text.size()) {
+        _utf8Text.assign(text);
+    } else if (text == _utf8Text) {
+        return;
+    } else {
+        std::ranges::copy(text, _utf8Text.begin());  // A changing score keeps its length, and its string.
+    }
     // Text that is not UTF-8 leaves the current text, and converting it again would leave it too.
     StringUtils::UTF8ToUTF16(_utf8Text, _layout.text);
     _layout.wrapped = false;

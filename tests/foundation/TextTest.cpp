@@ -30,10 +30,17 @@ TEST(StringUtilsTest, ConvertsBetweenUtf8AndUtf16) {
     wide = u"a longer text";
     ASSERT_TRUE(StringUtils::UTF8ToUTF16("plain\0rest"sv, wide));
     EXPECT_EQ(wide, u"plain");
+
+    // ASCII goes sixteen units at a time, and a letter beyond it anywhere takes the whole text the other way.
+    ASSERT_TRUE(StringUtils::UTF8ToUTF16("Longest combo of the day: 12345\x7F", wide));
+    EXPECT_EQ(wide, u"Longest combo of the day: 12345\x7F");
+    ASSERT_TRUE(StringUtils::UTF8ToUTF16("0123456789abcdefé", wide));
+    EXPECT_EQ(wide, u"0123456789abcdefé");
 }
 
 TEST(StringUtilsTest, RefusesIllFormedText) {
-    for (const char* bad : {"a\xC0\x80", "a\xE4\xB8", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80"}) {
+    for (const char* bad :
+         {"a\xC0\x80", "a\xE4\xB8", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80", "0123456789abcdefghi\x80"}) {
         std::u16string wide = u"kept";
         EXPECT_FALSE(StringUtils::UTF8ToUTF16(bad, wide));
         EXPECT_EQ(wide, u"kept");
