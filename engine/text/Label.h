@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -284,8 +285,12 @@ private:
     /// other labels'; a program that a caller set instead sees them in the label's own space, with the label's
     /// transform as its model-view, as it would on any other node.
     RefPtr<GLProgram> _ownProgram;
-    CustomCommand _customCommand;  ///< Runs `onDraw`, for a program that is not the label's own.
-    Mat4 _customTransform;
+    /// Runs `onDraw`, for a program that is not the label's own; made when such a label is first drawn.
+    struct CustomDraw {
+        CustomCommand command;
+        Mat4 transform;
+    };
+    std::unique_ptr<CustomDraw> _customDraw;
 };
 
 }  // namespace engine

@@ -11,10 +11,13 @@
 namespace engine {
 
 void Label::queueCustomDraw(Renderer* renderer, const Mat4& transform) {
-    _customTransform = transform;
-    _customCommand.init(_globalZOrder);
-    if (!_customCommand.func) _customCommand.func = [this] { onDraw(); };
-    renderer->addCommand(&_customCommand);
+    if (!_customDraw) {
+        _customDraw = std::make_unique<CustomDraw>();
+        _customDraw->command.func = [this] { onDraw(); };
+    }
+    _customDraw->transform = transform;
+    _customDraw->command.init(_globalZOrder);
+    renderer->addCommand(&_customDraw->command);
 }
 
 void Label::onDraw() {
@@ -22,7 +25,8 @@ void Label::onDraw() {
     GLProgramState* state = getGLProgramState();
     GLProgram* program = state ? state->getGLProgram() : nullptr;
     if (!program || !program->isLinked()) return;
-    state->apply(_customTransform);
+    const Mat4& transform = _customDraw->transform;
+    state->apply(transform);
     GLStateCache::blendFunc(_blendFunc.src, _blendFunc.dst);
     for (const auto& [location, color] : colorUniforms(*program)) {
         const Color4F value(color);
@@ -33,7 +37,7 @@ void Label::onDraw() {
         paintQuads(shadowLetterColor());
         drawPages();
         updateColor();
-        program->setUniformsForBuiltins(_customTransform);
+        program->setUniformsForBuiltins(transform);
     }
     drawPages();
 }

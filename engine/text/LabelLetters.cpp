@@ -75,7 +75,7 @@ void Label::alignText() {
     if (_format.maxLineWidth > 0) _format.scaleX = getScaleX();  // Only wrapping reads it.
     _format.contentScaleFactor = Director::getInstance()->getContentScaleFactor();
     LabelTextFormatter formatter(*_fontAtlas, _format, _layout);
-    if (_letterSprites.empty() && replaceLetters(formatter)) return;
+    if (_letterSprites.empty() && !_layout.letters.empty() && replaceLetters(formatter)) return;
     _layout.contentSize = Node::getContentSize();
     formatter.layOut();
     setContentSize(_layout.contentSize);
