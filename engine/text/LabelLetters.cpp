@@ -95,9 +95,12 @@ bool Label::replaceLetters(LabelTextFormatter& formatter) {
     if (!formatter.replaceLetters(replaced)) return false;
     setContentSize(_layout.contentSize);
     const Color4B color = letterColor(_displayedColor, _displayedOpacity);
+    std::optional<PageQuads> quads;
+    size_t page = 0;
     for (const size_t index : replaced) {
         const LetterInfo& letter = _layout.letters[index];
-        PageQuads(*pageNode(pageOf(letter))).write(letter, _format.contentScaleFactor, color, letter.atlasIndex);
+        if (!quads || pageOf(letter) != page) quads.emplace(*pageNode(page = pageOf(letter)));
+        quads->write(letter, _format.contentScaleFactor, color, letter.atlasIndex);
     }
     return true;
 }

@@ -182,8 +182,6 @@ bool LabelTextFormatter::replaceLetters(std::vector<std::size_t>& replaced) {
         return false;
     }
     // Every letter of the last layout was found, so none of them is a line feed.
-    thread_local std::vector<const FontLetterDefinition*> found;
-    found.clear();
     for (size_t i = 0; i < text.size(); ++i) {
         const FontLetterDefinition& before = letters[i].definition;
         if (!before.valid) return false;
@@ -193,7 +191,6 @@ bool LabelTextFormatter::replaceLetters(std::vector<std::size_t>& replaced) {
             return false;
         }
         replaced.push_back(i);
-        found.push_back(letter);
     }
     if (replaced.empty()) return true;
     const std::vector<int>& kernings = kerningsOf(_atlas, text);
@@ -203,9 +200,9 @@ bool LabelTextFormatter::replaceLetters(std::vector<std::size_t>& replaced) {
 
     const float scale = _format.contentScaleFactor;
     const double penY = verticalExtent(_format, 1).top;
-    for (size_t k = 0; k < replaced.size(); ++k) {
-        LetterInfo& letter = letters[replaced[k]];
-        letter.definition = *found[k];
+    for (const size_t i : replaced) {
+        LetterInfo& letter = letters[i];
+        letter.definition = *_atlas.findLetter(text[i]);
         letter.position = placeOf(letter.definition, true, letter.pen, letter.kerning, penY, scale);
     }
     if (replaced.back() == text.size() - 1) {
