@@ -183,6 +183,8 @@ void Label::setFontAtlas(RefPtr<FontAtlas> atlas, bool distanceFieldEnabled, boo
 }
 
 void Label::holdAtlas(RefPtr<FontAtlas> atlas) {
+    // A later atlas may come at the address of this one, with its letters elsewhere on its pages.
+    _layout.atlas = nullptr;
     if (_fontAtlas) _fontAtlas->removeUser(this);
     FontAtlasCache::releaseFontAtlas(std::exchange(_fontAtlas, std::move(atlas)));
     if (_fontAtlas) _fontAtlas->addUser(this);

@@ -165,6 +165,11 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
         {ttf, "88", "11", [](Label& label) { label.setDimensions(100, 40); }, 1},
         {ttf, "88", "11", [](Label& label) { label.setClipMarginEnabled(true); }, 1},
         {ttf, "88", "11", [](Label& label) { label.setLineHeight(40); }, 1},
+        {ttf, "88", "11",
+         [](Label& label) {
+             label.setTTFConfig({kSans, 30});
+         },
+         1},
         {blocks, "aa", "aW", nullptr, 1},  // The last glyph is wider than its advance,
         {blocks, "aW", "ab", nullptr, 1},  // and then no longer.
         {blocks, "Wb", "Wa", nullptr, 1},  // Kerned.
