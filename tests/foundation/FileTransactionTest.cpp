@@ -10,6 +10,7 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/compression/ZipExtraction.h"
 #include "engine/foundation/files/AppFolders.h"
+#include "engine/foundation/files/PropertyList.h"
 #include "tests/foundation/FileFixture.h"
 #include "tests/support/ZipBytes.h"
 
@@ -42,7 +43,7 @@ protected:
         return versions;
     }
 
-    /// What a kill would leave besides the set: staging folders and records.
+    /// What a kill would leave besides the set: staging folders, records and their locks.
     std::size_t leftovers() const {
         std::size_t count = 0;
         std::error_code ignored;
@@ -74,6 +75,29 @@ protected:
     static void restart() {
         AppFolders::current().removeAbandonedDrafts();
         FileTransaction::finishInterrupted();
+    }
+
+    /// A record as a transaction writes it, under `name`.
+    static void putRecord(const std::string& name, const fs::path& folder, const fs::path& staging,
+                          const std::vector<std::string>& files, bool committed = true) {
+        ValueVector names;
+        for (const std::string& file : files)
+            names.emplace_back(file);
+        const std::string text = serializePropertyList({{"folder", Value(folder.string())},
+                                                        {"staging", Value(staging.string())},
+                                                        {"committed", Value(committed)},
+                                                        {"files", Value(std::move(names))},
+                                                        {"settings", Value(ValueMap{{"version", Value("9")}})}});
+        fs::create_directories(FileTransaction::recordFolder());
+        ASSERT_TRUE(replaceFile(FileTransaction::recordFolder() / (name + ".plist"), asBytes(text)));
+    }
+
+    static std::string finishLogged() {
+        std::string log;
+        const LogSink previous = setLogSink([&](std::string_view line) { log += line; });
+        FileTransaction::finishInterrupted();
+        setLogSink(previous);
+        return log;
     }
 
     const fs::path out = root / "out";
@@ -164,6 +188,98 @@ TEST_F(FileTransactionTest, ADamagedRecordIsRemovedAndSaidSo) {
     setLogSink(previous);
     EXPECT_THAT(log, testing::HasSubstr("999999999-1-1.plist of files that were landing is damaged"));
     EXPECT_TRUE(fs::is_empty(FileTransaction::recordFolder()));
+}
+
+TEST_F(FileTransactionTest, AnInterruptedRecordIsFinishedWhateverProcessNowHasItsNumber) {
+    // The process that wrote the record is gone, and its number now belongs to another that runs: after a restart of
+    // the machine, say.
+    const pid_t other = fork();
+    if (other == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string name = std::to_string(other) + "-1-1";
+    const fs::path staging = out / (".staging-" + name);
+    fs::create_directories(staging / "set");
+    for (const std::string file : {"0", "1"})
+        ASSERT_TRUE(replaceFile(staging / "set" / file, asBytes("2x")));
+    putRecord(name, out, staging, {"set/0", "set/1"});
+    FileTransaction::finishInterrupted();
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    EXPECT_EQ(contentOf(out / "set/0") + contentOf(out / "set/1"), "2x2x");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "9");
+    EXPECT_EQ(leftovers(), 0u);
+}
+
+TEST_F(FileTransactionTest, ATransactionThatARunningProcessHasUnderWayIsLeftAlone) {
+    fs::create_directories(out);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        FileTransaction transaction(out);
+        const std::optional<fs::path> staged = transaction.stage("a");
+        const bool open = staged && replaceFile(*staged, asBytes("new"));
+        (void)!write(ready[1], open ? "y" : "n", 1);
+        pause();
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(answer, 'y');
+    FileTransaction::finishInterrupted();
+    EXPECT_EQ(leftovers(), 3u);  // Its record, its lock and its staging folder.
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    FileTransaction::finishInterrupted();
+    EXPECT_EQ(leftovers(), 0u);
+    EXPECT_FALSE(fs::exists(out / "a"));
+}
+
+TEST_F(FileTransactionTest, ARecordThatLeadsOutOfItsOwnStagingFolderIsRefusedAndMovesNothing) {
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere / ".staging-9-9-9");
+    ASSERT_TRUE(replaceFile(elsewhere / "victim", asBytes("mine")));
+    ASSERT_TRUE(replaceFile(elsewhere / ".staging-9-9-9" / "victim", asBytes("mine")));
+    fs::create_directories(out);
+    fs::create_directory_symlink(elsewhere, out / ".staging-1-1-1");
+    fs::create_directories(out / ".staging-4-4-4");
+    fs::create_directory_symlink(elsewhere, out / ".staging-4-4-4" / "in");
+    const struct {
+        std::string name;
+        fs::path folder;
+        fs::path staging;
+        std::string file;
+    } records[] = {
+        {"1-1-1", out, out / ".staging-1-1-1", "victim"},              // A staging folder that is a link.
+        {"2-2-2", elsewhere, elsewhere / ".staging-9-9-9", "victim"},  // The staging folder of another record.
+        {"4-4-4", out, out / ".staging-4-4-4", "in/victim"},           // A link on the way inside the staging folder.
+    };
+    for (const auto& record : records) {
+        putRecord(record.name, record.folder, record.staging, {record.file});
+        const std::string log = finishLogged();
+        EXPECT_THAT(log, testing::HasSubstr(record.name)) << record.name;
+        EXPECT_EQ(contentOf(elsewhere / "victim"), "mine") << record.name;
+        EXPECT_EQ(contentOf(elsewhere / ".staging-9-9-9" / "victim"), "mine") << record.name;
+        EXPECT_FALSE(fs::exists(out / "victim")) << record.name;
+        EXPECT_FALSE(fs::exists(out / "in" / "victim")) << record.name;
+        EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "") << record.name;
+    }
+}
+
+TEST_F(FileTransactionTest, AnEntryThatAFolderStandsInTheWayOfIsRefusedBeforeAnyFileLands) {
+    fs::create_directories(out / "set" / "1");
+    ASSERT_EQ(extractZip(put("first.zip", test::zipBytes({{"set/0", "0"}})), out / "").result, UnzipResult::Success);
+    const UnzipOutcome outcome =
+        extractZip(put("next.zip", test::zipBytes({{"set/0", "1"}, {"set/1", "1"}})), out / "");
+    EXPECT_EQ(outcome.result, UnzipResult::FileNotWritten);
+    EXPECT_EQ(contentOf(out / "set/0"), "0");
+    EXPECT_TRUE(fs::is_directory(out / "set" / "1"));
+    EXPECT_EQ(leftovers(), 0u);
+    EXPECT_EQ(finishLogged(), "");
 }
 
 }  // namespace

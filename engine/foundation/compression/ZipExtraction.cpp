@@ -123,6 +123,8 @@ UnzipOutcome stageEntry(unzFile archive, const std::string& zipPath, FileTransac
         return transaction.stageFolder(prefix + name) ? UnzipOutcome{} : UnzipOutcome{UnzipResult::DirectoryNotCreated};
     }
 
+    // Found now rather than once the first files have landed.
+    if (transaction.holdsFolder(prefix + name)) return {UnzipResult::FileNotWritten, kWriteFailed};
     const std::optional<fs::path> staged = transaction.stage(prefix + name);
     if (!staged) return {UnzipResult::FileNotCreated};
     const UnzipOutcome outcome = extractFile(archive, entry, *staged, stop);

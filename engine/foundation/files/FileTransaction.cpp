@@ -1,13 +1,14 @@
 #include "engine/foundation/files/FileTransaction.h"
 
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
-#include <charconv>
 #include <random>
 #include <set>
+#include <utility>
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/UserDefault.h"
@@ -70,6 +71,11 @@ bool writeRecord(const fs::path& path, const Record& record) {
     return !text.empty() && replaceFile(path, asBytes(text), AtomicFileWriter::kOwnerOnly);
 }
 
+/// The staging folder of the record at `path`, named after it: a record names its own and no other.
+fs::path stagingOf(const fs::path& folder, const fs::path& record) {
+    return folder / (".staging-" + record.stem().string());
+}
+
 std::optional<Record> readRecord(const fs::path& path) {
     const Value value = parsePropertyList(readFile(path).value_or(Data()));
     if (value.getType() != Value::Type::MAP) return std::nullopt;
@@ -84,9 +90,10 @@ std::optional<Record> readRecord(const fs::path& path) {
         for (const auto& [key, setting] : settings.asValueMap())
             record.settings.emplace(key, setting.asString());
     }
-    // A record names its staging folder inside its folder; anything else is not one that this code wrote.
-    if (record.folder.is_relative() || record.staging.parent_path() != record.folder ||
-        !record.staging.filename().native().starts_with(".staging-")) {
+    // A record names its own staging folder, a folder inside its folder; anything else is not one that this code wrote.
+    std::error_code error;
+    if (record.folder.is_relative() || record.staging != stagingOf(record.folder, path) ||
+        fs::is_symlink(record.staging, error)) {
         return std::nullopt;
     }
     return record;
@@ -111,12 +118,35 @@ std::optional<fs::path> targetIn(const fs::path& folder, std::string_view name) 
     return path;
 }
 
-/// Whether the record is that of a transaction that another process, still running, has under way.
-bool isOthersUnderWay(const fs::path& record) {
-    const std::string name = record.filename();
-    pid_t process = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), process);
-    return error == std::errc() && process > 0 && process != getpid() && (kill(process, 0) == 0 || errno == EPERM);
+/// A transaction holds the lock of a file beside its record for as long as it is under way. The system lets the lock go
+/// when the process ends, however it ends, so a record whose lock can be taken is not under way, whoever now has the
+/// number of the process that wrote it.
+fs::path lockOf(const fs::path& record) {
+    return fs::path(record).replace_extension(".lock");
+}
+
+/// The descriptor that holds the lock at `path`, or -1. Making the file waits for the lock, which another process only
+/// holds for a moment, to remove a lock without a record; otherwise the lock is not waited for.
+int takeLock(const fs::path& path, bool make) {
+    for (;;) {
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | (make ? O_CREAT : 0), 0600);
+        if (descriptor < 0) return -1;
+        struct stat held {};
+        struct stat named {};
+        if (flock(descriptor, make ? LOCK_EX : LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &held) == 0 &&
+            stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+            return descriptor;
+        }
+        // The file may have been removed by another between the open and the lock, which then guards nothing.
+        close(descriptor);
+        if (!make) return -1;
+    }
+}
+
+void releaseLock(const fs::path& path, int descriptor) {
+    if (descriptor < 0) return;
+    unlink(path.c_str());
+    close(descriptor);
 }
 
 void removeDurably(const fs::path& path) {
@@ -152,9 +182,9 @@ bool land(const Record& record) {
     }
     for (const std::string& name : record.files) {
         const fs::path staged = record.staging / name;
-        const std::optional<fs::path> target = targetIn(record.folder, name);
         if (!fs::exists(fs::symlink_status(staged, error))) continue;
-        if (!target) {
+        const std::optional<fs::path> target = targetIn(record.folder, name);
+        if (!target || !pathInside(record.staging, name)) {
             landed = false;
             continue;
         }
@@ -180,29 +210,39 @@ void storeSettings(const FileTransaction::Settings& settings) {
 FileTransaction::FileTransaction(const fs::path& folder, Settings settings)
     : _folder(fs::absolute(folder).lexically_normal()), _settings(std::move(settings)) {
     const std::string name = uniqueName();
-    const fs::path staging = _folder / (".staging-" + name);
     _record = recordFolder() / (name + ".plist");
+    const fs::path staging = stagingOf(_folder, _record);
     std::error_code error;
     fs::create_directories(_record.parent_path(), error);
-    // The record comes first, so that a start after a kill finds the staging folder to discard.
-    if (!fs::is_directory(_folder, error) || !writeRecord(_record, {.folder = _folder, .staging = staging})) return;
-    if (fs::create_directory(staging, error)) {
+    // The lock comes before the record, and the record before the staging folder, so that a start after a kill finds
+    // the staging folder to discard, and another start meanwhile leaves it.
+    if (!fs::is_directory(_folder, error) || (_lock = takeLock(lockOf(_record), true)) < 0) return;
+    if (!writeRecord(_record, {.folder = _folder, .staging = staging})) {
+        releaseLock(lockOf(_record), std::exchange(_lock, -1));
+    } else if (fs::create_directory(staging, error)) {
         _staging = staging;
     } else {
         removeDurably(_record);
+        releaseLock(lockOf(_record), std::exchange(_lock, -1));
     }
 }
 
 FileTransaction::~FileTransaction() {
     if (!_committed) discard();
+    releaseLock(lockOf(_record), _lock);
 }
 
 bool FileTransaction::accepts(std::string_view name) const {
     return targetIn(_folder, name).has_value();
 }
 
+bool FileTransaction::holdsFolder(std::string_view name) const {
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(_folder / name, error));
+}
+
 std::optional<fs::path> FileTransaction::stage(std::string_view name) {
-    if (!isOpen() || _committed || !accepts(name)) return std::nullopt;
+    if (!isOpen() || _committed || !accepts(name) || holdsFolder(name)) return std::nullopt;
     const fs::path path = _staging / name;
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
@@ -250,20 +290,37 @@ fs::path FileTransaction::recordFolder() {
 void FileTransaction::finishInterrupted() {
     std::error_code error;
     for (fs::directory_iterator entry(recordFolder(), error), end; !error && entry != end; entry.increment(error)) {
-        if (isDraftName(entry->path().filename().native()) || isOthersUnderWay(entry->path())) continue;
-        const std::optional<Record> record = readRecord(entry->path());
-        if (!record) {
-            log("the record %s of files that were landing is damaged and is removed", entry->path().c_str());
-        } else if (record->committed && !land(*record)) {
-            log("the files that %s records could not all be put in place; the next start tries again",
-                entry->path().c_str());
+        const fs::path& path = entry->path();
+        if (isDraftName(path.filename().native())) continue;
+        if (path.extension() == ".lock") {
+            // The lock of a transaction that was killed before its record was written.
+            if (!fs::exists(fs::path(path).replace_extension(".plist"), error))
+                releaseLock(path, takeLock(path, false));
             continue;
-        } else if (record->committed) {
-            storeSettings(record->settings);
         }
-        if (record) removeDurably(record->staging);
-        removeDurably(entry->path());
+        const bool locked = fs::exists(lockOf(path), error);
+        const int lock = locked ? takeLock(lockOf(path), false) : -1;
+        if (locked && lock < 0) continue;  // Another process has it under way.
+        if (finish(path))
+            releaseLock(lockOf(path), lock);
+        else if (lock >= 0)
+            close(lock);
     }
+}
+
+bool FileTransaction::finish(const fs::path& path) {
+    const std::optional<Record> record = readRecord(path);
+    if (!record) {
+        log("the record %s of files that were landing is damaged and is removed", path.c_str());
+    } else if (record->committed && !land(*record)) {
+        log("the files that %s records could not all be put in place; the next start tries again", path.c_str());
+        return false;
+    } else if (record->committed) {
+        storeSettings(record->settings);
+    }
+    if (record) removeDurably(record->staging);
+    removeDurably(path);
+    return true;
 }
 
 }  // namespace engine

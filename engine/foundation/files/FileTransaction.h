@@ -29,8 +29,10 @@ public:
     const std::filesystem::path& folder() const { return _folder; }
     /// Whether `name` stays inside the folder, by itself and through any link there.
     bool accepts(std::string_view name) const;
+    /// Whether `name` is a folder now, which a file cannot take the place of.
+    bool holdsFolder(std::string_view name) const;
     /// Where to write the new file `name`, a path below the staging folder; its folders exist. Nothing for a name that
-    /// the folder does not accept.
+    /// the folder does not accept or that is a folder.
     std::optional<std::filesystem::path> stage(std::string_view name);
     /// A folder that is to exist once the files land.
     bool stageFolder(std::string_view name);
@@ -50,6 +52,8 @@ public:
 
 private:
     void discard();
+    /// Finishes or discards what the record at `path` describes; false when it stays for the next start.
+    static bool finish(const std::filesystem::path& path);
 
     std::filesystem::path _folder;
     Settings _settings;
@@ -57,6 +61,7 @@ private:
     std::filesystem::path _record;
     std::vector<std::string> _files;
     std::vector<std::string> _folders;
+    int _lock = -1;
     bool _committed = false;
 };
 
