@@ -183,6 +183,10 @@ class ClientTest(unittest.TestCase):
         for version in range(1, KILL_ROUNDS + 3):
             prepare(version)
             self.start()
+            # A client that hangs is killed, so that its lines end and the round fails rather than waits for ever.
+            patience = threading.Timer(PATIENCE, self.client.kill)
+            patience.start()
+            self.addCleanup(patience.cancel)
             line = self.client.stdout.readline()
             recorded, held = line.rstrip("\n").split(" ") if line.count(" ") == 1 else self.fail(line)
             mixed += "," in held
@@ -195,6 +199,7 @@ class ClientTest(unittest.TestCase):
                 time.sleep(random.uniform(0, 1.2 * longest))
             self.client.kill()
             self.client.communicate()
+            patience.cancel()
         print(f"{KILL_ROUNDS} kills: {mixed} mixed sets, {unrecorded} sets of another version than the recorded one",
               file=sys.stderr)
         return mixed, unrecorded
