@@ -206,9 +206,22 @@ TEST_F(LoadingTest, LuasOwnLoadingFunctionsBehaveAsBefore) {
            local parts = {"return ", "4", "2"}
            expectEqual(load(function() return table.remove(parts, 1) end)(), 42)
            f, message = load(function() return {} end)
-           expect(f == nil and message == "reader function must return a string")
+           expect(f == nil and message:find("^script:%d+: reader function must return a string$"))
+           local binary = {string.dump(function() end), {}}
+           f, message = load(function() return table.remove(binary, 1) end)
+           expect(f == nil and message:find("^script:%d+: reader function must return a string$"))
            f, message = load(function() error("in the reader") end)
            expect(f == nil and message:find("in the reader"))
+           -- The reader is called only as far as the parser reads: here up to the error, although it never ends.
+           local calls = 0
+           f, message = load(function() calls = calls + 1 return "x = (" end, "=endless")
+           expectEqual({f, message, calls}, {nil, "endless:1: ')' expected near '='", 2})
+           -- As the parser asks again after an end: nil, and after an empty text.
+           calls = 0
+           expectEqual({load(function() calls = calls + 1 end)(), calls}, {nil, 2})
+           calls = 0
+           f = load(function() calls = calls + 1 return calls == 1 and "" or "return 1" end)
+           expectEqual({f, calls}, {nil, 3})
            expectEqual(loadstring(string.dump(function() return 6 end))(), 6)
 
            package.path = file:gsub("script.lua$", "?.lua")

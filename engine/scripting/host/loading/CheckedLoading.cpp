@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/scripting/host/loading/PrecompiledChunk.h"
 
@@ -84,21 +85,54 @@ int checkedDofile(lua_State* L) {
     return lua_gettop(L) - before;
 }
 
-/// The pieces come from calling the reader until it gives nil or an empty text, as for Lua's own `load`.
+/// Calls `load`'s reader, the function at 1, for the next piece, which is kept at 3 while the parser reads it. The
+/// first piece was read already and waits at 3.
+const char* readPiece(lua_State* L, void* firstPending, std::size_t* size) {
+    if (!std::exchange(*static_cast<bool*>(firstPending), false)) {
+        luaL_checkstack(L, 2, "too many nested functions");
+        lua_pushvalue(L, 1);
+        lua_call(L, 0, 1);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            *size = 0;
+            return nullptr;
+        }
+        if (!lua_isstring(L, -1)) luaL_error(L, "reader function must return a string");
+        lua_replace(L, 3);
+    }
+    return lua_tolstring(L, 3, size);
+}
+
+/// The answer to a piece that is not a text, placed as `luaL_error` places it: where `load` was called.
+int refusedPiece(lua_State* L) {
+    luaL_where(L, 1);
+    lua_pushliteral(L, "reader function must return a string");
+    lua_concat(L, 2);
+    return functionOrMessage(L, LUA_ERRRUN);
+}
+
+/// As Lua's own `load`: the reader is called until it gives nil or an empty text, and a source chunk is parsed as its
+/// pieces arrive. A precompiled chunk is gathered whole first, for its check.
 int checkedLoad(lua_State* L) {
-    luaL_checktype(L, 1, LUA_TFUNCTION);
     const char* chunkName = luaL_optstring(L, 2, "=(load)");
-    lua_settop(L, 2);
-    std::string bytes;
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    lua_settop(L, 3);
+    lua_pushvalue(L, 1);
+    if (lua_pcall(L, 0, 1, 0) != 0) return functionOrMessage(L, LUA_ERRRUN);
+    if (!lua_isnil(L, -1) && !lua_isstring(L, -1)) return refusedPiece(L);
+    lua_replace(L, 3);
+    std::size_t size = 0;
+    const char* first = lua_tolstring(L, 3, &size);
+    if (size == 0 || *first != LUA_SIGNATURE[0]) {
+        bool firstPending = true;
+        return functionOrMessage(L, lua_load(L, readPiece, &firstPending, chunkName));
+    }
+    std::string bytes(first, size);
     for (;;) {
         lua_pushvalue(L, 1);
         if (lua_pcall(L, 0, 1, 0) != 0) return functionOrMessage(L, LUA_ERRRUN);
         if (lua_isnil(L, -1)) break;
-        if (!lua_isstring(L, -1)) {
-            lua_pushliteral(L, "reader function must return a string");
-            return functionOrMessage(L, LUA_ERRSYNTAX);
-        }
-        std::size_t size = 0;
+        if (!lua_isstring(L, -1)) return refusedPiece(L);
         const char* piece = lua_tolstring(L, -1, &size);
         if (size == 0) break;
         bytes.append(piece, size);
