@@ -73,6 +73,12 @@ TEST_F(DurabilityTest, EveryAtomicWriteHasItsFolderOnTheDiskWhenItReturns) {
     }));
     EXPECT_TRUE(isDurable(out, [&] { return extractZip(archive, out / "").result == UnzipResult::Success; }));
     EXPECT_TRUE(wasSynced(out / "inner"));
+    // Folders that an unpack makes hold their names in the folders above them.
+    EXPECT_TRUE(isDurable(out, [&] {
+        return extractZip(put("deep.zip", test::zipBytes({{"new/deep/z", "3"}})), out / "").result ==
+               UnzipResult::Success;
+    }));
+    EXPECT_TRUE(wasSynced(out / "new") && wasSynced(out / "new/deep"));
     EXPECT_TRUE(isDurable(out, [&] { return syncFile(out / "y"); }));
     EXPECT_FALSE(syncFile(out / "missing"));
 }

@@ -192,6 +192,10 @@ bool land(const Record& record) {
         landed = std::rename(staged.c_str(), target->c_str()) == 0 && landed;
         touched.insert(target->parent_path());
     }
+    // A folder made on the way holds its name in the folder above it, up to the transaction's own.
+    for (auto folder = touched.rbegin(); folder != touched.rend(); ++folder) {
+        if (*folder != record.folder && folder->has_relative_path()) touched.insert(folder->parent_path());
+    }
     for (const fs::path& folder : touched)
         landed = syncFolder(folder) && landed;
     return landed;
