@@ -44,15 +44,17 @@ protected:
     }
 
     /// What a kill would leave besides the set: staging folders, records and their locks.
-    std::size_t leftovers() const {
-        std::size_t count = 0;
+    std::vector<std::string> leftoverNames() const {
+        std::vector<std::string> names;
         std::error_code ignored;
         for (const fs::path& folder : {out, FileTransaction::recordFolder()}) {
-            for (const auto& entry : fs::directory_iterator(folder, ignored))
-                count += entry.path().filename() != "set";
+            for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+                if (entry.path().filename() != "set") names.push_back(entry.path().filename());
+            }
         }
-        return count;
+        return names;
     }
+    std::size_t leftovers() const { return leftoverNames().size(); }
 
     /// Runs `update` in a child process, killed after `delay` unless it ends first. Answers whether it ended itself.
     static bool runKilled(const std::function<void()>& update, Clock::duration delay) {
@@ -149,7 +151,7 @@ TEST_F(FileTransactionTest, AKilledUpdateIsSeenWholeOrNotAtAllAfterTheNextStart)
             UserDefault::getInstance()->setStringForKey("version", std::to_string(next));
             UserDefault::getInstance()->flush();
         }
-        EXPECT_EQ(leftovers(), 0u) << round;
+        EXPECT_THAT(leftoverNames(), testing::IsEmpty()) << round;
 
         const bool isNew = held == std::set{std::to_string(next)};
         ++landed[isNew];
