@@ -1,5 +1,7 @@
 #include "engine/foundation/files/PropertyList.h"
 
+#include <chrono>
+
 #include "tests/foundation/FileFixture.h"
 
 namespace engine {
@@ -102,6 +104,27 @@ TEST_F(PropertyListTest, RefusesFilesThatWouldExhaustStackOrMemory) {
     for (const char* growth : {"range(1000): value = [value]", "range(60): value = [value, value]"}) {
         writeWithPython(std::string("binary_only = value = [1]\nfor _ in ") + growth);
         EXPECT_TRUE(files.getValueVectorFromFile("binary").empty()) << growth;
+    }
+}
+
+TEST(PropertyListSalvageTest, ReadsPastEachDamagedEntryInTimeThatGrowsWithTheFile) {
+    ValueMap sound;
+    for (int key = 0; key < 20000; ++key)
+        sound.emplace("key" + std::to_string(key), Value("value" + std::to_string(key)));
+    const std::string text = serializePropertyList(sound);
+    // Damage in every entry, in every other one, and in one alone.
+    for (const int every : {1, 2, 20000}) {
+        std::string damaged = text;
+        std::size_t damages = 0;
+        for (std::size_t at = 0; (at = damaged.find("</string>", at)) != std::string::npos; at += 9) {
+            if (damages++ % every == 0) damaged[at + 2] = 'X';
+        }
+        const auto began = std::chrono::steady_clock::now();
+        const ValueMap found = salvagePropertyList(asBytes(damaged));
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10)) << every;
+        EXPECT_EQ(found.size(), sound.size() - (sound.size() + every - 1) / every) << every;
+        for (const auto& [key, value] : found)
+            EXPECT_EQ(valueAt(sound, key).asString(), value.asString()) << key;
     }
 }
 

@@ -184,12 +184,27 @@ ValueMap salvagePropertyList(ByteSpan bytes) {
     // starts at the next such line; the lines of a dictionary inside an entry are indented further.
     constexpr std::string_view kEntryStart = "\n\t<key>";
     constexpr std::string_view kOpening = "<plist><dict>";
-    for (std::size_t next = found.end; (next = text.find(kEntryStart, next + 1)) != text.npos;) {
-        const std::string tail = std::string(kOpening) + std::string(StringUtils::beforeFirstZero(text.substr(next)));
-        LeadingEntries after = leadingEntries(tail);
-        for (auto& [key, value] : after.entries)
-            found.entries.insert_or_assign(key, std::move(value));
-        if (after.end > kOpening.size()) next += after.end - kOpening.size() - 1;
+    std::vector<std::size_t> starts;
+    for (std::size_t next = found.end; (next = text.find(kEntryStart, next + 1)) != text.npos;)
+        starts.push_back(next);
+    // The entries from each start are read in a stretch of 1, 2, 4... of them while all of a stretch are sound, so that
+    // a damaged entry costs what it holds rather than all that follows it.
+    for (std::size_t first = 0; first < starts.size();) {
+        std::size_t reached = starts[first];
+        for (std::size_t count = 1;; count *= 2) {
+            const std::size_t last = std::min(first + count, starts.size());
+            const std::size_t end = last < starts.size() ? starts[last] : text.size();
+            const std::string stretch =
+                std::string(kOpening) +
+                std::string(StringUtils::beforeFirstZero(text.substr(starts[first], end - starts[first])));
+            LeadingEntries after = leadingEntries(stretch);
+            for (auto& [key, value] : after.entries)
+                found.entries.insert_or_assign(key, std::move(value));
+            if (after.end > kOpening.size()) reached = starts[first] + (after.end - kOpening.size());
+            if (last == starts.size() || after.end < stretch.size()) break;
+        }
+        first =
+            std::max<std::size_t>(first + 1, std::upper_bound(starts.begin(), starts.end(), reached) - starts.begin());
     }
     return std::move(found.entries);
 }
