@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <random>
 #include <set>
 #include <utility>
@@ -131,13 +132,19 @@ int takeLock(const fs::path& path, bool make) {
     for (;;) {
         const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | (make ? O_CREAT : 0), 0600);
         if (descriptor < 0) return -1;
+        if (flock(descriptor, make ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+            const bool interrupted = errno == EINTR;
+            close(descriptor);
+            if (make && interrupted) continue;
+            return -1;
+        }
         struct stat held {};
         struct stat named {};
-        if (flock(descriptor, make ? LOCK_EX : LOCK_EX | LOCK_NB) == 0 && fstat(descriptor, &held) == 0 &&
-            stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+        if (fstat(descriptor, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev) {
             return descriptor;
         }
-        // The file may have been removed by another between the open and the lock, which then guards nothing.
+        // The file was removed by another between the open and the lock, which then guards nothing.
         close(descriptor);
         if (!make) return -1;
     }
