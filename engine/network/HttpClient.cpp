@@ -42,9 +42,7 @@ public:
     bool append(std::string& text, std::string_view more) {
         const std::size_t needed = text.size() + more.size();
         if (needed > kLargestResponse) return refuse(Refusal::TooLarge);
-        if (needed > text.capacity() &&
-            !reserve(text, std::min(std::max(needed, 2 * text.capacity()), kLargestResponse)))
-            return refuse(Refusal::NoRoom);
+        if (needed > text.capacity() && !grow(text, needed)) return refuse(Refusal::NoRoom);
         text += more;
         return true;
     }
@@ -64,6 +62,15 @@ public:
     Refusal refusal() const { return _refusal; }
 
 private:
+    /// Doubles the room where that fits, and otherwise takes what is left, so that a text is refused only when it
+    /// cannot fit at all.
+    bool grow(std::string& text, std::size_t needed) {
+        const std::size_t doubled = std::min(std::max(needed, 2 * text.capacity()), kLargestResponse);
+        if (reserve(text, doubled)) return true;
+        const std::size_t left = kRoomForAllResponses - std::min(allHeld.load(), kRoomForAllResponses);
+        return reserve(text, std::max(needed, std::min(doubled, text.capacity() + left)));
+    }
+
     bool claim(std::size_t size) {
         std::size_t held = allHeld.load();
         do {

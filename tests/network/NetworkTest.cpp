@@ -151,6 +151,40 @@ TEST_F(NetworkTest, ResponsesInFlightShareOneBoundOnWhatTheyHold) {
     EXPECT_EQ(get(server.url("/last")).body.size(), kBodySize);
 }
 
+// Short of room to double its body, a response takes what is left: it is not refused while it still fits.
+TEST_F(NetworkTest, AResponseOfUnknownLengthFitsBesideOthersInFlight) {
+    constexpr std::size_t kBodySize = std::size_t{300} << 20;
+    const std::string body(kBodySize, 'x');
+    std::latch smallHeld(1), largeAnswered(1);
+    const LoopbackServer server([&](Client& client) {
+        if (client.readThrough("\r\n\r\n").starts_with("GET /small ")) {
+            client.write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\na");
+            smallHeld.count_down();
+            largeAnswered.wait();
+            client.write("b");
+            return;
+        }
+        smallHeld.wait();
+        client.write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        client.write(body);
+    });
+
+    std::optional<HttpResponse> small, large;
+    const auto smallRequest = makeRequest(Get, server.url("/small"));
+    smallRequest->callback = [&](HttpClient*, const HttpResponse& response) { small = response; };
+    HttpClient::getInstance()->sendOnOwnThread(smallRequest);
+    const auto largeRequest = makeRequest(Get, server.url("/large"));
+    largeRequest->callback = [&](HttpClient*, const HttpResponse& response) {
+        large = response;
+        largeAnswered.count_down();
+    };
+    HttpClient::getInstance()->sendOnOwnThread(largeRequest);
+    ASSERT_TRUE(stepUntil([&] { return small && large; }, 60));
+    EXPECT_TRUE(large->succeeded());
+    EXPECT_EQ(large->body.size(), kBodySize);
+    EXPECT_EQ(small->body, "ab");
+}
+
 TEST_F(NetworkTest, ABodyThatCannotBeDecodedIsRefusedAndSaysWhy) {
     const LoopbackServer server(
         [](Client& client) { client.answerHttp(200, "not gzip", "Content-Encoding: gzip\r\n"); });
