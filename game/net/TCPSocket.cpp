@@ -91,26 +91,25 @@ void TCPSocket::receive(std::string frames) {
 // The server learns of the room only as messages are handed over, so that no more than the connection's bound waits
 // here.
 void TCPSocket::deliver() {
-    using Clock = std::chrono::steady_clock;
     const RefPtr<TCPSocket> self = this;
     const std::size_t before = _delivered;
-    // Each frame's budget is shared by all the turns of that frame.
+    // Each frame's budget is shared by all the turns of that frame, and each frame hands over one message at least.
+    bool handedNone = false;
     if (const unsigned frame = engine::Director::getInstance()->getTotalFrames(); frame != _budgetFrame) {
         _budgetFrame = frame;
         _budgetSpent = {};
+        handedNone = true;
     }
-    const Clock::time_point start = Clock::now();
+    const TimePoint start = _clock();
     engine::ByteSpan rest = engine::asBytes(_received).subspan(_delivered);
-    // Every turn hands over one message at least.
-    for (bool first = true; !_closed && (first || _budgetSpent + (Clock::now() - start) < kDeliveryBudget);
-         first = false) {
+    for (; !_closed && (std::exchange(handedNone, false) || _budgetSpent + (_clock() - start) < kDeliveryBudget);) {
         const auto frame = MessageFrame::take(rest);
         if (!frame) break;
         _delivered = _received.size() - rest.size();
         notify(_onMessage, this, frame->messageId, decode(frame->payload));
     }
     if (_closed) return;
-    _budgetSpent += Clock::now() - start;
+    _budgetSpent += _clock() - start;
     tellConnection([size = _delivered - before](FrameConnection& connection) { connection.acknowledge(size); });
 
     _deliveryQueued = _delivered < _received.size();

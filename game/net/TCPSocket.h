@@ -16,6 +16,7 @@ class FrameConnection;
 /// cannot stop the drawing; the rest wait, in order, for the next frame, and the server for room.
 class TCPSocket : public engine::Ref {
 public:
+    using TimePoint = std::chrono::steady_clock::time_point;
     static constexpr std::chrono::steady_clock::duration kDeliveryBudget = std::chrono::milliseconds(4);
 
     using StateHandler = std::function<void(TCPSocket*)>;
@@ -31,6 +32,8 @@ public:
     /// Called once, whatever closed the socket: `close`, the server, a failed connect or any error.
     void setDisconnectHandler(StateHandler handler) { _onDisconnect = std::move(handler); }
     void setMessageHandler(MessageHandler handler) { _onMessage = std::move(handler); }
+    /// Times the handlers against `kDeliveryBudget` by another clock than the system's monotonic one.
+    void setClock(std::function<TimePoint()> clock) { _clock = std::move(clock); }
 
     void connect();
     /// Sends the low 16 bits of the id. Messages given before `connect` leave with the first one given after it.
@@ -61,6 +64,7 @@ private:
     bool _closeWhenDelivered = false;  ///< The stream has ended behind them.
     unsigned _budgetFrame = 0;         ///< The Director's frame whose budget `_budgetSpent` counts.
     std::chrono::steady_clock::duration _budgetSpent{};
+    std::function<TimePoint()> _clock = std::chrono::steady_clock::now;
 
     StateHandler _onConnect;
     StateHandler _onDisconnect;

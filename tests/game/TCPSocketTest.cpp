@@ -136,39 +136,48 @@ TEST_F(TCPSocketTest, TrafficLargerThanEveryBufferSurvivesAnEngineThatIsNotListe
     EXPECT_TRUE(heard[200] == "199" + text);
 }
 
+// The handlers' time is told by a clock of the test's own, which each message moves on by what a script's handler
+// would take; how long real frames last under a flood is measured by the benchmark.
 TEST_F(TCPSocketTest, AFloodOfMessagesLeavesTimeToDrawAndLosesNone) {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kMessages = 300000;
-    std::string burst;
-    for (int id = 0; id < 1000; ++id) {
-        burst += frame(id, "");
-    }
-    // It hangs up at once, with most of the messages still on their way to the handler.
-    const LoopbackServer flood([&](Client& client) {
-        for (int sent = 0; sent < kMessages && client.write(burst); sent += 1000) {
+    using namespace std::chrono_literals;
+    const struct {
+        std::chrono::microseconds handlerTime;
+        int messages;
+        int mostInAFrame;
+    } floods[] = {{10us, 300000, 400}, {3ms, 200, 2}, {10ms, 100, 1}};
+    for (const auto& [handlerTime, messages, mostInAFrame] : floods) {
+        std::string burst;
+        for (int id = 0; id < std::min(messages, 1000); ++id) {
+            burst += frame(id, "");
         }
-    });
+        // It hangs up at once, with most of the messages still on their way to the handler.
+        const LoopbackServer flood([&](Client& client) {
+            for (int sent = 0; sent < messages && client.write(burst); sent += 1000) {
+            }
+        });
 
-    int heard = 0, outOfOrder = 0;
-    std::optional<int> heardBeforeTheEnd;
-    TCPSocket* socket = TCPSocket::create("127.0.0.1", flood.port());
-    socket->setMessageHandler([&](TCPSocket*, int id, const Params&) {
-        outOfOrder += id != heard++ % 1000;
-        // As much as a script's handler would take.
-        for (const Clock::time_point start = Clock::now(); Clock::now() - start < std::chrono::microseconds(2);) {
-        }
-    });
-    socket->setDisconnectHandler([&](TCPSocket*) { heardBeforeTheEnd = heard; });
-    socket->connect();
-    Clock::duration longest{};
-    for (int frames = 0; !heardBeforeTheEnd && frames < 10000; ++frames) {
-        const Clock::time_point start = Clock::now();
-        step();
-        longest = std::max(longest, Clock::now() - start);
+        int heard = 0, outOfOrder = 0;
+        std::optional<int> heardBeforeTheEnd;
+        TCPSocket::TimePoint now;
+        TCPSocket* socket = TCPSocket::create("127.0.0.1", flood.port());
+        socket->setClock([&] { return now; });
+        socket->setMessageHandler([&](TCPSocket*, int id, const Params&) {
+            outOfOrder += id != heard++ % 1000;
+            now += handlerTime;
+        });
+        socket->setDisconnectHandler([&](TCPSocket*) { heardBeforeTheEnd = heard; });
+        socket->connect();
+        int most = 0;
+        EXPECT_TRUE(stepUntil(
+            [&, before = 0]() mutable {
+                most = std::max(most, heard - std::exchange(before, heard));
+                return heardBeforeTheEnd.has_value();
+            },
+            60));
+        EXPECT_EQ(heardBeforeTheEnd, messages) << handlerTime;
+        EXPECT_EQ(outOfOrder, 0) << handlerTime;
+        EXPECT_EQ(most, mostInAFrame) << handlerTime;
     }
-    EXPECT_EQ(heardBeforeTheEnd, kMessages);
-    EXPECT_EQ(outOfOrder, 0);
-    EXPECT_LT(longest, 10 * TCPSocket::kDeliveryBudget);
 }
 
 TEST_F(TCPSocketTest, TheEngineEndsWithASocketOpen) {
