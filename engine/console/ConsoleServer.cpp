@@ -30,15 +30,17 @@ bool wouldBlock() {
 }  // namespace
 
 struct ConsoleServer::Client {
-    Client(int socket, const std::filesystem::path& uploadFolder) : socket(socket), input(uploadFolder) {}
+    Client(int socket, const std::filesystem::path& uploadFolder, const TimeSource& now)
+        : socket(socket), input(uploadFolder), now(now) {}
     Client(const Client&) = delete;
     ~Client() { close(socket); }
 
     void receive() {
         std::array<char, 16384> bytes;
+        const Clock::time_point start = now();
         const ssize_t size = recv(socket, bytes.data(), bytes.size(), 0);
         if (size > 0) {
-            lastTraffic = Clock::now();
+            lastTraffic = start;
             return input.append({bytes.data(), static_cast<std::size_t>(size)});
         }
         leaving |= size == 0 || !wouldBlock();
@@ -46,9 +48,11 @@ struct ConsoleServer::Client {
 
     void flush() {
         if (output.empty()) return;
+        // The time before the traffic, which a client that has heard it can already have passed.
+        const Clock::time_point start = now();
         const ssize_t size = ::send(socket, output.data(), output.size(), MSG_NOSIGNAL);
         if (size > 0) {
-            lastTraffic = Clock::now();
+            lastTraffic = start;
             output.erase(0, size);
         }
         leaving |= (size < 0 && !wouldBlock()) || output.size() > kMaxBacklog;
@@ -56,7 +60,7 @@ struct ConsoleServer::Client {
 
     void conclude(Sequel sequel) {
         busy = false;
-        lastTraffic = Clock::now();
+        lastTraffic = now();
         switch (sequel) {
             case Sequel::Prompt: output += kPrompt; break;
             case Sequel::Upload: input.beginUpload(); break;
@@ -67,17 +71,18 @@ struct ConsoleServer::Client {
     const int id = ++lastClientId;
     const int socket;
     ConsoleInput input;
+    const TimeSource& now;
     std::string output{kPrompt};
     bool busy = false;  ///< The main thread has one of its lines. Meanwhile nothing is read, which holds a flood back.
     bool leaving = false;
-    Clock::time_point lastTraffic = Clock::now();
+    Clock::time_point lastTraffic = now();
 };
 
-ConsoleServer::ConsoleServer(int listener, std::filesystem::path uploadFolder, Clock::duration idleLimit)
+ConsoleServer::ConsoleServer(int listener, std::filesystem::path uploadFolder, TimeSource now)
     : _listener(listener),
       _wakeSignal(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       _uploadFolder(std::move(uploadFolder)),
-      _idleLimit(idleLimit) {
+      _now(std::move(now)) {
     fcntl(_listener, F_SETFL, O_NONBLOCK);
     _thread = std::jthread([this](std::stop_token stop) { run(std::move(stop)); });
 }
@@ -152,7 +157,7 @@ void ConsoleServer::acceptClient() {
     if (static_cast<std::size_t>(staying) < kMaxClients) {
         if (_refusedWhileFull > 1) log("Console: refused %d more connections while full", _refusedWhileFull - 1);
         _refusedWhileFull = 0;
-        _clients.emplace_back(socket, _uploadFolder);
+        _clients.emplace_back(socket, _uploadFolder, _now);
         return;
     }
     // Once for each time that it fills up, so that a flood of connections does not flood the log as well.
@@ -161,9 +166,9 @@ void ConsoleServer::acceptClient() {
 }
 
 void ConsoleServer::closeIdleClients() {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = _now();
     for (Client& client : _clients) {
-        if (client.busy || client.leaving || now - client.lastTraffic < _idleLimit) continue;
+        if (client.busy || client.leaving || now - client.lastTraffic < kIdleLimit) continue;
         log("Console: closed a connection idle for %lld s",
             static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(now - client.lastTraffic).count()));
         client.leaving = true;
@@ -174,10 +179,10 @@ void ConsoleServer::closeIdleClients() {
 int ConsoleServer::untilNextIdleClose() const {
     std::optional<Clock::time_point> next;
     for (const Client& client : _clients) {
-        if (!client.busy) next = std::min(next.value_or(Clock::time_point::max()), client.lastTraffic + _idleLimit);
+        if (!client.busy) next = std::min(next.value_or(Clock::time_point::max()), client.lastTraffic + kIdleLimit);
     }
     if (!next) return -1;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now()).count();
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - _now()).count();
     return static_cast<int>(std::clamp<decltype(wait)>(wait, 0, std::numeric_limits<int>::max()));
 }
 

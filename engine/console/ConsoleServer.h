@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,7 @@ namespace engine {
 class ConsoleServer {
 public:
     using Clock = std::chrono::steady_clock;
+    using TimeSource = std::function<Clock::time_point()>;
 
     static constexpr std::string_view kPrompt = "> ";
     static constexpr int kEveryClient = 0;
@@ -32,8 +34,8 @@ public:
     /// What becomes of a client once its command has run.
     enum class Sequel { Prompt, Upload, Close };
 
-    /// Takes over a listening socket.
-    ConsoleServer(int listener, std::filesystem::path uploadFolder, Clock::duration idleLimit = kIdleLimit);
+    /// Takes over a listening socket. Idle time is told by `now`, which the console's thread calls.
+    ConsoleServer(int listener, std::filesystem::path uploadFolder, TimeSource now = Clock::now);
     ~ConsoleServer();
 
     // Any thread may call these.
@@ -66,7 +68,7 @@ private:
     const int _listener;
     const int _wakeSignal;
     const std::filesystem::path _uploadFolder;
-    const Clock::duration _idleLimit;
+    const TimeSource _now;
     int _refusedWhileFull = 0;
 
     std::mutex _mutex;  ///< Guards the two queues.

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <list>
 
 #include "tests/support/LogCapture.h"
@@ -48,7 +49,7 @@ private:
 
 class ConsoleServerTest : public testing::Test {
 protected:
-    std::unique_ptr<ConsoleServer> start(ConsoleServer::Clock::duration idleLimit) {
+    std::unique_ptr<ConsoleServer> start() {
         const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{AF_INET, 0, {htonl(INADDR_LOOPBACK)}};
         socklen_t size = sizeof address;
@@ -56,8 +57,16 @@ protected:
         EXPECT_EQ(listen(listener, 128), 0);
         getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
         port = ntohs(address.sin_port);
-        return std::make_unique<ConsoleServer>(listener, uploads.path(), idleLimit);
+        return std::make_unique<ConsoleServer>(listener, uploads.path(), [this] { return now(); });
     }
+
+    /// The console's clock, which only the test moves on.
+    ConsoleServer::Clock::time_point now() const {
+        return ConsoleServer::Clock::time_point(ConsoleServer::Clock::duration(elapsed.load()));
+    }
+    void wait(ConsoleServer::Clock::duration time) { elapsed += time.count(); }
+
+    std::atomic<ConsoleServer::Clock::rep> elapsed = 0;
 
     test::TemporaryFolder uploads;
     std::uint16_t port = 0;
@@ -65,7 +74,7 @@ protected:
 };
 
 TEST_F(ConsoleServerTest, AFullConsoleRefusesNewcomersAndSaysSoOnce) {
-    const auto server = start(ConsoleServer::kIdleLimit);
+    const auto server = start();
     std::list<Listener> connected;
     for (std::size_t i = 0; i < ConsoleServer::kMaxClients; ++i) {
         ASSERT_EQ(connected.emplace_back(port).hear(), "> ");
@@ -82,13 +91,31 @@ TEST_F(ConsoleServerTest, AFullConsoleRefusesNewcomersAndSaysSoOnce) {
     EXPECT_THAT(log.take(), ElementsAre("Console: refused 2 more connections while full"));
 }
 
-TEST_F(ConsoleServerTest, AnIdleClientIsClosed) {
-    const auto server = start(200ms);
-    Listener idle(port);
-    EXPECT_EQ(idle.hear(), "> ");
-    EXPECT_EQ(idle.hear(), "");
-    EXPECT_TRUE(idle.hungUp);
-    EXPECT_THAT(log.take(), ElementsAre("Console: closed a connection idle for 0 s"));
+// A newcomer wakes the console, which then looks at the time of everyone else's last traffic.
+TEST_F(ConsoleServerTest, AClientIdleForTenMinutesIsClosed) {
+    const auto server = start();
+    Listener first(port);
+    EXPECT_EQ(first.hear(), "> ");
+    wait(5min);
+    Listener second(port);
+    EXPECT_EQ(second.hear(), "> ");
+
+    wait(5min);
+    Listener third(port);
+    EXPECT_EQ(third.hear(), "> ");
+    EXPECT_EQ(first.hear(), "");
+    EXPECT_TRUE(first.hungUp);
+    EXPECT_THAT(log.take(), ElementsAre("Console: closed a connection idle for 600 s"));
+
+    wait(5min - 1s);
+    Listener fourth(port);
+    EXPECT_EQ(fourth.hear(), "> ");
+    wait(1s);
+    Listener fifth(port);
+    EXPECT_EQ(fifth.hear(), "> ");
+    EXPECT_EQ(second.hear(), "");
+    EXPECT_TRUE(second.hungUp);
+    EXPECT_THAT(log.take(), ElementsAre("Console: closed a connection idle for 600 s"));
 }
 
 }  // namespace
