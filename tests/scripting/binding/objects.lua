@@ -216,3 +216,15 @@ test("every object sees the operators that its class table holds now, however a 
     expect(failsWith("attempt to call", Cat, 3))
     expectEqual({plain:countLegs(), peered.name, tolua.type(peered)}, {4, "Rex", "zoo.Cat"})
 end)
+
+test("a field that Lua does not read from a metatable leaves objects comparing as their class tables say", function()
+    local cat, dog = zoo.Cat:new(), Dog:new()
+    local same = function() return true end
+    local dogEquals = rawget(Dog, "__eq")
+    zoo.Cat.__eq, Dog.__eq = same, same
+    zoo.Cat.__cname = "Cat"
+    expectEqual({cat == dog, dog == cat, cat.__cname, getmetatable(cat).__cname}, {true, true, "Cat", "Cat"})
+    Dog.__eq = function() return true end
+    expectEqual({cat == dog, dog == cat}, {false, false})
+    zoo.Cat.__eq, Dog.__eq = nil, dogEquals
+end)

@@ -35,7 +35,8 @@ struct ClassInfo {
     const char* name = nullptr;  ///< The Lua type name, such as "cc.Node".
     int table = 0;               ///< The registry reference of the class table.
     int fastTable = 0;           ///< That of the metatable of its objects while they have no peer; the
-                                 ///< class table itself once a script has added another `__` field to it.
+                                 ///< class table itself once a script has added a field to it that Lua
+                                 ///< reads from a metatable itself, such as `__mode`.
     mutable int peerTable = 0;   ///< The same while they have one, once one has had one.
     const ClassInfo* base = nullptr;
     void* (*toBase)(void*) = nullptr;  ///< Used only for classes that are not Refs.

@@ -106,14 +106,21 @@ void storeInPeer(lua_State* L, const ObjectBox& box) {
     lua_settable(L, -3);
 }
 
+/// Whether Lua reads the field from a metatable itself, and no forwarder stands in for it.
+bool isReadFromMetatable(const char* key) {
+    constexpr std::array<const char*, 5> kFields = {"__index", "__newindex", "__gc", "__mode", "__metatable"};
+    return std::any_of(kFields.begin(), kFields.end(), [&](const char* field) { return std::strcmp(field, key) == 0; });
+}
+
 /// A field of the machinery, such as `__index`, that a script adds to a class table reaches its objects and the class
 /// tables that derive from it, as the operators do through their forwarders. Lua reads those fields from the metatable
 /// itself, and a copy there would miss what the script later sets under the key, which no longer comes through here;
-/// so from then on they have the class table itself as their metatable.
+/// so from then on they have the class table itself as their metatable. Any other field, such as a class name that a
+/// script keeps under `__cname`, is found through `__index` as a method is, and changes nothing; so objects of two
+/// classes that hold the same `__eq` still compare through it.
 void giveUpFastTable(lua_State* L) {
-    std::size_t length = 0;
-    const char* key = lua_type(L, kKey) == LUA_TSTRING ? lua_tolstring(L, kKey, &length) : nullptr;
-    if (length < 2 || key[0] != '_' || key[1] != '_' || isForwardedEvent(key)) return;
+    const char* key = lua_type(L, kKey) == LUA_TSTRING ? lua_tostring(L, kKey) : nullptr;
+    if (!key || !isReadFromMetatable(key)) return;
     lua_pushvalue(L, kSelf);
     lua_rawget(L, LUA_REGISTRYINDEX);  // tolua++ keeps each class table's type name there.
     const ClassInfo* type = lua_type(L, -1) == LUA_TSTRING ? findClassByTypeName(lua_tostring(L, -1)) : nullptr;
