@@ -139,7 +139,7 @@ private:
     template <class T>
     bool next(T& value) {
         if (Convert<T>::read(_state, index(++_position), value)) return true;
-        if (_failedPosition == 0) {
+        if (_failedPosition == 0 || _position < _failedPosition) {
             _failedPosition = _position;
             _expectedType = expectedTypeName<T>();
         }
@@ -153,7 +153,7 @@ private:
         if (!_readsEvery) return (next(values) && ...);
         bool fits = true;
         ((fits = next(values) && fits), ...);
-        return fits;
+        return fits && _failedPosition == 0;
     }
 
     /// As `toAddress` gives it. Reading the arguments can run scripts, so this checks once more.

@@ -236,14 +236,13 @@ bool Declaration::takesCount(const Form& form, int count) const {
 }
 
 int Declaration::tryForm(const Form& form, Arguments& args) const {
-    if (const int position = findRefusedNil(form, args, _nilIsNull)) {
-        args._failedPosition = position;
-        args._expectedType = "object";
-        return Form::kMismatch;
-    }
+    // A function of one form still reads the other arguments, as it does after any misfit.
+    const int refused = findRefusedNil(form, args, _nilIsNull);
+    args._failedPosition = refused;
+    args._expectedType = refused ? "object" : nullptr;
+    if (refused && _overloaded) return Form::kMismatch;
     if (args.count() < form.arity && args.count() >= form.requiredCount()) pushMissingDefaults(form, args);
     args._position = 0;
-    args._failedPosition = 0;
     args._readsEvery = !_overloaded;
     const int results = form.thunk(args, form.callable);
     if (results == Form::kMismatch) lua_settop(args.state(), args.index(args.count()));

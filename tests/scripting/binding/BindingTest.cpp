@@ -125,6 +125,7 @@ void declareCalls(const Module& zoo) {
         .function("text", text, defaults(Vec2(1, 2), nullptr))
         .function(
             "needs", [](Animal* first, Animal* second) { return first && !second; }, nullable(2))
+        .function("follow", [](Animal* leader, const Vec2& offset) { return leader->getLegs() + offset.x; })
         .functionOverloads("either", reportedCount(5), number, formOf(text, defaults(Vec2(3, 4), nullptr)))
         .function("quiet", number, quiet(), countText("'quiet' got %d, not %d"))
         .function("silent", number, silent())

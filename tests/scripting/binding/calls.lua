@@ -21,6 +21,15 @@ test("an argument that does not fit changes nothing", function()
     expectEqual({Animal:divide(47, nil)}, {4, 7})
 end)
 
+test("a function of one form reads every argument, also after a nil object that it refuses", function()
+    local read = {}
+    local offset = setmetatable({}, {__index = function(_, key) table.insert(read, key) return 1 end})
+    expectEqual(Animal:follow(zoo.Dog:new(), offset), 5)
+    expectError("invalid arguments in function 'lua_zoo_Animal_follow'", Animal.follow, Animal, nil, offset)
+    expectError("invalid arguments in function 'lua_zoo_Animal_follow'", Animal.follow, Animal, 5, offset)
+    expectEqual(read, {"x", "y", "x", "y", "x", "y"})
+end)
+
 test("defaults fill in, and overloads are tried in order", function()
     expectEqual({Animal:text("a"), Animal:text(5, {y = 9}), Animal:text(nil, {}, zoo.Dog:new())}, {"a2", "59", "0+"})
     expectEqual({Animal:text("a", {}, nil), Animal:either("12"), Animal:either("b")}, {"a0", 12, "b4"})
