@@ -2,6 +2,7 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -167,6 +168,20 @@ TEST_F(BindingTest, Calls) {
 
 TEST_F(BindingTest, Objects) {
     runFile("scripting/binding/objects.lua");
+}
+
+TEST_F(BindingTest, AnotherLibrarysUserdataOfAnObjectsSizeIsNoSelf) {
+    // A method that has just taken a dog, and a userdata of another kind whose bytes are all zero or all ones.
+    for (const int fill : {0, 0xff}) {
+        std::memset(lua_newuserdata(state(), sizeof(ObjectBox)), fill, sizeof(ObjectBox));
+        lua_setglobal(state(), "stranger");
+        run("local dog = zoo.Dog:new()\n"
+            "test('stranger', function()\n"
+            "    expectEqual(dog:countLegs(), 4)\n"
+            "    expectError(\"invalid 'self' in function 'lua_zoo_Animal_getLegs'\", dog.countLegs, stranger)\n"
+            "    expectError(\"invalid 'self' in function 'lua_zoo_Dog_getLabel'\", dog.getLabel, stranger)\n"
+            "end)");
+    }
 }
 
 TEST_F(BindingTest, AClassNeedsItsBaseFirst) {

@@ -17,6 +17,9 @@ test("self and object arguments are checked", function()
         if i > 0 then expectError("'lua_zoo_Animal_needs'", Animal.needs, Animal, dog, strangers[i]) end
     end
     expectError("invalid 'self' in function 'lua_zoo_Dog_getLabel'", Dog.getLabel, Animal:new())
+    -- A dead object of the class that the method took last.
+    expectEqual(Animal.countLegs(Animal:new()), 4)
+    expectError("invalid 'self' in function 'lua_zoo_Animal_getLegs'", Animal.countLegs, deadAnimal())
     expect(Animal:needs(dog, nil))
 end)
 
