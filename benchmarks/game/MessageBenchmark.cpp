@@ -38,6 +38,15 @@ struct Scripted : engine::test::EngineHarness {
     lua_State* L = lua->getLuaStack()->getLuaState();
 };
 
+/// A message handler that hands each body to the script's `onMessage` and counts those it took.
+TCPSocket::MessageHandler toScript(const Scripted& engine, int& heard) {
+    return [&engine, &heard](TCPSocket*, int, const Params& body) {
+        lua_getglobal(engine.L, "onMessage");
+        pushParamsToLua(engine.L, body);
+        heard += engine::lua::protectedCall(engine.L, 1, 0);
+    };
+}
+
 std::string encode(const Variant& value) {
     IOBuffer buffer;
     AMF3Serializer::writeValue(buffer, value);
@@ -83,11 +92,7 @@ void burst(benchmark::State& state) {
     for (auto _ : state) {
         int heard = 0;
         const engine::RefPtr<TCPSocket> socket = TCPSocket::create("127.0.0.1", server.port());
-        socket->setMessageHandler([&](TCPSocket*, int, const Params& body) {
-            lua_getglobal(engine.L, "onMessage");
-            pushParamsToLua(engine.L, body);
-            heard += engine::lua::protectedCall(engine.L, 1, 0);
-        });
+        socket->setMessageHandler(toScript(engine, heard));
         socket->connect();
         sent.acquire();
         int frames = 0;
@@ -118,11 +123,7 @@ void flood(benchmark::State& state) {
     for (auto _ : state) {
         int heard = 0, frames = 0;
         const engine::RefPtr<TCPSocket> socket = TCPSocket::create("127.0.0.1", server.port());
-        socket->setMessageHandler([&](TCPSocket*, int, const Params& body) {
-            lua_getglobal(engine.L, "onMessage");
-            pushParamsToLua(engine.L, body);
-            heard += engine::lua::protectedCall(engine.L, 1, 0);
-        });
+        socket->setMessageHandler(toScript(engine, heard));
         socket->connect();
         while (heard == 0) {
             engine.step();
