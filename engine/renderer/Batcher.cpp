@@ -41,6 +41,9 @@ private:
 
 }  // namespace
 
+Batcher::Batcher() = default;
+Batcher::~Batcher() = default;
+
 [[gnu::always_inline]] inline void Batcher::extendRuns(const MaterialCommand& command, std::size_t length) {
     const std::uint32_t id = command.getMaterialID();
     if (id == _lastMaterialID && id != MaterialCommand::kUnbatched) {
@@ -51,7 +54,56 @@ private:
     }
 }
 
+void Batcher::add(const QuadCommand& command) {
+    const std::span quads(command.getQuads(), command.getQuadCount());
+    if (quads.empty()) return;
+    if (!_triangleIndices.empty() || _quadCount + quads.size() > kMaxQuadsPerDraw) flush();
+    if (quads.size() > kMaxQuadsPerDraw) return stageInParts(command, quads);
+    if (_quadCount == 0) beginQuadDraw();
+
+    if (_reusing) {
+        const std::vector<StagedCommand>& kept = currentDraw().commands;
+        if (_matched < kept.size() && kept[_matched] == StagedCommand{&command, command.getRevision()}) {
+            ++_matched;
+            _quadCount += quads.size();
+            extendRuns(command, quads.size());
+            return;
+        }
+        startStaging();
+    }
+    stage(command, quads);
+}
+
+void Batcher::beginQuadDraw() {
+    if (_quadDraws.size() <= _drawIndex && _quadDraws.size() < kKeptDraws) {
+        _quadDraws.push_back(std::make_unique<QuadDraw>());
+    }
+    _reusing = true;
+    _matched = 0;
+}
+
+void Batcher::startStaging() {
+    QuadDraw& draw = currentDraw();
+    _room = draw.geometry.startQuads(kMaxQuadsPerDraw);
+    _reusing = false;
+    // The buffer's old contents are gone; it holds only what is written from here on.
+    draw.commands.resize(_matched);
+    TexturedQuad* staged = _room.data();
+    for (const StagedCommand& matched : draw.commands) {
+        const VertexMover mover(matched.command->getModelView());
+        for (const TexturedQuad& quad : std::span(matched.command->getQuads(), matched.command->getQuadCount())) {
+            mover.move(quad, *staged++);
+        }
+    }
+}
+
 void Batcher::stage(const QuadCommand& command, std::span<const TexturedQuad> quads) {
+    if (_room.size() < _quadCount + quads.size()) return;  // The driver gave no room.
+    stagePart(command, quads);
+    currentDraw().commands.push_back({&command, command.getRevision()});
+}
+
+void Batcher::stagePart(const QuadCommand& command, std::span<const TexturedQuad> quads) {
     const VertexMover mover(command.getModelView());
     TexturedQuad* staged = _room.data() + _quadCount;
     _quadCount += quads.size();
@@ -61,24 +113,16 @@ void Batcher::stage(const QuadCommand& command, std::span<const TexturedQuad> qu
     extendRuns(command, quads.size());
 }
 
-void Batcher::stageAfterFlush(const QuadCommand& command, std::span<const TexturedQuad> quads) {
+void Batcher::stageInParts(const QuadCommand& command, std::span<const TexturedQuad> quads) {
     while (!quads.empty()) {
         flush();
-        _room = _quadGeometry.startQuads(kMaxQuadsPerDraw);
+        beginQuadDraw();
+        startStaging();
         const std::size_t part = std::min(quads.size(), _room.size());
         if (part == 0) return;
-        stage(command, quads.first(part));
+        stagePart(command, quads.first(part));
+        currentDraw().commands.push_back({nullptr, 0});
         quads = quads.subspan(part);
-    }
-}
-
-void Batcher::add(const QuadCommand& command) {
-    const std::span quads(command.getQuads(), command.getQuadCount());
-    if (quads.empty()) return;
-    if (_triangleIndices.empty() && quads.size() <= _room.size() - _quadCount) {
-        stage(command, quads);
-    } else {
-        stageAfterFlush(command, quads);
     }
 }
 
@@ -121,9 +165,19 @@ void Batcher::drawRuns(Draw draw) const {
 void Batcher::flush() {
     if (_runs.empty()) return;
     if (_quadCount > 0) {
-        _quadGeometry.finishQuads(std::exchange(_quadCount, 0));
-        _room = {};
-        drawRuns([this](std::size_t first, std::size_t count) { _quadGeometry.drawQuads(first, count); });
+        QuadDraw& draw = currentDraw();
+        if (_reusing) {
+            // Fewer commands than last time, the first ones unchanged: the buffer holds their quads already.
+            draw.commands.resize(_matched);
+        } else {
+            draw.geometry.finishQuads(_quadCount);
+            _room = {};
+            if (draw.geometry.getQuadCount() < _quadCount) draw.commands.clear();
+        }
+        _quadCount = 0;
+        _reusing = false;
+        ++_drawIndex;
+        drawRuns([&draw](std::size_t first, std::size_t count) { draw.geometry.drawQuads(first, count); });
     } else {
         _triangleGeometry.uploadTriangles(_triangleVertices, _triangleIndices);
         drawRuns([this](std::size_t first, std::size_t count) { _triangleGeometry.drawTriangles(first, count); });
@@ -132,13 +186,24 @@ void Batcher::flush() {
 }
 
 void Batcher::discard() {
-    if (!_room.empty()) _quadGeometry.finishQuads(0);
+    if (!_room.empty()) {
+        QuadDraw& draw = currentDraw();
+        draw.geometry.finishQuads(0);
+        draw.commands.clear();
+    }
     _room = {};
     _quadCount = 0;
+    _reusing = false;
+    _matched = 0;
     _triangleVertices.clear();
     _triangleIndices.clear();
     _runs.clear();
     _lastMaterialID = MaterialCommand::kUnbatched;
+}
+
+void Batcher::endPass() {
+    discard();
+    _drawIndex = 0;
 }
 
 }  // namespace engine

@@ -98,7 +98,7 @@ void Renderer::clean() {
         queue.clear();
     }
     _transparentQueue.clear();
-    if (_batcher) _batcher->discard();
+    if (_batcher) _batcher->endPass();
     _openMesh = nullptr;
     // A group that a failed script left open would swallow every later frame.
     _groupStack.clear();

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "engine/foundation/Configuration.h"
 #include "engine/renderer/commands/GroupCommand.h"
@@ -175,6 +177,60 @@ TEST_F(RendererTest, EachFlushOfAFrameKeepsItsOwnVertices) {
             EXPECT_EQ(counts(), Counts(4, 30));
         }
     }
+}
+
+// The quads of a draw stay on the GPU, and a pass that brings the same commands, unchanged, draws them again from
+// there. Whatever differs is staged anew: a command renewed with another material, one that moved, one left out, and
+// a new one where another was.
+TEST_F(RendererTest, APassDrawsWhatItsCommandsHoldNowWhereTheLastLeftThemAsTheyWere) {
+    const RefPtr<Texture2D> red = solidTexture(Color4B::RED);
+    GLProgramState* const state = builtin(GLProgram::kPositionTextureColorNoMVP);
+    const TexturedQuad unit = quadOver({0, 0, 4, 4});
+    std::optional<QuadCommand> commands[3];
+    const auto init = [&](int index, float x) {
+        commands[index].emplace().init(0, white->getName(), state, BlendFunc::DISABLE, &unit, 1, translation(x, 0));
+    };
+    const auto renew = [&](int index, const Texture2D& texture) {
+        commands[index]->renew(0, texture.getName(), state, BlendFunc::DISABLE);
+    };
+    const auto look = [&](std::initializer_list<int> queued) {
+        for (const int index : queued)
+            renderer().addCommand(&*commands[index]);
+        const Frame frame = render();
+        std::string seen;
+        for (const int x : {1, 11, 21, 31}) {
+            const Color4B color = frame.at(x, 1);
+            seen += color == Color4B::WHITE ? 'w' : color == Color4B::RED ? 'r' : '.';
+        }
+        return seen;
+    };
+    init(0, 0);
+    init(1, 10);
+    init(2, 20);
+    EXPECT_EQ(look({0, 1, 2}), "www.");
+    for (const int index : {0, 1, 2})
+        renew(index, *white);
+    EXPECT_EQ(look({0, 1, 2}), "www.");
+    renew(1, *red);
+    EXPECT_EQ(look({0, 1, 2}), "wrw.");
+    EXPECT_EQ(counts().first, 3);
+    renew(0, *white);
+    renew(2, *white);
+    EXPECT_EQ(look({0, 2}), "w.w.");
+    renew(0, *white);
+    EXPECT_EQ(look({0}), "w...");
+    renew(0, *white);
+    init(2, 20);
+    EXPECT_EQ(look({0, 2}), "w.w.");
+    renew(0, *white);
+    init(2, 30);  // Destroyed, and made again in the same place.
+    EXPECT_EQ(look({0, 2}), "w..w");
+    init(0, 10);
+    renew(2, *white);
+    EXPECT_EQ(look({0, 2}), ".w.w");
+    renew(0, *white);
+    renew(2, *white);
+    EXPECT_EQ(look({2, 0}), ".w.w");
 }
 
 TEST_F(RendererTest, TrianglesMergeAndKeepTheirPlaceAmongQuads) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <limits>
 
 #include "engine/renderer/TextureAtlas.h"
@@ -195,6 +196,37 @@ TEST_F(SpriteTest, AStillSpriteIsDrawnWithTheMatrixItHasNow) {
     sprite->setCameraMask(1);
     drawnElsewhere = false;
     EXPECT_EQ(look(20, 0, 3, 1), "r..");
+}
+
+TEST_F(SpriteTest, AStillSpriteAmongOthersShowsEachChangeInTheNextFrame) {
+    const struct {
+        const char* change;
+        std::function<void(Sprite&)> make;
+        const char* expected;
+    } cases[] = {
+        {"texture rect",
+         [](Sprite& s) {
+             s.setTextureRect({10, 10, 10, 10});
+         },
+         "ryb."},
+        {"colour", [](Sprite& s) { s.setColor(Color3B::BLACK); }, "r.b."},
+        {"opacity", [](Sprite& s) { s.setOpacity(0); }, "r.b."},
+        {"frame", [this](Sprite& s) { s.setSpriteFrame(block('b')->getSpriteFrame()); }, "rbb."},
+        {"position", [](Sprite& s) { s.setPosition(30, 0); }, "r.bg"},
+        {"hidden", [](Sprite& s) { s.setVisible(false); }, "r.b."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        Sprite* middle = block('g', {10, 0});
+        scene().addChild(block('r', {0, 0}));
+        scene().addChild(middle);
+        scene().addChild(block('b', {20, 0}));
+        EXPECT_EQ(look(0, 0, 4, 1), "rgb.");
+        EXPECT_EQ(look(0, 0, 4, 1), "rgb.");
+        c.make(*middle);
+        EXPECT_EQ(look(0, 0, 4, 1), c.expected);
+        scene().removeAllChildren();
+    }
 }
 
 TEST_F(SpriteTest, ABatchDrawsItsWholeTreeInOneCall) {

@@ -39,6 +39,9 @@ public:
     void finishQuads(std::size_t count);
     void uploadTriangles(std::span<const TexturedVertex> vertices, std::span<const std::uint16_t> indices);
 
+    /// How many quads the last upload left to draw.
+    std::size_t getQuadCount() const { return _quadCount; }
+
     /// Draws uploaded quads: one call for as many as 16-bit indices can address. The range is cut to the upload.
     void drawQuads(std::size_t first, std::size_t count);
     void drawTriangles(std::size_t firstIndex, std::size_t indexCount);

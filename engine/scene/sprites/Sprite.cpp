@@ -192,6 +192,7 @@ void Sprite::setTextureCoords(Rect rect) {
     _quad.bottomRight.texCoord = {_rectRotated ? left : right, bottom};
     _quad.topLeft.texCoord = {_rectRotated ? right : left, top};
     _quad.topRight.texCoord = {right, _rectRotated ? bottom : top};
+    quadChanged();
 }
 
 void Sprite::placeCorners(const Mat4& transform, float z) {
@@ -204,6 +205,7 @@ void Sprite::placeCorners(const Mat4& transform, float z) {
     _quad.bottomRight.position = place(local.getMaxX(), local.getMinY());
     _quad.topLeft.position = place(local.getMinX(), local.getMaxY());
     _quad.topRight.position = place(local.getMaxX(), local.getMaxY());
+    quadChanged();
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const {
@@ -263,6 +265,7 @@ void Sprite::updateColor() {
         color = {wrapToByte(color.r * alpha), wrapToByte(color.g * alpha), wrapToByte(color.b * alpha), color.a};
     }
     _quad.setColor(color);
+    quadChanged();
     if (_batchNode && !storeQuadInAtlas()) setDirty(true);
 }
 

@@ -121,6 +121,8 @@ protected:
 
     /// Puts the corners of the quad where `transform` takes them in the plane, at depth `z`.
     void placeCorners(const Mat4& transform, float z);
+    /// After a change to the quad: the next draw renews the command whole, so that the renderer stages it again.
+    void quadChanged() { _commandModelView = 0; }
     /// Copies the quad into the atlas. False when the sprite has no place in one.
     bool storeQuadInAtlas();
 

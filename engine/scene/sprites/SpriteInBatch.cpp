@@ -61,6 +61,7 @@ void Sprite::placeInBatch() {
     if (_shouldBeHidden) {
         _quad.topLeft.position = _quad.topRight.position = Vec3::ZERO;
         _quad.bottomLeft.position = _quad.bottomRight.position = Vec3::ZERO;
+        quadChanged();
         return;
     }
     _transformToBatch = parent ? parent->_transformToBatch * getNodeToParentTransform() : getNodeToParentTransform();
