@@ -11,6 +11,14 @@ namespace {
 
 constexpr std::size_t kMaxStagedIndices = kMaxQuadsPerDraw * kIndicesPerQuad;
 
+/// A command's placement: the contents of a draw's buffer in the high bits, which 48 of them number for millennia,
+/// and how many quads into them the command's begin.
+constexpr int kOffsetBits = 16;
+static_assert(kMaxQuadsPerDraw <= std::size_t{1} << kOffsetBits);
+constexpr std::uint64_t placement(std::uint64_t contents, std::size_t offset) {
+    return contents << kOffsetBits | offset;
+}
+
 /// Copies vertices while moving them into world space. The hottest loop of a frame, so the matrix columns are held in
 /// vector registers.
 class VertexMover {
@@ -54,56 +62,8 @@ Batcher::~Batcher() = default;
     }
 }
 
-void Batcher::add(const QuadCommand& command) {
-    const std::span quads(command.getQuads(), command.getQuadCount());
-    if (quads.empty()) return;
-    if (!_triangleIndices.empty() || _quadCount + quads.size() > kMaxQuadsPerDraw) flush();
-    if (quads.size() > kMaxQuadsPerDraw) return stageInParts(command, quads);
-    if (_quadCount == 0) beginQuadDraw();
-
-    if (_reusing) {
-        const std::vector<StagedCommand>& kept = currentDraw().commands;
-        if (_matched < kept.size() && kept[_matched] == StagedCommand{&command, command.getRevision()}) {
-            ++_matched;
-            _quadCount += quads.size();
-            extendRuns(command, quads.size());
-            return;
-        }
-        startStaging();
-    }
-    stage(command, quads);
-}
-
-void Batcher::beginQuadDraw() {
-    if (_quadDraws.size() <= _drawIndex && _quadDraws.size() < kKeptDraws) {
-        _quadDraws.push_back(std::make_unique<QuadDraw>());
-    }
-    _reusing = true;
-    _matched = 0;
-}
-
-void Batcher::startStaging() {
-    QuadDraw& draw = currentDraw();
-    _room = draw.geometry.startQuads(kMaxQuadsPerDraw);
-    _reusing = false;
-    // The buffer's old contents are gone; it holds only what is written from here on.
-    draw.commands.resize(_matched);
-    TexturedQuad* staged = _room.data();
-    for (const StagedCommand& matched : draw.commands) {
-        const VertexMover mover(matched.command->getModelView());
-        for (const TexturedQuad& quad : std::span(matched.command->getQuads(), matched.command->getQuadCount())) {
-            mover.move(quad, *staged++);
-        }
-    }
-}
-
-void Batcher::stage(const QuadCommand& command, std::span<const TexturedQuad> quads) {
-    if (_room.size() < _quadCount + quads.size()) return;  // The driver gave no room.
-    stagePart(command, quads);
-    currentDraw().commands.push_back({&command, command.getRevision()});
-}
-
-void Batcher::stagePart(const QuadCommand& command, std::span<const TexturedQuad> quads) {
+[[gnu::always_inline]] inline void Batcher::stageQuads(const QuadCommand& command,
+                                                       std::span<const TexturedQuad> quads) {
     const VertexMover mover(command.getModelView());
     TexturedQuad* staged = _room.data() + _quadCount;
     _quadCount += quads.size();
@@ -113,15 +73,67 @@ void Batcher::stagePart(const QuadCommand& command, std::span<const TexturedQuad
     extendRuns(command, quads.size());
 }
 
-void Batcher::stageInParts(const QuadCommand& command, std::span<const TexturedQuad> quads) {
+void Batcher::add(const QuadCommand& command) {
+    const std::size_t count = command.getQuadCount();
+    if (count == 0) return;
+    if (_quadCount + count > _quadLimit) [[unlikely]] {
+        flush();
+        if (count > kMaxQuadsPerDraw) return stageInParts(command);
+        beginQuadDraw();
+    }
+    if (_reusing) [[unlikely]] {
+        if (command.getPlacement() == placement(_draw->contents, _quadCount)) {
+            _matched.push_back(&command);
+            _quadCount += count;
+            extendRuns(command, count);
+            return;
+        }
+        startStaging();
+        if (_quadCount + count > _quadLimit) return;  // The driver gave no room.
+    }
+    command.setPlacement(placement(_draw->contents, _quadCount));
+    stageQuads(command, std::span(command.getQuads(), count));
+}
+
+void Batcher::beginQuadDraw() {
+    if (_quadDraws.size() <= _drawIndex && _quadDraws.size() < kKeptDraws) {
+        _quadDraws.push_back(std::make_unique<QuadDraw>());
+    }
+    _draw = _quadDraws[std::min(_drawIndex, kKeptDraws - 1)].get();
+    _quadLimit = kMaxQuadsPerDraw;
+    _matched.clear();
+    _reusing = _draw->contents != 0;
+    if (!_reusing) startStaging();
+}
+
+void Batcher::startStaging() {
+    static std::uint64_t lastContents = 0;
+    _room = _draw->geometry.startQuads(kMaxQuadsPerDraw);
+    _quadLimit = _room.size();
+    _reusing = false;
+    _draw->contents = ++lastContents;
+    if (_room.size() < _quadCount) return;
+    TexturedQuad* staged = _room.data();
+    for (const QuadCommand* command : _matched) {
+        command->setPlacement(placement(_draw->contents, static_cast<std::size_t>(staged - _room.data())));
+        const VertexMover mover(command->getModelView());
+        for (const TexturedQuad& quad : std::span(command->getQuads(), command->getQuadCount())) {
+            mover.move(quad, *staged++);
+        }
+    }
+}
+
+void Batcher::stageInParts(const QuadCommand& command) {
+    // Such a command is never drawn again from a buffer, as no one draw holds it whole.
+    command.setPlacement(0);
+    std::span quads(command.getQuads(), command.getQuadCount());
     while (!quads.empty()) {
         flush();
         beginQuadDraw();
-        startStaging();
-        const std::size_t part = std::min(quads.size(), _room.size());
+        if (_reusing) startStaging();
+        const std::size_t part = std::min(quads.size(), _quadLimit);
         if (part == 0) return;
-        stagePart(command, quads.first(part));
-        currentDraw().commands.push_back({nullptr, 0});
+        stageQuads(command, quads.first(part));
         quads = quads.subspan(part);
     }
 }
@@ -165,17 +177,14 @@ void Batcher::drawRuns(Draw draw) const {
 void Batcher::flush() {
     if (_runs.empty()) return;
     if (_quadCount > 0) {
-        QuadDraw& draw = currentDraw();
-        if (_reusing) {
-            // Fewer commands than last time, the first ones unchanged: the buffer holds their quads already.
-            draw.commands.resize(_matched);
-        } else {
+        // Drawn again, the quads are those that the draw keeps, up to where this pass's commands end.
+        QuadDraw& draw = *_draw;
+        if (!_reusing) {
             draw.geometry.finishQuads(_quadCount);
             _room = {};
-            if (draw.geometry.getQuadCount() < _quadCount) draw.commands.clear();
+            if (draw.geometry.getQuadCount() < _quadCount) draw.contents = 0;
         }
         _quadCount = 0;
-        _reusing = false;
         ++_drawIndex;
         drawRuns([&draw](std::size_t first, std::size_t count) { draw.geometry.drawQuads(first, count); });
     } else {
@@ -187,14 +196,15 @@ void Batcher::flush() {
 
 void Batcher::discard() {
     if (!_room.empty()) {
-        QuadDraw& draw = currentDraw();
-        draw.geometry.finishQuads(0);
-        draw.commands.clear();
+        _draw->geometry.finishQuads(0);
+        _draw->contents = 0;
     }
     _room = {};
+    _draw = nullptr;
+    _quadLimit = 0;
     _quadCount = 0;
     _reusing = false;
-    _matched = 0;
+    _matched.clear();
     _triangleVertices.clear();
     _triangleIndices.clear();
     _runs.clear();

@@ -41,31 +41,23 @@ private:
         std::size_t length;  ///< In quads, or in the indices of triangles.
     };
 
-    /// A command as it was when its quads were staged.
-    struct StagedCommand {
-        const QuadCommand* command;
-        std::uint64_t revision;
-
-        bool operator==(const StagedCommand&) const = default;
-    };
-    /// The quads of one draw, kept on the GPU, and the commands whose quads they are, in order. Only a command whose
-    /// quads are staged whole is listed; a part of one is listed as no command, which none matches.
+    /// The quads of one draw, kept on the GPU. Each staging of them is another contents, which the commands whose
+    /// quads it holds name in their placement.
     struct QuadDraw {
         TexturedGeometry geometry;
-        std::vector<StagedCommand> commands;
+        std::uint64_t contents = 0;  ///< None for 0.
     };
     /// A pass of more draws than this shares the last one's buffer among the rest.
     static constexpr std::size_t kKeptDraws = 8;
 
     /// Quads go straight to the GPU's buffer where the driver maps it, into room taken once a command differs from
     /// those that the draw holds.
-    void stage(const QuadCommand& command, std::span<const TexturedQuad> quads);
-    void stagePart(const QuadCommand& command, std::span<const TexturedQuad> quads);
-    void stageInParts(const QuadCommand& command, std::span<const TexturedQuad> quads);
+    void stageQuads(const QuadCommand& command, std::span<const TexturedQuad> quads);
+    /// For a command with more quads than one draw takes.
+    void stageInParts(const QuadCommand& command);
     void beginQuadDraw();
-    /// Takes room for a draw's quads, and writes those of the commands that matched the kept ones again.
+    /// Takes room for a draw's quads, as other contents, and writes those of the commands that matched again.
     void startStaging();
-    QuadDraw& currentDraw() { return *_quadDraws[std::min(_drawIndex, kKeptDraws - 1)]; }
     void extendRuns(const MaterialCommand& command, std::size_t length);
     template <class Draw>
     void drawRuns(Draw draw) const;
@@ -74,9 +66,11 @@ private:
     std::span<TexturedQuad> _room;  ///< Empty, or as many as one draw takes; the first `_quadCount` are staged.
     std::size_t _quadCount = 0;
     std::vector<std::unique_ptr<QuadDraw>> _quadDraws;
-    std::size_t _drawIndex = 0;  ///< Of the current draw of quads in this pass.
-    std::size_t _matched = 0;    ///< How many of the current draw's commands are the first of those it holds.
-    bool _reusing = false;       ///< Whether every command of the current draw so far matched: nothing is staged.
+    QuadDraw* _draw = nullptr;                 ///< The one being staged, or drawn again, if any.
+    std::size_t _quadLimit = 0;                ///< How many quads `_draw` can take: none while there is none.
+    std::size_t _drawIndex = 0;                ///< Of the current draw of quads in this pass.
+    std::vector<const QuadCommand*> _matched;  ///< The commands of the current draw, while all are where it keeps them.
+    bool _reusing = false;                     ///< Whether they all are, so that nothing is staged.
     std::vector<TexturedVertex> _triangleVertices;
     std::vector<std::uint16_t> _triangleIndices;
 

@@ -47,7 +47,7 @@ bool MaterialCommand::isDrawable() const {
 void MaterialCommand::useMaterial() const {
     bindTextureAndBlending();
     if (!_programState) return;
-    _programState->apply(_worldSpace ? Mat4::IDENTITY : _modelView);
+    _programState->apply(_worldSpace ? Mat4::IDENTITY : getModelView());
     GLProgram* program = _programState->getGLProgram();
     for (const ColorUniform& uniform : std::span(_colors).first(_colorCount)) {
         const Color4F value(uniform.color);

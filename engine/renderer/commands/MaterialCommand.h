@@ -43,7 +43,8 @@ public:
     GLuint getTextureID() const { return _textureID; }
     GLProgramState* getGLProgramState() const;
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
-    const Mat4& getModelView() const { return _modelView; }
+    /// The command's own copy, or the matrix that `shareModelView` named.
+    const Mat4& getModelView() const { return _sharedModelView ? *_sharedModelView : _modelView; }
 
 protected:
     void setMaterial(GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc);
@@ -56,7 +57,13 @@ protected:
     void setWorldSpaceMaterial(GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc,
                                std::span<const ColorUniform> colors);
     void setMaterialID(std::uint32_t id) { _materialID = id; }
-    void setModelView(const Mat4& modelView) { _modelView = modelView; }
+    void setModelView(const Mat4& modelView) {
+        _modelView = modelView;
+        _sharedModelView = nullptr;
+    }
+    /// Refers to a model-view instead of copying it, for a matrix that stays where and as it is until the pass has
+    /// been rendered, as a node's own does.
+    void shareModelView(const Mat4& modelView) { _sharedModelView = &modelView; }
     void bindTextureAndBlending() const;
 
 private:
@@ -74,6 +81,7 @@ private:
     std::uint8_t _colorCount = 0;
     BlendFunc _blendFunc = BlendFunc::DISABLE;
     RefPtr<GLProgramState> _programState;
+    const Mat4* _sharedModelView = nullptr;  ///< Where the model-view is, when not in `_modelView`.
     Mat4 _modelView;
     // Last, as the commands of still sprites are renewed by the first line of their bytes alone.
     std::array<ColorUniform, kMaxColorUniforms> _colors{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -20,9 +21,21 @@ public:
               const TexturedQuad* quads, std::ptrdiff_t quadCount, const Mat4& modelView) {
         renew(globalOrder, textureID, programState, blendFunc);
         setModelView(modelView);
-        _revision = ++_lastRevision;
+        _placement = 0;
         _quads = quads;
-        _quadCount = quads && quadCount > 0 ? static_cast<std::size_t>(quadCount) : 0;
+        _quadCount = quads && quadCount > 0 ? countOf(static_cast<std::size_t>(quadCount)) : 0;
+    }
+
+    /// `init` for a model-view that stays where and as it is until the pass has been rendered, as a node's own does:
+    /// the command refers to it instead of copying it.
+    void initSharingModelView(float globalOrder, GLuint textureID, GLProgramState* programState,
+                              const BlendFunc& blendFunc, const TexturedQuad* quads, std::ptrdiff_t quadCount,
+                              const Mat4& modelView) {
+        renew(globalOrder, textureID, programState, blendFunc);
+        shareModelView(modelView);
+        _placement = 0;
+        _quads = quads;
+        _quadCount = quads && quadCount > 0 ? countOf(static_cast<std::size_t>(quadCount)) : 0;
     }
 
     /// `init` for quads whose program multiplies by the whole model-view-projection and takes colours as uniforms.
@@ -32,14 +45,14 @@ public:
         setGlobalOrder(globalOrder);
         setWorldSpaceMaterial(textureID, programState, blendFunc, colors);
         setModelView(modelView);
-        _revision = ++_lastRevision;
+        _placement = 0;
         _quads = quads.data();
-        _quadCount = quads.size();
+        _quadCount = countOf(quads.size());
     }
 
     /// `init` for a command whose quads and model-view are still those of the last `init`, their contents included.
     /// Reads and writes only the first bytes of the command, which is what keeps a frame of many still sprites cheap,
-    /// and the renderer may draw the quads that it staged for them before.
+    /// and the renderer may draw the quads that it staged for them before, where it still keeps them.
     void renew(float globalOrder, GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc) {
         setGlobalOrder(globalOrder);
         setBatchedMaterial(textureID, programState, blendFunc);
@@ -47,16 +60,21 @@ public:
 
     const TexturedQuad* getQuads() const { return _quads; }
     std::size_t getQuadCount() const { return _quadCount; }
-    /// Changes with every `init`, and differs between any two commands that have had one: equal revisions of the
-    /// same command mean the same quads in the same place.
-    std::uint64_t getRevision() const { return _revision; }
+
+    /// Where the renderer keeps the quads moved into world space, as they were when it staged them, in a number of
+    /// its own; 0 for nowhere. Every `init` forgets it.
+    std::uint64_t getPlacement() const { return _placement; }
+    void setPlacement(std::uint64_t placement) const { _placement = placement; }
 
 private:
-    static inline std::uint64_t _lastRevision = 0;
+    static std::uint32_t countOf(std::size_t quadCount) {
+        return static_cast<std::uint32_t>(std::min<std::size_t>(quadCount, UINT32_MAX));
+    }
 
+    // The count first, where the base leaves room.
+    std::uint32_t _quadCount = 0;
     const TexturedQuad* _quads = nullptr;
-    std::size_t _quadCount = 0;
-    std::uint64_t _revision = 0;
+    mutable std::uint64_t _placement = 0;
 };
 
 }  // namespace engine

@@ -274,11 +274,15 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     const GLuint texture = _texture->getName();
     // A still sprite leaves the command's model-view and quad as they are, and with them most of its bytes.
     const bool ownMatrix = &transform == &_modelViewTransform;
-    if (ownMatrix && _commandModelView == _modelViewVersion && _commandModelView != 0) {
+    if (!ownMatrix) {
+        _quadCommand.init(_globalZOrder, texture, _glProgramState, _blendFunc, &_quad, 1, transform);
+        _commandModelView = 0;
+    } else if (_commandModelView == _modelViewVersion && _commandModelView != 0) {
         _quadCommand.renew(_globalZOrder, texture, _glProgramState, _blendFunc);
     } else {
-        _quadCommand.init(_globalZOrder, texture, _glProgramState, _blendFunc, &_quad, 1, transform);
-        _commandModelView = ownMatrix ? _modelViewVersion : 0;
+        // Only a visit changes the node's model-view, and none comes before the pass is rendered.
+        _quadCommand.initSharingModelView(_globalZOrder, texture, _glProgramState, _blendFunc, &_quad, 1, transform);
+        _commandModelView = _modelViewVersion;
     }
     renderer->addCommand(&_quadCommand);
 }
