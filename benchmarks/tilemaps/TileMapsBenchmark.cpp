@@ -1,7 +1,9 @@
-// Scrolling a fast layer should cost what the window shows, not what the map holds.
+// Scrolling a fast layer should cost what the window shows, not what the map holds, and no more than scrolling a
+// plain layer of the same cells.
 
 #include "benchmarks/support/Targets.h"
 #include "engine/scene/Scene.h"
+#include "engine/tilemaps/TMXLayer.h"
 #include "engine/tilemaps/fast/FastTMXLayer.h"
 #include "engine/tilemaps/format/TMXMapInfo.h"
 #include "tests/renderer/images/ImageFiles.h"
@@ -12,7 +14,10 @@ namespace {
 
 constexpr int kTileSide = 16;
 
-void scrollFastLayer(benchmark::State& state) {
+/// Scrolls a layer of `state.range(0)` squared cells of one tile by a tile in each frame, so that every frame shows
+/// other cells.
+template <class Layer>
+void scrollLayer(benchmark::State& state) {
     test::EngineHarness harness;
     const auto tileset = makeRef<TMXTilesetInfo>();
     tileset->firstGid = 1;
@@ -24,25 +29,35 @@ void scrollFastLayer(benchmark::State& state) {
     const auto map = makeRef<TMXMapInfo>();
     map->setTileSize(tileset->tileSize);
 
-    experimental::TMXLayer* layer = experimental::TMXLayer::create(tileset, cells, map);
+    Layer* layer = Layer::create(tileset, cells, map);
     layer->setupTiles();
     harness.scene().addChild(layer);
     harness.step();
 
     int frame = 0;
     for (auto _ : state) {
-        // A whole tile each time, so that every frame shows other cells.
         const auto distance = static_cast<float>(++frame % 30 * kTileSide);
         layer->setPosition(-distance, -distance);
         harness.step();
     }
 }
-BENCHMARK(scrollFastLayer)->Arg(64)->Arg(512);
+
+void scrollFastLayer(benchmark::State& state) {
+    scrollLayer<experimental::TMXLayer>(state);
+}
+BENCHMARK(scrollFastLayer)->Arg(64)->Arg(200)->Arg(512);
+
+void scrollPlainLayer(benchmark::State& state) {
+    scrollLayer<TMXLayer>(state);
+}
+BENCHMARK(scrollPlainLayer)->Arg(200);
 
 }  // namespace
 }  // namespace engine
 
 int main(int argc, char** argv) {
-    return bench::run(argc, argv,
-                      {{"512 by 512 cells against 64 by 64", "scrollFastLayer/512", "scrollFastLayer/64", 2}});
+    return bench::run(
+        argc, argv,
+        {{"512 by 512 cells against 64 by 64", "scrollFastLayer/512", "scrollFastLayer/64", 2},
+         {"a fast layer of 200 by 200 cells against a plain one", "scrollFastLayer/200", "scrollPlainLayer/200", 1}});
 }

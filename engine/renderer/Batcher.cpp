@@ -49,7 +49,9 @@ private:
 
 }  // namespace
 
-Batcher::Batcher() = default;
+Batcher::Batcher() {
+    _matched.reserve(kMaxQuadsPerDraw);  // So that the first pass drawn again allocates nothing either.
+}
 Batcher::~Batcher() = default;
 
 [[gnu::always_inline]] inline void Batcher::extendRuns(const MaterialCommand& command, std::size_t length) {
