@@ -3,9 +3,7 @@
 #include "app/ScriptModules.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Log.h"
-#include "engine/foundation/files/AppFolders.h"
 #include "engine/main-loop/Director.h"
 #include "engine/main-loop/GLViewImpl.h"
 #include "engine/scripting/host/LuaEngine.h"
@@ -49,11 +47,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     getUptime();  // Counts from its first call.
     Dispatcher::getInstance();
-    const std::string entry = ConfigParser::getInstance()->entryScript();
-    // Without its entry script the game would show an empty window for ever.
-    if (!engine::FileUtils::getInstance()->isFileExist(entry))
-        engine::log("lantern: the entry script %s is not found in the bundle %s", entry.c_str(),
-                    engine::AppFolders::current().bundle.c_str());
     if (const std::optional<std::string> script = ConfigParser::getInstance()->entryScriptPath()) {
         lua->executeScriptFile(*script);
     }

@@ -52,13 +52,18 @@ ConfigParser* ConfigParser::getInstance() {
 
 std::optional<std::string> ConfigParser::entryScriptPath() const {
     const auto refuse = [this](const std::string& cause) {
-        engine::log("the entry script %s is not run: %s", _entryScript.c_str(), cause.c_str());
+        engine::log("lantern: the entry script %s is not run: %s", _entryScript.c_str(), cause.c_str());
         return std::nullopt;
     };
     if (!engine::isContainedName(_entryScript)) return refuse("its name leads out of the bundle");
     const engine::FileUtils& files = *engine::FileUtils::getInstance();
     std::string found = files.getFullPathIfExists(_entryScript);
-    if (found.empty()) return std::nullopt;
+    // Without its entry script the game would show an empty window for ever.
+    if (found.empty()) {
+        engine::log("lantern: the entry script %s is not found in the bundle %s", _entryScript.c_str(),
+                    engine::AppFolders::current().bundle.c_str());
+        return std::nullopt;
+    }
 
     std::error_code error;
     const std::filesystem::path path = std::filesystem::canonical(found, error);

@@ -30,8 +30,8 @@ public:
     engine::Size viewSize() const { return _viewSize; }
     std::string viewName() const { return _viewName; }
     std::string entryScript() const { return _entryScript; }
-    /// The entry script's full path, found as any other script is: inside the bundle or the writable folder. Nothing
-    /// when it is not found, and nothing with a line in the log when its name leads elsewhere or to a folder.
+    /// The entry script's full path, found as any other script is: inside the bundle or the writable folder. Nothing,
+    /// with a line in the log, when it is not found or its name leads elsewhere or to a folder.
     std::optional<std::string> entryScriptPath() const;
     bool isLandscape() const { return _landscape; }
     bool isWindowTop() const { return _windowTop; }

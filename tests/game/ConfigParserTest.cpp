@@ -6,6 +6,7 @@
 
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Log.h"
+#include "engine/foundation/files/AppFolders.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -66,6 +67,8 @@ TEST_F(ConfigParserTest, TheEntryScriptIsFoundInsideTheBundleOrTheWritableFolder
 
     std::string log;
     const engine::LogSink previous = engine::setLogSink([&](std::string_view line) { log += line; });
+    // Each refusal is one line that names the program, as its other start-up messages do.
+    const std::string refused = "lantern: the entry script ";
     const struct {
         std::string entry;
         std::optional<std::string> path;
@@ -73,24 +76,21 @@ TEST_F(ConfigParserTest, TheEntryScriptIsFoundInsideTheBundleOrTheWritableFolder
     } cases[] = {
         {"src/main.lua", writeFile("src/main.lua", ""), ""},
         {"inside.lua", (bundlePath() / "inside.lua").string(), ""},
-        {updated, std::nullopt, "its name leads out of the bundle"},
-        {"missing.lua", std::nullopt, ""},
-        {"../outside.lua", std::nullopt,
-         "the entry script ../outside.lua is not run: its name leads out of the bundle"},
-        {"/etc/hostname", std::nullopt, "its name leads out of the bundle"},
-        {"link.lua", std::nullopt, "a link leads it out of the bundle and the writable folder"},
-        {"src", std::nullopt, "the entry script src is not run: " + (bundlePath() / "src").string() + " is a folder"},
+        {updated, std::nullopt, refused + updated + " is not run: its name leads out of the bundle\n"},
+        {"missing.lua", std::nullopt,
+         refused + "missing.lua is not found in the bundle " + engine::AppFolders::current().bundle.string() + "\n"},
+        {"../outside.lua", std::nullopt, refused + "../outside.lua is not run: its name leads out of the bundle\n"},
+        {"/etc/hostname", std::nullopt, refused + "/etc/hostname is not run: its name leads out of the bundle\n"},
+        {"link.lua", std::nullopt,
+         refused + "link.lua is not run: a link leads it out of the bundle and the writable folder\n"},
+        {"src", std::nullopt, refused + "src is not run: " + (bundlePath() / "src").string() + " is a folder\n"},
     };
     for (const auto& [entry, path, logged] : cases) {
         log.clear();
         const std::string quoted = "\"" + entry + "\"";
         const ConfigParser config = read(R"({"init_cfg": {"entry": )" + quoted + "}}");
         EXPECT_EQ(config.entryScriptPath(), path) << entry;
-        if (logged.empty()) {
-            EXPECT_EQ(log, "") << entry;
-        } else {
-            EXPECT_THAT(log, testing::HasSubstr(logged)) << entry;
-        }
+        EXPECT_EQ(log, logged) << entry;
     }
     engine::setLogSink(previous);
 }
