@@ -40,13 +40,14 @@ set(CPACK_PACKAGE_FILE_NAME lantern-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# What the client links is found by dpkg-shlibdeps; what it opens by name at run time is named here: the window's EGL
-# and its software driver, the codecs, the network library and the system-font libraries. The Install test checks
+# What the client links is found by dpkg-shlibdeps; what it opens by name at run time is named here: the window's EGL,
+# the GLX library through which the window's library reaches GL on an X server, the software driver, the codecs, the
+# network library and the system-font libraries. The Install test checks
 # that these cover every library the client loads.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(LANTERN_RUNTIME_PACKAGES
-    libegl1 libgl1-mesa-dri libcurl4 libavcodec59 libavformat59 libavutil57 libswresample4 libswscale6 libglib2.0-0
-    libfontconfig1 libcairo2 libpango-1.0-0 libpangoft2-1.0-0 libpangocairo-1.0-0)
+    libegl1 libgl1 libgl1-mesa-dri libcurl4 libavcodec59 libavformat59 libavutil57 libswresample4 libswscale6
+    libglib2.0-0 libfontconfig1 libcairo2 libpango-1.0-0 libpangoft2-1.0-0 libpangocairo-1.0-0)
 list(JOIN LANTERN_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # The demo's Chinese text needs a CJK font.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-wqy-microhei")

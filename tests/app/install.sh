@@ -52,7 +52,7 @@ version=$(dpkg-deb -f "$work"/packages/lantern_*.deb Version)
 
 # The archive names the packages that it needs, the libraries that the client links among them.
 readme=$(tar -xOzf "$work"/packages/lantern-*.tar.gz --wildcards '*/README')
-for package in libsdl2-2.0-0 libegl1 libgl1-mesa-dri lua-cjson; do
+for package in libsdl2-2.0-0 libegl1 libgl1 libgl1-mesa-dri lua-cjson; do
     [[ $readme == *" $package"* ]] || fail "the archive's README does not name $package: $readme"
 done
 

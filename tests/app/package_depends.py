@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """package_depends.py CLIENT DEB: runs the client on a game that opens a window, draws system-font text, decodes a
-sound and makes a web request, and fails unless every library that the process loaded, linked or opened by name at
-run time, belongs to a package that the .deb's Depends bring in, directly or through their own Depends."""
+sound and makes a web request, off-screen and then on an X server with the sound library trying its real outputs, and
+fails unless every library that the process loaded, linked or opened by name at run time, belongs to a package that
+the .deb's Depends bring in, directly or through their own Depends. Each library that the client names in its own file
+must be among those loaded, so that one it opens by name only on some path cannot go unchecked."""
 
 import os
 import re
@@ -33,19 +35,59 @@ def wave(frames):
     return header + data
 
 
-def loaded_libraries(client, root):
+def loader_paths(text):
+    """The files that the dynamic loader mapped, from its LD_DEBUG=files,libs output: those found on a search path
+    are named by the "trying file" line before their link map, those opened by path by the link map itself."""
+    paths = set()
+    tried = None
+    for line in text.splitlines():
+        if match := re.search(r"trying file=(\S+)", line):
+            tried = match.group(1)
+        elif match := re.search(r"file=(\S+) \[\d+\];\s+generating link map", line):
+            paths.add(match.group(1) if "/" in match.group(1) else tried)
+        elif match := re.search(r"calling init: (/\S+)", line):
+            paths.add(match.group(1))
+    return paths - {None}
+
+
+def x_server():
+    """An X server of its own, and its display name."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
+                              pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as channel:
+        number = channel.readline().strip()
+    if not number:
+        sys.exit("Xvfb did not start")
+    return server, ":" + number
+
+
+def loaded_libraries(client, root, **settings):
     bundle = root / "game"
-    (bundle / "src").mkdir(parents=True)
-    (bundle / "src/main.lua").write_text(GAME)
-    (bundle / "click.wav").write_bytes(wave(800))
-    environment = dict(os.environ, LD_DEBUG="files", LD_DEBUG_OUTPUT=str(root / "loader"),
-                       XDG_DATA_HOME=str(root / "data"), XDG_CACHE_HOME=str(root / "cache"),
-                       SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null")
+    if not bundle.exists():
+        (bundle / "src").mkdir(parents=True)
+        (bundle / "src/main.lua").write_text(GAME)
+        (bundle / "click.wav").write_bytes(wave(800))
+    output = root / "loader"
+    for log in root.glob("loader.*"):
+        log.unlink()
+    environment = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "ALSOFT_DRIVERS")}
+    environment.update(LD_DEBUG="files,libs", LD_DEBUG_OUTPUT=str(output), XDG_DATA_HOME=str(root / "data"),
+                       XDG_CACHE_HOME=str(root / "cache"), **settings)
     run = subprocess.run([client, str(bundle)], env=environment, capture_output=True, text=True, timeout=60)
     if run.returncode != 0:
-        sys.exit(f"the client failed ({run.returncode}): {run.stdout}{run.stderr}")
-    text = "".join(log.read_text() for log in root.glob("loader.*"))
-    return sorted(set(re.findall(r"calling init: (/\S+)", text)))
+        sys.exit(f"the client failed ({run.returncode}) with {settings}: {run.stdout}{run.stderr}")
+    paths = loader_paths("".join(log.read_text() for log in root.glob("loader.*")))
+    if not paths:
+        sys.exit(f"the dynamic loader said nothing of what it loaded, with {settings}")
+    return paths
+
+
+def named_libraries(client):
+    """The sonames that the client's file holds: those that it links, and those that it opens by name."""
+    data = Path(client).read_bytes()
+    return {name.decode() for name in re.findall(rb"(?<![\w.+-])lib[\w.+-]*\.so(?:\.\d+)+(?![\w.])", data)}
 
 
 def owner(path):
@@ -94,10 +136,21 @@ def main():
                               check=True).stdout
     brought = closure(declared)
     with tempfile.TemporaryDirectory() as folder:
-        libraries = loaded_libraries(client, Path(folder))
-    for expected in ("libEGL", "libpango-1.0", "libavcodec", "libcurl", "_dri.so"):
-        if not any(expected in library for library in libraries):
-            sys.exit(f"the client did not load {expected}; it loaded {' '.join(libraries)}")
+        # Without a sound device the codecs are not opened, so the first run has one that discards what it plays.
+        libraries = loaded_libraries(client, Path(folder), SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null")
+        server, display = x_server()
+        try:
+            libraries |= loaded_libraries(client, Path(folder), SDL_VIDEODRIVER="x11", DISPLAY=display)
+        finally:
+            server.terminate()
+            server.wait()
+    libraries = sorted(libraries)
+    names = {os.path.basename(library) for library in libraries}
+    expected = named_libraries(client) | {"libEGL.so.1", "libX11.so.6"}
+    if not_loaded := sorted(expected - names):
+        sys.exit(f"the client did not load {' '.join(not_loaded)}; it loaded {' '.join(libraries)}")
+    if not any(library.endswith("_dri.so") for library in libraries):
+        sys.exit(f"the client loaded no GL driver; it loaded {' '.join(libraries)}")
     missing = []
     for library in libraries:
         package = owner(library)
