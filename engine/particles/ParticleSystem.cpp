@@ -106,6 +106,13 @@ void logMissingImage(const std::string& plistFile, const std::string& folder, co
                    {});
         return;
     }
+    // An image that is there but damaged has a line of its own that says what is wrong with it.
+    if (FileUtils::getInstance()->isFileExist(image)) {
+        logRefusal("Particles", plistFile,
+                   "its image \"" + image + "\" (textureFileName) cannot be read and it embeds none (textureImageData)",
+                   {});
+        return;
+    }
     logRefusal("Particles", plistFile,
                "its image \"" + image + "\" (textureFileName) is not found and it embeds none (textureImageData)",
                FileUtils::getInstance()->pathsTried(image));

@@ -194,13 +194,24 @@ TEST_F(ParticlesTest, AFileThatLeavesItsSystemWithoutAnImageSaysSo) {
     ValueMap silent = definition();
     silent.erase("textureFileName");
     FileUtils::getInstance()->writeToFile(silent, bundlePath() / "blank.plist");
+    ValueMap damaged = definition();
+    damaged["textureFileName"] = "damaged.png";
+    writeFile("effects/damaged.png", "not an image");
+    FileUtils::getInstance()->writeToFile(damaged, bundlePath() / "effects/damaged.plist");
     const std::string bundle = bundlePath().string() + "/";
-    const std::pair<const char*, std::string> cases[] = {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
         {"effects/gone.plist",
-         "its image \"effects/gone.png\" (textureFileName) is not found and it embeds none "
-         "(textureImageData); looked at " +
-             bundle + "effects/gone.png"},
-        {"blank.plist", "it names no image (textureFileName) and embeds none (textureImageData)"},
+         {"Particles: refused \"effects/gone.plist\": its image \"effects/gone.png\" (textureFileName) is not found "
+          "and it embeds none (textureImageData); looked at " +
+          bundle + "effects/gone.png"}},
+        {"blank.plist",
+         {"Particles: refused \"blank.plist\": it names no image (textureFileName) and embeds none "
+          "(textureImageData)"}},
+        // The image's own line says what is wrong with it.
+        {"effects/damaged.plist",
+         {"Image: refused \"" + bundle + "effects/damaged.png\": it is no image of a kind that is read",
+          "Particles: refused \"effects/damaged.plist\": its image \"effects/damaged.png\" (textureFileName) cannot "
+          "be read and it embeds none (textureImageData)"}},
     };
     LogCapture log;
     for (const auto& [name, refused] : cases) {
@@ -210,7 +221,7 @@ TEST_F(ParticlesTest, AFileThatLeavesItsSystemWithoutAnImageSaysSo) {
             ASSERT_NE(emitter, nullptr);  // It stands, and draws nothing.
             EXPECT_EQ(emitter->getTexture(), nullptr);
         }
-        EXPECT_EQ(log.take(), std::vector<std::string>{"Particles: refused \"" + std::string(name) + "\": " + refused});
+        EXPECT_EQ(log.take(), refused);
     }
 }
 
