@@ -91,8 +91,13 @@ void Label::alignText() {
 
 /// A new text that differs from the last in letters of the same size rewrites only their quads.
 bool Label::replaceLetters(LabelTextFormatter& formatter) {
+    // The last layout gave every letter a quad, unless a caller has removed them since, with all the children.
+    auto quadsInUse = static_cast<size_t>(_textureAtlas->getTotalQuads());
+    for (const RefPtr<SpriteBatchNode>& page : _extraPages) {
+        quadsInUse += static_cast<size_t>(page->getTextureAtlas()->getTotalQuads());
+    }
     thread_local std::vector<size_t> replaced;
-    if (!formatter.replaceLetters(replaced)) return false;
+    if (quadsInUse != _layout.letters.size() || !formatter.replaceLetters(replaced)) return false;
     setContentSize(_layout.contentSize);
     const Color4B color = letterColor(_displayedColor, _displayedOpacity);
     std::optional<PageQuads> quads;

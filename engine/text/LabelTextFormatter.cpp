@@ -181,11 +181,13 @@ bool LabelTextFormatter::replaceLetters(std::vector<std::size_t>& replaced) {
         _format.width > 0 || _format.clipMargin || text.empty() || letters.size() != text.size()) {
         return false;
     }
-    // Every letter of the last layout was found, so none of them is a line feed.
+    // Every letter of the last layout was found, so none of them is a line feed. A new one starts a line, even in a
+    // font that has a letter for it.
     for (size_t i = 0; i < text.size(); ++i) {
         const FontLetterDefinition& before = letters[i].definition;
         if (!before.valid) return false;
         if (text[i] == before.character) continue;
+        if (text[i] == u'\n') return false;
         const FontLetterDefinition* letter = _atlas.findLetter(text[i]);
         if (!letter || !letter->valid || letter->xAdvance != before.xAdvance || letter->textureID != before.textureID) {
             return false;

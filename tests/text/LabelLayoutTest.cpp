@@ -142,14 +142,31 @@ TEST_F(LabelLayoutTest, AScalableFontIsPlacedByItsMetricsAndKerning) {
 }
 
 // A new text of the same length rewrites only the letters that changed where it can; either way the label ends up as
-// one made with that text.
+// one made with that text, whether its settings came before its first layout or after.
 TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
+    // The quads of every page: the label's own, then its children's.
     const auto quadsOf = [](Label& label) {
-        const TextureAtlas& atlas = *label.getTextureAtlas();
-        return std::string(reinterpret_cast<const char*>(atlas.getQuads()),
-                           static_cast<size_t>(atlas.getTotalQuads()) * sizeof(TexturedQuad));
+        std::string quads;
+        const auto add = [&quads](const SpriteBatchNode& page) {
+            const TextureAtlas& atlas = *page.getTextureAtlas();
+            quads.append(reinterpret_cast<const char*>(atlas.getQuads()),
+                         static_cast<size_t>(atlas.getTotalQuads()) * sizeof(TexturedQuad));
+        };
+        add(label);
+        for (const Node* child : label.getChildren()) {
+            if (const auto* page = dynamic_cast<const SpriteBatchNode*>(child)) add(*page);
+        }
+        return quads;
     };
     const auto ttf = [](const std::string& text) { return Label::createWithTTF(text, kSans, 24); };
+    const auto pages = [](const std::string& text) {
+        return Label::createWithTTF({kSans, 150, GlyphCollection::CUSTOM, utf8(characters(u'A', u'z'))}, text);
+    };
+    // A font with a letter for the line feed, which still starts a line.
+    writeFile("lines.fnt",
+              "common lineHeight=12 base=10\npage id=0 file=\"blocks.png\"\nchar id=10 xadvance=10\n"
+              "char id=97 x=1 y=1 width=8 height=10 xoffset=0 yoffset=2 xadvance=10\n");
+    const auto lines = [](const std::string& text) { return Label::createWithBMFont("lines.fnt", text); };
     const struct {
         Label* (*make)(const std::string&);
         const char* from;
@@ -162,6 +179,7 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
         {ttf, "Score: 0123", "Score: 0123", nullptr, 1},
         {ttf, "AVAV", "AWAT", nullptr, 1},  // Other advances and kernings.
         {ttf, "1.5", "1,5", nullptr, 1},
+        {ttf, "Zürich 1", "Zärich 2", nullptr, 1},
         {ttf, "88", "11", [](Label& label) { label.setDimensions(100, 40); }, 1},
         {ttf, "88", "11", [](Label& label) { label.setClipMarginEnabled(true); }, 1},
         {ttf, "88", "11", [](Label& label) { label.setLineHeight(40); }, 1},
@@ -170,28 +188,51 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
              label.setTTFConfig({kSans, 30});
          },
          1},
-        {blocks, "aa", "aW", nullptr, 1},  // The last glyph is wider than its advance,
-        {blocks, "aW", "ab", nullptr, 1},  // and then no longer.
-        {blocks, "Wb", "Wa", nullptr, 1},  // Kerned.
-        {blocks, "a?", "?b", nullptr, 1},  // A missing letter.
+        {pages, "Avx", "Ayv", nullptr, 1},
+        {pages, "Avx", "zvx", nullptr, 1},  // To another page.
+        {blocks, "aa", "aW", nullptr, 1},   // The last glyph is wider than its advance,
+        {blocks, "aW", "ab", nullptr, 1},   // and then no longer.
+        {blocks, "Wb", "Wa", nullptr, 1},   // Kerned.
+        {blocks, "a?", "?b", nullptr, 1},   // A missing letter.
         {blocks, "ab", "ba", [](Label& label) { label.setAdditionalKerning(3); }, 3},
         {blocks, "ab\nb", "ab\na", nullptr, 1},
         {blocks, "ab ab", "ab ba", [](Label& label) { label.setMaxLineWidth(30); }, 1},
+        {blocks, "ab", "bW",
+         [](Label& label) {
+             label.setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
+             label.setDimensions(0, 40);
+         },
+         1},
+        {blocks, "ab", "bW",
+         [](Label& label) {
+             label.setAlignment(TextHAlignment::RIGHT, TextVAlignment::BOTTOM);
+             label.setDimensions(0, 40);
+         },
+         1},
+        {blocks, "abab", "bbab", [](Label& label) { label.removeAllChildren(); }, 1},  // Which takes the quads along.
+        {lines, "aaa", "a\na", nullptr, 1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
-        director().setContentScaleFactor(c.scale);
-        const RefPtr<Label> changed = c.make(c.from);
-        changed->updateContent();
-        if (c.setUp) c.setUp(*changed);  // After the first layout, which the new text must not take for its own.
-        changed->setString(c.to);
-        changed->updateContent();
-        const RefPtr<Label> fresh = c.make(c.to);
-        if (c.setUp) c.setUp(*fresh);
-        fresh->updateContent();
-        EXPECT_EQ(changed->getContentSize(), fresh->getContentSize());
-        EXPECT_EQ(quadsOf(*changed), quadsOf(*fresh));
-        EXPECT_EQ(changed->getLetter(1)->getBoundingBox(), fresh->getLetter(1)->getBoundingBox());
+    for (const bool settledFirst : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.from) + " to " + c.to + (settledFirst ? ", set up first" : ""));
+            director().setContentScaleFactor(c.scale);
+            const RefPtr<Label> changed = c.make(c.from);
+            if (settledFirst && c.setUp) c.setUp(*changed);
+            changed->updateContent();
+            if (!settledFirst && c.setUp) c.setUp(*changed);  // Not to be taken for the first layout's.
+            changed->setString(c.to);
+            changed->updateContent();
+            const RefPtr<Label> fresh = c.make(c.to);
+            if (c.setUp) c.setUp(*fresh);
+            fresh->updateContent();
+            EXPECT_EQ(changed->getContentSize(), fresh->getContentSize());
+            EXPECT_EQ(quadsOf(*changed), quadsOf(*fresh));
+            const Sprite* letter = changed->getLetter(2);
+            ASSERT_EQ(letter != nullptr, fresh->getLetter(2) != nullptr);
+            if (letter) {
+                EXPECT_EQ(letter->getBoundingBox(), fresh->getLetter(2)->getBoundingBox());
+            }
+        }
     }
 }
 
