@@ -235,8 +235,6 @@ private:
     std::span<const MaterialCommand::ColorUniform> colorUniforms(GLProgram& program);
     void colorShadowQuads();
     void queuePages(Renderer* renderer, QuadCommand* commands, const TexturedQuad* shadowQuads, const Mat4& transform);
-    void paintQuads(const Color4B& color);
-    Color4B shadowLetterColor() const;
     Color4B letterColor(const Color3B& color, uint8_t opacity) const;
     uint8_t shadowOpacity() const;
 
@@ -244,6 +242,7 @@ private:
     void queueCustomDraw(Renderer* renderer, const Mat4& transform);
     void onDraw();
     void drawPages();
+    void swapShadowQuads();
 
     LabelType _type = LabelType::STRING_TEXTURE;
     RefPtr<FontAtlas> _fontAtlas;

@@ -1,6 +1,8 @@
 // A label whose program a caller has chosen draws as any node would: by a command of its own, with its letters in its
 // own space and its transform as the model-view. Kept out of the batched path, whose queueing stays inlined.
 
+#include <algorithm>
+
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureAtlas.h"
@@ -33,13 +35,24 @@ void Label::onDraw() {
         program->setUniformLocationWith4f(location, value.r, value.g, value.b, value.a);
     }
     if (_shadow.enabled) {
+        // The quads in the shadow's colour stand in for the letters' own for one draw, so that tinted letters keep
+        // their colours.
+        colorShadowQuads();
+        swapShadowQuads();
         program->setUniformsForBuiltins(_shadow.transform);
-        paintQuads(shadowLetterColor());
         drawPages();
-        updateColor();
+        swapShadowQuads();
         program->setUniformsForBuiltins(transform);
     }
     drawPages();
+}
+
+void Label::swapShadowQuads() {
+    auto shadow = _shadowQuads.begin();
+    for (size_t page = 0; page < pageCount(); ++page) {
+        const std::span quads = pageQuads(page);
+        shadow = std::swap_ranges(quads.begin(), quads.end(), shadow);
+    }
 }
 
 void Label::drawPages() {

@@ -176,13 +176,10 @@ std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& p
     return std::span(_colorUniforms).first(count);
 }
 
-Color4B Label::shadowLetterColor() const {
-    const bool tinted = _parent && _parent->isCascadeColorEnabled();
-    return letterColor(tinted ? modulate(_shadow.color, _parent->getDisplayedColor()) : _shadow.color, shadowOpacity());
-}
-
 void Label::colorShadowQuads() {
-    const Color4B color = shadowLetterColor();
+    const bool tinted = _parent && _parent->isCascadeColorEnabled();
+    const Color4B color =
+        letterColor(tinted ? modulate(_shadow.color, _parent->getDisplayedColor()) : _shadow.color, shadowOpacity());
     _shadowQuads.clear();
     for (size_t page = 0; page < pageCount(); ++page) {
         const std::span quads = pageQuads(page);
@@ -268,10 +265,7 @@ void Label::updateDisplayedOpacity(uint8_t parentOpacity) {
 }
 
 void Label::updateColor() {
-    paintQuads(letterColor(_displayedColor, _displayedOpacity));
-}
-
-void Label::paintQuads(const Color4B& color) {
+    const Color4B color = letterColor(_displayedColor, _displayedOpacity);
     for (size_t page = 0; page < pageCount(); ++page) {
         for (TexturedQuad& quad : pageQuads(page)) {
             quad.setColor(color);

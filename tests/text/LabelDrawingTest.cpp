@@ -2,6 +2,9 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/programs/GLProgram.h"
+#include "engine/renderer/programs/GLProgramCache.h"
+#include "engine/renderer/programs/GLProgramState.h"
+#include "engine/renderer/programs/Shaders.h"
 #include "engine/renderer/textures/Texture2D.h"
 #include "tests/text/TextTest.h"
 
@@ -354,6 +357,60 @@ TEST_F(LabelProgramTest, KeepsItsPlaceBetweenLabelsThatMerge) {
     EXPECT_EQ(frame.at(100, 100), Color4B::RED);
     EXPECT_EQ(frame.at(156, 100), Color4B::BLUE);
     EXPECT_EQ(frame.at(190, 100), Color4B::RED);
+}
+
+// A caller's program that computes what the label's own does draws the same picture by the label's own command,
+// effects, shadows, tinted letters and pages included; given its own program back, the label merges with the others
+// again.
+TEST_F(LabelDrawingTest, AProgramLikeItsOwnDrawsTheSameAndTheOwnOneBatchesAgain) {
+    const auto place = [](Label* label, float x, float y) {
+        label->setAnchorPoint(Vec2(0, 0));
+        label->setPosition(x, y);
+        return label;
+    };
+    Label* outlined = place(Label::createWithTTF({kSans, 40, {}, {}, false, 2}, "Go"), 220, 90);
+    outlined->enableOutline(Color4B::RED, 2);
+    outlined->enableShadow(Color4B(0, 0, 255, 160), Size(4, -4));
+    Label* scores = place(Label::createWithTTF("120", kSans, 40), 40, 40);
+    scores->enableShadow(Color4B(0, 0, 255, 160), Size(4, -4));
+    scores->setTextColor(Color4B::YELLOW);
+    scores->getLetter(1)->setColor(Color3B::GREEN);
+    Label* faded = place(blocks("abW"), 40, 160);
+    faded->setOpacityModifyRGB(true);
+    faded->setOpacity(128);
+    faded->enableShadow(Color4B::WHITE, Size(2, -2));
+    Label* pages = place(overSeveralPages("Az"), 250, 160);
+    pages->setScale(0.3f);
+    const std::vector<RefPtr<Label>> labels{outlined, scores, faded, pages};
+    for (const RefPtr<Label>& label : labels) {
+        scene().addChild(label);
+    }
+
+    const Frame own = drawFrame();
+    const int64_t ownBatches = director().getRenderer()->getDrawnBatches();
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    const std::map<GLProgram*, std::pair<const char*, const char*>> sources{
+        {cache->getGLProgram(GLProgram::kLabelNormal), {shaders::kPositionTextureColorVertex, shaders::kLabelFragment}},
+        {cache->getGLProgram(GLProgram::kLabelOutline),
+         {shaders::kPositionTextureColorVertex, shaders::kLabelOutlineFragment}},
+        {cache->getGLProgram(GLProgram::kPositionTextureColor),
+         {shaders::kPositionTextureColorVertex, shaders::kTextureColorFragment}},
+    };
+    std::vector<GLProgram*> ownPrograms;
+    for (const RefPtr<Label>& label : labels) {
+        ownPrograms.push_back(label->getGLProgram());
+        const auto& [vertex, fragment] = sources.at(label->getGLProgram());
+        label->setGLProgram(GLProgram::createWithByteArrays(vertex, fragment));
+    }
+    const Frame custom = drawFrame();
+    EXPECT_GT(director().getRenderer()->getDrawnBatches(), ownBatches);
+    EXPECT_TRUE(custom == own);
+
+    for (size_t i = 0; i < labels.size(); ++i) {
+        labels[i]->setGLProgramState(GLProgramState::getOrCreateWithGLProgram(ownPrograms[i]));
+    }
+    EXPECT_TRUE(drawFrame() == own);
+    EXPECT_EQ(director().getRenderer()->getDrawnBatches(), ownBatches);
 }
 
 TEST_F(LabelDrawingTest, TakesNoChildren) {
