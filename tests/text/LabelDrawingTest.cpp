@@ -381,7 +381,9 @@ TEST_F(LabelDrawingTest, AProgramLikeItsOwnDrawsTheSameAndTheOwnOneBatchesAgain)
     faded->enableShadow(Color4B::WHITE, Size(2, -2));
     Label* pages = place(overSeveralPages("Az"), 250, 160);
     pages->setScale(0.3f);
-    const std::vector<RefPtr<Label>> labels{outlined, scores, faded, pages};
+    Label* glowing = place(Label::createWithTTF("Hi", kSans, 30), 330, 30);
+    glowing->enableGlow(Color4B::GREEN);
+    const std::vector<RefPtr<Label>> labels{outlined, scores, faded, pages, glowing};
     for (const RefPtr<Label>& label : labels) {
         scene().addChild(label);
     }
@@ -393,6 +395,8 @@ TEST_F(LabelDrawingTest, AProgramLikeItsOwnDrawsTheSameAndTheOwnOneBatchesAgain)
         {cache->getGLProgram(GLProgram::kLabelNormal), {shaders::kPositionTextureColorVertex, shaders::kLabelFragment}},
         {cache->getGLProgram(GLProgram::kLabelOutline),
          {shaders::kPositionTextureColorVertex, shaders::kLabelOutlineFragment}},
+        {cache->getGLProgram(GLProgram::kLabelDistanceFieldGlow),
+         {shaders::kPositionTextureColorVertex, shaders::kLabelGlowFragment}},
         {cache->getGLProgram(GLProgram::kPositionTextureColor),
          {shaders::kPositionTextureColorVertex, shaders::kTextureColorFragment}},
     };

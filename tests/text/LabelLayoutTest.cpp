@@ -210,6 +210,7 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
          },
          1},
         {blocks, "abab", "bbab", [](Label& label) { label.removeAllChildren(); }, 1},  // Which takes the quads along.
+        {blocks, "aba", "abb", [](Label& label) { label.getLetter(2); }, 1},           // A letter's sprite follows.
         {lines, "aaa", "a\na", nullptr, 1},
     };
     for (const bool settledFirst : {false, true}) {
@@ -231,6 +232,7 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
             ASSERT_EQ(letter != nullptr, fresh->getLetter(2) != nullptr);
             if (letter) {
                 EXPECT_EQ(letter->getBoundingBox(), fresh->getLetter(2)->getBoundingBox());
+                EXPECT_EQ(letter->getTextureRect(), fresh->getLetter(2)->getTextureRect());
             }
         }
     }
