@@ -20,6 +20,7 @@ local cases = {
     {"int", "-2.9", -2}, {"int", 0xFFFFFFFF, -1}, {"int", 0 / 0, 0}, {"int", "two"}, {"int", nil},
     {"unsigned", -1, 4294967295},
     {"string", nil, ""}, {"string", 2.5, "2.5"}, {"string", "a\0b", "a"}, {"string", true}, {"bytes", "a\0b", "a\0b"},
+    {"bytes", nil, ""}, {"bytes", -2.5, "-2.5"}, {"bytes", true},
     {"quaternion", {x = "1", y = {}}, {x = 1, y = 0, z = 0, w = 0}}, {"quaternion", 1},
     {"rect", setmetatable({y = 2}, {__index = {height = 4}}), {x = 0, y = 2, width = 0, height = 4}},
     {"color", {r = 256, g = -1, b = 1.9}, {r = 0, g = 255, b = 1, a = 0}},
@@ -71,5 +72,8 @@ local function nest(depth)
     expectEqual(inner, long .. depth .. "|after " .. long)
 end
 for _ = 1, 3 do nest(40) end
+-- A text that the callee sees where the interpreter keeps it, or a number's text, outlives a collection during the call.
+expectEqual(echo.around("a", function() collectgarbage() end, "b" .. string.rep("c", 40)), "a|b" .. string.rep("c", 40))
+expectEqual(echo.around("a", function() collectgarbage() end, 12.5), "a|12.5")
 -- A text that the callee takes by value is not handed the room of the long texts that came before it.
 expect(echo.capacityOf("short") < #long, "a short text kept a long one's room")

@@ -78,6 +78,16 @@ test("the two forms of createWithTTF align differently", function()
     expectEqual(cc.Label:createWithTTF({fontFilePath = font, fontSize = 12}, "text"):getHorizontalAlignment(), 1)
 end)
 
+test("a label's text is a string, the text of a number, or empty for nil", function()
+    local label = cc.Label:createWithTTF("", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12)
+    for _, case in ipairs({{"score " .. 12, "score 12"}, {-2.5, "-2.5"}, {1e15, "1e+15"}, {"a\0b", "a"}, {nil, ""}}) do
+        label:setString(case[1])
+        expectEqual(label:getString(), case[2])
+        expectEqual(label:getStringLength(), #case[2])
+    end
+    expectError("'lua_engine_Label_setString'", label.setString, label, {})
+end)
+
 test("matrix and vector functions", function()
     local matrix = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 4, 6, 8, 1}
     expectNear(mat4_transformVector(mat4_getInversed(matrix), 6, 6, 8, 1, {}), {x = 1, y = 0, z = 0})
