@@ -5,6 +5,7 @@
 #include "engine/renderer/textures/SpriteFrame.h"
 #include "engine/renderer/textures/SpriteFrameCache.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/drawing/RenderTexture.h"
 #include "engine/scene/sprites/Animation.h"
 #include "engine/scene/sprites/AnimationCache.h"
 #include "engine/scene/sprites/Sprite.h"
@@ -227,6 +228,118 @@ TEST_F(SpriteTest, AStillSpriteAmongOthersShowsEachChangeInTheNextFrame) {
         EXPECT_EQ(look(0, 0, 4, 1), c.expected);
         scene().removeAllChildren();
     }
+}
+
+// A still sprite's quad is kept where the renderer staged it in world space, so each change above it, or to how
+// its pass is drawn, must still show in the next frame: in one draw, and in a draw of its own for each of more
+// sprites than the renderer keeps draws for.
+TEST_F(SpriteTest, StillSpritesShowEachChangeAboveThemInTheNextFrame) {
+    const RefPtr<Texture2D> other = blocks({{Color4B::YELLOW, Color4B::BLUE}, {Color4B::GREEN, Color4B::RED}});
+    const struct {
+        const char* change;
+        std::function<void(Node& row, Sprite& last)> make;
+        const char* expected;
+    } cases[] = {
+        {"nothing", [](Node&, Sprite&) {}, "rgbyrgbyrgby."},
+        {"row moved", [](Node& row, Sprite&) { row.setPosition(10, 0); }, ".rgbyrgbyrgby"},
+        {"row mirrored",
+         [](Node& row, Sprite&) {
+             row.setScaleX(-1);
+             row.setPosition(120, 0);
+         },
+         "ybgrybgrybgr."},
+        {"row's additional transform",
+         [](Node& row, Sprite&) {
+             Mat4 shift;
+             Mat4::createTranslation(10, 0, 0, &shift);
+             row.setAdditionalTransform(&shift);
+         },
+         ".rgbyrgbyrgby"},
+        {"camera moved",
+         [this](Node&, Sprite&) {
+             Camera* camera = scene().getDefaultCamera();
+             camera->setPosition3D(camera->getPosition3D() + Vec3(-10, 0, 0));
+         },
+         ".rgbyrgbyrgby"},
+        {"row faded, cascading", [](Node& row, Sprite&) { row.setOpacity(0); }, "............."},
+        {"row darkened, cascading", [](Node& row, Sprite&) { row.setColor(Color3B::BLACK); }, "............."},
+        {"last moved", [](Node&, Sprite& last) { last.setPosition(120, 0); }, "rgbyrgbyrgb.y"},
+        {"last's texture swapped", [&other](Node&, Sprite& last) { last.setTexture(other); }, "rgbyrgbyrgbr."},
+        {"last hidden", [](Node&, Sprite& last) { last.setVisible(false); }, "rgbyrgbyrgb.."},
+    };
+    const Vec3 cameraAt = scene().getDefaultCamera()->getPosition3D();
+    for (const bool drawEach : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.change) + (drawEach ? ", a draw each" : ", one draw"));
+            Node* row = Node::create();
+            row->setCascadeOpacityEnabled(true);
+            row->setCascadeColorEnabled(true);
+            scene().addChild(row);
+            Sprite* last = nullptr;
+            for (int i = 0; i < 12; ++i) {
+                last = block("rgby" [i % 4], { i * 10.0f, 0 });
+                row->addChild(last);
+                // A node drawn by a command of its own ends a draw of quads.
+                if (drawEach) row->addChild(box(Color4B(0, 0, 0, 255), {i * 10.0f, 100, 1, 1}));
+            }
+            EXPECT_EQ(look(0, 0, 13, 1), "rgbyrgbyrgby.");
+            EXPECT_EQ(look(0, 0, 13, 1), "rgbyrgbyrgby.");
+            c.make(*row, *last);
+            EXPECT_EQ(look(0, 0, 13, 1), c.expected);
+            EXPECT_EQ(look(0, 0, 13, 1), c.expected);
+            scene().removeAllChildren();
+            scene().getDefaultCamera()->setPosition3D(cameraAt);
+        }
+    }
+}
+
+// The same commands drawn more than once in one frame: by a second camera's pass over the first, and into a render
+// texture by a script between frames. Each drawing shows what the sprites are now.
+TEST_F(SpriteTest, StillSpritesDrawnTwiceAFrameShowTheirChangesInBoth) {
+    Camera* second = Camera::createOrthographic(480, 320, -1, 1);
+    second->setCameraFlag(2);
+    scene().addChild(second);
+    Node* row = Node::create();
+    scene().addChild(row);
+    for (int i = 0; i < 4; ++i)
+        row->addChild(block("rgby" [i], { i * 10.0f, 0 }));
+    row->setCameraMask(3, true);
+    RenderTexture* picture = RenderTexture::create(60, 10);
+    picture->getSprite()->setAnchorPoint(Vec2::ZERO);
+    picture->setPosition(0, 100);
+    scene().addChild(picture);
+    const auto both = [&] {
+        picture->beginWithClear(0, 0, 0, 1);
+        row->visit();
+        picture->end();
+        const Frame frame = drawFrame();
+        std::string seen;
+        for (const int y : {5, 105}) {
+            for (int x = 5; x < 60; x += 10) {
+                const Color4B color = frame.at(x, y);
+                seen += color == Color4B::RED      ? 'r'
+                        : color == Color4B::GREEN  ? 'g'
+                        : color == Color4B::BLUE   ? 'b'
+                        : color == Color4B::YELLOW ? 'y'
+                                                   : '.';
+            }
+            seen += y == 5 ? " " : "";
+        }
+        return std::make_pair(seen, frame.count(Color4B::RED));
+    };
+    const auto [first, reds] = both();
+    EXPECT_EQ(first, "rgby.. rgby..");
+    EXPECT_EQ(both().first, "rgby.. rgby..");
+    row->getChildren().at(3)->setPosition(40, 0);
+    EXPECT_EQ(both().first, "rgb.y. rgb.y.");
+    row->setPosition(10, 0);
+    EXPECT_EQ(both().first, ".rgb.y .rgb.y");
+    EXPECT_EQ(both().first, ".rgb.y .rgb.y");
+    static_cast<Sprite*>(row->getChildren().at(0))->setColor(Color3B::BLACK);
+    const auto [dark, darkReds] = both();
+    EXPECT_EQ(dark, "..gb.y ..gb.y");
+    EXPECT_EQ(darkReds, 0);
+    EXPECT_EQ(reds, 200);  // The screen's and the picture's; the second camera's pass lies over the first.
 }
 
 TEST_F(SpriteTest, ABatchDrawsItsWholeTreeInOneCall) {
