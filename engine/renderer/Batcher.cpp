@@ -100,6 +100,7 @@ void Batcher::add(const QuadCommand& command) {
 void Batcher::beginQuadDraw() {
     if (_quadDraws.size() <= _drawIndex && _quadDraws.size() < kKeptDraws) {
         _quadDraws.push_back(std::make_unique<QuadDraw>());
+        _quadDraws.back()->geometry.shareStaging(_quadStaging);
     }
     _draw = _quadDraws[std::min(_drawIndex, kKeptDraws - 1)].get();
     _quadLimit = kMaxQuadsPerDraw;

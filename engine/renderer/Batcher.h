@@ -65,6 +65,8 @@ private:
     // Only one of the two kinds is staged at a time.
     std::span<TexturedQuad> _room;  ///< Empty, or as many as one draw takes; the first `_quadCount` are staged.
     std::size_t _quadCount = 0;
+    /// One draw's quads are staged at a time, so all share the memory where the driver cannot map.
+    std::vector<std::byte> _quadStaging;
     std::vector<std::unique_ptr<QuadDraw>> _quadDraws;
     QuadDraw* _draw = nullptr;                 ///< The one being staged, or drawn again, if any.
     std::size_t _quadLimit = 0;                ///< How many quads `_draw` can take: none while there is none.

@@ -58,8 +58,9 @@ std::span<std::byte> StreamingBuffer::startWriting(std::size_t size) {
         if (_mapped) return {_mapped, size};
     }
     // Grows once to the largest room asked for, so that a steady frame allocates nothing.
-    if (_staging.size() < size) _staging.resize(size);
-    return std::span(_staging).first(size);
+    std::vector<std::byte>& room = staging();
+    if (room.size() < size) room.resize(size);
+    return std::span(room).first(size);
 }
 
 bool StreamingBuffer::finishWriting(std::size_t size) {
@@ -79,7 +80,7 @@ bool StreamingBuffer::finishWriting(std::size_t size) {
             log("Renderer: the driver lost the contents of a mapped buffer; what they held was not drawn");
         }
     } else if (size > 0) {
-        replaceStore(std::span(_staging).first(size));
+        replaceStore(std::span(staging()).first(size));
     }
     unbind();
     return kept;

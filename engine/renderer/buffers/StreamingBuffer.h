@@ -33,6 +33,10 @@ public:
     /// Both at once, for bytes that are at hand already.
     bool fill(std::span<const std::byte> bytes);
 
+    /// Makes the room where the driver cannot map `staging`, which buffers that are written one at a time can share,
+    /// so that each does not keep memory of the largest room for itself.
+    void shareStaging(std::vector<std::byte>& staging) { _sharedStaging = &staging; }
+
 private:
     void bind() const;
     void unbind() const { glBindBuffer(_target, 0); }
@@ -49,8 +53,11 @@ private:
     std::byte* _mapped = nullptr;  ///< The store while it is mapped for writing.
     std::size_t _capacity = 0;     ///< The size of the store.
     std::size_t _roomSize = 0;
-    std::size_t _lastFilling = 0;     ///< How many bytes the last filling brought: the guess for a room's.
-    std::vector<std::byte> _staging;  ///< The room where the driver cannot map.
+    std::size_t _lastFilling = 0;  ///< How many bytes the last filling brought: the guess for a room's.
+    std::vector<std::byte>& staging() { return _sharedStaging ? *_sharedStaging : _staging; }
+
+    std::vector<std::byte> _staging;  ///< The room where the driver cannot map, unless it is shared.
+    std::vector<std::byte>* _sharedStaging = nullptr;
 };
 
 }  // namespace engine

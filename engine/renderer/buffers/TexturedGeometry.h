@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/renderer/GLObjects.h"
 #include "engine/renderer/Vertex.h"
@@ -38,6 +39,9 @@ public:
     /// Makes the first `count` quads written since `startQuads` those to draw.
     void finishQuads(std::size_t count);
     void uploadTriangles(std::span<const TexturedVertex> vertices, std::span<const std::uint16_t> indices);
+
+    /// Geometries whose rooms are open one at a time may share the memory of a room where the driver cannot map.
+    void shareStaging(std::vector<std::byte>& staging) { _vertices.shareStaging(staging); }
 
     /// How many quads the last upload left to draw.
     std::size_t getQuadCount() const { return _quadCount; }
