@@ -73,11 +73,13 @@ def loaded_libraries(client, root, **settings):
     for log in root.glob("loader.*"):
         log.unlink()
     environment = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "ALSOFT_DRIVERS")}
-    # What is asked here is what the loader maps; what the libraries of a desktop keep until the end, such as the
-    # message bus's, is no finding of a sanitizer build's leak check.
-    sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    # What is asked here is what the loader maps. What the libraries of a desktop keep until the end, such as the
+    # message bus's, is no finding of a sanitizer build's leak check, and the locks that the sound server's library
+    # takes on threads of its own are none of the thread checker's, which cannot see into it.
+    leaks = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    races = ":".join(filter(None, [os.environ.get("TSAN_OPTIONS"), "report_bugs=0"]))
     environment.update(LD_DEBUG="files,libs", LD_DEBUG_OUTPUT=str(output), XDG_DATA_HOME=str(root / "data"),
-                       XDG_CACHE_HOME=str(root / "cache"), ASAN_OPTIONS=sanitizer, **settings)
+                       XDG_CACHE_HOME=str(root / "cache"), ASAN_OPTIONS=leaks, TSAN_OPTIONS=races, **settings)
     run = subprocess.run([client, str(bundle)], env=environment, capture_output=True, text=True, timeout=60)
     if run.returncode != 0:
         sys.exit(f"the client failed ({run.returncode}) with {settings}: {run.stdout}{run.stderr}")
