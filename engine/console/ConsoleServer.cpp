@@ -23,6 +23,10 @@ constexpr std::size_t kMaxBacklog = 16 << 20;
 
 std::atomic<int> lastClientId = 0;
 
+long long secondsFrom(ConsoleServer::Clock::time_point start, ConsoleServer::Clock::time_point end) {
+    return std::chrono::duration_cast<std::chrono::seconds>(end - start).count();
+}
+
 bool wouldBlock() {
     return errno == EAGAIN || errno == EINTR;
 }
@@ -41,6 +45,7 @@ struct ConsoleServer::Client {
         const ssize_t size = recv(socket, bytes.data(), bytes.size(), 0);
         if (size > 0) {
             lastTraffic = start;
+            spoken = true;
             return input.append({bytes.data(), static_cast<std::size_t>(size)});
         }
         leaving |= size == 0 || !wouldBlock();
@@ -55,7 +60,12 @@ struct ConsoleServer::Client {
             lastTraffic = start;
             output.erase(0, size);
         }
-        leaving |= (size < 0 && !wouldBlock()) || output.size() > kMaxBacklog;
+        leaving |= size < 0 && !wouldBlock();
+        if (output.size() > kMaxBacklog && !leaving) {
+            log("Console: closed a connection that leaves its replies unread: %zu MiB of them wait",
+                output.size() >> 20);
+            leaving = true;
+        }
     }
 
     void conclude(Sequel sequel) {
@@ -75,6 +85,7 @@ struct ConsoleServer::Client {
     std::string output{kPrompt};
     bool busy = false;  ///< The main thread has one of its lines. Meanwhile nothing is read, which holds a flood back.
     bool leaving = false;
+    bool spoken = false;  ///< It has sent something.
     Clock::time_point lastTraffic = now();
 };
 
@@ -154,23 +165,41 @@ void ConsoleServer::acceptClient() {
     if (socket < 0) return;
     // One that has just left, in the same wait, still has its place until the end of this turn.
     const auto staying = std::ranges::count_if(_clients, [](const Client& client) { return !client.leaving; });
-    if (static_cast<std::size_t>(staying) < kMaxClients) {
+    if (static_cast<std::size_t>(staying) < kMaxClients || makeRoom()) {
         if (_refusedWhileFull > 1) log("Console: refused %d more connections while full", _refusedWhileFull - 1);
         _refusedWhileFull = 0;
         _clients.emplace_back(socket, _uploadFolder, _now);
         return;
     }
     // Once for each time that it fills up, so that a flood of connections does not flood the log as well.
-    if (_refusedWhileFull++ == 0) log("Console: refused a connection: %zu clients are connected already", kMaxClients);
+    if (_refusedWhileFull++ == 0) {
+        log("Console: refused a connection: %zu clients are connected already, each waiting for a command",
+            kMaxClients);
+    }
     close(socket);
+}
+
+// Connections that wait for nothing, forgotten or opened to keep the others out, are closed before one that a person
+// has used; among those alike, the one idle for longest.
+bool ConsoleServer::makeRoom() {
+    Client* idlest = nullptr;
+    for (Client& client : _clients) {
+        if (client.busy || client.leaving) continue;
+        if (!idlest || std::pair(client.spoken, client.lastTraffic) < std::pair(idlest->spoken, idlest->lastTraffic))
+            idlest = &client;
+    }
+    if (!idlest) return false;
+    log("Console: closed a connection idle for %lld s to make room for a new one",
+        secondsFrom(idlest->lastTraffic, _now()));
+    idlest->leaving = true;
+    return true;
 }
 
 void ConsoleServer::closeIdleClients() {
     const Clock::time_point now = _now();
     for (Client& client : _clients) {
         if (client.busy || client.leaving || now - client.lastTraffic < kIdleLimit) continue;
-        log("Console: closed a connection idle for %lld s",
-            static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(now - client.lastTraffic).count()));
+        log("Console: closed a connection idle for %lld s", secondsFrom(client.lastTraffic, now));
         client.leaving = true;
     }
 }

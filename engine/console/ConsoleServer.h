@@ -15,7 +15,9 @@ namespace engine {
 /// The console's thread and its sockets. It hands command lines to the main thread, one at a time for each client, and
 /// sends what it is given; neither side ever waits for the other or for a client. Clients are known by numbers that are
 /// never reused, so a late reply cannot reach a stranger. Up to 64 clients are served at a time; one that neither sends
-/// nor is sent anything for a while is closed, so that forgotten connections cannot keep the others out.
+/// nor is sent anything for a while is closed, and when the console is full the idlest one makes room for a newcomer,
+/// so that forgotten connections cannot keep the others out. Only while every client waits for a command is a newcomer
+/// refused.
 class ConsoleServer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -60,6 +62,7 @@ private:
     void run(std::stop_token stop);
     void waitForTraffic();
     void acceptClient();
+    bool makeRoom();
     void closeIdleClients();
     int untilNextIdleClose() const;
     void carryOutOrders();

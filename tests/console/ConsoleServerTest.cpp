@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <list>
+#include <thread>
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryFolder.h"
@@ -27,6 +28,8 @@ public:
     }
     Listener(const Listener&) = delete;
     ~Listener() { close(_socket); }
+
+    void say(std::string_view text) { EXPECT_EQ(send(_socket, text.data(), text.size(), MSG_NOSIGNAL), text.size()); }
 
     /// What arrives up to the prompt, or before the console hangs up.
     std::string hear() {
@@ -66,6 +69,18 @@ protected:
     }
     void wait(ConsoleServer::Clock::duration time) { elapsed += time.count(); }
 
+    /// What the main thread would take, once there are `count` requests or when patience runs out.
+    static std::vector<ConsoleServer::Request> takeRequests(ConsoleServer& server, std::size_t count,
+                                                            std::chrono::milliseconds patience = 10s) {
+        std::vector<ConsoleServer::Request> taken;
+        for (auto deadline = std::chrono::steady_clock::now() + patience;
+             taken.size() < count && std::chrono::steady_clock::now() < deadline;) {
+            std::ranges::move(server.takeRequests(), std::back_inserter(taken));
+            if (taken.size() < count) std::this_thread::sleep_for(1ms);
+        }
+        return taken;
+    }
+
     std::atomic<ConsoleServer::Clock::rep> elapsed = 0;
 
     test::TemporaryFolder uploads;
@@ -73,22 +88,75 @@ protected:
     test::LogCapture log;
 };
 
-TEST_F(ConsoleServerTest, AFullConsoleRefusesNewcomersAndSaysSoOnce) {
+// A console whose clients all wait for their commands has no one to close.
+TEST_F(ConsoleServerTest, AFullConsoleOfWaitingClientsRefusesNewcomersAndSaysSoOnce) {
     const auto server = start();
     std::list<Listener> connected;
     for (std::size_t i = 0; i < ConsoleServer::kMaxClients; ++i) {
         ASSERT_EQ(connected.emplace_back(port).hear(), "> ");
+        connected.back().say("x\n");
     }
+    const std::vector<ConsoleServer::Request> requests = takeRequests(*server, ConsoleServer::kMaxClients);
+    ASSERT_EQ(requests.size(), ConsoleServer::kMaxClients);
     for (int i = 0; i < 3; ++i) {
         Listener refused(port);
         EXPECT_EQ(refused.hear(), "");
         EXPECT_TRUE(refused.hungUp);
     }
-    EXPECT_THAT(log.take(), ElementsAre("Console: refused a connection: 64 clients are connected already"));
+    EXPECT_THAT(log.take(), ElementsAre("Console: refused a connection: 64 clients are connected already, each "
+                                        "waiting for a command"));
 
-    connected.pop_front();
+    server->finish(requests.front().client, ConsoleServer::Sequel::Prompt);
+    EXPECT_EQ(connected.front().hear(), "> ");
     EXPECT_EQ(Listener(port).hear(), "> ");
-    EXPECT_THAT(log.take(), ElementsAre("Console: refused 2 more connections while full"));
+    EXPECT_THAT(log.take(), ElementsAre("Console: closed a connection idle for 0 s to make room for a new one",
+                                        "Console: refused 2 more connections while full"));
+}
+
+// Connections that never said anything cannot keep the console full: the one silent for longest goes first, even
+// before one idle for longer that has been used.
+TEST_F(ConsoleServerTest, AFullConsoleClosesItsLongestSilentClientForANewcomer) {
+    const auto server = start();
+    std::list<Listener> connected;
+    for (std::size_t i = 0; i < ConsoleServer::kMaxClients; ++i) {
+        ASSERT_EQ(connected.emplace_back(port).hear(), "> ");
+        if (i == 0) {
+            connected.back().say("x\n");
+            server->finish(takeRequests(*server, 1).at(0).client, ConsoleServer::Sequel::Prompt);
+            ASSERT_EQ(connected.back().hear(), "> ");
+        }
+        wait(1s);
+    }
+    Listener newcomer(port);
+    EXPECT_EQ(newcomer.hear(), "> ");
+    Listener& silentLongest = *std::next(connected.begin());
+    EXPECT_EQ(silentLongest.hear(), "");
+    EXPECT_TRUE(silentLongest.hungUp);
+    EXPECT_THAT(log.take(), ElementsAre("Console: closed a connection idle for 63 s to make room for a new one"));
+
+    Listener next(port);
+    EXPECT_EQ(next.hear(), "> ");
+    EXPECT_THAT(log.take(), ElementsAre("Console: closed a connection idle for 62 s to make room for a new one"));
+    connected.front().say("y\n");
+    EXPECT_THAT(takeRequests(*server, 1), testing::SizeIs(1));
+}
+
+// Its replies would otherwise pile up without end.
+TEST_F(ConsoleServerTest, AClientThatReadsNoRepliesIsClosedAndSaysSo) {
+    const auto server = start();
+    Listener deaf(port);
+    deaf.say(std::string(200, '\n'));
+    const std::string reply(1 << 20, 'r');
+    std::vector<std::string> lines;
+    for (const auto deadline = std::chrono::steady_clock::now() + 20s;
+         lines.empty() && std::chrono::steady_clock::now() < deadline; lines = log.take()) {
+        for (const ConsoleServer::Request& request : takeRequests(*server, 1, 100ms)) {
+            server->send(request.client, reply);
+            server->finish(request.client, ConsoleServer::Sequel::Prompt);
+        }
+    }
+    EXPECT_THAT(lines, ElementsAre(testing::MatchesRegex(
+                           "Console: closed a connection that leaves its replies unread: 1[67] MiB of them wait")));
 }
 
 // A newcomer wakes the console, which then looks at the time of everyone else's last traffic.

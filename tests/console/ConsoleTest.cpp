@@ -186,10 +186,21 @@ TEST_F(ConsoleTest, BadClientsHarmNobodyElse) {
     log("from the log");
     EXPECT_EQ(good.hear("\n"), "from the log\n");
     const std::string megabyte = std::string(1 << 20, '.') + "\n";
+    std::string heard;
     for (int i = 0; i < 40; ++i) {
         console.log(megabyte);
-        ASSERT_EQ(good.hear("\n").size(), megabyte.size());
+        heard += good.hear("\n");
     }
+    // Among them, why the two that read nothing were closed.
+    int closed = 0;
+    for (std::size_t at;
+         (at = heard.find("Console: closed a connection that leaves its replies unread: ")) != std::string::npos;
+         ++closed) {
+        heard.erase(at, heard.find('\n', at) + 1 - at);
+    }
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(heard.size(), 40 * megabyte.size());
+    EXPECT_EQ(heard.find_first_not_of(".\n"), std::string::npos);
     EXPECT_EQ(good.ask("version\n"), "Lantern 1.0\n> ");
     deaf.hear("never sent");
     EXPECT_TRUE(deaf.hungUp);
