@@ -65,6 +65,10 @@ TEST_F(DurabilityTest, EveryAtomicWriteHasItsFolderOnTheDiskWhenItReturns) {
 
     EXPECT_TRUE(isDurable(out, [&] { return replaceFile(out / "a", asBytes("a")); }));
     EXPECT_TRUE(isDurable(out, [&] { return files.writeToFile({{"k", Value(1)}}, out / "b.plist"); }));
+    // Through a link, the new name is in the folder of the file that it leads to.
+    std::filesystem::create_directory(root / "elsewhere");
+    std::filesystem::create_symlink(root / "elsewhere/linked", out / "link");
+    EXPECT_TRUE(isDurable(root / "elsewhere", [&] { return replaceFile(out / "link", asBytes("l")); }));
     EXPECT_TRUE(isDurable(out, [&] { return files.renameFile(out.string() + "/", "a", "c"); }));
     EXPECT_TRUE(isDurable(root / "preferences", [&] {
         settings.setIntegerForKey("k", 2);

@@ -1,12 +1,19 @@
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
-
 #include <thread>
 
+#include "engine/foundation/files/PropertyList.h"
 #include "tests/foundation/FileFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -130,6 +137,116 @@ TEST_F(FileUtilsTest, AnUncommittedWriteLeavesNoTrace) {
     EXPECT_FALSE(replaceFile(bundle / "missing/f", asBytes("new")));
     EXPECT_FALSE(replaceFile(bundle / ".", asBytes("new")));
     EXPECT_EQ(std::distance(fs::directory_iterator(bundle), {}), 1);
+}
+
+/// Whether a write left a draft behind in any folder of the test.
+bool leftADraft(const fs::path& root) {
+    return std::ranges::any_of(fs::recursive_directory_iterator(root),
+                               [](const auto& entry) { return isDraftName(entry.path().filename().native()); });
+}
+
+TEST_F(FileUtilsTest, ALinkIsWrittenAtWhatItLeadsTo) {
+    put("file", "old");
+    fs::create_symlink("file", bundle / "link");
+    fs::create_symlink(bundle / "link", bundle / "chain");
+    fs::create_symlink("made", bundle / "dangling");
+    // The ".." of a link is taken from where its folder is, not from the path that reached it.
+    put("deep/er/placeholder");
+    fs::create_directory_symlink("deep/er", bundle / "alias");
+    fs::create_symlink("../beside", bundle / "deep/er/up");
+    const struct {
+        const char* written;
+        const char* lands;
+    } cases[] = {{"link", "file"}, {"chain", "file"}, {"dangling", "made"}, {"alias/up", "deep/beside"}};
+    for (const auto& [written, lands] : cases) {
+        EXPECT_TRUE(replaceFile(bundle / written, asBytes(std::string("new ") + written))) << written;
+        EXPECT_TRUE(fs::is_symlink(bundle / written)) << written;
+        EXPECT_EQ(contentOf(lands), std::string("new ") + written);
+    }
+    EXPECT_FALSE(fs::exists(bundle / "beside"));
+    EXPECT_FALSE(leftADraft(root));
+}
+
+TEST_F(FileUtilsTest, WhatIsNotARegularFileIsWrittenInPlaceOrRefusedWithALine) {
+    test::LogCapture log;
+    fs::create_directory(bundle / "folder");
+    fs::create_directory_symlink("folder", bundle / "to-folder");
+    fs::create_symlink("loop-b", bundle / "loop-a");
+    fs::create_symlink("loop-a", bundle / "loop-b");
+    ASSERT_EQ(mkfifo((bundle / "pipe").c_str(), 0600), 0);
+    const int socketDescriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{.sun_family = AF_UNIX};
+    const std::string socketPath = bundle / "socket";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(bind(socketDescriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    const auto at = [&](const char* name) { return (bundle / name).string(); };
+    const std::pair<const char*, std::string> refused[] = {
+        {"folder", at("folder") + " is not written: it is a folder"},
+        {"to-folder", at("to-folder") + " is not written: it leads to " + at("folder") + ", a folder"},
+        {"loop-a", at("loop-a") + " is not written: its links lead round in a loop"},
+        {"socket", at("socket") + " is not written: it is a socket"},
+        {"pipe", at("pipe") + " is not written: it is a named pipe that no process reads"},
+    };
+    for (const auto& [written, line] : refused) {
+        EXPECT_FALSE(replaceFile(bundle / written, asBytes("new"))) << written;
+        EXPECT_THAT(log.take(), ElementsAre(line));
+    }
+    EXPECT_TRUE(fs::is_fifo(bundle / "pipe"));
+    EXPECT_TRUE(fs::is_socket(bundle / "socket"));
+    EXPECT_TRUE(fs::is_empty(bundle / "folder"));
+    close(socketDescriptor);
+
+    // A pipe that a process reads gets the bytes as they are written.
+    const int reader = open((bundle / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(files.writeToFile({{"a", Value(1)}}, bundle / "pipe"));
+    std::array<char, 4096> bytes{};
+    const ssize_t count = read(reader, bytes.data(), bytes.size());
+    close(reader);
+    EXPECT_EQ(parsePropertyList(asBytes(std::string_view(bytes.data(), std::max<ssize_t>(count, 0)))),
+              Value(ValueMap{{"a", Value(1)}}));
+    EXPECT_TRUE(fs::is_fifo(bundle / "pipe"));
+
+    // A device is looked at without being written, and so is one of the system's.
+    const std::optional<WriteDestination> null = destinationOf("/dev/null");
+    ASSERT_TRUE(null);
+    EXPECT_EQ(null->kind, WriteDestination::Kind::InPlace);
+    fs::create_symlink("/dev/null", bundle / "to-null");
+    EXPECT_EQ(destinationOf(bundle / "to-null")->path, "/dev/null");
+    // One of our own, where the system lets us make one, is written.
+    if (mknod((bundle / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        EXPECT_TRUE(replaceFile(bundle / "null", asBytes("gone")));
+        EXPECT_TRUE(fs::is_character_file(bundle / "null"));
+    }
+    EXPECT_FALSE(leftADraft(root));
+    EXPECT_THAT(log.take(), testing::IsEmpty());
+}
+
+TEST_F(FileUtilsTest, AReplacedFileKeepsItsPermissionBitsAndOwner) {
+    const bool mayGiveOwners = geteuid() == 0;
+    const fs::path path = put("kept");
+    for (const mode_t mode : {0640, 0604, 02750}) {
+        // In this order, as a change of owner takes the set-group bit away.
+        if (mayGiveOwners) {
+            ASSERT_EQ(chown(path.c_str(), 1234, 5678), 0);
+        }
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        EXPECT_TRUE(replaceFile(path, asBytes("new"), AtomicFileWriter::kOwnerOnly));
+        EXPECT_TRUE(files.writeToFile({{"a", Value(1)}}, path));
+        struct stat status;
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        if (mayGiveOwners) {
+            EXPECT_EQ(std::pair(status.st_uid, status.st_gid), std::pair(1234u, 5678u));
+        }
+    }
+    // A new file takes what it is given, less the umask.
+    const mode_t mask = umask(022);
+    EXPECT_TRUE(replaceFile(bundle / "fresh", asBytes("new")));
+    umask(mask);
+    EXPECT_EQ(fs::status(bundle / "fresh").permissions(), fs::perms{0644});
 }
 
 TEST_F(FileUtilsTest, TheDraftsOfKilledWritersGoAtStartAndNoOthers) {

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/foundation/Log.h"
+
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
@@ -70,7 +72,72 @@ bool syncPath(const fs::path& path, int flags) {
     return synced;
 }
 
+/// How many links in a row a path may take, as the system allows.
+constexpr int kMaxLinks = 40;
+
+const char* nameOfUnwritable(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISBLK(mode)) return "a block device";
+    return nullptr;
+}
+
+void logUnwritable(const fs::path& path, const fs::path& destination, const char* what) {
+    if (destination == path) {
+        log("%s is not written: it is %s", path.c_str(), what);
+    } else {
+        log("%s is not written: it leads to %s, %s", path.c_str(), destination.c_str(), what);
+    }
+}
+
 }  // namespace
+
+bool WriteDestination::keepAttributes(int descriptor) const {
+    if (kind != Kind::File) return true;
+    mode_t kept = mode;
+    // Any that the process may not give goes; a set-user or set-group bit then goes with it.
+    if (fchown(descriptor, owner, group) != 0) {
+        kept &= ~S_ISUID;
+        if (fchown(descriptor, static_cast<uid_t>(-1), group) != 0) kept &= ~S_ISGID;
+    }
+    return fchmod(descriptor, kept) == 0;
+}
+
+std::optional<WriteDestination> destinationOf(const fs::path& path) {
+    if (path.empty()) return std::nullopt;
+    fs::path destination = path;
+    for (int links = 0;; ++links) {
+        struct stat status;
+        if (lstat(destination.c_str(), &status) != 0) {
+            if (errno != ENOENT) return std::nullopt;
+            return WriteDestination{.path = destination};
+        }
+        if (S_ISREG(status.st_mode)) {
+            return WriteDestination{.path = destination,
+                                    .kind = WriteDestination::Kind::File,
+                                    .mode = static_cast<mode_t>(status.st_mode & 07777),
+                                    .owner = status.st_uid,
+                                    .group = status.st_gid};
+        }
+        if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) {
+            return WriteDestination{.path = destination, .kind = WriteDestination::Kind::InPlace};
+        }
+        if (const char* what = nameOfUnwritable(status.st_mode)) {
+            logUnwritable(path, destination, what);
+            return std::nullopt;
+        }
+        if (!S_ISLNK(status.st_mode)) return std::nullopt;
+        if (links == kMaxLinks) {
+            log("%s is not written: its links lead round in a loop", path.c_str());
+            return std::nullopt;
+        }
+        std::error_code error;
+        const fs::path target = fs::read_symlink(destination, error);
+        if (error) return std::nullopt;
+        // Not made lexically normal: ".." in a link is taken from where its folder really is, as the system takes it.
+        destination = target.is_absolute() ? target : destination.parent_path() / target;
+    }
+}
 
 std::optional<Data> readFile(const fs::path& path) {
     // Without O_NONBLOCK, opening a named pipe would wait for a writer.
@@ -81,11 +148,33 @@ std::optional<Data> readFile(const fs::path& path) {
     return content;
 }
 
-AtomicFileWriter::AtomicFileWriter(fs::path path, fs::perms permissions) : _path(std::move(path)) {
+AtomicFileWriter::AtomicFileWriter(fs::path path, fs::perms permissions) {
+    std::optional<WriteDestination> destination = destinationOf(path);
+    if (!destination) return;
+    _destination = std::move(*destination);
+    if (_destination.kind == WriteDestination::Kind::InPlace) {
+        openInPlace();
+        return;
+    }
+    mode_t mode = static_cast<mode_t>(permissions);
+    if (_destination.kind == WriteDestination::Kind::File) mode &= _destination.mode;
     do {
-        _draft = _path.parent_path() / nextDraftName();
-        _descriptor = open(_draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
+        _draft = _destination.path.parent_path() / nextDraftName();
+        _descriptor = open(_draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     } while (_descriptor < 0 && errno == EEXIST);
+}
+
+/// A pipe that no process reads is not waited for: nothing may ever come to read it.
+void AtomicFileWriter::openInPlace() {
+    const fs::path& path = _destination.path;
+    _descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (_descriptor < 0) {
+        if (errno == ENXIO) log("%s is not written: it is a named pipe that no process reads", path.c_str());
+        return;
+    }
+    // Once open, the writes wait for the reader as writes to a pipe do.
+    const int flags = fcntl(_descriptor, F_GETFL);
+    if (flags < 0 || fcntl(_descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) close(std::exchange(_descriptor, -1));
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -105,19 +194,24 @@ bool AtomicFileWriter::write(ByteSpan bytes) {
 }
 
 bool AtomicFileWriter::commit() {
-    if (_descriptor < 0 || fsync(_descriptor) != 0 || std::rename(_draft.c_str(), _path.c_str()) != 0) {
+    if (_descriptor < 0) return false;
+    if (_draft.empty()) return close(std::exchange(_descriptor, -1)) == 0;
+    // Where the bits cannot be given, the draft keeps its own, which are no wider than those asked for or replaced.
+    _destination.keepAttributes(_descriptor);
+    // The draft's bytes and attributes reach the disk before its name takes the old file's place, and the folder that
+    // holds the name follows: a power cut at any point leaves the old file or the new one.
+    if (fsync(_descriptor) != 0 || std::rename(_draft.c_str(), _destination.path.c_str()) != 0) {
         abandon();
         return false;
     }
     close(std::exchange(_descriptor, -1));
-    // The new name is only on the disk once the folder that holds it is.
-    return syncFolderOf(_path);
+    return syncFolderOf(_destination.path);
 }
 
 void AtomicFileWriter::abandon() {
     if (_descriptor < 0) return;
     close(std::exchange(_descriptor, -1));
-    unlink(_draft.c_str());
+    if (!_draft.empty()) unlink(_draft.c_str());
 }
 
 bool replaceFile(const fs::path& path, ByteSpan content, fs::perms permissions) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -11,12 +13,42 @@ namespace engine {
 /// The whole of a regular file; no search paths apply.
 std::optional<Data> readFile(const std::filesystem::path& path);
 
-/// Writes a new file beside `path` and puts it in place on `commit`, so that readers, and a process that is killed,
-/// find the old content or the new and never a mixture. Without a commit the old file stays. Once `commit` has
-/// returned true the new content survives a power cut too.
+/// What a write to a path meets there, once the links on the way are followed: every writer of the engine, and every
+/// move of a new file into place, goes by it.
+struct WriteDestination {
+    enum class Kind {
+        NewFile,  ///< Nothing is there yet.
+        File,     ///< A regular file, which a new one replaces with its permission bits and owner.
+        InPlace,  ///< A character device or a named pipe, which is written as it stands and never replaced.
+    };
+
+    /// Where the bytes go: the path itself, or the file that its links lead to, which a new one is made beside.
+    std::filesystem::path path;
+    Kind kind = Kind::NewFile;
+    mode_t mode = 0;  ///< The permission bits of a `File`.
+    uid_t owner = 0;
+    gid_t group = 0;
+
+    /// Gives the new file open at `descriptor` what it keeps of the file that it replaces: the owner and group where
+    /// the process may give them, and the permission bits, less set-user and set-group for an owner or group that could
+    /// not be kept. False when the bits could not be set.
+    bool keepAttributes(int descriptor) const;
+};
+
+/// Follows the links at `path`, however many there are in a row, to where a write lands; a dangling one leads to the
+/// file that it names. Nothing, with a line that says why, for a path where no file can be written: a folder, a
+/// socket, a block device, or links that lead round in a loop. Nothing without a line for a path that cannot be looked
+/// at, or the empty one.
+std::optional<WriteDestination> destinationOf(const std::filesystem::path& path);
+
+/// Writes a new file beside the file at `path` and puts it in place on `commit`, so that readers, and a process that
+/// is killed, find the old content or the new and never a mixture. Without a commit the old file stays. Once `commit`
+/// has returned true the new content survives a power cut too. A link is written at the file that it leads to, and a
+/// device or a pipe in place, as `destinationOf` finds them.
 class AtomicFileWriter {
 public:
-    /// The new file gets `permissions` less the process's umask.
+    /// A new file gets `permissions` less the process's umask; one that replaces another gets the other's once it is
+    /// whole, as a write takes set-user and set-group bits away, and no more than both until then.
     explicit AtomicFileWriter(std::filesystem::path path, std::filesystem::perms permissions = kOrdinary);
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -33,9 +65,10 @@ public:
 
 private:
     void abandon();
+    void openInPlace();
 
-    std::filesystem::path _path;
-    std::filesystem::path _draft;
+    WriteDestination _destination;
+    std::filesystem::path _draft;  ///< Empty for a file written in place.
     int _descriptor = -1;
 };
 
