@@ -1,6 +1,7 @@
 #include "engine/network/HttpClient.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "engine/foundation/Log.h"
@@ -99,7 +100,9 @@ std::string shownUrl(std::string_view url) {
     return std::string(url.substr(0, start)).append(url.substr(at + 1));
 }
 
-void reportRefusal(const Order& order, CURLcode result, const ResponseRoom& room) {
+/// Every failure says why, but a stop: the client is closing then.
+void reportFailure(const Order& order, CURLcode result, const ResponseRoom& room, const char* details,
+                   const std::stop_token& stop) {
     const std::string url = shownUrl(order.url);
     switch (room.refusal()) {
         case ResponseRoom::Refusal::TooLarge:
@@ -110,9 +113,13 @@ void reportRefusal(const Order& order, CURLcode result, const ResponseRoom& room
                        url.c_str(), kRoomForAllResponses >> 20);
         case ResponseRoom::Refusal::None: break;
     }
+    std::string cause = *details ? details : CurlLibrary::get()->curl_easy_strerror(result);
+    // The library says no more of a header line beyond its bound.
+    if (result == CURLE_OUT_OF_MEMORY && !*details) cause += ": a header line longer than 100 KB, or memory ran out";
     if (result == CURLE_BAD_CONTENT_ENCODING) {
-        log("HTTP: the response from %s is refused: its body cannot be decoded (%s)", url.c_str(),
-            CurlLibrary::get()->curl_easy_strerror(result));
+        log("HTTP: the response from %s is refused: its body cannot be decoded (%s)", url.c_str(), cause.c_str());
+    } else if (!stop.stop_requested()) {
+        log("HTTP: the request to %s failed: %s", url.c_str(), cause.c_str());
     }
 }
 
@@ -163,6 +170,8 @@ HttpResponse perform(const Order& order, ResponseRoom& room, const std::stop_tok
     transfer.setOption(CURLOPT_LOW_SPEED_TIME, kSilenceSeconds);
     transfer.setOption(CURLOPT_LOW_SPEED_LIMIT, 1L);
     if (order.decodesContent) transfer.setOption(CURLOPT_ACCEPT_ENCODING, "");
+    std::array<char, CURL_ERROR_SIZE> details{};
+    transfer.setOption(CURLOPT_ERRORBUFFER, details.data());
 
     // A body whose length is announced is given its room at once, rather than twice its size while it grows.
     const auto keep = [&](ByteSpan bytes) {
@@ -170,7 +179,7 @@ HttpResponse perform(const Order& order, ResponseRoom& room, const std::stop_tok
         return room.append(response.body, asText(bytes));
     };
     if (const CURLcode result = transfer.perform(keep, stop); result != CURLE_OK) {
-        reportRefusal(order, result, room);
+        reportFailure(order, result, room, details.data(), stop);
         return {};
     }
     response.code = transfer.status();

@@ -61,7 +61,13 @@ TEST(HttpsTest, ASettingThatNamesNoFileOrNoFolderIsSkippedAndSaysSo) {
         LogCapture log;
         EXPECT_EQ(trusts(engine, server), trusted);
         EXPECT_EQ(trusts(engine, server), trusted);
-        EXPECT_THAT(log.take(), testing::ElementsAre("Certificates: " + said));
+        std::vector<std::string> lines{"Certificates: " + said};
+        // Each refused request says why.
+        if (!trusted) {
+            lines.resize(3, "HTTP: the request to " + server.url() +
+                                " failed: SSL certificate problem: unable to get local issuer certificate");
+        }
+        EXPECT_EQ(log.take(), lines);
     }
 }
 

@@ -115,6 +115,42 @@ TEST_F(NetworkTest, HttpFailuresAreNeverSuccesses) {
     EXPECT_EQ(fetch(forged).code, -1);
 }
 
+// A request that a server's answer makes fail leaves a line that says what was wrong with it.
+TEST_F(NetworkTest, HttpFailuresSayWhy) {
+    const auto answering = [](std::string head) {
+        return [head = std::move(head)](Client& client) {
+            client.readThrough("\r\n\r\n");
+            client.write("HTTP/1.1 200 OK\r\n" + head);
+        };
+    };
+    std::string manyHeaders;
+    for (int i = 0; i < 100000; ++i) {
+        manyHeaders += "A" + std::to_string(i) + ": 1\r\n";
+    }
+    const LoopbackServer many(answering(manyHeaders + "\r\n"));
+    const LoopbackServer large(answering("A: " + std::string(8 << 20, 'a') + "\r\n\r\n"));
+    const LoopbackServer chunked(answering("Transfer-Encoding: chunked\r\n\r\n8000000000000000\r\nabc"));
+    std::optional<LoopbackServer> loop;
+    loop.emplace([&](Client& client) { client.answerHttp(302, "", "Location: " + loop->url("/again") + "\r\n"); });
+    const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/";
+
+    const std::pair<std::string, std::string> cases[] = {
+        {many.url(), "Too large response headers: .+"},
+        {large.url(), "Out of memory: a header line longer than 100 KB, or memory ran out"},
+        {chunked.url(), "Illegal or missing hexadecimal sequence in chunked-encoding"},
+        {loop->url("/?token=secret"), "Maximum \\(20\\) redirects followed"},
+        {refused, ".*Couldn't connect to server"},
+    };
+    for (const auto& [url, cause] : cases) {
+        LogCapture log;
+        EXPECT_EQ(get(url).code, -1) << url;
+        const std::string shown = url.substr(0, url.find('?'));
+        EXPECT_THAT(log.take(),
+                    testing::ElementsAre(testing::MatchesRegex("HTTP: the request to " + shown + " failed: " + cause)))
+            << url;
+    }
+}
+
 TEST_F(NetworkTest, ResponsesInFlightShareOneBoundOnWhatTheyHold) {
     constexpr int kRequests = 8;
     constexpr std::size_t kBodySize = std::size_t{100} << 20;
