@@ -12,6 +12,7 @@
 #include "engine/foundation/compression/ZipFile.h"
 #include "engine/foundation/compression/ZipUtils.h"
 #include "tests/foundation/FileFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ZipBytes.h"
 
 namespace engine {
@@ -186,6 +187,34 @@ TEST_F(CompressionTest, ADamagedArchiveNeverGivesWrongBytes) {
     });
 }
 
+// Another reader would see another file than the one read here.
+TEST_F(CompressionTest, AnEntryWhoseLocalHeaderDisagreesWithTheDirectoryIsRefusedAndSaysSo) {
+    const std::string whole = test::zipBytes({{"a.txt", sampleText(1000)}});
+    const std::string refusal = " is refused: the local header of its entry a.txt ";
+    const struct {
+        std::size_t offset;
+        char change;
+        std::string says;
+    } cases[] = {
+        {30, 'a' ^ 'b', "gives it another name"},
+        {26, 1, "does not match the archive's directory"},  // The name's length.
+        {18, 1, "does not match the archive's directory"},  // The packed size.
+        {22, 1, "does not match the archive's directory"},  // The unpacked size.
+    };
+    for (const auto& [offset, change, says] : cases) {
+        std::string bytes = whole;
+        bytes[offset] ^= change;
+        test::LogCapture log;
+        EXPECT_FALSE(ZipFile::createWithBuffer(asBytes(bytes), "update.zip")->getFileData("a.txt")) << offset;
+        EXPECT_THAT(log.take(), testing::ElementsAre("the archive update.zip" + refusal + says));
+
+        const std::string archive = put("update.zip", bytes);
+        EXPECT_EQ(extractZip(archive, bundle / "out/").result, UnzipResult::EntryNotOpened) << offset;
+        EXPECT_THAT(log.take(), testing::ElementsAre("the archive " + archive + refusal + says));
+        EXPECT_TRUE(namesIn(bundle / "out").empty());
+    }
+}
+
 TEST_F(CompressionTest, UnpackingKeepsTheOldFileUntilTheNewOneIsWhole) {
     const std::string good = sampleText(100000);
     const std::string out = put("out/a.txt", good);
@@ -231,6 +260,17 @@ TEST_F(CompressionTest, UnpackingNeverWritesThroughALinkThatLeadsOut) {
     setLogSink(previous);
     EXPECT_THAT(namesIn(outside), testing::ElementsAre("kept"));
     EXPECT_EQ(contentOf(outside / "kept"), "good");
+
+    // The name goes on past its zero byte, where it would lead out.
+    std::string zeroed = test::zipBytes({{"ok.txt@../../nul.txt", "evil"}});
+    for (std::size_t at; (at = zeroed.find('@')) != std::string::npos;)
+        zeroed[at] = '\0';
+    test::LogCapture zeroLog;
+    const std::string archive = put("zero.zip", zeroed);
+    EXPECT_EQ(extractZip(archive, out / "").result, UnzipResult::FileNotCreated);
+    EXPECT_THAT(zeroLog.take(),
+                testing::ElementsAre("the archive " + archive +
+                                     " is not unpacked: the name of its entry ok.txt holds a zero byte"));
 
     // A link that stays inside leads where it points; one in the file's own place is replaced, not written through.
     fs::create_directory_symlink(out / "real", out / "inner");

@@ -1,9 +1,12 @@
 #include "engine/foundation/compression/ZipEntry.h"
 
+#include <algorithm>
 #include <array>
+#include <fstream>
 #include <vector>
 
 #include "engine/foundation/ByteReader.h"
+#include "engine/foundation/Log.h"
 
 namespace engine {
 namespace {
@@ -20,7 +23,35 @@ std::uint64_t unpackedSize(const unz_file_info64& info, ByteSpan extraFields) {
     return info.uncompressed_size;
 }
 
+/// Whether the opened entry's local header, where the name lies just before the extra field and the data, gives it
+/// this name.
+bool hasLocalName(unzFile archive, std::string_view name, const ArchiveBytes& bytes) {
+    const int extra = unzGetLocalExtrafield(archive, nullptr, 0);
+    const ZPOS64_T data = unzGetCurrentFileZStreamPos64(archive);
+    if (extra < 0 || data < name.size() + extra) return false;
+    std::vector<std::uint8_t> found(name.size());
+    return bytes(data - extra - name.size(), found) == found.size() && asText(found) == name;
+}
+
 }  // namespace
+
+ArchiveBytes bytesOf(ByteSpan archive) {
+    return [archive](std::uint64_t offset, std::span<std::uint8_t> bytes) -> std::size_t {
+        if (offset >= archive.size()) return 0;
+        const ByteSpan read = archive.subspan(offset, std::min<std::uint64_t>(bytes.size(), archive.size() - offset));
+        std::ranges::copy(read, bytes.begin());
+        return read.size();
+    };
+}
+
+ArchiveBytes bytesOfFile(std::string path) {
+    return [path = std::move(path)](std::uint64_t offset, std::span<std::uint8_t> bytes) -> std::size_t {
+        std::ifstream file(path, std::ios::binary);
+        file.seekg(static_cast<std::streamoff>(offset));
+        file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<std::size_t>(file.gcount());
+    };
+}
 
 int ZipEntry::describe(unzFile archive) {
     unz_file_info64 info;
@@ -33,6 +64,20 @@ int ZipEntry::describe(unzFile archive) {
     packedSize = info.compressed_size;
     checksum = info.crc;
     return error;
+}
+
+int ZipEntry::open(unzFile archive, const ArchiveBytes& bytes, const std::string& archiveName) const {
+    const int error = unzOpenCurrentFile(archive);
+    if (error == UNZ_BADZIPFILE) {
+        log("the archive %s is refused: the local header of its entry %s does not match the archive's directory",
+            archiveName.c_str(), name.c_str());
+    }
+    if (error) return error;
+    if (hasLocalName(archive, name, bytes)) return UNZ_OK;
+    unzCloseCurrentFile(archive);
+    log("the archive %s is refused: the local header of its entry %s gives it another name", archiveName.c_str(),
+        name.c_str());
+    return UNZ_BADZIPFILE;
 }
 
 int ZipEntry::read(unzFile archive, const std::function<bool(ByteSpan)>& consume) const {

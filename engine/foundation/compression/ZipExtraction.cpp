@@ -76,8 +76,10 @@ UnzipOutcome checkSizes(unzFile archive, ZPOS64_T entries, const std::string& zi
 
 /// The member is written beside its target and takes its place only once it is whole and matches its checksum, so a
 /// kill, a full disk or a damaged member leaves the file that was there.
-UnzipOutcome extractFile(unzFile archive, const ZipEntry& entry, const fs::path& path, const std::stop_token& stop) {
-    if (const int error = unzOpenCurrentFile(archive)) return {UnzipResult::EntryNotOpened, error};
+UnzipOutcome extractFile(unzFile archive, const std::string& zipPath, const ZipEntry& entry, const fs::path& path,
+                         const std::stop_token& stop) {
+    if (const int error = entry.open(archive, bytesOfFile(zipPath), zipPath))
+        return {UnzipResult::EntryNotOpened, error};
     AtomicFileWriter file(path);
     if (!file.isOpen()) return {UnzipResult::FileNotCreated};
 
@@ -107,6 +109,11 @@ UnzipOutcome stageEntry(unzFile archive, const std::string& zipPath, FileTransac
     if (const int error = entry.describe(archive)) return {UnzipResult::EntryInfoUnreadable, error};
     const std::string& name = entry.name;
     if (name.size() > kMaxNameLength) return {UnzipResult::EntryInfoUnreadable, UNZ_PARAMERROR};
+    if (name.find('\0') != name.npos) {
+        log("the archive %s is not unpacked: the name of its entry %s holds a zero byte", zipPath.c_str(),
+            name.c_str());
+        return {UnzipResult::FileNotCreated};
+    }
     if (!isContainedName(name) || !isContainedName(prefix + name)) {
         log("the archive %s is not unpacked: its entry %s leads out of the folder", zipPath.c_str(), name.c_str());
         return {UnzipResult::FileNotCreated};
@@ -127,7 +134,7 @@ UnzipOutcome stageEntry(unzFile archive, const std::string& zipPath, FileTransac
     if (transaction.holdsFolder(prefix + name)) return {UnzipResult::FileNotWritten, kWriteFailed};
     const std::optional<fs::path> staged = transaction.stage(prefix + name);
     if (!staged) return {UnzipResult::FileNotCreated};
-    const UnzipOutcome outcome = extractFile(archive, entry, *staged, stop);
+    const UnzipOutcome outcome = extractFile(archive, zipPath, entry, *staged, stop);
     if (outcome.result == UnzipResult::Success && onFile) onFile(entry.packedSize, entry.size);
     return outcome;
 }

@@ -56,6 +56,8 @@ struct Member : ZipEntry {
 
 struct ZipFile::Archive {
     std::uint64_t size = 0;
+    std::string name;  ///< For the log.
+    ArchiveBytes bytes;
     MemoryFile memory;
     ZipHandle handle{nullptr, unzClose};
     std::vector<Member> members;
@@ -96,7 +98,7 @@ struct ZipFile::Archive {
 
     bool read(const Member& member, const std::function<bool(ByteSpan)>& consume) {
         return unzGoToFilePos64(handle.get(), &member.position) == UNZ_OK &&
-               unzOpenCurrentFile(handle.get()) == UNZ_OK && member.read(handle.get(), consume) == UNZ_OK;
+               member.open(handle.get(), bytes, name) == UNZ_OK && member.read(handle.get(), consume) == UNZ_OK;
     }
 
     std::string moveTo(std::size_t index) {
@@ -108,10 +110,12 @@ struct ZipFile::Archive {
 ZipFile::ZipFile(std::unique_ptr<Archive> archive) : _archive(std::move(archive)) {}
 ZipFile::~ZipFile() = default;
 
-std::unique_ptr<ZipFile> ZipFile::createWithBuffer(ByteSpan bytes) {
+std::unique_ptr<ZipFile> ZipFile::createWithBuffer(ByteSpan bytes, std::string name) {
     if (bytes.empty()) return nullptr;
     auto archive = std::make_unique<Archive>();
     archive->size = bytes.size();
+    archive->name = std::move(name);
+    archive->bytes = bytesOf(bytes);
     archive->memory.bytes = bytes;
     archive->handle.reset(archive->memory.open());
     return indexed(std::move(archive));
@@ -121,6 +125,8 @@ std::unique_ptr<ZipFile> ZipFile::createWithFile(const std::string& path) {
     auto archive = std::make_unique<Archive>();
     std::error_code ignored;
     archive->size = std::filesystem::file_size(path, ignored);
+    archive->name = path;
+    archive->bytes = bytesOfFile(path);
     archive->handle.reset(unzOpen64(path.c_str()));
     return indexed(std::move(archive));
 }

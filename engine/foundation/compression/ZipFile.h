@@ -12,8 +12,8 @@ namespace engine {
 /// A zip archive open for reading, with an index of its members. It belongs to one thread at a time.
 class ZipFile {
 public:
-    /// Null when the bytes are not a sound archive. They must outlive the result.
-    static std::unique_ptr<ZipFile> createWithBuffer(ByteSpan bytes);
+    /// Null when the bytes are not a sound archive. They must outlive the result. The name is the archive's in the log.
+    static std::unique_ptr<ZipFile> createWithBuffer(ByteSpan bytes, std::string name = "in memory");
     static std::unique_ptr<ZipFile> createWithFile(const std::string& path);
     ~ZipFile();
 

@@ -86,7 +86,7 @@ int ChunkLoader::load(lua_State* L, ByteSpan bytes, const std::string& chunkName
 bool ChunkLoader::preloadArchive(lua_State* L, const std::string& filename) const {
     std::optional<Data> bytes = FileUtils::getInstance()->getFileData(filename);
     if (bytes && isEnciphered(*bytes)) bytes = decipher(*bytes);
-    const std::unique_ptr<ZipFile> archive = bytes ? ZipFile::createWithBuffer(*bytes) : nullptr;
+    const std::unique_ptr<ZipFile> archive = bytes ? ZipFile::createWithBuffer(*bytes, filename) : nullptr;
     if (!archive) return false;
 
     const lua::StackScope scope(L);
