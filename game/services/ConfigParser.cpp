@@ -55,6 +55,8 @@ std::optional<std::string> ConfigParser::entryScriptPath() const {
         engine::log("lantern: the entry script %s is not run: %s", _entryScript.c_str(), cause.c_str());
         return std::nullopt;
     };
+    if (_entryScript.empty()) return refuse("its name is empty");
+    if (_entryScript.find('\0') != std::string::npos) return refuse("its name holds a zero byte");
     if (!engine::isContainedName(_entryScript)) return refuse("its name leads out of the bundle");
     const engine::FileUtils& files = *engine::FileUtils::getInstance();
     std::string found = files.getFullPathIfExists(_entryScript);

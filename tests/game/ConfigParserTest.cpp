@@ -81,6 +81,8 @@ TEST_F(ConfigParserTest, TheEntryScriptIsFoundInsideTheBundleOrTheWritableFolder
          refused + "missing.lua is not found in the bundle " + engine::AppFolders::current().bundle.string() + "\n"},
         {"../outside.lua", std::nullopt, refused + "../outside.lua is not run: its name leads out of the bundle\n"},
         {"/etc/hostname", std::nullopt, refused + "/etc/hostname is not run: its name leads out of the bundle\n"},
+        {"", std::nullopt, refused + " is not run: its name is empty\n"},
+        {"src/main.lua\\u0000../x", std::nullopt, refused + "src/main.lua is not run: its name holds a zero byte\n"},
         {"link.lua", std::nullopt,
          refused + "link.lua is not run: a link leads it out of the bundle and the writable folder\n"},
         {"src", std::nullopt, refused + "src is not run: " + (bundlePath() / "src").string() + " is a folder\n"},
