@@ -15,9 +15,10 @@ struct SyncedPaths {
     std::multiset<std::filesystem::path> paths;
 };
 
+/// Never destroyed: the settings store's own destructor, which runs at exit, still writes to the disk.
 SyncedPaths& synced() {
-    static SyncedPaths paths;
-    return paths;
+    static auto* paths = new SyncedPaths;
+    return *paths;
 }
 
 }  // namespace
