@@ -9,6 +9,7 @@
 #include <ranges>
 
 #include "engine/foundation/Log.h"
+#include "engine/foundation/files/PropertyList.h"
 #include "tests/foundation/FileFixture.h"
 
 namespace engine {
@@ -187,6 +188,22 @@ TEST_F(UserDefaultTest, RandomDamageLosesOnlyTheSettingsThatItTouches) {
 TEST_F(UserDefaultTest, SavesAtExit) {
     EXPECT_EXIT((store().setIntegerForKey("k", 5), std::exit(0)), testing::ExitedWithCode(0), "");
     EXPECT_EQ(store().getIntegerForKey("k"), 5);
+}
+
+TEST_F(UserDefaultTest, AStoreKeptElsewhereThroughALinkIsSavedThereWithItsMode) {
+    const std::filesystem::path kept = root / "synced/settings.plist";
+    const std::filesystem::path link = AppFolders::current().preferences / "UserDefault.plist";
+    std::filesystem::create_directories(kept.parent_path());
+    std::filesystem::create_directories(link.parent_path());
+    ASSERT_TRUE(replaceFile(kept, asBytes(serializePropertyList({{"old", Value(1)}}))));
+    std::filesystem::permissions(kept, std::filesystem::perms{0640});
+    std::filesystem::create_symlink(kept, link);
+
+    store().setIntegerForKey("new", 2);
+    restart();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::status(kept).permissions(), std::filesystem::perms{0640});
+    EXPECT_EQ(std::pair(store().getIntegerForKey("old"), store().getIntegerForKey("new")), std::pair(1, 2));
 }
 
 TEST_F(UserDefaultTest, AKilledSaveLeavesTheOldOrTheNewFile) {

@@ -138,3 +138,36 @@ test("the editor and kit families take nil for an object as null, and say so", f
     expect(takeLog():find("Invalid Native Object"))
     expect(not pcall(cc.Node.addChild, cc.Node:create(), nil), "the core refuses it")
 end)
+
+test("saves go where a link leads, keep the mode of what they replace, and never replace a pipe", function()
+    local lfs, files = require("lfs"), cc.FileUtils:getInstance()
+    local folder = writeFile("saves/settings.plist", ""):match("(.*)/") .. "/"
+    for _, name in ipairs({"settings.plist", "shot.png"}) do
+        writeFile("saves/" .. name, "old")
+        lfs.link(name, folder .. "link-" .. name, true)
+    end
+    expect(os.execute(("cd '%s' && chmod 640 settings.plist shot.png && mkfifo pipe"):format(folder)) == 0)
+    lfs.link("pipe", folder .. "link-pipe", true)
+
+    local image = cc.Image:new()
+    expect(image:initWithImageFile(PICTURE))
+    expect(files:writeToFile({a = 1}, folder .. "link-settings.plist"))
+    expect(image:saveToFile(folder .. "link-shot.png"))
+    local saved
+    cc.utils:captureScreen(function(ok) saved = ok end, folder .. "link-shot.png")
+    waitFrames(2)
+    expect(saved)
+    for _, name in ipairs({"settings.plist", "shot.png"}) do
+        local link, file = folder .. "link-" .. name, folder .. name
+        expectEqual({lfs.symlinkattributes(link, "mode"), lfs.attributes(file, "permissions")}, {"link", "rw-r-----"})
+    end
+    expectEqual(files:getValueMapFromFile(folder .. "settings.plist"), {a = 1})
+    expect(cc.Image:new():initWithImageFile(folder .. "shot.png"))
+
+    takeLog()
+    for _, name in ipairs({"pipe", "link-pipe"}) do
+        expectEqual(files:writeToFile({a = 1}, folder .. name), false)
+        expect(takeLog():find("it is a named pipe that no process reads", 1, true), name)
+    end
+    expectEqual(lfs.attributes(folder .. "pipe", "mode"), "named pipe")
+end)
