@@ -66,17 +66,17 @@ Results createEdgeChainBody(Arguments& args) {
 
 Results createPolygon(Arguments& args) {
     return PointCall(args, "PhysicsShapePolygon", "create")
-        .create(PhysicsShapePolygon::create, kDefaultMaterial, Vec2::ZERO);
+        .create(PhysicsShapePolygon::create, kDefaultShapeMaterial, Vec2::ZERO);
 }
 
 Results createEdgePolygon(Arguments& args) {
     return PointCall(args, "PhysicsShapeEdgePolygon", "create")
-        .create(PhysicsShapeEdgePolygon::create, kDefaultMaterial, 1.0f);
+        .create(PhysicsShapeEdgePolygon::create, kDefaultShapeMaterial, 1.0f);
 }
 
 Results createEdgeChain(Arguments& args) {
     return PointCall(args, "PhysicsShapeEdgeChain", "create")
-        .create(PhysicsShapeEdgeChain::create, kDefaultMaterial, 1.0f);
+        .create(PhysicsShapeEdgeChain::create, kDefaultShapeMaterial, 1.0f);
 }
 
 Results recenterPoints(Arguments& args) {

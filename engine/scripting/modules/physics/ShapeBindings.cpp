@@ -59,7 +59,7 @@ void bindShapes(const Module& cc) {
         .method("setGroup", &PhysicsShape::setGroup);
 
     Class<PhysicsShapeCircle, PhysicsShape>(cc, "PhysicsShapeCircle")
-        .function("create", &PhysicsShapeCircle::create, defaults(kDefaultMaterial, Vec2::ZERO))
+        .function("create", &PhysicsShapeCircle::create, defaults(kDefaultShapeMaterial, Vec2::ZERO))
         .function("calculateArea", &PhysicsShapeCircle::calculateArea)
         .function("calculateMoment", &PhysicsShapeCircle::calculateMoment, defaults(Vec2::ZERO))
         .method("getRadius", &PhysicsShapeCircle::getRadius);
@@ -67,17 +67,18 @@ void bindShapes(const Module& cc) {
         .method("getPointsCount", &PhysicsShapePolygon::getPointsCount)
         .method("getPoint", &getPoint);
     Class<PhysicsShapeBox, PhysicsShapePolygon>(cc, "PhysicsShapeBox")
-        .function("create", &PhysicsShapeBox::create, defaults(kDefaultMaterial, Vec2::ZERO))
+        .function("create", &PhysicsShapeBox::create, defaults(kDefaultShapeMaterial, Vec2::ZERO))
         .method("getSize", &PhysicsShapeBox::getSize);
 
     Class<PhysicsShapeEdgeSegment, PhysicsShape>(cc, "PhysicsShapeEdgeSegment")
-        .function("create", &PhysicsShapeEdgeSegment::create, defaults(kDefaultMaterial, 1))
+        .function("create", &PhysicsShapeEdgeSegment::create, defaults(kDefaultShapeMaterial, 1))
         .method("getPointA", &PhysicsShapeEdgeSegment::getPointA)
         .method("getPointB", &PhysicsShapeEdgeSegment::getPointB);
     Class<PhysicsShapeEdgePolygon, PhysicsShape>(cc, "PhysicsShapeEdgePolygon")
         .method("getPointsCount", &PhysicsShapeEdgePolygon::getPointsCount);
     Class<PhysicsShapeEdgeBox, PhysicsShapeEdgePolygon>(cc, "PhysicsShapeEdgeBox")
-        .function("create", &PhysicsShapeEdgeBox::create, defaults(kDefaultMaterial, 1, Vec2::ZERO));
+        // Without the border that the edge box of a body has.
+        .function("create", &PhysicsShapeEdgeBox::create, defaults(kDefaultShapeMaterial, 0, Vec2::ZERO));
     Class<PhysicsShapeEdgeChain, PhysicsShape>(cc, "PhysicsShapeEdgeChain")
         .method("getPointsCount", &PhysicsShapeEdgeChain::getPointsCount);
 }

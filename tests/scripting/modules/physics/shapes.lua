@@ -3,8 +3,10 @@ local square = {p(0, 0), p(0, 2), p(2, 2), p(2, 0)}
 test("creators have their own defaults", function()
     local size = {width = 4, height = 2}
     local circle = cc.PhysicsShapeCircle:create(10)
-    expectNear(circle:getMaterial(), {density = 0.1, restitution = 0.5, friction = 0.5})
-    expectNear({circle:getType(), circle:getRadius(), circle:getMass()}, {1, 10, math.pi * 10})
+    expectNear(circle:getMaterial(), {density = 0, restitution = 0.5, friction = 0.5})
+    expectEqual({circle:getType(), circle:getRadius(), circle:getMass(), circle:getOffset()}, {1, 10, 0, p(0, 0)})
+    -- It adds no mass, and a body whose shapes weigh nothing keeps the mass of 1.
+    expectEqual(cc.PhysicsBody:create():addShape(cc.PhysicsShapeCircle:create(10)):getBody():getMass(), 1)
     expectEqual(circle:getBody(), nil)
     circle:setMaterial({friction = 1})
     expectEqual(circle:getMaterial(), {density = 0, restitution = 0, friction = 1})
@@ -28,11 +30,39 @@ test("creators have their own defaults", function()
 
     local outline = cc.PhysicsShapeEdgeBox:create(size)
     expectEqual(outline:getPoints(), {p(-2, -1), p(2, -1), p(2, 1), p(-2, 1)})
-    expect(outline:containsPoint(p(2.5, 0)) and not outline:containsPoint(p(3.5, 0)))
-    expect(not cc.PhysicsShapeEdgeBox:create(size, {}, 0):containsPoint(p(2.5, 0)))
+    expect(not outline:containsPoint(p(2.5, 0)))
+    local bordered = cc.PhysicsShapeEdgeBox:create(size, {}, 1)
+    expect(bordered:containsPoint(p(2.5, 0)) and not bordered:containsPoint(p(3.5, 0)))
     local fence = cc.PhysicsBody:createEdgeBox(size)
     expect(fence:getFirstShape():containsPoint(p(2.5, 0)))
     expectEqual({fence:getMass(), fence:isDynamic()}, {PHYSICS_INFINITY, false})
+end)
+
+test("each create fills what a script leaves out", function()
+    local size = {width = 2, height = 2}
+    -- Shapes made alone weigh nothing until given a density; those of bodies are made of the engine's material. An
+    -- edge's border shows as its reach beyond its line: `near` lies half a unit outside one.
+    local cases = {
+        {"circle", cc.PhysicsShapeCircle:create(1), 0},
+        {"box", cc.PhysicsShapeBox:create(size), 0},
+        {"polygon", cc.PhysicsShapePolygon:create(square), 0},
+        {"segment", cc.PhysicsShapeEdgeSegment:create(p(0, 0), p(2, 0)), 0, p(1, -0.5), true},
+        {"edge box", cc.PhysicsShapeEdgeBox:create(size), 0, p(-1.5, 0), false},
+        {"edge polygon", cc.PhysicsShapeEdgePolygon:create(square), 0, p(-0.5, 1), true},
+        {"edge chain", cc.PhysicsShapeEdgeChain:create(square), 0, p(-0.5, 1), true},
+        {"body circle", cc.PhysicsBody:createCircle(1):getFirstShape(), 0.1},
+        {"body box", cc.PhysicsBody:createBox(size):getFirstShape(), 0.1},
+        {"body polygon", cc.PhysicsBody:createPolygon(square):getFirstShape(), 0.1},
+        {"body segment", cc.PhysicsBody:createEdgeSegment(p(0, 0), p(2, 0)):getFirstShape(), 0.1, p(1, -0.5), true},
+        {"body edge box", cc.PhysicsBody:createEdgeBox(size):getFirstShape(), 0.1, p(-1.5, 0), true},
+        {"body edge polygon", cc.PhysicsBody:createEdgePolygon(square):getFirstShape(), 0.1, p(-0.5, 1), true},
+        {"body edge chain", cc.PhysicsBody:createEdgeChain(square):getFirstShape(), 0.1, p(-0.5, 1), true},
+    }
+    for _, case in ipairs(cases) do
+        local name, shape, density, near, bordered = unpack(case)
+        expectNear({name, shape:getMaterial()}, {name, {density = density, restitution = 0.5, friction = 0.5}})
+        if near then expectEqual({name, shape:containsPoint(near)}, {name, bordered}) end
+    end
 end)
 
 test("points keep the script's order", function()
@@ -69,8 +99,8 @@ test("a shape is removed by tag or by itself, and outlives its body", function()
     first:setTag(5)
     body:removeShape(nil)
     body:removeShape(5, false)
-    -- The circle weighs what the default material makes it; the square's mass stays, as asked.
-    expectNear(body:getMass(), 4 + math.pi * 0.1)
+    -- The circle weighs nothing without a density; the square's mass stays, as asked.
+    expectEqual(body:getMass(), 4)
     expectEqual(body:getShapes(), {second})
     body:setCollisionBitmask(0xFFFFFFFF)
     expectEqual(second:getCollisionBitmask(), -1)
