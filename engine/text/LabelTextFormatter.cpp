@@ -143,8 +143,8 @@ Vec2 placeOf(const FontLetterDefinition& letter, bool known, float pen, int kern
 }
 
 /// Room for a last glyph that is wider than its advance.
-float withLastGlyph(float width, int advance, const FontLetterDefinition& last, float scale) {
-    const float lastWidth = last.width * scale;
+float withLastGlyph(float width, int advance, float glyphWidth, float scale) {
+    const float lastWidth = glyphWidth * scale;
     return static_cast<float>(advance) < lastWidth ? width - static_cast<float>(advance) + lastWidth : width;
 }
 
@@ -209,7 +209,7 @@ bool LabelTextFormatter::replaceLetters(std::vector<std::size_t>& replaced) {
     }
     if (replaced.back() == text.size() - 1) {
         const FontLetterDefinition& last = letters.back().definition;
-        _layout.contentSize.width = withLastGlyph(_layout.advanceWidth, last.xAdvance, last, scale) / scale;
+        _layout.contentSize.width = withLastGlyph(_layout.advanceWidth, last.xAdvance, last.width, scale) / scale;
     }
     return true;
 }
@@ -225,7 +225,9 @@ void LabelTextFormatter::createStringSprites() {
     float penX = 0;
     double penY = extent.top;
     float width = 0;
-    int advance = 0;
+    // The last letter that is not a line feed: its advance, -1 when the atlas lacks it, and its glyph's width.
+    int lastAdvance = 0;
+    float lastWidth = 0;
     Margins margins;
     FontLetterDefinition letter;  // A missing letter keeps the size of the one before it.
 
@@ -237,7 +239,7 @@ void LabelTextFormatter::createStringSprites() {
         } else {
             letter.valid = false;
         }
-        advance = known ? letter.xAdvance : -1;
+        const int advance = known ? letter.xAdvance : -1;
         if (text[i] == u'\n') {
             _layout.letters.emplace_back();
             penY -= _format.lineHeight;
@@ -250,6 +252,8 @@ void LabelTextFormatter::createStringSprites() {
         if (_format.clipMargin) margins.add(letter, known ? static_cast<int>(letter.offsetY) : -1);
         _layout.letters.push_back(
             {letter, placeOf(letter, known, penX, kernings[i], penY, scale), 0, penX, kernings[i]});
+        lastAdvance = advance;
+        lastWidth = letter.width;
         if (!letter.valid) {
             log("WARNING: can't find letter definition in font file for letter: %c", static_cast<char>(text[i]));
             continue;
@@ -259,10 +263,10 @@ void LabelTextFormatter::createStringSprites() {
         penX = right + _format.additionalKerning;
     }
 
-    // A last letter that the atlas lacks, a final line feed included, adds the previous glyph's width and 1; shipped
-    // layouts are tuned to this.
+    // A last letter that the atlas lacks adds the previous glyph's width and 1; shipped layouts are tuned to this. A
+    // line feed is never drawn, so one at the end, wrapping's included, leaves the width to the letter before it.
     _layout.advanceWidth = width;
-    width = withLastGlyph(width, advance, letter, scale);
+    width = withLastGlyph(width, lastAdvance, lastWidth, scale);
     auto height = static_cast<float>(extent.height);
     if (_format.clipMargin) margins.cutFrom(_layout, height, scale);
     _layout.contentSize = Size(width / scale, height / scale);

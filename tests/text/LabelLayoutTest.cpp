@@ -30,8 +30,9 @@ TEST_F(LabelLayoutTest, WrapsAndMeasures) {
         {"Wa", 0, false, "Wa", {18, 12}},      // Kerned.
         {"aW", 0, false, "aW", {24, 12}},      // The last glyph is wider than its advance.
         {"a?b", 0, false, "a?b", {20, 12}},    // A missing letter takes no room,
-        {"ab?", 0, false, "ab?", {29, 12}},    // unless it is the last,
-        {"ab\n", 0, false, "ab\n", {29, 12}},  // like a final line feed.
+        {"ab?", 0, false, "ab?", {29, 12}},    // unless it is the last.
+        {"ab\n", 0, false, "ab\n", {20, 12}},  // A final line feed is not drawn, and adds nothing:
+        {"aW\n", 0, false, "aW\n", {24, 12}},  // the letter before it has the last glyph.
         {"a\n\nbb", 0, false, "a\n\nbb", {20, 36}},
         {"aaa bbb", 50, false, "aaa\nbbb", {30, 24}},
         {"a b a b", 30, false, "a b\na b", {30, 24}},
@@ -39,7 +40,7 @@ TEST_F(LabelLayoutTest, WrapsAndMeasures) {
         {"b aaaaaa", 30, false, "b\naaaaaa", {60, 24}},
         {"a?a a", 25, false, "aa\na", {20, 24}},
         {"aaaaa", 20, true, "aa\naa\na", {20, 36}},
-        {"ab", 5, true, "a\nb\n", {19, 24}},
+        {"ab", 5, true, "a\nb\n", {10, 24}},
         {"中中中", 20, false, "中中\n中", {20, 24}},
         {"中ab", 25, false, "中\nab", {20, 24}},
     };
