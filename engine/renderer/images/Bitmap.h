@@ -12,6 +12,12 @@
 
 namespace engine {
 
+/// How an image file keeps the colours of pixels that are not opaque.
+enum class StoredAlpha {
+    STRAIGHT,       ///< As they were painted; a decoder that premultiplies does so as it reads.
+    PREMULTIPLIED,  ///< Multiplied by their alpha when the file was written, and taken as they are.
+};
+
 /// The pixels that an image decoder produces: one block of memory and, for texture containers, the levels inside it.
 struct Bitmap {
     /// No GPU takes more, and it keeps every byte count within an int.

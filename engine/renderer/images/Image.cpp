@@ -21,30 +21,30 @@ using namespace std::string_view_literals;
 std::atomic<bool> pvr2IsPremultiplied = false;
 
 /// TGA has no signature, so a file of no other kind is read as one; the refusal then says which it seemed to be.
-std::optional<Bitmap> decodeUnrecognized(ByteSpan file, std::string& refusal) {
+std::optional<Bitmap> decodeUnrecognized(ByteSpan file, StoredAlpha stored, std::string& refusal) {
     const std::string_view text = asText(file);
     if (text.starts_with("II+\0"sv) || text.starts_with("MM\0+"sv)) {
         refusal = "it is a BigTIFF, which is not read";
         return std::nullopt;
     }
-    std::optional<Bitmap> bitmap = decodeTga(file, refusal);
+    std::optional<Bitmap> bitmap = decodeTga(file, refusal, stored);
     constexpr std::string_view kTgaTypes = "\1\2\3\11\12\13"sv;
     const bool seemsTga = text.size() > 2 && text[1] <= 1 && kTgaTypes.find(text[2]) != std::string_view::npos;
     if (!bitmap) refusal = seemsTga ? "TGA: " + refusal : "it is no image of a kind that is read";
     return bitmap;
 }
 
-std::optional<Bitmap> decode(Image::Format format, ByteSpan file, std::string& refusal) {
+std::optional<Bitmap> decode(Image::Format format, ByteSpan file, StoredAlpha stored, std::string& refusal) {
     switch (format) {
         case Image::Format::JPG: return decodeJpeg(file, refusal);
-        case Image::Format::PNG: return decodePng(file, refusal);
+        case Image::Format::PNG: return decodePng(file, refusal, stored);
         case Image::Format::TIFF: return decodeTiff(file, refusal);
-        case Image::Format::WEBP: return decodeWebp(file, refusal);
+        case Image::Format::WEBP: return decodeWebp(file, refusal, stored);
         case Image::Format::PVR: return decodePvr(file, pvr2IsPremultiplied, refusal);
         case Image::Format::ETC: return decodePkm(file, refusal);
         case Image::Format::S3TC: return decodeDds(file, refusal);
         case Image::Format::ATITC: return decodeKtx(file, refusal);
-        default: return decodeUnrecognized(file, refusal);
+        default: return decodeUnrecognized(file, stored, refusal);
     }
 }
 
@@ -89,11 +89,19 @@ bool Image::initWithImageFile(const std::string& path) {
     return initWithImageFileThreadSafe(FileUtils::getInstance()->fullPathForFilename(path));
 }
 
+bool Image::initWithPremultipliedImageFile(const std::string& path) {
+    return readFile(FileUtils::getInstance()->fullPathForFilename(path), StoredAlpha::PREMULTIPLIED);
+}
+
 bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
+    return readFile(fullPath, StoredAlpha::STRAIGHT);
+}
+
+bool Image::readFile(const std::string& fullPath, StoredAlpha stored) {
     const std::optional<Data> file = FileUtils::getInstance()->getFileData(fullPath);
     const std::string refusal = !file            ? "it is not found or cannot be read"
                                 : file->isNull() ? "it is empty"
-                                                 : decodeFile(*file);
+                                                 : decodeFile(*file, stored);
     if (!refusal.empty()) {
         logRefusal("Image", fullPath, refusal);
         return false;
@@ -103,25 +111,25 @@ bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
 }
 
 bool Image::initWithImageData(const std::uint8_t* data, std::ptrdiff_t dataLen) {
-    return data && dataLen > 0 && decodeFile({data, static_cast<std::size_t>(dataLen)}).empty();
+    return data && dataLen > 0 && decodeFile({data, static_cast<std::size_t>(dataLen)}, StoredAlpha::STRAIGHT).empty();
 }
 
-std::string Image::decodeFile(ByteSpan bytes) {
+std::string Image::decodeFile(ByteSpan bytes, StoredAlpha stored) {
     if (ZipUtils::isCCZBuffer(bytes)) {
         const Data unpacked = ZipUtils::inflateCCZBuffer(bytes);
-        return unpacked.isNull() ? "its CCZ packing does not inflate" : decodeUnpacked(unpacked);
+        return unpacked.isNull() ? "its CCZ packing does not inflate" : decodeUnpacked(unpacked, stored);
     }
     if (ZipUtils::isGZipBuffer(bytes)) {
         const Data unpacked = ZipUtils::inflateMemory(bytes);
-        return unpacked.isNull() ? "its gzip packing does not inflate" : decodeUnpacked(unpacked);
+        return unpacked.isNull() ? "its gzip packing does not inflate" : decodeUnpacked(unpacked, stored);
     }
-    return decodeUnpacked(bytes);
+    return decodeUnpacked(bytes, stored);
 }
 
-std::string Image::decodeUnpacked(ByteSpan bytes) {
+std::string Image::decodeUnpacked(ByteSpan bytes, StoredAlpha stored) {
     const Format format = detectFormat(bytes);
     std::string refusal;
-    std::optional<Bitmap> bitmap = decode(format, bytes, refusal);
+    std::optional<Bitmap> bitmap = decode(format, bytes, stored, refusal);
     if (!bitmap) {
         if (format == Format::UNRECOGNIZED) return refusal;
         const std::string kind(nameOf(format));

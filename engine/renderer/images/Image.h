@@ -23,6 +23,9 @@ public:
     static void setPVRImagesHavePremultipliedAlpha(bool premultiplied);
 
     bool initWithImageFile(const std::string& path);
+    /// For a file whose colours were multiplied by their alpha when it was written, as packers may do: they reach the
+    /// image as they are. A TIFF file says for itself how it keeps them.
+    bool initWithPremultipliedImageFile(const std::string& path);
     /// Skips the search for the file, which belongs to the main thread.
     bool initWithImageFileThreadSafe(const std::string& fullPath);
     /// Takes the bytes of an image file, plain or packed as CCZ or gzip.
@@ -52,8 +55,9 @@ public:
 
 private:
     /// Nothing when the image is read, else what was refused, in the words of the file's format.
-    std::string decodeFile(std::span<const std::uint8_t> bytes);
-    std::string decodeUnpacked(std::span<const std::uint8_t> bytes);
+    bool readFile(const std::string& fullPath, StoredAlpha stored);
+    std::string decodeFile(std::span<const std::uint8_t> bytes, StoredAlpha stored);
+    std::string decodeUnpacked(std::span<const std::uint8_t> bytes, StoredAlpha stored);
 
     Bitmap _bitmap;
     Format _fileType = Format::UNRECOGNIZED;

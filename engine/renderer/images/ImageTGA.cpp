@@ -146,7 +146,7 @@ std::unique_ptr<ImageTGA> tgaLoad(const std::string& fileName) {
     return file.isNull() ? nullptr : tgaLoadBuffer(file);
 }
 
-std::optional<Bitmap> decodeTga(ByteSpan file, std::string& refusal) {
+std::optional<Bitmap> decodeTga(ByteSpan file, std::string& refusal, StoredAlpha stored) {
     ImageTGA tga;
     tga.status = read(file, tga);
     std::optional<Bitmap> bitmap =
@@ -159,7 +159,7 @@ std::optional<Bitmap> decodeTga(ByteSpan file, std::string& refusal) {
         return std::nullopt;
     }
     std::ranges::copy(tga.imageData, bitmap->data.get());
-    bitmap->premultiplied = false;
+    bitmap->premultiplied = stored == StoredAlpha::PREMULTIPLIED;
     return bitmap;
 }
 

@@ -9,7 +9,6 @@
 #include "engine/foundation/NumberText.h"
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/images/Image.h"
-#include "engine/renderer/images/PixelConversion.h"
 #include "engine/renderer/textures/TextureCache.h"
 
 namespace spine {
@@ -79,8 +78,9 @@ void readField(Region& region, const std::string& name, const std::string& value
     }
 }
 
-/// Image files are taken to hold straight alpha and are premultiplied as they load; a page that the packer
-/// premultiplied already is divided back once.
+/// Image files are taken to hold straight alpha and are premultiplied as they load; the colours of a page that the
+/// packer premultiplied already reach the GPU as they are, faint ones too. That page has a texture of its own, apart
+/// from one of the same file read as straight.
 Texture2D* openPage(const std::string& name, const std::string& atlasFile, bool premultiplied) {
     if (!premultiplied) return skeletons::loadAtlasImage(name, atlasFile);
     const std::string path = skeletons::atlasImagePath(name, atlasFile);
@@ -88,9 +88,7 @@ Texture2D* openPage(const std::string& name, const std::string& atlasFile, bool 
     const std::string key = "premultiplied:" + path;
     if (Texture2D* known = cache.getTextureForKey(key)) return known;
     const RefPtr<Image> image = makeRef<Image>();
-    if (!image->initWithImageFile(path)) return nullptr;
-    if (image->hasPremultipliedAlpha() && image->getRenderFormat() == PixelFormat::RGBA8888)
-        unpremultiplyAlpha({image->getData(), static_cast<std::size_t>(image->getDataLen())});
+    if (!image->initWithPremultipliedImageFile(path)) return nullptr;
     return cache.addImage(image.get(), key);
 }
 

@@ -233,6 +233,23 @@ TEST_F(DrawingTest, PagesThatThePackerPremultipliedAreNotPremultipliedAgain) {
     }
 }
 
+TEST_F(DrawingTest, AFaintPremultipliedPageKeepsItsColours) {
+    // Glass over the white quarter of the other page: colours this faint do not survive being multiplied again.
+    writeFile("glass.png", asText(pngFile(64, 64, repeated({9, 10, 9, 10}, 64 * 64), {kRgba})));
+    const auto node =
+        load(R"({"skeleton": {"spine": "4.1.23"}, "bones": [{"name": "root"}],
+        "slots": [{"name": "under", "bone": "root", "attachment": "white"},
+                  {"name": "over", "bone": "root", "attachment": "glass"}],
+        "skins": [{"name": "default", "attachments": {"under": {"white": {"width": 64, "height": 64}},
+                                                      "over": {"glass": {"width": 64, "height": 64}}}}]})",
+             std::string(kAtlas) + "\nglass.png\n\tsize: 64, 64\n\tpma: true\nglass\n\tbounds: 0, 0, 64, 64\n");
+    ASSERT_TRUE(node);
+    const Color4B seen = show(*node).at(100, 100);
+    EXPECT_NEAR(seen.r, 254, 1);
+    EXPECT_NEAR(seen.g, 255, 1);
+    EXPECT_NEAR(seen.b, 254, 1);
+}
+
 TEST_F(DrawingTest, TheSkeletonIsBoundedByWhatItDraws) {
     const auto node = load(oneSlot(fill(R"({}, {}, "path": "quarters")", kSquareMesh, kSquareVertices)));
     ASSERT_TRUE(node);

@@ -14,15 +14,18 @@ namespace engine {
 // the words of the format, where it can tell. None logs, and any thread may call them.
 
 /// I8, AI88 or RGB888 as stored, or premultiplied RGBA8888.
-std::optional<Bitmap> decodePng(std::span<const std::uint8_t> file, std::string& refusal);
+std::optional<Bitmap> decodePng(std::span<const std::uint8_t> file, std::string& refusal,
+                                StoredAlpha stored = StoredAlpha::STRAIGHT);
 /// I8 or RGB888.
 std::optional<Bitmap> decodeJpeg(std::span<const std::uint8_t> file, std::string& refusal);
 /// Premultiplied RGBA8888.
 std::optional<Bitmap> decodeTiff(std::span<const std::uint8_t> file, std::string& refusal);
 /// Premultiplied RGBA8888.
-std::optional<Bitmap> decodeWebp(std::span<const std::uint8_t> file, std::string& refusal);
-/// I8, RGB5A1, RGB888 or straight RGBA8888, bottom row first.
-std::optional<Bitmap> decodeTga(std::span<const std::uint8_t> file, std::string& refusal);
+std::optional<Bitmap> decodeWebp(std::span<const std::uint8_t> file, std::string& refusal,
+                                 StoredAlpha stored = StoredAlpha::STRAIGHT);
+/// I8, RGB5A1, RGB888 or RGBA8888 as stored, bottom row first.
+std::optional<Bitmap> decodeTga(std::span<const std::uint8_t> file, std::string& refusal,
+                                StoredAlpha stored = StoredAlpha::STRAIGHT);
 
 // Each encoder answers the bytes of a file, or none when it fails.
 

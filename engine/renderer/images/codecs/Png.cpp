@@ -11,9 +11,10 @@ namespace {
 /// libpng leaves by `longjmp` on an error, so whatever needs destroying is a member rather than a local.
 class PngReader {
 public:
-    PngReader(std::span<const std::uint8_t> file, std::string& refusal)
+    PngReader(std::span<const std::uint8_t> file, std::string& refusal, StoredAlpha stored)
         : _unread(file),
           _refusal(refusal),
+          _stored(stored),
           _png(png_create_read_struct(PNG_LIBPNG_VER_STRING, this, onError, onWarning)),
           _info(png_create_info_struct(_png)) {}
     PngReader(const PngReader&) = delete;
@@ -75,16 +76,18 @@ private:
 
     /// Premultiplies each row as it is finished, while it is still in the processor's cache.
     void readRows(int passes) {
+        const bool multiplies = _bitmap->premultiplied && _stored == StoredAlpha::STRAIGHT;
         for (int pass = 1; pass <= passes; ++pass) {
             for (int y = 0; y < _bitmap->height; ++y) {
                 png_read_row(_png, _bitmap->row(y).data(), nullptr);
-                if (pass == passes && _bitmap->premultiplied) premultiplyAlpha(_bitmap->row(y));
+                if (pass == passes && multiplies) premultiplyAlpha(_bitmap->row(y));
             }
         }
     }
 
     std::span<const std::uint8_t> _unread;
     std::string& _refusal;
+    StoredAlpha _stored;
     png_structp _png;
     png_infop _info;
     std::optional<Bitmap> _bitmap;
@@ -92,8 +95,8 @@ private:
 
 }  // namespace
 
-std::optional<Bitmap> decodePng(std::span<const std::uint8_t> file, std::string& refusal) {
-    return PngReader(file, refusal).read();
+std::optional<Bitmap> decodePng(std::span<const std::uint8_t> file, std::string& refusal, StoredAlpha stored) {
+    return PngReader(file, refusal, stored).read();
 }
 
 std::vector<std::uint8_t> encodePng(const std::uint8_t* pixels, int width, int height, bool withAlpha) {

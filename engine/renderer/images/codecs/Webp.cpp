@@ -5,7 +5,7 @@
 
 namespace engine {
 
-std::optional<Bitmap> decodeWebp(std::span<const std::uint8_t> file, std::string& refusal) {
+std::optional<Bitmap> decodeWebp(std::span<const std::uint8_t> file, std::string& refusal, StoredAlpha stored) {
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(file.data(), file.size(), &features) != VP8_STATUS_OK) {
         refusal = "its header is damaged";
@@ -21,7 +21,7 @@ std::optional<Bitmap> decodeWebp(std::span<const std::uint8_t> file, std::string
         refusal = bitmap ? "its image data is damaged" : Bitmap::refusalOfAllocation(features.width, features.height);
         return std::nullopt;
     }
-    premultiplyAlpha(bitmap->bytes());
+    if (stored == StoredAlpha::STRAIGHT) premultiplyAlpha(bitmap->bytes());
     return bitmap;
 }
 
