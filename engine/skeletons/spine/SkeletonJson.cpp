@@ -39,6 +39,30 @@ Version parseVersion(const std::string& text) {
     return version;
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+/// Whether a string of a binary export, a byte of its length plus one and then its bytes, is an editor's version
+/// such as "3.8.99".
+bool isVersionAt(std::string_view file, std::size_t at) {
+    const int length = at < file.size() ? static_cast<unsigned char>(file[at]) - 1 : 0;
+    if (length < 3 || length > 32 || file.size() - at - 1 < static_cast<std::size_t>(length)) return false;
+    const std::string_view text = file.substr(at + 1, static_cast<std::size_t>(length));
+    const std::size_t dot = text.find('.');
+    const bool numbered = dot != std::string_view::npos && dot > 0 && dot + 1 < text.size() &&
+                          std::ranges::all_of(text.substr(0, dot), isDigit) && isDigit(text[dot + 1]);
+    return numbered && std::ranges::all_of(text, [](char c) { return c > ' ' && c < 127; });
+}
+
+/// A binary export starts with the skeleton's hash and then the editor's version: the hash is eight bytes from 4.0
+/// on, and before that a string, whose first byte is where the version starts (1 for no hash).
+bool isBinaryExport(std::string_view file) {
+    const std::size_t afterHashString =
+        file.empty() ? 0 : std::max<std::size_t>(static_cast<unsigned char>(file[0]), 1);
+    return isVersionAt(file, 8) || (afterHashString < 0x80 && isVersionAt(file, afterHashString));
+}
+
 bool hasAny(JsonValue json, std::initializer_list<std::string_view> keys) {
     return std::ranges::any_of(keys, [&](std::string_view key) { return json.has(key); });
 }
@@ -196,9 +220,13 @@ const AttachmentImage* Attachment::image(int frame) const {
 
 std::unique_ptr<SkeletonData> SkeletonData::read(const std::string& skeletonFile, const std::string& atlasFile,
                                                  float scale) {
-    const JsonDocument document(FileUtils::getInstance()->getStringFromFile(skeletonFile));
+    const Data file = FileUtils::getInstance()->getDataFromFile(skeletonFile);
+    const JsonDocument document(asText(file));
     try {
-        if (!document.ok()) throw json::Damaged(document.error());
+        if (!document.ok()) {
+            throw json::Damaged(json::isBinaryExport(asText(file)) ? "it is a binary skeleton export, which is not read"
+                                                                   : document.error());
+        }
         std::vector<Region> regions = readAtlas(atlasFile);
         if (regions.empty()) {
             throw json::Damaged(

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/foundation/Json.h"
 #include "engine/foundation/Log.h"
 #include "engine/skeletons/spine/Atlas.h"
 #include "tests/skeletons/spine/SpineTest.h"
@@ -72,6 +73,32 @@ TEST_F(ReadingTest, AnAtlasThatCannotServeIsNamed) {
         EXPECT_FALSE(spine::SkeletonRenderer::createWithFile(skeleton, atlas));
         ASSERT_FALSE(log.lines.empty());
         EXPECT_EQ(log.lines.back(), "Skeleton: cannot read " + skeleton + ": its atlas " + reason);
+    }
+}
+
+TEST_F(ReadingTest, ABinaryExportIsRefusedForWhatItIs) {
+    using namespace std::string_literals;
+    // Binary exports begin with the skeleton's hash and the editor's version: the hash is a string before 4.0, eight
+    // bytes from then on, and strings are led by their length plus one.
+    const auto string = [](std::string_view text) { return static_cast<char>(text.size() + 1) + std::string(text); };
+    const std::string binary = "it is a binary skeleton export, which is not read";
+    const std::string damaged = R"({"bones": [{"name": "root"})";
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"coin-3.skel", string("AbCdEfGhIjKlMnOpQrStUvWxYz0") + string("3.8.99") + "\0\0\x42\xc8"s, binary},
+        {"coin-4.skel", "\x9e\0\x41\x07\xff\x10\0\x01"s + string("4.2.22") + "\0\0\x42\xc8"s, binary},
+        {"coin-2.skel", "\0"s + string("2.1.27") + "\x01"s, binary},
+        {"coin.json", damaged, JsonDocument(damaged).error()},
+    };
+    for (const auto& [name, bytes, reason] : cases) {
+        SCOPED_TRACE(name);
+        const std::string file = writeFile(name, bytes);
+        const LogLines log;
+        EXPECT_FALSE(spine::SkeletonAnimation::createWithFile(file, atlasFile()));
+        EXPECT_EQ(log.lines, (std::vector<std::string>{"Skeleton: cannot read " + file + ": " + reason}));
     }
 }
 
