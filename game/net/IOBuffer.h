@@ -38,7 +38,8 @@ public:
     bool reserve(std::size_t count);
 
     void writeBytes(std::string_view bytes) {
-        if (_wrapsForeign || !reserve(bytes.size())) return;
+        // An empty view may have no address, which memcpy must not be given.
+        if (bytes.empty() || _wrapsForeign || !reserve(bytes.size())) return;
         std::memcpy(_storage.get() + _position, bytes.data(), bytes.size());
         _position += static_cast<std::int32_t>(bytes.size());
     }

@@ -95,6 +95,16 @@ TEST(IOBufferTest, AReadThatDoesNotFitChangesNothing) {
     EXPECT_EQ(bytes, "\x01\x02\x03");
 }
 
+// An empty view has no address; the sanitizers fail a copy from it.
+TEST(IOBufferTest, WritingNothingFromNowhereChangesNothing) {
+    IOBuffer buffer;
+    buffer.writeBytes({});
+    EXPECT_EQ(std::pair(buffer.getPosition(), buffer.content()), std::pair(0, std::string_view()));
+    buffer.write('a');
+    buffer.writeBytes(std::string_view(nullptr, 0));
+    EXPECT_EQ(buffer.content(), "a");
+}
+
 TEST(AMF3Test, ValuesMatchFixedBytesBothWays) {
     const std::pair<Variant, const char*> cases[] = {
         {Variant::Undefined(), "00"},
