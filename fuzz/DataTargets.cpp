@@ -109,7 +109,8 @@ void readFrames(ByteSpan input) {
         while (const auto frame = MessageFrame::take(frames)) {
             Params body;
             IOBuffer payload(frame->payload);
-            AMF3Serializer::readValue(payload, body.node());
+            std::string cause;
+            if (!AMF3Serializer::readValue(payload, body.node(), &cause) && cause.empty()) std::abort();
             if (frame->encode().size() != MessageFrame::kHeaderSize + frame->payload.size()) std::abort();
         }
         if (!frames.empty()) std::abort();

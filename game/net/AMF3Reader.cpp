@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <deque>
 #include <utility>
 
@@ -23,6 +25,9 @@ class Decoder {
 public:
     explicit Decoder(IOBuffer& input) : _input(input) {}
 
+    /// What stopped the reading, and where: empty while nothing has.
+    const std::string& cause() const { return _cause; }
+
     bool readValue(Variant& node) {
         const auto marker = static_cast<Marker>(read<std::uint8_t>());
         if (!charge(kBytesPerNode)) return false;
@@ -37,7 +42,7 @@ public:
             case Marker::Array: return readContainer(node, &Decoder::readArray);
             case Marker::Object: return readContainer(node, &Decoder::readObject);
         }
-        return fail();
+        return fail("holds the unknown marker 0x%02X", static_cast<unsigned>(marker));
     }
 
 private:
@@ -61,28 +66,55 @@ private:
     template <class Number>
     Number read() {
         Number number{};
-        if (_ok && !_input.read(number)) fail();
+        if (_ok && !_input.read(number)) fail("ends inside a value");
         return number;
     }
 
-    std::string_view readText(std::size_t length) {
-        const std::optional<engine::ByteSpan> bytes = _ok ? _input.readBytes(length) : std::nullopt;
-        if (!bytes) fail();
-        return bytes ? engine::asText(*bytes) : std::string_view();
+    std::size_t bytesLeft() const { return static_cast<std::size_t>(_input.getCapacity() - _input.getPosition()); }
+
+    /// A stored count or length is held against the bytes left before anything is read for it: every item takes one
+    /// byte at least.
+    bool fits(std::size_t count, const char* what, const char* items) {
+        return count <= bytesLeft() || fail("holds %s of %zu %s with %zu byte%s left", what, count, items, bytesLeft(),
+                                            bytesLeft() == 1 ? "" : "s");
     }
 
-    bool fail() { return _ok = false; }
+    std::string_view readText(std::size_t length) {
+        if (!_ok || !fits(length, "a string", "bytes")) return {};
+        return engine::asText(*_input.readBytes(length));
+    }
+
+    /// Keeps the first cause, and the position where reading stopped.
+    [[gnu::format(printf, 2, 3)]] bool fail(const char* format, ...) {
+        if (!std::exchange(_ok, false)) return false;
+        char text[160];
+        std::va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(text, sizeof text, format, arguments);
+        va_end(arguments);
+        _cause = std::string(text) + " at byte " + std::to_string(_input.getPosition());
+        return false;
+    }
 
     bool store(Variant& node, Variant value) {
         if (_ok) node = std::move(value);
         return _ok;
     }
 
-    bool charge(std::size_t bytes) { return (_cost += bytes) <= kMaxDecodedBytes ? _ok : fail(); }
+    bool charge(std::size_t bytes) {
+        return (_cost += bytes) <= kMaxDecodedBytes
+                   ? _ok
+                   : fail("would take more than %zu MiB as a tree, as it refers again and again to the same values",
+                          kMaxDecodedBytes >> 20);
+    }
 
     bool reachDepth(int depth) {
         _deepest = std::max(_deepest, depth);
-        return depth <= kMaxMessageDepth || fail();
+        return depth <= kMaxMessageDepth || fail("nests deeper than %d", kMaxMessageDepth);
+    }
+
+    bool refersWithin(std::size_t index, std::size_t tableSize, const char* table) {
+        return index < tableSize || fail("refers to %s %zu, past the %zu before it", table, index, tableSize);
     }
 
     /// Three bytes of seven bits, each with a flag for more, then one of eight.
@@ -103,10 +135,8 @@ private:
         if (header & kInline) {
             text = readText(header >> 1);
             if (!text.empty()) _strings.push_back(text);
-        } else if (header >> 1 < _strings.size()) {
+        } else if (refersWithin(header >> 1, _strings.size(), "string")) {
             text = _strings[header >> 1];
-        } else {
-            fail();
         }
         return charge(text.size()) ? text : std::string_view();
     }
@@ -129,7 +159,7 @@ private:
     }
 
     bool copyContainer(Variant& node, std::size_t index) {
-        if (index >= _containers.size()) return fail();
+        if (!refersWithin(index, _containers.size(), "object")) return false;
         const Container& source = _containers[index];
         if (!charge(source.cost) || !reachDepth(_depth + source.height)) return false;
         if (source.array) return store(node, source.finished ? *source.array : Variant::Array());
@@ -137,6 +167,7 @@ private:
     }
 
     bool readArray(Variant& node, std::uint32_t header, Container& container) {
+        if (!fits(header >> 1, "an array", "elements")) return false;
         node = Variant::Array();
         container.array = &node.makeArray();
         // An array has no place for named members.
@@ -150,11 +181,11 @@ private:
     }
 
     bool readObject(Variant& node, std::uint32_t header, Container& container) {
-        if ((header & kExternalizable) == kExternalizable) return fail();
+        if ((header & kExternalizable) == kExternalizable) return fail("holds an externalizable object");
         node = Variant::Map();
         container.map = &node.makeMap();
         const Traits* traits = readTraits(header);
-        if (!traits) return fail();
+        if (!traits) return false;
 
         for (const std::string_view name : traits->sealedNames) {
             if (!charge(name.size()) || !readMember(node, name)) return false;
@@ -167,10 +198,13 @@ private:
     }
 
     const Traits* readTraits(std::uint32_t header) {
-        if (!(header & kInlineTraits)) return header >> 2 < _traits.size() ? &_traits[header >> 2] : nullptr;
+        if (!(header & kInlineTraits)) {
+            return refersWithin(header >> 2, _traits.size(), "traits") ? &_traits[header >> 2] : nullptr;
+        }
 
         Traits& traits = _traits.emplace_back(Traits{.dynamic = (header & kDynamic) != 0});
         readString();  // The class name: every object is decoded as a plain map.
+        if (!fits(header >> 4, "traits", "sealed members")) return nullptr;
         for (std::uint32_t count = header >> 4; count > 0 && _ok; --count) {
             traits.sealedNames.push_back(readString());
         }
@@ -186,6 +220,7 @@ private:
 
     IOBuffer& _input;
     bool _ok = true;
+    std::string _cause;
     std::vector<std::string_view> _strings;
     std::deque<Container> _containers;
     std::deque<Traits> _traits;
@@ -197,6 +232,9 @@ private:
 
 }  // namespace
 
-bool AMF3Serializer::readValue(IOBuffer& buffer, Variant& value) {
-    return Decoder(buffer).readValue(value);
+bool AMF3Serializer::readValue(IOBuffer& buffer, Variant& value, std::string* cause) {
+    Decoder decoder(buffer);
+    const bool whole = decoder.readValue(value);
+    if (cause) *cause = decoder.cause();
+    return whole;
 }

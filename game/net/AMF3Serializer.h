@@ -7,8 +7,9 @@
 /// arrays, vectors, dictionaries and externalizable objects are refused. Reference tables last for one call.
 class AMF3Serializer {
 public:
-    /// After a failure `value` holds what was decoded up to it.
-    static bool readValue(IOBuffer& buffer, Variant& value);
+    /// After a failure `value` holds what was decoded up to it, and `cause` says what the payload does wrong and at
+    /// which byte the reading stopped, as in "nests deeper than 100 at byte 300"; it is emptied on success.
+    static bool readValue(IOBuffer& buffer, Variant& value, std::string* cause = nullptr);
     /// After a failure the buffer holds what was encoded up to it.
     static bool writeValue(IOBuffer& buffer, const Variant& value);
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/foundation/Log.h"
 #include "game/net/MessageFrame.h"
 
 namespace {
@@ -15,6 +16,7 @@ FrameConnection::FrameConnection(asio::io_context& service, Listener listener)
     : _socket(service), _listener(std::move(listener)), _pause(service, asio::steady_timer::time_point::max()) {}
 
 void FrameConnection::connect(const std::string& host, std::uint16_t port) {
+    _peer = host + " port " + std::to_string(port);
     asio::error_code parseError;
     const asio::ip::address address = asio::ip::make_address(host, parseError);
     if (parseError) return fail();
@@ -66,7 +68,13 @@ void FrameConnection::handOverFrames() {
         _listener.onFrames(_received.substr(0, whole));
         _received.erase(0, whole);
     }
-    if (MessageFrame::isOversized(engine::asBytes(_received))) fail();
+    if (MessageFrame::isOversized(engine::asBytes(_received))) {
+        engine::log(
+            "TCPSocket: the connection to %s is closed: a message announces %u bytes, more than the %zu of "
+            "the largest that is received",
+            _peer.c_str(), MessageFrame::announcedSize(engine::asBytes(_received)), MessageFrame::kMaxReceivedPayload);
+        fail();
+    }
 }
 
 // Writes at once whatever fits, so that messages sent just before a close still leave.

@@ -34,6 +34,7 @@ private:
     void fail();
 
     asio::ip::tcp::socket _socket;
+    std::string _peer;  ///< The address and port, for the log.
     Listener _listener;
     bool _closed = false;
 

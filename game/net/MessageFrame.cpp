@@ -23,8 +23,8 @@ std::optional<MessageFrame> MessageFrame::take(engine::ByteSpan& stream) {
     return MessageFrame{messageId, payload};
 }
 
-bool MessageFrame::isOversized(engine::ByteSpan stream) {
-    return engine::ByteReader(stream, std::endian::big).read<std::uint32_t>() > kMaxReceivedPayload;
+std::uint32_t MessageFrame::announcedSize(engine::ByteSpan stream) {
+    return engine::ByteReader(stream, std::endian::big).read<std::uint32_t>();
 }
 
 std::size_t MessageFrame::wholeFramesSize(engine::ByteSpan stream) {

@@ -19,8 +19,10 @@ struct MessageFrame {
 
     /// Takes the first frame off `stream`, if the whole of it is there.
     static std::optional<MessageFrame> take(engine::ByteSpan& stream);
+    /// The payload length that the stream's first frame announces; 0 while fewer than 4 bytes are there.
+    static std::uint32_t announcedSize(engine::ByteSpan stream);
     /// Whether the stream's first frame announces more than we accept.
-    static bool isOversized(engine::ByteSpan stream);
+    static bool isOversized(engine::ByteSpan stream) { return announcedSize(stream) > kMaxReceivedPayload; }
     /// How many bytes at the start of `stream` are whole frames.
     static std::size_t wholeFramesSize(engine::ByteSpan stream);
 };

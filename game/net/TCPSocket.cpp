@@ -1,5 +1,8 @@
 #include "game/net/TCPSocket.h"
 
+#include <optional>
+
+#include "engine/foundation/Log.h"
 #include "engine/main-loop/Director.h"
 
 #include "game/net/AMF3Serializer.h"
@@ -17,11 +20,13 @@ void notify(Handler handler, const Args&... args) {
     if (handler) handler(args...);
 }
 
-/// A payload that fails to decode gives what was read of it.
-Params decode(engine::ByteSpan payload) {
+/// An empty payload is a message without a body. One that cannot be read whole gives nothing, so that no script acts
+/// on part of a message as if it were all of it.
+std::optional<Params> decode(engine::ByteSpan payload, std::string& cause) {
     Params body;
+    if (payload.empty()) return body;
     IOBuffer buffer(payload);
-    AMF3Serializer::readValue(buffer, body.node());
+    if (!AMF3Serializer::readValue(buffer, body.node(), &cause)) return std::nullopt;
     return body;
 }
 
@@ -106,7 +111,13 @@ void TCPSocket::deliver() {
         const auto frame = MessageFrame::take(rest);
         if (!frame) break;
         _delivered = _received.size() - rest.size();
-        notify(_onMessage, this, frame->messageId, decode(frame->payload));
+        std::string cause;
+        if (const std::optional<Params> body = decode(frame->payload, cause)) {
+            notify(_onMessage, this, frame->messageId, *body);
+        } else {
+            engine::log("TCPSocket: message %u from %s port %u is refused: its payload of %zu bytes %s",
+                        frame->messageId, _host.c_str(), _port, frame->payload.size(), cause.c_str());
+        }
     }
     if (_closed) return;
     _budgetSpent += _clock() - start;

@@ -46,9 +46,9 @@ std::string encode(const Variant& value) {
     return std::string(buffer.content());
 }
 
-bool decode(const std::string& bytes, Variant& value) {
+bool decode(const std::string& bytes, Variant& value, std::string* cause = nullptr) {
     IOBuffer buffer(engine::asBytes(bytes));
-    return AMF3Serializer::readValue(buffer, value);
+    return AMF3Serializer::readValue(buffer, value, cause);
 }
 
 TEST(IOBufferTest, GrowsByDoublingFromOneAndKeepsWhatWasWritten) {
@@ -137,33 +137,36 @@ TEST(AMF3Test, ValuesMatchFixedBytesBothWays) {
     EXPECT_EQ(encode(Map{{"", 1}}), encode(Map{})) << "an empty key would end the object";
 }
 
-TEST(AMF3Test, ReadsWhatOnlyOtherEncodersWriteAndKeepsWhatPrecedesAFailure) {
+TEST(AMF3Test, ReadsWhatOnlyOtherEncodersWriteAndSaysWhatStopsIt) {
     const struct {
-        const char* what;
         const char* hex;
-        bool whole;
-        const char* tree;
+        const char* tree;  ///< What was read up to the failure.
+        const char* cause;
     } cases[] = {
-        {"traits reference", "09 05 01 0A 13 01 03 61 04 05 0A 01 04 06", true, "[{a=5,},{a=6,},]"},
-        {"object reference", "09 05 01 09 03 01 04 07 09 02", true, "[[7,],[7,],]"},
-        {"reference to the enclosing array", "09 05 01 03 09 00", true, "[true,[],]"},
-        {"reference to a named member", "09 03 03 6B 09 03 01 03 01 09 02", true, "[[true,],]"},
-        {"reference to a replaced member", "0A 0B 01 03 61 09 03 01 03 00 01 03 62 09 02 01", true,
-         "{a=null,b=[true,],}"},
-        {"cut object", "0A 0B 01 03 61 04 01 03 62 05 00", false, "{a=1,b=null,}"},
-        {"huge count", "09 FF FF FF FF 01 03", false, "[true,null,]"},
-        {"unknown string", "06 00", false, "null"},
-        {"unknown object", "09 02", false, "null"},
-        {"unknown traits", "0A 05", false, "{}"},
-        {"externalizable", "0A 07 01", false, "null"},
-        {"date", "08 01 00 00 00 00 00 00 00 00", false, "null"},
-        {"nothing", "", false, "null"},
+        {"09 05 01 0A 13 01 03 61 04 05 0A 01 04 06", "[{a=5,},{a=6,},]", ""},
+        {"09 05 01 09 03 01 04 07 09 02", "[[7,],[7,],]", ""},
+        {"09 05 01 03 09 00", "[true,[],]", ""},
+        {"09 03 03 6B 09 03 01 03 01 09 02", "[[true,],]", ""},
+        {"0A 0B 01 03 61 09 03 01 03 00 01 03 62 09 02 01", "{a=null,b=[true,],}", ""},
+        {"0A 0B 01 03 61 04 01 03 62 05 00", "{a=1,b=null,}", "ends inside a value at byte 10"},
+        {"09 FF FF FF FF 01 03", "null", "holds an array of 268435455 elements with 2 bytes left at byte 5"},
+        {"06 FF FF FF FF 61", "null", "holds a string of 268435455 bytes with 1 byte left at byte 5"},
+        {"0A FF FF FF FB 01 03 61", "{}", "holds traits of 33554431 sealed members with 2 bytes left at byte 6"},
+        {"09 05 01 06 03 61 06 02", "['a',null,]", "refers to string 1, past the 1 before it at byte 8"},
+        {"09 05 01 09 01 01 09 06", "[[],null,]", "refers to object 3, past the 2 before it at byte 8"},
+        {"0A 05", "{}", "refers to traits 1, past the 0 before it at byte 2"},
+        {"0A 07 01", "null", "holds an externalizable object at byte 2"},
+        {"09 03 01 08 01 00", "[null,]", "holds the unknown marker 0x08 at byte 4"},
+        {"0C 01", "null", "holds the unknown marker 0x0C at byte 1"},
+        {"", "null", "ends inside a value at byte 0"},
     };
-    for (const auto& [what, hex, whole, tree] : cases) {
-        SCOPED_TRACE(what);
+    for (const auto& [hex, tree, cause] : cases) {
+        SCOPED_TRACE(hex);
         Variant decoded;
-        EXPECT_EQ(decode(fromHex(hex), decoded), whole);
+        std::string why = "stale";
+        EXPECT_EQ(decode(fromHex(hex), decoded, &why), std::string_view(cause).empty());
         EXPECT_EQ(show(decoded), tree);
+        EXPECT_EQ(why, cause);
     }
 }
 
@@ -187,10 +190,14 @@ TEST(AMF3Test, RefusesTreesThatAreTooDeepOrExpandWithoutBound) {
     };
 
     Variant decoded;
-    EXPECT_FALSE(decode(nested, decoded));
+    std::string cause;
+    EXPECT_FALSE(decode(nested, decoded, &cause));
+    EXPECT_EQ(cause, "nests deeper than 100 at byte 302");
     EXPECT_TRUE(decode(chain(kMaxMessageDepth - 2, 1), decoded));
-    EXPECT_FALSE(decode(chain(kMaxMessageDepth - 1, 1), decoded));
-    EXPECT_FALSE(decode(chain(20, 40), decoded));
+    EXPECT_FALSE(decode(chain(kMaxMessageDepth - 1, 1), decoded, &cause));
+    EXPECT_THAT(cause, testing::StartsWith("nests deeper than 100 at byte "));
+    EXPECT_FALSE(decode(chain(20, 40), decoded, &cause));
+    EXPECT_THAT(cause, testing::StartsWith("would take more than 64 MiB as a tree"));
 }
 
 TEST(ParamsTest, HandlesShareTheTreeAndVariantsCopyIt) {

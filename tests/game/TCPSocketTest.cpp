@@ -8,6 +8,7 @@
 #include "game/net/AMF3Serializer.h"
 #include "game/net/MessageFrame.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {
@@ -52,7 +53,7 @@ protected:
 };
 
 TEST_F(TCPSocketTest, FramesArriveWholeAndInOrderHoweverTheStreamIsCut) {
-    const std::string stream = message(1, "one") + frame(2, "") + frame(3, "\x0C\x01") + message(65535, "last");
+    const std::string stream = message(1, "one") + frame(2, "") + frame(3, "\x04\x05") + message(65535, "last");
     for (const size_t piece : {size_t{1}, size_t{7}, stream.size()}) {
         const LoopbackServer server([&](Client& client) {
             for (size_t at = 0; at < stream.size(); at += piece) {
@@ -62,6 +63,46 @@ TEST_F(TCPSocketTest, FramesArriveWholeAndInOrderHoweverTheStreamIsCut) {
         });
         runUntilGone(open(server.port()));
         EXPECT_THAT(heard, ElementsAre("open", "1one", "2", "3", "65535last", "closed")) << piece;
+    }
+}
+
+TEST_F(TCPSocketTest, AMessageThatCannotBeReadWholeIsRefusedWithItsCause) {
+    std::string nested;
+    for (int i = 0; i < 20000; ++i) {
+        nested += "\x09\x03\x01";
+    }
+    const std::pair<std::string, const char*> unreadable[] = {
+        {nested, "of 60000 bytes nests deeper than 100 at byte 302"},
+        {"\x0A\x0B\x01\x03"
+         "a\x09\xFF\xFF\xFF\xFF\x01",
+         "of 11 bytes holds an array of 268435455 elements"},
+        {"\x0A\x0B\x01\x03"
+         "a\x06\xFF\xFF\xFF\xFF"
+         "ab",
+         "of 12 bytes holds a string of 268435455 bytes"},
+        {"\x0A\x0B\x01\x03"
+         "a\x03\x03"
+         "b\x06\x04\x01",
+         "of 11 bytes refers to string 2, past the 2"},
+        {"\x0A\x0B\x01\x03"
+         "a\x0C\x01\x01",
+         "of 8 bytes holds the unknown marker 0x0C"},
+    };
+    std::string stream = message(1, "first");
+    for (const auto& [payload, cause] : unreadable) {
+        stream += frame(2, payload);
+    }
+    const LoopbackServer server([&](Client& client) { client.write(stream + message(3, "last")); });
+    engine::test::LogCapture log;
+    runUntilGone(open(server.port()));
+    EXPECT_THAT(heard, ElementsAre("open", "1first", "3last", "closed"));
+
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), std::size(unreadable));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_THAT(lines[i],
+                    testing::StartsWith("TCPSocket: message 2 from 127.0.0.1 port " + std::to_string(server.port()) +
+                                        " is refused: its payload " + unreadable[i].second));
     }
 }
 
@@ -78,11 +119,18 @@ TEST_F(TCPSocketTest, EveryFailureClosesOnce) {
             client.read(1);
             end(client);
         });
+        engine::test::LogCapture log;
         TCPSocket* socket = open(server.port());
         ASSERT_TRUE(stepUntil([&] { return heard.size() == 2; }));
         socket->sendMessage(0, {});
         runUntilGone(socket);
         EXPECT_THAT(heard, ElementsAre("open", "1", "closed")) << what;
+        if (what == "too long"s) {
+            EXPECT_THAT(log.take(),
+                        ElementsAre("TCPSocket: the connection to 127.0.0.1 port " + std::to_string(server.port()) +
+                                    " is closed: a message announces 65537 bytes, more than the 65536 of "
+                                    "the largest that is received"));
+        }
     }
 
     for (const char* host : {"127.0.0.1", "localhost", ""}) {
