@@ -26,10 +26,10 @@ void WebSocket::serve(const BackgroundJob::Link& link) {
                 link.post([this, message = std::move(message)] { _delegate->onMessage(this, message); });
             },
     };
-    const std::optional<ErrorCode> error =
-        _connection ? _connection->run(listener, link.stopToken()) : ErrorCode::UnusableUrl;
+    std::optional<Error> error = _connection ? _connection->run(listener, link.stopToken())
+                                             : Error{ErrorCode::UnusableUrl, "the URL or a protocol name is unusable"};
 
-    link.post([this, error, stop = link.stopToken()] {
+    link.post([this, error = std::move(error), stop = link.stopToken()] {
         if (error) _delegate->onError(this, *error);
         if (!stop.stop_requested()) close();  // Otherwise the delegate has closed or destroyed the socket.
     });

@@ -18,6 +18,10 @@ public:
     /// Scripts see these numbers. Closing takes no time here, so a socket is never found in that state.
     enum class State { Connecting, Open, Closing, Closed };
     enum class ErrorCode { UnusableUrl, ConnectionFailed, ConnectionLost };
+    struct Error {
+        ErrorCode code;
+        std::string cause;  ///< For people: what went wrong, and the close code that we sent for it, if any.
+    };
 
     struct Message {
         std::string bytes;
@@ -31,7 +35,7 @@ public:
         virtual void onOpen(WebSocket* socket) = 0;
         virtual void onMessage(WebSocket* socket, const Message& message) = 0;
         virtual void onClose(WebSocket* socket) = 0;
-        virtual void onError(WebSocket* socket, ErrorCode error) = 0;
+        virtual void onError(WebSocket* socket, const Error& error) = 0;
     };
 
     WebSocket();

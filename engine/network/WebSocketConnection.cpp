@@ -3,6 +3,8 @@
 #include <netdb.h>
 #include <openssl/ssl.h>
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <utility>
@@ -72,6 +74,16 @@ bool isVisibleText(std::string_view text) {
     return std::ranges::all_of(text, [](unsigned char c) { return c > ' ' && c != 0x7F; });
 }
 
+/// The codes that a close frame may carry: those defined for use, and those kept for libraries and applications. The
+/// others are reserved, or stand for a close without a frame, and mean a broken peer.
+bool isSendableCloseCode(unsigned code) {
+    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) || (code >= 3000 && code <= 4999);
+}
+
+std::string withCode(std::string cause, lws_close_status code) {
+    return cause + "; closed with " + std::to_string(code);
+}
+
 }  // namespace
 
 std::unique_ptr<WebSocketConnection> WebSocketConnection::create(const std::string& url,
@@ -109,16 +121,22 @@ bool WebSocketConnection::parse(const std::string& url) {
     return (_secure || scheme == "ws") && !_host.empty();
 }
 
-std::optional<WebSocket::ErrorCode> WebSocketConnection::run(const Listener& listener, const std::stop_token& stop) {
+std::optional<WebSocket::Error> WebSocketConnection::run(const Listener& listener, const std::stop_token& stop) {
     _listener = &listener;
     const std::stop_callback onStop(stop, [this] { wake(); });
-    for (const std::string& address : resolve(_host, stop)) {
+    const std::vector<std::string> addresses = resolve(_host, stop);
+    for (const std::string& address : addresses) {
         if (_wasOpen || stop.stop_requested() || !createContext()) break;
         serve(address, stop);
         destroyContext();
     }
-    if (!_wasOpen) return ErrorCode::ConnectionFailed;
-    return _closing ? std::nullopt : std::optional(ErrorCode::ConnectionLost);
+    if (!_wasOpen) {
+        if (addresses.empty()) return Error{ErrorCode::ConnectionFailed, _host + " is not found"};
+        return Error{ErrorCode::ConnectionFailed, "cannot connect to " + _hostHeader + ": " + _connectError};
+    }
+    if (_breach) return Error{ErrorCode::ConnectionLost, withCode(_breach->cause, _breach->code)};
+    if (!_closing) return Error{ErrorCode::ConnectionLost, "the connection ended without a close"};
+    return std::nullopt;
 }
 
 bool WebSocketConnection::createContext() {
@@ -217,8 +235,12 @@ int WebSocketConnection::onEvent(lws* link, lws_callback_reasons reason, void* u
             return 0;
         case LWS_CALLBACK_CLIENT_RECEIVE: return self().receive({static_cast<const char*>(bytes), size}) ? 0 : -1;
         case LWS_CALLBACK_CLIENT_WRITEABLE: return self().writeNext() ? 0 : -1;
-        case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE: self()._closing = true; return 0;
+        case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
+            // Answering other than 0 ends the connection with the close reason set, instead of an echo.
+            return self().acceptClose({static_cast<const char*>(bytes), size}) ? 0 : -1;
         case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
+            self()._connectError = bytes && size ? std::string(static_cast<const char*>(bytes), size) : "it failed";
+            [[fallthrough]];
         case LWS_CALLBACK_CLIENT_CLOSED:
         case LWS_CALLBACK_WSI_DESTROY:
             self()._phase = Phase::Ended;
@@ -228,27 +250,59 @@ int WebSocketConnection::onEvent(lws* link, lws_callback_reasons reason, void* u
     }
 }
 
+// The library goes on parsing the rest of its buffer after this returns, even when the answer is to end the
+// connection, which frees the link under it. So a refused message is dropped here and the close leaves from the next
+// write turn.
 bool WebSocketConnection::receive(std::string_view bytes) {
-    // The library goes on parsing the rest of its buffer after this returns, even when the answer is to end the
-    // connection, which frees the link under it. So a refused message is dropped here and the close leaves from the
-    // next write turn.
-    if (_refusing) return true;
+    if (_breach) return true;
     if (_incoming.size() + bytes.size() > kLargestMessage) {
-        _refusing = true;
-        std::string().swap(_incoming);
-        lws_callback_on_writable(_link);
+        refuse(LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE,
+               "the server sent a message larger than " + std::to_string(kLargestMessage >> 20) + " MiB");
         return true;
     }
     _incoming += bytes;
-    if (lws_is_final_fragment(_link) && lws_remaining_packet_payload(_link) == 0) {
-        _listener->onMessage({std::exchange(_incoming, {}), lws_frame_is_binary(_link) != 0});
+    if (!lws_is_final_fragment(_link) || lws_remaining_packet_payload(_link) > 0) return true;
+
+    Message message{std::exchange(_incoming, {}), lws_frame_is_binary(_link) != 0};
+    if (!message.isBinary && !utf8::is_valid(message.bytes.begin(), message.bytes.end())) {
+        refuse(LWS_CLOSE_STATUS_INVALID_PAYLOAD, "the server sent a text message that is not UTF-8");
+        return true;
     }
+    _listener->onMessage(std::move(message));
+    return true;
+}
+
+void WebSocketConnection::refuse(lws_close_status code, std::string cause) {
+    _breach = Breach{code, std::move(cause)};
+    std::string().swap(_incoming);
+    lws_callback_on_writable(_link);
+}
+
+bool WebSocketConnection::acceptClose(std::string_view payload) {
+    const auto breach = [&](lws_close_status code, std::string cause) {
+        _breach = Breach{code, std::move(cause)};
+        lws_close_reason(_link, code, nullptr, 0);
+        return false;
+    };
+    if (payload.size() == 1) return breach(LWS_CLOSE_STATUS_PROTOCOL_ERR, "the server's close holds half a code");
+    if (payload.size() >= 2) {
+        const unsigned code = static_cast<unsigned char>(payload[0]) << 8 | static_cast<unsigned char>(payload[1]);
+        if (!isSendableCloseCode(code)) {
+            return breach(LWS_CLOSE_STATUS_PROTOCOL_ERR,
+                          "the server closed with " + std::to_string(code) + ", a code that a close must not carry");
+        }
+        const std::string_view reason = payload.substr(2);
+        if (!utf8::is_valid(reason.begin(), reason.end())) {
+            return breach(LWS_CLOSE_STATUS_INVALID_PAYLOAD, "the server's reason for its close is not UTF-8");
+        }
+    }
+    _closing = true;
     return true;
 }
 
 bool WebSocketConnection::writeNext() {
-    if (_refusing) {
-        lws_close_reason(_link, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
+    if (_breach) {
+        lws_close_reason(_link, _breach->code, nullptr, 0);
         return false;
     }
     std::unique_lock lock(_mutex);

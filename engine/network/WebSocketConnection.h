@@ -15,6 +15,7 @@ class WebSocketConnection {
 public:
     using Message = WebSocket::Message;
     using ErrorCode = WebSocket::ErrorCode;
+    using Error = WebSocket::Error;
 
     /// Called on the thread that runs the connection.
     struct Listener {
@@ -27,12 +28,18 @@ public:
                                                        const std::vector<std::string>& protocols);
 
     /// Connects and serves until either side closes; answers what went wrong, if anything did.
-    std::optional<ErrorCode> run(const Listener& listener, const std::stop_token& stop);
+    std::optional<Error> run(const Listener& listener, const std::stop_token& stop);
     /// From any thread.
     void send(const Message& message);
 
 private:
     enum class Phase { Connecting, Open, Ended };
+
+    /// A breach of the protocol by the server, which ends the connection with `code`.
+    struct Breach {
+        lws_close_status code;
+        std::string cause;
+    };
 
     static int onEvent(lws* link, lws_callback_reasons reason, void* user, void* bytes, size_t size);
 
@@ -46,6 +53,10 @@ private:
     /// These answer false to end the connection.
     bool receive(std::string_view bytes);
     bool writeNext();
+    /// Whether the server's close is one to answer in kind; otherwise the breach is recorded.
+    bool acceptClose(std::string_view payload);
+    /// Nothing more is read, and the close leaves from the next write turn.
+    void refuse(lws_close_status code, std::string cause);
 
     bool _secure = false;
     std::string _host;
@@ -58,8 +69,9 @@ private:
     lws* _link = nullptr;
     Phase _phase = Phase::Connecting;
     bool _wasOpen = false;
-    bool _closing = false;   ///< One side has asked for the close, so that it is no error.
-    bool _refusing = false;  ///< A message has outgrown the limit: nothing more is read, and the close is due.
+    bool _closing = false;  ///< One side has asked for the close, so that it is no error.
+    std::optional<Breach> _breach;
+    std::string _connectError;  ///< Why the last address could not be reached.
     std::string _incoming;
 
     std::mutex _mutex;  ///< Guards the outbox, and the context against its waking.

@@ -32,14 +32,27 @@ using enum HttpRequest::Type;
 struct Listener : WebSocket::Delegate {
     void onOpen(WebSocket*) override { events.add("open"); }
     void onClose(WebSocket*) override { events.add("close"); }
-    void onError(WebSocket*, WebSocket::ErrorCode) override { events.add("error"); }
+    void onError(WebSocket*, const WebSocket::Error& error) override {
+        events.add("error");
+        causes.push_back(error.cause);
+    }
     void onMessage(WebSocket*, const WebSocket::Message& message) override {
         messages.emplace_back(message.isBinary ? Peer::kBinary : Peer::kText, message.bytes);
     }
 
     Transcript events;
     std::vector<Peer::Message> messages;
+    std::vector<std::string> causes;
 };
+
+/// The payload of a close frame with a code, and the code of one; 0 for anything else.
+std::string closeCode(int code) {
+    return {static_cast<char>(code >> 8), static_cast<char>(code)};
+}
+int closeCodeOf(const Peer::Message& message) {
+    if (message.first != Peer::kClose || message.second.size() < 2) return 0;
+    return static_cast<unsigned char>(message.second[0]) << 8 | static_cast<unsigned char>(message.second[1]);
+}
 
 RefPtr<HttpRequest> makeRequest(HttpRequest::Type type, const std::string& url) {
     const auto request = makeRef<HttpRequest>();
@@ -320,6 +333,7 @@ TEST_F(NetworkTest, WebSocketJoinsFragmentsAndTellsAnOrderlyCloseFromABrokenOne)
     EXPECT_EQ(lifeOf(webSocketUrl(orderly)), "open close");
     EXPECT_EQ(lifeOf(webSocketUrl(abrupt)), "open error close");
     EXPECT_THAT(listener.messages, testing::ElementsAre(Peer::Message(Peer::kBinary, "one two")));
+    EXPECT_THAT(listener.causes, testing::ElementsAre("the connection ended without a close"));
 }
 
 TEST_F(NetworkTest, WebSocketReportsWhatCannotBeReached) {
@@ -331,6 +345,81 @@ TEST_F(NetworkTest, WebSocketReportsWhatCannotBeReached) {
         EXPECT_EQ(lifeOf(url), "error close") << url;
     }
     EXPECT_EQ(lifeOf(webSocketUrl(willing), {"a\r\nB: 1"}), "error close");
+    const std::string unusable = "the URL or a protocol name is unusable";
+    EXPECT_THAT(listener.causes,
+                testing::ElementsAre(
+                    "cannot connect to 127.0.0.1:" + refused.substr(refused.rfind(':') + 1) + ": Unable to connect",
+                    "cannot connect to localhost:" + std::to_string(plain.port()) + ": HS: ws upgrade response not 101",
+                    unusable, unusable, unusable, unusable, unusable));
+}
+
+// Each server breaks a rule of the protocol at once, then reports the code of the client's close.
+TEST_F(NetworkTest, WebSocketFailsAServerThatBreaksTheProtocolWithTheCodeForIt) {
+    const struct {
+        const char* what;
+        std::function<void(Peer&)> breach;
+        int answer;
+        const char* cause;
+    } cases[] = {
+        {"text that is not UTF-8", [](Peer& peer) { peer.send(Peer::kText, "a\xFF"); }, 1007,
+         "the server sent a text message that is not UTF-8; closed with 1007"},
+        {"a letter broken across fragments",
+         [](Peer& peer) {
+             peer.send(Peer::kText, "\xE2\x82", false);
+             peer.send(Peer::kContinuation, "(");
+         },
+         1007, "the server sent a text message that is not UTF-8; closed with 1007"},
+        {"a letter cut by the end",
+         [](Peer& peer) {
+             peer.send(Peer::kText, "ok \xE2", false);
+             peer.send(Peer::kContinuation, "\x82");
+         },
+         1007, "the server sent a text message that is not UTF-8; closed with 1007"},
+        {"close code 5000", [](Peer& peer) { peer.send(Peer::kClose, closeCode(5000)); }, 1002,
+         "the server closed with 5000, a code that a close must not carry; closed with 1002"},
+        {"close code 65535", [](Peer& peer) { peer.send(Peer::kClose, closeCode(65535) + "bye"); }, 1002,
+         "the server closed with 65535, a code that a close must not carry; closed with 1002"},
+        {"a close of one byte", [](Peer& peer) { peer.send(Peer::kClose, "\x03"); }, 1002,
+         "the server's close holds half a code; closed with 1002"},
+        {"a reason that is not UTF-8", [](Peer& peer) { peer.send(Peer::kClose, closeCode(1000) + "\xC0\xAF"); }, 1007,
+         "the server's reason for its close is not UTF-8; closed with 1007"},
+    };
+    for (const auto& [what, breach, answer, cause] : cases) {
+        std::atomic<int> answered = 0;
+        const LoopbackServer server([&](Client& client) {
+            Peer peer(client);
+            breach(peer);
+            answered = closeCodeOf(peer.receive());
+        });
+        EXPECT_EQ(lifeOf(webSocketUrl(server)), "open error close") << what;
+        stepUntil([&] { return answered != 0; }, 2);
+        EXPECT_EQ(answered, answer) << what;
+        EXPECT_THAT(listener.causes, testing::ElementsAre(cause)) << what;
+        listener.causes.clear();
+    }
+    EXPECT_TRUE(listener.messages.empty());
+}
+
+// Codes in the ranges that RFC 6455 reserves are answered with 1002 too; those left to libraries and applications, and
+// a text whose letters are split between fragments, are not breaches.
+TEST_F(NetworkTest, WebSocketAnswersACloseByItsCode) {
+    const std::pair<int, int> answers[] = {{999, 1002},  {1004, 1002}, {1005, 1002}, {1006, 1002}, {1015, 1002},
+                                           {2999, 1002}, {1000, 1000}, {1011, 1011}, {3000, 3000}, {4999, 4999}};
+    for (const auto& [sent, answer] : answers) {
+        std::atomic<int> answered = 0;
+        const LoopbackServer server([&](Client& client) {
+            Peer peer(client);
+            peer.send(Peer::kText, "\xE2\x82", false);
+            peer.send(Peer::kContinuation, "\xAC");
+            peer.send(Peer::kClose, closeCode(sent) + "\xE2\x82\xAC");
+            answered = closeCodeOf(peer.receive());
+        });
+        lifeOf(webSocketUrl(server));
+        stepUntil([&] { return answered != 0; }, 2);
+        EXPECT_EQ(answered, answer) << sent;
+        EXPECT_THAT(listener.messages, testing::ElementsAre(Peer::Message(Peer::kText, "\xE2\x82\xAC"))) << sent;
+        listener.messages.clear();
+    }
 }
 
 TEST_F(NetworkTest, WebSocketCloseSendsWhatIsQueuedWithoutAwaitingAnAnswer) {
@@ -412,6 +501,7 @@ TEST_F(NetworkTest, WebSocketRefusesAMessageBeyond64MiBWithCode1009) {
         EXPECT_EQ(server.nextLine(), path(size, fragments) + " 1009");
     }
     EXPECT_EQ(listener.messages.size(), 1u);
+    EXPECT_THAT(listener.causes, testing::Each("the server sent a message larger than 64 MiB; closed with 1009"));
 }
 
 TEST(NetworkShutdownTest, TransfersInFlightDoNotHoldUpTheExit) {

@@ -31,14 +31,23 @@ public:
         return found == std::string::npos ? "" : request.substr(start, request.find('\r', start) - start);
     }
 
-    void send(int opcode, const std::string& bytes, bool last = true) {
+    /// A server must not mask its frames; `masked` breaks that rule.
+    void send(int opcode, const std::string& bytes, bool last = true, bool masked = false) {
         const int sizeBytes = bytes.size() < 126 ? 0 : bytes.size() < 65536 ? 2 : 8;
         std::string head{static_cast<char>(last << 7 | opcode),
-                         static_cast<char>(sizeBytes == 0 ? bytes.size() : 126 + sizeBytes / 8)};
+                         static_cast<char>(masked << 7 | (sizeBytes == 0 ? bytes.size() : 126 + sizeBytes / 8))};
         for (int i = sizeBytes - 1; i >= 0; --i) {
             head += static_cast<char>(bytes.size() >> 8 * i);
         }
-        _client.write(head + bytes);
+        std::string payload = bytes;
+        if (masked) {
+            const std::string mask = "\x12\x34\x56\x78";
+            head += mask;
+            for (size_t i = 0; i < payload.size(); ++i) {
+                payload[i] ^= mask[i % 4];
+            }
+        }
+        _client.write(head + payload);
     }
 
     Message receive() {

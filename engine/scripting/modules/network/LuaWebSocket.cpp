@@ -42,7 +42,7 @@ private:
 
     void onOpen(WebSocket*) override { _handlers[kOpen](""); }
     void onClose(WebSocket*) override { _handlers[kClose](""); }
-    void onError(WebSocket*, ErrorCode) override { _handlers[kError](""); }
+    void onError(WebSocket*, const Error& error) override { _handlers[kError](error.cause); }
 
     void onMessage(WebSocket*, const Message& message) override {
         if (!message.isBinary) {

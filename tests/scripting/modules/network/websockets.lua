@@ -34,7 +34,7 @@ test("an error is followed by one close, also when its handler closes", function
     local events, closingEvents = record(socket), record(closing)
     closing:registerScriptHandler(function() closing:close() end, 3)
     waitUntil(function() return events[2] and closingEvents[1] end)
-    expectEqual({events, closingEvents}, {{{3, ""}, {2, ""}}, {{2, ""}}})
+    expectEqual({events, closingEvents}, {{{3, "the URL or a protocol name is unusable"}, {2, ""}}, {{2, ""}}})
 end)
 
 test("a handler may drop the socket, which then closes silently", function()
