@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
 
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/StringUtils.h"
@@ -13,20 +14,78 @@ std::string_view textOf(const rapidjson::Value& string) {
     return {string.GetString(), string.GetStringLength()};
 }
 
-bool isDeeperThan(const rapidjson::Value& value, int depth) {
-    if (!value.IsArray() && !value.IsObject()) return false;
-    if (depth == 0) return true;
-    if (value.IsArray()) {
-        for (const auto& element : value.GetArray()) {
-            if (isDeeperThan(element, depth - 1)) return true;
-        }
-    } else {
-        for (const auto& member : value.GetObject()) {
-            if (isDeeperThan(member.value, depth - 1)) return true;
-        }
+/// Hands the parser's events on to the document, keeping count of the nesting and of the bounded lists, so that a
+/// text that goes too deep or a list too long is refused while it is parsed, before it is built.
+class Watch {
+public:
+    enum class Refusal { None, TooDeep, OutgrewBound };
+
+    Watch(rapidjson::Document& document, const ListBound& bound) : _document(document), _bound(bound) {}
+
+    Refusal refusal() const { return _refusal; }
+
+    bool Null() { return count() && _document.Null(); }
+    bool Bool(bool value) { return count() && _document.Bool(value); }
+    bool Int(int value) { return count() && _document.Int(value); }
+    bool Uint(unsigned value) { return count() && _document.Uint(value); }
+    bool Int64(std::int64_t value) { return count() && _document.Int64(value); }
+    bool Uint64(std::uint64_t value) { return count() && _document.Uint64(value); }
+    bool Double(double value) { return count() && _document.Double(value); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
+        return count() && _document.RawNumber(text, length, copy);
     }
-    return false;
-}
+    bool String(const char* text, rapidjson::SizeType length, bool copy) {
+        return count() && _document.String(text, length, copy);
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+        _boundedKey = _bound.applies({text, length});
+        return _document.Key(text, length, copy);
+    }
+    bool StartObject() { return open(Kind::Object) && _document.StartObject(); }
+    bool EndObject(rapidjson::SizeType members) {
+        _open.pop_back();
+        return _document.EndObject(members);
+    }
+    bool StartArray() {
+        const bool bounded = !_open.empty() && _open.back().kind == Kind::Object && _boundedKey;
+        return open(bounded ? Kind::BoundedArray : Kind::Array) && _document.StartArray();
+    }
+    bool EndArray(rapidjson::SizeType elements) {
+        _open.pop_back();
+        return _document.EndArray(elements);
+    }
+
+private:
+    enum class Kind { Object, Array, BoundedArray };
+    struct Container {
+        Kind kind;
+        std::size_t values = 0;
+    };
+
+    /// Counts a value in the container around it.
+    bool count() {
+        if (_open.empty() || ++_open.back().values <= _bound.most || _open.back().kind != Kind::BoundedArray)
+            return true;
+        _refusal = Refusal::OutgrewBound;
+        return false;
+    }
+
+    bool open(Kind kind) {
+        if (!count()) return false;
+        if (_open.size() >= static_cast<std::size_t>(JsonDocument::kMaxDepth)) {
+            _refusal = Refusal::TooDeep;
+            return false;
+        }
+        _open.push_back({kind});
+        return true;
+    }
+
+    rapidjson::Document& _document;
+    const ListBound& _bound;
+    std::vector<Container> _open;
+    bool _boundedKey = false;
+    Refusal _refusal = Refusal::None;
+};
 
 }  // namespace
 
@@ -118,15 +177,32 @@ JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
 JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 JsonDocument::~JsonDocument() = default;
 
-JsonDocument::JsonDocument(std::string_view text) {
+JsonDocument::JsonDocument(std::string_view text) : JsonDocument(text, ListBound{}) {}
+
+JsonDocument::JsonDocument(std::string_view text, const ListBound& bound) {
     text = StringUtils::withoutByteOrderMark(text);
     auto document = std::make_unique<rapidjson::Document>();
     rapidjson::MemoryStream stream(text.data(), text.size());
-    // The iterative parser needs no stack for nesting, so the depth can be judged afterwards.
-    if (document->ParseStream<rapidjson::kParseIterativeFlag>(stream).HasParseError()) {
-        _error = rapidjson::GetParseError_En(document->GetParseError());
-    } else if (isDeeperThan(*document, kMaxDepth)) {
-        _error = "The document is nested too deeply.";
+    rapidjson::Reader reader;
+    Watch::Refusal refusal = Watch::Refusal::None;
+    // The iterative parser needs no stack for nesting.
+    const auto parse = [&](rapidjson::Document& built) {
+        Watch watch(built, bound);
+        const bool parsed = !reader.Parse<rapidjson::kParseIterativeFlag>(stream, watch).IsError();
+        refusal = watch.refusal();
+        return parsed;
+    };
+    document->Populate(parse);
+    switch (refusal) {
+        case Watch::Refusal::TooDeep: _error = "The document is nested too deeply."; return;
+        case Watch::Refusal::OutgrewBound:
+            _error = "A list is longer than allowed.";
+            _outgrewBound = true;
+            return;
+        case Watch::Refusal::None: break;
+    }
+    if (reader.HasParseError()) {
+        _error = rapidjson::GetParseError_En(reader.GetParseErrorCode());
     } else {
         _document = std::move(document);
     }

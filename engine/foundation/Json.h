@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/foundation/ListBound.h"
+
 namespace engine {
 
 /// A view of one value in a `JsonDocument`, which must outlive it. Every step is safe: a missing member or element is a
@@ -70,6 +72,8 @@ public:
     JsonDocument();
     /// Skips a byte-order mark and stops at a zero byte.
     explicit JsonDocument(std::string_view text);
+    /// Refuses the text, as soon as the parser meets one, when a list outgrows the bound.
+    JsonDocument(std::string_view text, const ListBound& bound);
     JsonDocument(JsonDocument&&) noexcept;
     JsonDocument& operator=(JsonDocument&&) noexcept;
     ~JsonDocument();
@@ -77,6 +81,8 @@ public:
     bool ok() const { return _document != nullptr; }
     /// Why the text was refused, in English.
     const char* error() const { return _error; }
+    /// Whether it was refused for a list beyond the bound.
+    bool outgrewBound() const { return _outgrewBound; }
     /// A null value unless `ok()`.
     JsonValue root() const&;
     JsonValue root() const&& = delete;
@@ -84,6 +90,7 @@ public:
 private:
     std::unique_ptr<rapidjson::Document> _document;
     const char* _error = "";
+    bool _outgrewBound = false;
 };
 
 }  // namespace engine

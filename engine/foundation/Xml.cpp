@@ -18,6 +18,61 @@ bool startsWithNumber(const char* text) {
     return text && std::isdigit(static_cast<unsigned char>(text[std::strspn(text, " \t\r\n+-.")]));
 }
 
+/// As deep as the parser goes.
+constexpr std::size_t kMaxScannedDepth = 512;
+
+/// Where what starts at `from` ends, past `ending`; npos when it never does.
+std::size_t after(std::string_view text, std::size_t from, std::string_view ending) {
+    const std::size_t found = text.find(ending, from);
+    return found == text.npos ? found : found + ending.size();
+}
+
+/// Of a start tag at `from`: where its '>' lies, past any in its quoted values.
+std::size_t endOfTag(std::string_view text, std::size_t from) {
+    char quote = 0;
+    for (std::size_t at = from; at < text.size(); ++at) {
+        const char c = text[at];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return at;
+        }
+    }
+    return text.npos;
+}
+
+/// Whether some element has more children of a bounded name than the bound allows. A quick pass over the tags that
+/// builds nothing; what it cannot follow, the parser refuses afterwards.
+bool outgrows(std::string_view text, const ListBound& bound) {
+    std::vector<std::size_t> counts{0};  // Of each open element, the document's first.
+    for (std::size_t at = text.find('<'); at != text.npos; at = text.find('<', at)) {
+        const std::string_view tag = text.substr(at);
+        if (tag.starts_with("<!--")) {
+            at = after(text, at, "-->");
+        } else if (tag.starts_with("<![CDATA[")) {
+            at = after(text, at, "]]>");
+        } else if (tag.starts_with("<?")) {
+            at = after(text, at, "?>");
+        } else if (tag.starts_with("<!")) {
+            at = after(text, at, ">");
+        } else if (tag.starts_with("</")) {
+            if (counts.size() > 1) counts.pop_back();
+            at = after(text, at, ">");
+        } else {
+            const std::string_view name = tag.substr(1, tag.find_first_of(" \t\r\n/>") - 1);
+            if (bound.applies(name) && ++counts.back() > bound.most) return true;
+            const std::size_t end = endOfTag(text, at);
+            if (end == text.npos) return false;
+            if (text[end - 1] != '/') counts.push_back(0);
+            if (counts.size() > kMaxScannedDepth) return false;
+            at = end + 1;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string_view XmlElement::name() const {
@@ -73,6 +128,10 @@ double XmlElement::getDouble(const char* name, double fallback) const {
 
 XmlDocument::XmlDocument(std::string_view text) : _document(std::make_unique<tinyxml2::XMLDocument>()) {
     if (_document->Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) _document.reset();
+}
+
+XmlDocument::XmlDocument(std::string_view text, const ListBound& bound) : _outgrewBound(outgrows(text, bound)) {
+    if (!_outgrewBound) *this = XmlDocument(text);
 }
 
 XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/foundation/ListBound.h"
+
 namespace tinyxml2 {
 class XMLDocument;
 class XMLElement;
@@ -50,6 +52,8 @@ private:
 class XmlDocument {
 public:
     explicit XmlDocument(std::string_view text);
+    /// Refuses the text, before it is parsed, when a list outgrows the bound.
+    XmlDocument(std::string_view text, const ListBound& bound);
     XmlDocument(XmlDocument&&) noexcept;
     XmlDocument& operator=(XmlDocument&&) noexcept;
     ~XmlDocument();
@@ -57,9 +61,12 @@ public:
     /// A missing element when the text is malformed.
     XmlElement root() const&;
     XmlElement root() const&& = delete;
+    /// Whether it was refused for a list beyond the bound.
+    bool outgrewBound() const { return _outgrewBound; }
 
 private:
     std::unique_ptr<tinyxml2::XMLDocument> _document;
+    bool _outgrewBound = false;
 };
 
 }  // namespace engine

@@ -354,6 +354,17 @@ TEST_F(DragonBonesTest, ALongChainListedChildrenFirstIsPlacedParentsFirst) {
     EXPECT_NEAR(worldOf(*armature, std::to_string(kLength - 1)).position.x, kLength - 1, 1e-2);
 }
 
+/// The same in JSON, up to the end of its frames when `whole` is false.
+std::string framesOfOneBoneInJson(int count, bool whole = true) {
+    std::string text = R"({"name": "rig", "frameRate": 10, "version": "3.0", "armature": [{"name": "rig",
+      "bone": [{"name": "b"}], "skin": [{"slot": [{"name": "b", "parent": "b", "display": [{"name": "red"}]}]}],
+      "animation": [{"name": "move", "duration": )" +
+                       std::to_string(count) + R"(, "timeline": [{"name": "b", "frame": [)";
+    for (int i = 0; i < count; ++i)
+        text += i ? R"(, {"duration": 1})" : R"({"duration": 1})";
+    return whole ? text + "]}]}]}]}" : text;
+}
+
 /// A chain of bones in armature space, each one a step to the right of its parent with an image on it, and an
 /// animation "stretch" that doubles every step over ten frames.
 std::string globalChain(int length) {
@@ -692,9 +703,13 @@ TEST_F(DragonBonesTest, WhatAFileLeavesOutIsSaidInOneLineAndTheRestIsDrawn) {
     ASSERT_EQ(over->regions.size(), 1u);
     EXPECT_EQ(over->regions[0].name, "inside");
 
-    // A timeline may have as many frames as one of a Spine skeleton.
+    // A timeline may have as many frames as one of a Spine skeleton. More are refused as soon as they are counted,
+    // before the text has been read to its end, which here is missing.
     EXPECT_TRUE(build("most.xml", framesOfOneBone(65535)));
-    EXPECT_FALSE(build("more.xml", framesOfOneBone(65536)));
+    EXPECT_TRUE(build("most.json", framesOfOneBoneInJson(65535)));
+    const std::string more = framesOfOneBone(65536);
+    EXPECT_FALSE(build("more.xml", more.substr(0, more.find("</timeline>"))));
+    EXPECT_FALSE(build("more.json", framesOfOneBoneInJson(65536, false)));
     // Placing keys takes time in proportion to their number, with an allowance for the file: chains of hundreds of
     // bones whose keys each need a walk to the root are placed, but a file whose many animations each walk a chain of
     // 20,000 for one key is refused. The animations share the allowance.
@@ -708,6 +723,7 @@ TEST_F(DragonBonesTest, WhatAFileLeavesOutIsSaidInOneLineAndTheRestIsDrawn) {
         "\"rig\": armature \"rig\" shows itself inside itself; the display is left empty",
         "over.xml: sub-textures that reach outside its 40 by 30 image are not drawn: \"wide\" and 1 more",
         "more.xml: a timeline has more than 65535 frames",
+        "more.json: a timeline has more than 65535 frames",
         "further.xml: in armature rig, the keys of animation apart",
     };
     ASSERT_EQ(lines.size(), says.size());

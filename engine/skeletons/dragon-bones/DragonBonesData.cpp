@@ -8,6 +8,7 @@
 
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Log.h"
+#include "engine/foundation/StringUtils.h"
 #include "engine/skeletons/dragon-bones/Records.h"
 
 namespace dragonBones {
@@ -328,7 +329,8 @@ const BoneFrame* Timeline::sample(float time, float duration, bool tween, bool t
 }
 
 std::shared_ptr<DragonBonesData> DragonBonesData::read(const std::string& file) {
-    const std::string text = FileUtils::getInstance()->getStringFromFile(file);
+    const Data bytes = FileUtils::getInstance()->getDataFromFile(file);
+    const std::string_view text = StringUtils::beforeFirstZero(asText(bytes));
     if (text.empty()) return refuse(file, "it is missing or empty");
     records::File records;
     std::string why;

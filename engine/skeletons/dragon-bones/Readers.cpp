@@ -12,6 +12,11 @@ using namespace engine;
 
 /// As many keys as a timeline of a Spine skeleton may have.
 constexpr std::size_t kMaxFrames = 65535;
+/// Counted as the text is parsed, so that a file of millions of frames is refused before it is held in memory. The
+/// older form names its frames "f".
+const ListBound kFrameBound{{"frame", "f"}, kMaxFrames};
+
+const std::string kTooManyFrames = "a timeline has more than " + std::to_string(kMaxFrames) + " frames";
 
 /// Ends the reading of a file that cannot be drawn as it says.
 struct Damaged : std::runtime_error {
@@ -172,8 +177,7 @@ Frame readFrame(Element element) {
 /// The key frames of one timeline, each read by `read`.
 template <class Read>
 std::vector<Frame> readFrames(Element owner, const char* name, Read read) {
-    if (owner.count(name) > kMaxFrames)
-        throw Damaged("a timeline has more than " + std::to_string(kMaxFrames) + " frames");
+    if (owner.count(name) > kMaxFrames) throw Damaged(kTooManyFrames);
     std::vector<Frame> frames;
     for (Element element : owner.children(name))
         frames.push_back(read(element));
@@ -350,17 +354,26 @@ void readOldForm(Element root, File& file) {
 /// Calls `read` with the root and, for XML, its name. False, with the reason, when the text is neither JSON nor XML
 /// whose root has the name; data files may also have the older root.
 template <class Read>
-bool readEither(std::string_view text, std::string_view xmlRoot, std::string& why, const Report* report, Read read) {
+bool readEither(std::string_view text, std::string_view xmlRoot, const ListBound& bound, std::string& why,
+                const Report* report, Read read) {
     const std::size_t start = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
     if (start != std::string_view::npos && text[start] == '{') {
-        const JsonDocument document(text);
+        const JsonDocument document(text, bound);
+        if (document.outgrewBound()) {
+            why = kTooManyFrames;
+            return false;
+        }
         if (!document.ok()) {
             why = std::string("it is not JSON: ") + document.error();
             return false;
         }
         return read(Element(document.root(), report), std::string_view());
     }
-    const XmlDocument document(text);
+    const XmlDocument document(text, bound);
+    if (document.outgrewBound()) {
+        why = kTooManyFrames;
+        return false;
+    }
     const XmlElement root = document.root();
     if (!root) {
         why = "it is neither XML nor JSON";
@@ -376,14 +389,14 @@ bool readEither(std::string_view text, std::string_view xmlRoot, std::string& wh
 }  // namespace
 
 bool readAtlasDocument(std::string_view text, Atlas& atlas, std::string& why, const Report& report) {
-    return readEither(text, "TextureAtlas", why, &report, [&](Element root, std::string_view) {
+    return readEither(text, "TextureAtlas", {}, why, &report, [&](Element root, std::string_view) {
         readAtlas(root, atlas);
         return true;
     });
 }
 
 bool readDocument(std::string_view text, File& file, std::string& why, const Report& report) {
-    return readEither(text, "dragonBones", why, &report, [&](Element root, std::string_view rootName) {
+    return readEither(text, "dragonBones", kFrameBound, why, &report, [&](Element root, std::string_view rootName) {
         if (rootName.empty() && !root.has("armature")) {
             why = "it holds no armature";
             return false;
