@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# tools.sh SOURCE: checks that the tools of the tree in SOURCE refuse what they do not take before doing anything, and
+# what tools/bench and tools/install-packages tell a newcomer, in copies of them beside made-up builds and packages.
+set -euo pipefail
+source=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+
+fail() {
+    echo "$1" >&2
+    exit 1
+}
+
+# refuses TEXT COMMAND...: the command must fail with status 2 and one line on stderr that holds the text, and print
+# nothing else.
+refuses() {
+    local status=0
+    "${@:2}" >"$work/out" 2>"$work/error" || status=$?
+    ((status == 2)) || fail "status $status from ${*:2}: $(<"$work/error")"
+    [[ ! -s $work/out && $(wc -l <"$work/error") == 1 && $(<"$work/error") == *"$1"* ]] ||
+        fail "unclear from ${*:2}: $(<"$work/out") $(<"$work/error")"
+}
+
+# Each of these would have built, installed, formatted or fuzzed something with its argument ignored.
+cd "$source"
+refuses "Usage: tools/bench [NAME...]" tools/bench --help
+refuses "Usage: tools/build [--tests] [PRESET [TARGET...]]" tools/build --help
+refuses "PRESET is one of: release sanitize thread fuzz" tools/build no-such-preset
+refuses "Usage: tools/format [--check]" tools/format --help
+refuses "Usage: tools/format [--check]" tools/format --check --check
+refuses "Usage: tools/fuzz [TARGET] [SECONDS]" tools/fuzz --help
+refuses "Usage: tools/fuzz [TARGET] [SECONDS]" tools/fuzz all soon
+refuses "Usage: tools/fuzz [TARGET] [SECONDS]" tools/fuzz all 10 more
+refuses "Usage: tools/install-packages [--tests]" tools/install-packages --help
+refuses "Usage: tools/install-packages [--tests]" tools/install-packages --tests more
+refuses "Usage: tools/run [BUNDLE]" tools/run --help
+refuses "Usage: tools/run [BUNDLE]" tools/run one two
+refuses "Usage: tools/test [PRESET [CTEST OPTION...]]" tools/test --help
+refuses "PRESET is one of: release sanitize thread" tools/test fuzz
+refuses "Usage: tools/tidy [FILE...]" tools/tidy --help
+refuses "Usage: tools/tidy [FILE...]" tools/tidy engine/no-such-file.cpp
+
+# tree NAME TOOL...: a copy of the tools in its own tree.
+tree() {
+    mkdir -p "$work/$1/tools"
+    for tool in "${@:2}"; do cp "$source/tools/$tool" "$work/$1/tools/"; done
+    chmod -R a+rX "$work/$1"
+    echo "$work/$1"
+}
+
+# tools/bench names the benchmarks that are built when asked for another, and says to build them when there are none.
+bench=$(tree bench bench)
+mkdir -p "$bench/build/release/bench"
+status=0
+"$bench/tools/bench" sprites 2>"$work/error" || status=$?
+((status == 1)) && [[ $(<"$work/error") == *"build them first: tools/build --tests release"* ]] ||
+    fail "no benchmarks built, and tools/bench said: $(<"$work/error")"
+for name in sprites text; do
+    printf '#!/bin/sh\necho "met %s"\n' "$name" >"$bench/build/release/bench/${name}_benchmark"
+    chmod +x "$bench/build/release/bench/${name}_benchmark"
+done
+status=0
+"$bench/tools/bench" sprite 2>"$work/error" || status=$?
+((status == 1)) && [[ $(<"$work/error") == "tools/bench: no benchmark sprite; the benchmarks built are sprites text" ]] ||
+    fail "a wrong name, and tools/bench said: $(<"$work/error")"
+[[ $("$bench/tools/bench" text) == *$'Summary\nmet text' ]] || fail "tools/bench did not run the benchmark named"
+
+# tools/install-packages, for a user who is not root, on a system where one package is missing. The stubs of dpkg and
+# apt log what they are asked to do; sudo, where it is there, runs what it is given.
+packages=$(tree packages install-packages)
+printf 'g++\nfile\n' >"$packages/tools/packages.txt"
+stubs=$work/stubs
+mkdir -p "$stubs/with-sudo" "$stubs/without-sudo"
+for bin in "$stubs/with-sudo" "$stubs/without-sudo"; do
+    for command in bash dirname grep env; do ln -s "$(command -v $command)" "$bin/$command"; done
+    printf '#!/bin/sh\n[ "$3" = file ] && echo not-installed || echo installed\n' >"$bin/dpkg-query"
+    printf '#!/bin/sh\necho "apt-get $*" >>"%s/log"\n' "$work" >"$bin/apt-get"
+done
+printf '#!/bin/sh\necho "sudo $1" >>"%s/log"\nexec "$@"\n' "$work" >"$stubs/with-sudo/sudo"
+chmod -R a+rx "$stubs"
+touch "$work/log" && chmod a+w "$work/log"
+as_user=()
+((EUID != 0)) || as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+
+status=0
+"${as_user[@]}" env -i PATH="$stubs/without-sudo" "$packages/tools/install-packages" 2>"$work/error" || status=$?
+((status == 1)) && [[ $(wc -l <"$work/error") == 1 && $(<"$work/error") == "Missing Debian packages: file. "* ]] ||
+    fail "without sudo, tools/install-packages gave status $status and said: $(<"$work/error")"
+[[ $(<"$work/error") == *"su -c '$packages/tools/install-packages'"* ]] || fail "no way to install: $(<"$work/error")"
+[[ ! -s $work/log ]] || fail "without sudo, tools/install-packages ran $(<"$work/log")"
+
+"${as_user[@]}" env -i PATH="$stubs/with-sudo" "$packages/tools/install-packages" >/dev/null
+[[ $(<"$work/log") == *"sudo apt-get"*"apt-get install -y -qq --no-install-recommends file" ]] ||
+    fail "with sudo, tools/install-packages ran $(<"$work/log")"
