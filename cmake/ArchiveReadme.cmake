@@ -1,5 +1,6 @@
 # Run by cpack before it packs: gives the archive a README beside bin/ that names the Debian packages that the client
-# needs, those that dpkg-shlibdeps finds for what it links and those that it opens by name.
+# needs, those that dpkg-shlibdeps finds for what it links and those that it opens by name, and those that the .deb
+# recommends.
 if(NOT CPACK_GENERATOR STREQUAL "TGZ")
     return()
 endif()
@@ -16,7 +17,8 @@ string(REPLACE "," ";" linked "${found}")
 set(packages ${linked} ${CPACK_LANTERN_PACKAGES})
 list(REMOVE_DUPLICATES packages)
 list(SORT packages)
+string(REPLACE ", " ";" recommended "${CPACK_DEBIAN_PACKAGE_RECOMMENDS}")
+list(APPEND packages ${recommended})
 list(JOIN packages " " LANTERN_TARBALL_PACKAGES)
 set(PROJECT_VERSION ${CPACK_PACKAGE_VERSION})
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ${CPACK_DEBIAN_PACKAGE_RECOMMENDS})
 configure_file(${CPACK_LANTERN_README} ${tree}/README @ONLY)

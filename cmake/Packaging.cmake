@@ -51,8 +51,8 @@ set(LANTERN_RUNTIME_PACKAGES
 list(JOIN LANTERN_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # The demo's Chinese text needs a CJK font.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-wqy-microhei")
-# The archive says itself which packages it needs: those above, and those that dpkg-shlibdeps finds for what the client
-# links, found here the same way.
+# The archive says itself which packages it needs: those above, those that dpkg-shlibdeps finds for what the client
+# links, found here the same way, and the fonts.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ArchiveReadme.cmake)
 set(CPACK_LANTERN_README ${packaging}/README.in)
 configure_file(packaging/README.tarball.in ${packaging}/README.in COPYONLY)

@@ -50,11 +50,17 @@ version=$(dpkg-deb -f "$work"/packages/lantern_*.deb Version)
 [[ $("$build/lantern" --version) == "Lantern $version" ]] || fail "the client is not version $version"
 [[ -f $work/packages/lantern-$version-$(uname -m).tar.gz ]] || fail "no archive of version $version"
 
-# The archive names the packages that it needs, the libraries that the client links among them.
+# The archive names the packages that it needs, the libraries that the client links among them, in a line for root that
+# installs what the .deb depends on and recommends.
 readme=$(tar -xOzf "$work"/packages/lantern-*.tar.gz --wildcards '*/README')
-for package in libsdl2-2.0-0 libegl1 libgl1 libgl1-mesa-dri lua-cjson; do
+for package in libsdl2-2.0-0 libegl1 libgl1 libgl1-mesa-dri lua-cjson fonts-wqy-microhei; do
     [[ $readme == *" $package"* ]] || fail "the archive's README does not name $package: $readme"
 done
+[[ $readme == *"as root"* && $readme != *sudo\ apt* ]] || fail "the archive's README does not install as root: $readme"
+listed=$(sed -n 's/^  apt install //p' <<<"$readme" | tr ' ' '\n' | sort)
+fields=$(dpkg-deb -f "$work"/packages/lantern_*.deb Depends Recommends | sed 's/^[A-Za-z]*: //')
+packaged=$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$fields" | sort -u)
+[[ $listed == "$packaged" ]] || fail "the archive's README installs $listed, the .deb needs $packaged"
 
 "$(dirname "$0")/package_depends.py" "$build/lantern" "$work"/packages/lantern_*.deb >/dev/null
 # The address sanitizer's build links without PIE on purpose.
