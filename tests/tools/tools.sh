@@ -73,7 +73,7 @@ printf 'g++\nfile\n' >"$packages/tools/packages.txt"
 stubs=$work/stubs
 mkdir -p "$stubs/with-sudo" "$stubs/without-sudo"
 for bin in "$stubs/with-sudo" "$stubs/without-sudo"; do
-    for command in bash dirname grep env; do ln -s "$(command -v $command)" "$bin/$command"; done
+    for command in bash dirname grep env cmp mkdir cp; do ln -s "$(command -v $command)" "$bin/$command"; done
     printf '#!/bin/sh\n[ "$3" = file ] && echo not-installed || echo installed\n' >"$bin/dpkg-query"
     printf '#!/bin/sh\necho "apt-get $*" >>"%s/log"\n' "$work" >"$bin/apt-get"
 done
@@ -93,3 +93,16 @@ status=0
 "${as_user[@]}" env -i PATH="$stubs/with-sudo" "$packages/tools/install-packages" >/dev/null
 [[ $(<"$work/log") == *"sudo apt-get"*"apt-get install -y -qq --no-install-recommends file" ]] ||
     fail "with sudo, tools/install-packages ran $(<"$work/log")"
+
+# Root, installing the packages for another user's tree, leaves its build folder to that user.
+if ((EUID == 0)); then
+    printf 'git\n' >"$packages/tools/test-packages.txt"
+    printf 'ws@8.23.0\n' >"$packages/tools/npm-packages.txt"
+    printf '#!/bin/sh\necho "npm $*" >>"%s/log"\n' "$work" >"$stubs/without-sudo/npm"
+    chmod a+rx "$stubs/without-sudo/npm"
+    chown -R nobody "$packages"
+    : >"$work/log"
+    env -i PATH="$stubs/without-sudo" "$packages/tools/install-packages" --tests >/dev/null
+    [[ ! -e $packages/build && $(<"$work/log") == "apt-get update -qq"$'\n'"apt-get install"*" file" ]] ||
+        fail "root, for another user's tree, ran $(<"$work/log") and left $(ls "$packages")"
+fi
