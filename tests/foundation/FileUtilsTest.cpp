@@ -214,7 +214,15 @@ TEST_F(FileUtilsTest, WhatIsNotARegularFileIsWrittenInPlaceOrRefusedWithALine) {
     ASSERT_TRUE(null);
     EXPECT_EQ(null->kind, WriteDestination::Kind::InPlace);
     fs::create_symlink("/dev/null", bundle / "to-null");
-    EXPECT_EQ(destinationOf(bundle / "to-null")->path, "/dev/null");
+    EXPECT_EQ(destinationOf(bundle / "to-null")->kind, WriteDestination::Kind::InPlace);
+    // The system's links to what a process holds open name no path, and are written through all the same.
+    std::array<int, 2> ends{};
+    ASSERT_EQ(pipe2(ends.data(), O_NONBLOCK), 0);
+    EXPECT_TRUE(replaceFile("/proc/self/fd/" + std::to_string(ends[1]), asBytes("through")));
+    const ssize_t through = read(ends[0], bytes.data(), bytes.size());
+    EXPECT_EQ(std::string_view(bytes.data(), std::max<ssize_t>(through, 0)), "through");
+    close(ends[0]);
+    close(ends[1]);
     // One of our own, where the system lets us make one, is written.
     if (mknod((bundle / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
         EXPECT_TRUE(replaceFile(bundle / "null", asBytes("gone")));

@@ -79,15 +79,29 @@ const char* nameOfUnwritable(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISBLK(mode)) return "a block device";
-    return nullptr;
+    return "not a regular file";
 }
 
-void logUnwritable(const fs::path& path, const fs::path& destination, const char* what) {
-    if (destination == path) {
+void logUnwritable(const fs::path& path, const fs::path& end, const char* what) {
+    if (end == path) {
         log("%s is not written: it is %s", path.c_str(), what);
     } else {
-        log("%s is not written: it leads to %s, %s", path.c_str(), destination.c_str(), what);
+        log("%s is not written: it leads to %s, %s", path.c_str(), end.c_str(), what);
     }
+}
+
+/// Where the links at `path` end, however many follow each other: `path` itself when it is no link. A link of the
+/// system's own under /proc may name no path, and then ends at a name that does not exist.
+fs::path endOfLinks(const fs::path& path) {
+    fs::path end = path;
+    std::error_code error;
+    for (int links = 0; links < kMaxLinks && fs::is_symlink(end, error); ++links) {
+        const fs::path target = fs::read_symlink(end, error);
+        if (error) break;
+        // Not made lexically normal: ".." in a link is taken from where its folder really is, as the system takes it.
+        end = target.is_absolute() ? target : end.parent_path() / target;
+    }
+    return end;
 }
 
 }  // namespace
@@ -105,38 +119,35 @@ bool WriteDestination::keepAttributes(int descriptor) const {
 
 std::optional<WriteDestination> destinationOf(const fs::path& path) {
     if (path.empty()) return std::nullopt;
-    fs::path destination = path;
-    for (int links = 0;; ++links) {
-        struct stat status;
-        if (lstat(destination.c_str(), &status) != 0) {
-            if (errno != ENOENT) return std::nullopt;
-            return WriteDestination{.path = destination};
-        }
-        if (S_ISREG(status.st_mode)) {
-            return WriteDestination{.path = destination,
-                                    .kind = WriteDestination::Kind::File,
-                                    .mode = static_cast<mode_t>(status.st_mode & 07777),
-                                    .owner = status.st_uid,
-                                    .group = status.st_gid};
-        }
-        if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) {
-            return WriteDestination{.path = destination, .kind = WriteDestination::Kind::InPlace};
-        }
-        if (const char* what = nameOfUnwritable(status.st_mode)) {
-            logUnwritable(path, destination, what);
-            return std::nullopt;
-        }
-        if (!S_ISLNK(status.st_mode)) return std::nullopt;
-        if (links == kMaxLinks) {
+    const fs::path end = endOfLinks(path);
+    // What stands there is what the system finds at the path, through its own links too.
+    struct stat found;
+    struct stat atEnd;
+    if (stat(path.c_str(), &found) != 0) {
+        if (errno == ELOOP) {
             log("%s is not written: its links lead round in a loop", path.c_str());
             return std::nullopt;
         }
-        std::error_code error;
-        const fs::path target = fs::read_symlink(destination, error);
-        if (error) return std::nullopt;
-        // Not made lexically normal: ".." in a link is taken from where its folder really is, as the system takes it.
-        destination = target.is_absolute() ? target : destination.parent_path() / target;
+        const bool nothingThere = errno == ENOENT && lstat(end.c_str(), &atEnd) != 0 && errno == ENOENT;
+        return nothingThere ? std::optional(WriteDestination{.path = end}) : std::nullopt;
     }
+    // Opened through the path itself, as the links that lead to it may name no path.
+    if (S_ISCHR(found.st_mode) || S_ISFIFO(found.st_mode)) {
+        return WriteDestination{.path = path, .kind = WriteDestination::Kind::InPlace};
+    }
+    if (!S_ISREG(found.st_mode)) {
+        logUnwritable(path, end, nameOfUnwritable(found.st_mode));
+        return std::nullopt;
+    }
+    // The new file is made beside the one that it replaces, which the links must name.
+    if (lstat(end.c_str(), &atEnd) != 0 || atEnd.st_ino != found.st_ino || atEnd.st_dev != found.st_dev) {
+        return std::nullopt;
+    }
+    return WriteDestination{.path = end,
+                            .kind = WriteDestination::Kind::File,
+                            .mode = static_cast<mode_t>(found.st_mode & 07777),
+                            .owner = found.st_uid,
+                            .group = found.st_gid};
 }
 
 std::optional<Data> readFile(const fs::path& path) {

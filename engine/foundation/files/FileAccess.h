@@ -22,7 +22,8 @@ struct WriteDestination {
         InPlace,  ///< A character device or a named pipe, which is written as it stands and never replaced.
     };
 
-    /// Where the bytes go: the path itself, or the file that its links lead to, which a new one is made beside.
+    /// Where the bytes go: for a new file or one that is replaced, the path at the end of the links, which the new file
+    /// is made beside; for one written in place, the path itself.
     std::filesystem::path path;
     Kind kind = Kind::NewFile;
     mode_t mode = 0;  ///< The permission bits of a `File`.
