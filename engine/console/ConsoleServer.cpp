@@ -165,9 +165,15 @@ void ConsoleServer::acceptClient() {
     if (socket < 0) return;
     // One that has just left, in the same wait, still has its place until the end of this turn.
     const auto staying = std::ranges::count_if(_clients, [](const Client& client) { return !client.leaving; });
-    if (static_cast<std::size_t>(staying) < kMaxClients || makeRoom()) {
+    const bool full = static_cast<std::size_t>(staying) >= kMaxClients;
+    if (!full || makeRoom()) {
         if (_refusedWhileFull > 1) log("Console: refused %d more connections while full", _refusedWhileFull - 1);
         _refusedWhileFull = 0;
+        if (!full) {
+            if (_closedForRoom > 1)
+                log("Console: closed %d more connections to make room for new ones", _closedForRoom - 1);
+            _closedForRoom = 0;
+        }
         _clients.emplace_back(socket, _uploadFolder, _now);
         return;
     }
@@ -189,8 +195,11 @@ bool ConsoleServer::makeRoom() {
             idlest = &client;
     }
     if (!idlest) return false;
-    log("Console: closed a connection idle for %lld s to make room for a new one",
-        secondsFrom(idlest->lastTraffic, _now()));
+    // Like refusals, once for each time that it fills up.
+    if (_closedForRoom++ == 0) {
+        log("Console: closed a connection idle for %lld s to make room for a new one",
+            secondsFrom(idlest->lastTraffic, _now()));
+    }
     idlest->leaving = true;
     return true;
 }

@@ -73,6 +73,7 @@ private:
     const std::filesystem::path _uploadFolder;
     const TimeSource _now;
     int _refusedWhileFull = 0;
+    int _closedForRoom = 0;  ///< Since the console last had room.
 
     std::mutex _mutex;  ///< Guards the two queues.
     std::vector<Request> _requests;

@@ -134,11 +134,23 @@ TEST_F(ConsoleServerTest, AFullConsoleClosesItsLongestSilentClientForANewcomer) 
     EXPECT_TRUE(silentLongest.hungUp);
     EXPECT_THAT(log.take(), ElementsAre("Console: closed a connection idle for 63 s to make room for a new one"));
 
-    Listener next(port);
-    EXPECT_EQ(next.hear(), "> ");
-    EXPECT_THAT(log.take(), ElementsAre("Console: closed a connection idle for 62 s to make room for a new one"));
-    connected.front().say("y\n");
-    EXPECT_THAT(takeRequests(*server, 1), testing::SizeIs(1));
+    // While it stays full, a flood of newcomers does not flood the log: the rest are counted once there is room.
+    std::list<Listener> newcomers;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(newcomers.emplace_back(port).hear(), "> ");
+    }
+    EXPECT_THAT(log.take(), testing::IsEmpty());
+    for (Listener& closed : std::ranges::subrange(std::next(connected.begin(), 2), std::next(connected.begin(), 5))) {
+        EXPECT_EQ(closed.hear(), "");
+        EXPECT_TRUE(closed.hungUp);
+    }
+    connected.front().say("exit\n");
+    const std::vector<ConsoleServer::Request> used = takeRequests(*server, 1);
+    ASSERT_THAT(used, testing::SizeIs(1));
+    server->finish(used[0].client, ConsoleServer::Sequel::Close);
+    EXPECT_EQ(connected.front().hear(), "");
+    EXPECT_EQ(Listener(port).hear(), "> ");
+    EXPECT_THAT(log.take(), ElementsAre("Console: closed 3 more connections to make room for new ones"));
 }
 
 // Its replies would otherwise pile up without end.
