@@ -38,7 +38,7 @@ std::optional<Bitmap> decode(Image::Format format, ByteSpan file, StoredAlpha st
     switch (format) {
         case Image::Format::JPG: return decodeJpeg(file, refusal);
         case Image::Format::PNG: return decodePng(file, refusal, stored);
-        case Image::Format::TIFF: return decodeTiff(file, refusal);
+        case Image::Format::TIFF: return decodeTiff(file, refusal, stored);
         case Image::Format::WEBP: return decodeWebp(file, refusal, stored);
         case Image::Format::PVR: return decodePvr(file, pvr2IsPremultiplied, refusal);
         case Image::Format::ETC: return decodePkm(file, refusal);

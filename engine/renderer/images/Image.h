@@ -24,7 +24,7 @@ public:
 
     bool initWithImageFile(const std::string& path);
     /// For a file whose colours were multiplied by their alpha when it was written, as packers may do: they reach the
-    /// image as they are. A TIFF file says for itself how it keeps them.
+    /// image as they are, even from a TIFF file that calls its alpha straight.
     bool initWithPremultipliedImageFile(const std::string& path);
     /// Skips the search for the file, which belongs to the main thread.
     bool initWithImageFileThreadSafe(const std::string& fullPath);

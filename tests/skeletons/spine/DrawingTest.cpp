@@ -223,13 +223,20 @@ TEST_F(DrawingTest, TheNewerAtlasLayoutGivesRegionsTurnedEachWay) {
 }
 
 TEST_F(DrawingTest, PagesThatThePackerPremultipliedAreNotPremultipliedAgain) {
-    writeFile("dim.png", asText(pngFile(2, 2, repeated({128, 0, 0, 128}, 4), {kRgba})));
-    for (const auto& [premultiplied, red] : {std::pair{"true", 128}, {"false", 64}}) {
-        SCOPED_TRACE(premultiplied);
-        const auto node = load(oneSlot(R"("path": "dim", "width": 40, "height": 40)"),
-                               fill("dim.png\n\tsize: 2, 2\n\tpma: {}\ndim\n\tbounds: 0, 0, 2, 2\n", premultiplied));
-        ASSERT_TRUE(node);
-        EXPECT_NEAR(show(*node).at(100, 100).r, red, 2);
+    // The TIFF says that its alpha is straight; the atlas knows better.
+    const Bytes dim = repeated({128, 0, 0, 128}, 4);
+    writeFile("dim.png", asText(pngFile(2, 2, dim, {kRgba})));
+    writeFile("dim.webp", asText(webpFile(2, 2, dim)));
+    writeFile("dim.tif", asText(tiffFile(2, 2, dim)));
+    for (const char* page : {"dim.png", "dim.webp", "dim.tif"}) {
+        for (const auto& [premultiplied, red] : {std::pair{"true", 128}, {"false", 64}}) {
+            SCOPED_TRACE(fill("{} premultiplied {}", page, premultiplied));
+            const auto node =
+                load(oneSlot(R"("path": "dim", "width": 40, "height": 40)"),
+                     fill("{}\n\tsize: 2, 2\n\tpma: {}\ndim\n\tbounds: 0, 0, 2, 2\n", page, premultiplied));
+            ASSERT_TRUE(node);
+            EXPECT_NEAR(show(*node).at(100, 100).r, red, 2);
+        }
     }
 }
 

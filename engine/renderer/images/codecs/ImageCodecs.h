@@ -19,7 +19,8 @@ std::optional<Bitmap> decodePng(std::span<const std::uint8_t> file, std::string&
 /// I8 or RGB888.
 std::optional<Bitmap> decodeJpeg(std::span<const std::uint8_t> file, std::string& refusal);
 /// Premultiplied RGBA8888.
-std::optional<Bitmap> decodeTiff(std::span<const std::uint8_t> file, std::string& refusal);
+std::optional<Bitmap> decodeTiff(std::span<const std::uint8_t> file, std::string& refusal,
+                                 StoredAlpha stored = StoredAlpha::STRAIGHT);
 /// Premultiplied RGBA8888.
 std::optional<Bitmap> decodeWebp(std::span<const std::uint8_t> file, std::string& refusal,
                                  StoredAlpha stored = StoredAlpha::STRAIGHT);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/renderer/images/codecs/ImageCodecs.h"
 
@@ -62,12 +63,26 @@ Tiff openQuietly(MemoryFile& file, std::string& refusal) {
             TIFFClose};
 }
 
+/// Has libtiff take the colours as they are, as it does for a file that says its alpha is associated: it would
+/// otherwise multiply straight ones by their alpha.
+void takeAlphaAsAssociated(TIFF* tiff) {
+    std::uint16_t count = 0;
+    const std::uint16_t* kinds = nullptr;
+    if (!TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) || count == 0 || kinds[0] != EXTRASAMPLE_UNASSALPHA) {
+        return;
+    }
+    std::vector<std::uint16_t> associated(kinds, kinds + count);
+    associated[0] = EXTRASAMPLE_ASSOCALPHA;
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, count, associated.data());
+}
+
 }  // namespace
 
-std::optional<Bitmap> decodeTiff(std::span<const std::uint8_t> file, std::string& refusal) {
+std::optional<Bitmap> decodeTiff(std::span<const std::uint8_t> file, std::string& refusal, StoredAlpha stored) {
     MemoryFile stream{file};
     const Tiff tiff = openQuietly(stream, refusal);
     if (!tiff) return std::nullopt;
+    if (stored == StoredAlpha::PREMULTIPLIED) takeAlphaAsAssociated(tiff.get());
 
     std::uint32_t width = 0;
     std::uint32_t height = 0;
