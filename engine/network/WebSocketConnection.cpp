@@ -278,26 +278,31 @@ void WebSocketConnection::refuse(lws_close_status code, std::string cause) {
     lws_callback_on_writable(_link);
 }
 
+// A close that comes behind a breach, in the same read, is not answered in kind: the breach's code goes out instead.
 bool WebSocketConnection::acceptClose(std::string_view payload) {
-    const auto breach = [&](lws_close_status code, std::string cause) {
-        _breach = Breach{code, std::move(cause)};
-        lws_close_reason(_link, code, nullptr, 0);
+    if (!_breach) _breach = breachIn(payload);
+    if (_breach) {
+        lws_close_reason(_link, _breach->code, nullptr, 0);
         return false;
-    };
-    if (payload.size() == 1) return breach(LWS_CLOSE_STATUS_PROTOCOL_ERR, "the server's close holds half a code");
-    if (payload.size() >= 2) {
-        const unsigned code = static_cast<unsigned char>(payload[0]) << 8 | static_cast<unsigned char>(payload[1]);
-        if (!isSendableCloseCode(code)) {
-            return breach(LWS_CLOSE_STATUS_PROTOCOL_ERR,
-                          "the server closed with " + std::to_string(code) + ", a code that a close must not carry");
-        }
-        const std::string_view reason = payload.substr(2);
-        if (!utf8::is_valid(reason.begin(), reason.end())) {
-            return breach(LWS_CLOSE_STATUS_INVALID_PAYLOAD, "the server's reason for its close is not UTF-8");
-        }
     }
     _closing = true;
     return true;
+}
+
+std::optional<WebSocketConnection::Breach> WebSocketConnection::breachIn(std::string_view closePayload) {
+    if (closePayload.size() == 1) return Breach{LWS_CLOSE_STATUS_PROTOCOL_ERR, "the server's close holds half a code"};
+    if (closePayload.size() < 2) return std::nullopt;
+    const unsigned code =
+        static_cast<unsigned char>(closePayload[0]) << 8 | static_cast<unsigned char>(closePayload[1]);
+    if (!isSendableCloseCode(code)) {
+        return Breach{LWS_CLOSE_STATUS_PROTOCOL_ERR,
+                      "the server closed with " + std::to_string(code) + ", a code that a close must not carry"};
+    }
+    const std::string_view reason = closePayload.substr(2);
+    if (!utf8::is_valid(reason.begin(), reason.end())) {
+        return Breach{LWS_CLOSE_STATUS_INVALID_PAYLOAD, "the server's reason for its close is not UTF-8"};
+    }
+    return std::nullopt;
 }
 
 bool WebSocketConnection::writeNext() {

@@ -55,6 +55,7 @@ private:
     bool writeNext();
     /// Whether the server's close is one to answer in kind; otherwise the breach is recorded.
     bool acceptClose(std::string_view payload);
+    static std::optional<Breach> breachIn(std::string_view closePayload);
     /// Nothing more is read, and the close leaves from the next write turn.
     void refuse(lws_close_status code, std::string cause);
 

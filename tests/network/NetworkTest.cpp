@@ -363,6 +363,9 @@ TEST_F(NetworkTest, WebSocketFailsAServerThatBreaksTheProtocolWithTheCodeForIt) 
     } cases[] = {
         {"text that is not UTF-8", [](Peer& peer) { peer.send(Peer::kText, "a\xFF"); }, 1007,
          "the server sent a text message that is not UTF-8; closed with 1007"},
+        {"text that is not UTF-8, with a close behind it",
+         [](Peer& peer) { peer.write(Peer::frame(Peer::kText, "a\xFF") + Peer::frame(Peer::kClose, closeCode(1000))); },
+         1007, "the server sent a text message that is not UTF-8; closed with 1007"},
         {"a letter broken across fragments",
          [](Peer& peer) {
              peer.send(Peer::kText, "\xE2\x82", false);

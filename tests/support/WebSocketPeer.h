@@ -32,7 +32,7 @@ public:
     }
 
     /// A server must not mask its frames; `masked` breaks that rule.
-    void send(int opcode, const std::string& bytes, bool last = true, bool masked = false) {
+    static std::string frame(int opcode, const std::string& bytes, bool last = true, bool masked = false) {
         const int sizeBytes = bytes.size() < 126 ? 0 : bytes.size() < 65536 ? 2 : 8;
         std::string head{static_cast<char>(last << 7 | opcode),
                          static_cast<char>(masked << 7 | (sizeBytes == 0 ? bytes.size() : 126 + sizeBytes / 8))};
@@ -47,8 +47,13 @@ public:
                 payload[i] ^= mask[i % 4];
             }
         }
-        _client.write(head + payload);
+        return head + payload;
     }
+    void send(int opcode, const std::string& bytes, bool last = true, bool masked = false) {
+        write(frame(opcode, bytes, last, masked));
+    }
+    /// Frames written at once reach the client in one piece.
+    void write(const std::string& frames) { _client.write(frames); }
 
     Message receive() {
         const std::string head = _client.read(2);
