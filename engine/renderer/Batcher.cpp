@@ -1,6 +1,8 @@
 #include "engine/renderer/Batcher.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/renderer/commands/QuadCommand.h"
@@ -23,28 +25,63 @@ constexpr std::uint64_t placement(std::uint64_t contents, std::size_t offset) {
 /// vector registers.
 class VertexMover {
 public:
-    explicit VertexMover(const Mat4& modelView) { std::memcpy(_columns, modelView.m, sizeof _columns); }
+    explicit VertexMover(const Mat4& modelView) {
+        std::memcpy(_columns, modelView.m, sizeof _columns);
+        // Most nodes are only placed, neither turned nor scaled; adding their offset gives the same floats.
+        const Mask unit = (_columns[0] == Column{1, 0, 0, 0}) & (_columns[1] == Column{0, 1, 0, 0}) &
+                          (_columns[2] == Column{0, 0, 1, 0});
+        std::uint64_t halves[2];
+        std::memcpy(halves, &unit, sizeof halves);
+        _translating = (halves[0] & halves[1]) == ~std::uint64_t{0};
+    }
 
-    void move(const TexturedVertex& from, TexturedVertex& to) const {
-        const Vec3& p = from.position;
-        const Column moved = _columns[0] * p.x + _columns[1] * p.y + _columns[2] * p.z + _columns[3];
+    /// Writes as many quads or vertices to `to` as `from` has, answering the place after them.
+    template <class Item>
+    Item* move(std::span<const Item> from, Item* to) const {
+        if (_translating) {
+            for (const Item& item : from)
+                moveItem<&VertexMover::translate>(item, *to++);
+        } else {
+            for (const Item& item : from)
+                moveItem<&VertexMover::transform>(item, *to++);
+        }
+        return to;
+    }
+
+private:
+    using Column [[gnu::vector_size(16)]] = float;
+    using Mask [[gnu::vector_size(16)]] = std::int32_t;
+
+    Column transform(const TexturedVertex& vertex) const {
+        const Vec3& p = vertex.position;
+        return _columns[0] * p.x + _columns[1] * p.y + _columns[2] * p.z + _columns[3];
+    }
+    Column translate(const TexturedVertex& vertex) const {
+        // The position with the colour's bytes behind it, which are cleared before they could be taken for a float.
+        Mask position;
+        std::memcpy(&position, &vertex, sizeof position);
+        return std::bit_cast<Column>(position & Mask{-1, -1, -1, 0}) + _columns[3];
+    }
+
+    template <Column (VertexMover::*Move)(const TexturedVertex&) const>
+    void moveItem(const TexturedVertex& from, TexturedVertex& to) const {
+        const Column moved = (this->*Move)(from);
         // One store of all four lanes; the colour then takes the place of w.
         std::memcpy(static_cast<void*>(&to), &moved, sizeof moved);
         to.color = from.color;
         to.texCoord = from.texCoord;
     }
 
-    void move(const TexturedQuad& from, TexturedQuad& to) const {
-        move(from.topLeft, to.topLeft);
-        move(from.bottomLeft, to.bottomLeft);
-        move(from.topRight, to.topRight);
-        move(from.bottomRight, to.bottomRight);
+    template <Column (VertexMover::*Move)(const TexturedVertex&) const>
+    void moveItem(const TexturedQuad& from, TexturedQuad& to) const {
+        moveItem<Move>(from.topLeft, to.topLeft);
+        moveItem<Move>(from.bottomLeft, to.bottomLeft);
+        moveItem<Move>(from.topRight, to.topRight);
+        moveItem<Move>(from.bottomRight, to.bottomRight);
     }
 
-private:
-    using Column [[gnu::vector_size(16)]] = float;
-
     Column _columns[4];
+    bool _translating;
 };
 
 }  // namespace
@@ -66,12 +103,8 @@ Batcher::~Batcher() = default;
 
 [[gnu::always_inline]] inline void Batcher::stageQuads(const QuadCommand& command,
                                                        std::span<const TexturedQuad> quads) {
-    const VertexMover mover(command.getModelView());
-    TexturedQuad* staged = _room.data() + _quadCount;
+    VertexMover(command.getModelView()).move(quads, _room.data() + _quadCount);
     _quadCount += quads.size();
-    for (const TexturedQuad& quad : quads) {
-        mover.move(quad, *staged++);
-    }
     extendRuns(command, quads.size());
 }
 
@@ -119,10 +152,8 @@ void Batcher::startStaging() {
     TexturedQuad* staged = _room.data();
     for (const QuadCommand* command : _matched) {
         command->setPlacement(placement(_draw->contents, static_cast<std::size_t>(staged - _room.data())));
-        const VertexMover mover(command->getModelView());
-        for (const TexturedQuad& quad : std::span(command->getQuads(), command->getQuadCount())) {
-            mover.move(quad, *staged++);
-        }
+        staged =
+            VertexMover(command->getModelView()).move(std::span(command->getQuads(), command->getQuadCount()), staged);
     }
 }
 
@@ -152,11 +183,8 @@ void Batcher::add(const TrianglesCommand& command) {
     }
 
     const std::size_t base = _triangleVertices.size();
-    const VertexMover mover(command.getModelView());
     _triangleVertices.resize(base + vertices.size());
-    TexturedVertex* movedTo = _triangleVertices.data() + base;
-    for (const TexturedVertex& vertex : vertices)
-        mover.move(vertex, *movedTo++);
+    VertexMover(command.getModelView()).move(vertices, _triangleVertices.data() + base);
     const std::size_t firstIndex = _triangleIndices.size();
     _triangleIndices.resize(firstIndex + indices.size());
     std::uint16_t* indexTo = _triangleIndices.data() + firstIndex;

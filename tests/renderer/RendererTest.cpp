@@ -77,12 +77,19 @@ TEST_F(RendererTest, QuadsAreMovedBlendedAndPaintedInOrder) {
     moved.init(0, white->getName(), builtin(GLProgram::kPositionTextureColorNoMVP), BlendFunc::DISABLE, &unit, 1,
                placement);
     renderer().addCommand(&moved);
+    const TexturedQuad square = quadOver({0, 0, 2, 2}, Color4B::BLUE);
+    QuadCommand placed;  // Only moved, which the renderer does by adding the offset.
+    placed.init(0, white->getName(), builtin(GLProgram::kPositionTextureColorNoMVP), BlendFunc::DISABLE, &square, 1,
+                translation(60, 10));
+    renderer().addCommand(&placed);
 
     const Frame frame = render();
     EXPECT_TRUE(isNear(frame.at(15, 5), Color4B(127, 0, 128, 255)));
     EXPECT_EQ(frame.at(25, 5), Color4B::RED);
     EXPECT_EQ(frame.count(Color4B::GREEN), 32);
     EXPECT_EQ(frame.at(43, 37), Color4B::GREEN);
+    EXPECT_EQ(frame.count(Color4B::BLUE), 4);
+    EXPECT_EQ(frame.at(61, 11), Color4B::BLUE);
 }
 
 TEST_F(RendererTest, MergesOnlyNeighboursOfEqualMaterial) {
