@@ -20,6 +20,15 @@ constexpr const char* kDefaultSystemFont = "Helvetica";
 constexpr float kDefaultSystemFontSize = 12;
 constexpr int kInitialQuads = 30;
 
+/// Whether every byte is an ASCII character other than NUL, and so the UTF-16 unit of the same value.
+bool unitForUnit(std::string_view text) {
+    bool plain = true;
+    for (const char byte : text) {
+        plain &= static_cast<unsigned char>(byte - 1) < 0x7F;
+    }
+    return plain;
+}
+
 }  // namespace
 
 Label* Label::create() {
@@ -238,15 +247,22 @@ void Label::setString(std::string_view text) {
 }
 
 void Label::assignString(std::string_view text) {
-    if (text.size() != _utf8Text.size()) {
-        _utf8Text.assign(text);
-    } else if (text == _utf8Text) {
-        return;
+    const bool sameLength = text.size() == _utf8Text.size();
+    if (sameLength && text.size() == _layout.text.size() && !_layout.wrapped && unitForUnit(text)) {
+        // A changing score keeps its length, and in ASCII its text is its UTF-16 text: one pass writes both.
+        bool changed = false;
+        for (size_t i = 0; i < text.size(); ++i) {
+            changed |= _utf8Text[i] != text[i];
+            _utf8Text[i] = text[i];
+            _layout.text[i] = static_cast<unsigned char>(text[i]);
+        }
+        if (!changed) return;
     } else {
-        std::ranges::copy(text, _utf8Text.begin());  // A changing score keeps its length, and its string.
+        if (sameLength && text == _utf8Text) return;
+        _utf8Text.assign(text);
+        // Text that is not UTF-8 leaves the current text, and converting it again would leave it too.
+        StringUtils::UTF8ToUTF16(_utf8Text, _layout.text);
     }
-    // Text that is not UTF-8 leaves the current text, and converting it again would leave it too.
-    StringUtils::UTF8ToUTF16(_utf8Text, _layout.text);
     _layout.wrapped = false;
     _contentDirty = true;
 }
@@ -308,8 +324,8 @@ void Label::updateContent() {
     // Children come and go below, and their scripts may change the label again, or remove it.
     const RefPtr<Label> self(this);
     _contentDirty = false;
-    removeTextureSprite(_textSprite);
-    removeTextureSprite(_shadow.node);
+    if (_textSprite) removeTextureSprite(_textSprite);
+    if (_shadow.node) removeTextureSprite(_shadow.node);
     // The text is laid out afresh; only wrapping has made it differ from what was set.
     if (std::exchange(_layout.wrapped, false)) StringUtils::UTF8ToUTF16(_utf8Text, _layout.text);
     if (_fontAtlas) {

@@ -31,11 +31,11 @@ struct PageQuads {
     float pixelsWide;
     float pixelsHigh;
 
-    explicit PageQuads(SpriteBatchNode& page)
-        : node(&page),
-          atlas(page.getTextureAtlas()),
-          pixelsWide(static_cast<float>(page.getTexture()->getPixelsWide())),
-          pixelsHigh(static_cast<float>(page.getTexture()->getPixelsHigh())) {}
+    explicit PageQuads(SpriteBatchNode& page) : node(&page), atlas(page.getTextureAtlas()) {
+        const Texture2D& texture = *page.getTexture();
+        pixelsWide = static_cast<float>(texture.getPixelsWide());
+        pixelsHigh = static_cast<float>(texture.getPixelsHigh());
+    }
 
     /// Answers the quad's index.
     int append(const LetterInfo& letter, float scale, const Color4B& color) {
@@ -68,14 +68,17 @@ struct PageQuads {
 void Label::alignText() {
     if (!_fontAtlas) return;
     forgetRemovedLetters();
-    _fontAtlas->prepareLetterDefinitions(_layout.text);
-    updatePageNodes();
-
     _format.clipMargin = _clipMarginEnabled && _type == LabelType::TTF;
     if (_format.maxLineWidth > 0) _format.scaleX = getScaleX();  // Only wrapping reads it.
     _format.contentScaleFactor = Director::getInstance()->getContentScaleFactor();
     LabelTextFormatter formatter(*_fontAtlas, _format, _layout);
-    if (_letterSprites.empty() && !_layout.letters.empty() && replaceLetters(formatter)) return;
+    // Replaced letters are all in the atlas already, on the pages that the label has nodes for.
+    if (_letterSprites.empty() && !_layout.letters.empty() && pageCount() == _fontAtlas->getTextures().size() &&
+        replaceLetters(formatter)) {
+        return;
+    }
+    _fontAtlas->prepareLetterDefinitions(_layout.text);
+    updatePageNodes();
     _layout.contentSize = Node::getContentSize();
     formatter.layOut();
     setContentSize(_layout.contentSize);

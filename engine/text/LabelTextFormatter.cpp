@@ -175,30 +175,29 @@ void LabelTextFormatter::layOut() {
 
 bool LabelTextFormatter::replaceLetters(std::vector<std::size_t>& replaced) {
     replaced.clear();
-    const std::u16string& text = _layout.text;
-    std::vector<LetterInfo>& letters = _layout.letters;
-    if (_layout.atlas != &_atlas || !(_layout.format == _format) || _layout.wrapped || _format.maxLineWidth > 0 ||
-        _format.width > 0 || _format.clipMargin || text.empty() || letters.size() != text.size()) {
+    const std::u16string_view text = _layout.text;
+    const std::span<LetterInfo> letters = _layout.letters;
+    if (_layout.atlas != &_atlas || _layout.wrapped || _format.maxLineWidth > 0 || _format.width > 0 ||
+        _format.clipMargin || text.empty() || letters.size() != text.size() || !(_layout.format == _format)) {
         return false;
     }
     // Every letter of the last layout was found, so none of them is a line feed. A new one starts a line, even in a
-    // font that has a letter for it.
+    // font that has a letter for it. Only the pairs that a new letter belongs to can kern otherwise than they did.
+    const Font& font = *_atlas.getFont();
     for (size_t i = 0; i < text.size(); ++i) {
         const FontLetterDefinition& before = letters[i].definition;
         if (!before.valid) return false;
         if (text[i] == before.character) continue;
         if (text[i] == u'\n') return false;
         const FontLetterDefinition* letter = _atlas.findLetter(text[i]);
-        if (!letter || !letter->valid || letter->xAdvance != before.xAdvance || letter->textureID != before.textureID) {
+        if (!letter || !letter->valid || letter->xAdvance != before.xAdvance || letter->textureID != before.textureID ||
+            (i > 0 && font.getHorizontalKerning(text[i - 1], text[i]) != letters[i].kerning) ||
+            (i + 1 < text.size() && font.getHorizontalKerning(text[i], text[i + 1]) != letters[i + 1].kerning)) {
             return false;
         }
         replaced.push_back(i);
     }
     if (replaced.empty()) return true;
-    const std::vector<int>& kernings = kerningsOf(_atlas, text);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (kernings[i] != letters[i].kerning) return false;
-    }
 
     const float scale = _format.contentScaleFactor;
     const double penY = verticalExtent(_format, 1).top;

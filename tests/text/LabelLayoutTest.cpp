@@ -193,7 +193,8 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
         {pages, "Avx", "zvx", nullptr, 1},  // To another page.
         {blocks, "aa", "aW", nullptr, 1},   // The last glyph is wider than its advance,
         {blocks, "aW", "ab", nullptr, 1},   // and then no longer.
-        {blocks, "Wb", "Wa", nullptr, 1},   // Kerned.
+        {blocks, "Wb", "Wa", nullptr, 1},   // Kerned,
+        {blocks, "ba", "Wa", nullptr, 1},   // with the letter after it too.
         {blocks, "a?", "?b", nullptr, 1},   // A missing letter.
         {blocks, "ab", "ba", [](Label& label) { label.setAdditionalKerning(3); }, 3},
         {blocks, "ab\nb", "ab\na", nullptr, 1},
@@ -240,11 +241,13 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
 }
 
 TEST_F(LabelLayoutTest, EmptyAndInvalidTextsKeepWhatWasThere) {
-    for (Label* label : {blocks("ab"), Label::createWithSystemFont("ab", "Helvetica", 20)}) {
-        const Size size = label->getContentSize();
-        label->setString("a\xFF\xC3");
-        EXPECT_EQ(label->getContentSize(), size);
-        EXPECT_EQ(laidOutText(*label), "ab");
+    for (const char* invalid : {"a\xFF\xC3", "\xFF\xC3"}) {
+        for (Label* label : {blocks("ab"), Label::createWithSystemFont("ab", "Helvetica", 20)}) {
+            const Size size = label->getContentSize();
+            label->setString(invalid);
+            EXPECT_EQ(label->getContentSize(), size);
+            EXPECT_EQ(laidOutText(*label), "ab");
+        }
     }
     Label* label = show(blocks("ab"));
     step();

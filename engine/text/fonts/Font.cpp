@@ -17,6 +17,13 @@ std::string characters(char16_t first, char16_t last) {
 
 }  // namespace
 
+void Font::getHorizontalKerningForTextUTF16(std::u16string_view text, std::vector<int>& kernings) const {
+    kernings.assign(text.size(), 0);
+    for (size_t i = 1; i < text.size(); ++i) {
+        kernings[i] = getHorizontalKerning(text[i - 1], text[i]);
+    }
+}
+
 std::string Font::getCurrentGlyphCollection() const {
     switch (_usedGlyphs) {
         case GlyphCollection::NEHE: return characters(u'!', u'~') + ' ';

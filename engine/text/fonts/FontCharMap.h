@@ -30,9 +30,6 @@ public:
     ~FontCharMap() override;
 
     RefPtr<FontAtlas> createFontAtlas() override;
-    void getHorizontalKerningForTextUTF16(std::u16string_view text, std::vector<int>& kernings) const override {
-        kernings.assign(text.size(), 0);
-    }
 
 private:
     RefPtr<Texture2D> _texture;

@@ -82,11 +82,8 @@ RefPtr<FontAtlas> FontFNT::createFontAtlas() {
     return atlas;
 }
 
-void FontFNT::getHorizontalKerningForTextUTF16(std::u16string_view text, std::vector<int>& kernings) const {
-    kernings.assign(text.size(), 0);
-    for (size_t i = 1; i < text.size(); ++i) {
-        kernings[i] = _configuration->getKerning(text[i - 1], text[i]);
-    }
+int FontFNT::getHorizontalKerning(char16_t first, char16_t second) const {
+    return _configuration->getKerning(first, second);
 }
 
 }  // namespace engine

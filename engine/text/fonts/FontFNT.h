@@ -19,9 +19,7 @@ public:
     FontFNT(BMFontConfiguration& configuration, const Vec2& imageOffset);
 
     RefPtr<FontAtlas> createFontAtlas() override;
-    /// A pair's kerning belongs to its second letter, as the layout moves that letter and the pen by it: the pair's
-    /// letters come closer, and the letter before them stays where it was.
-    void getHorizontalKerningForTextUTF16(std::u16string_view text, std::vector<int>& kernings) const override;
+    int getHorizontalKerning(char16_t first, char16_t second) const override;
 
 private:
     RefPtr<BMFontConfiguration> _configuration;

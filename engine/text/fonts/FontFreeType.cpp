@@ -188,6 +188,7 @@ bool FontFreeType::createFontObject(const std::string& fontFile, int fontSize) {
         FT_Stroker_Set(face->stroker, numberCast<int>(_outlineSize * kUnitsPerPixel), FT_STROKER_LINECAP_ROUND,
                        FT_STROKER_LINEJOIN_ROUND, 0);
     }
+    _kerns = FT_HAS_KERNING(face->handle);
     _face = std::move(face);
     return true;
 }
@@ -201,12 +202,13 @@ RefPtr<FontAtlas> FontFreeType::createFontAtlas() {
     return atlas;
 }
 
-void FontFreeType::getHorizontalKerningForTextUTF16(std::u16string_view text, std::vector<int>& kernings) const {
-    kernings.assign(text.size(), 0);
-    if (!_face || !FT_HAS_KERNING(_face->handle)) return;
-    for (size_t i = 1; i < text.size(); ++i) {
-        kernings[i] = kerning(text[i - 1], text[i]);
+int FontFreeType::getHorizontalKerning(char16_t first, char16_t second) const {
+    if (!_kerns) return 0;
+    if (first < kDirectLetters && second < kDirectLetters && _directKernings) {
+        const int16_t known = (*_directKernings)[size_t{first} * kDirectLetters + second];
+        if (known != kNotAsked) return known;
     }
+    return kerning(first, second);
 }
 
 int FontFreeType::kerning(char16_t first, char16_t second) const {

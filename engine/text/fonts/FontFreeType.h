@@ -49,8 +49,7 @@ public:
 
     bool createFontObject(const std::string& fontFile, int fontSize);
     RefPtr<FontAtlas> createFontAtlas() override;
-    /// A pair's kerning belongs to its second letter.
-    void getHorizontalKerningForTextUTF16(std::u16string_view text, std::vector<int>& kernings) const override;
+    int getHorizontalKerning(char16_t first, char16_t second) const override;
     int getFontMaxHeight() const override;
     virtual int getFontAscender() const;
 
@@ -91,6 +90,7 @@ private:
     mutable std::unique_ptr<DirectKernings> _directKernings;  ///< Made when the first pair is asked for.
     float _outlineSize;
     bool _distanceFieldEnabled;
+    bool _kerns = false;  ///< The font has pairs to kern; without them no pair is looked up.
 };
 
 }  // namespace engine
