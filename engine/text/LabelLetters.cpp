@@ -46,6 +46,18 @@ struct PageQuads {
     }
 
     void write(const LetterInfo& letter, float scale, const Color4B& color, int index) {
+        TexturedQuad quad;
+        quad.setColor(color);
+        place(quad, letter, scale);
+        atlas->updateQuad(quad, index);
+    }
+
+    /// Moves a quad in use to another letter. Its colour stays, as it is the label's already.
+    void replace(const LetterInfo& letter, float scale, int index) {
+        if (index >= 0 && index < atlas->getTotalQuads()) place(atlas->getQuads()[index], letter, scale);
+    }
+
+    void place(TexturedQuad& quad, const LetterInfo& letter, float scale) const {
         const FontLetterDefinition& glyph = letter.definition;
         const float left = letter.position.x;
         const float right = left + glyph.width;
@@ -55,11 +67,15 @@ struct PageQuads {
         const float u1 = (glyph.U + glyph.width) * scale / pixelsWide;
         const float v0 = glyph.V * scale / pixelsHigh;
         const float v1 = (glyph.V + glyph.height) * scale / pixelsHigh;
-        atlas->updateQuad({{Vec3(left, top, 0), color, {u0, v0}},
-                           {Vec3(left, bottom, 0), color, {u0, v1}},
-                           {Vec3(right, top, 0), color, {u1, v0}},
-                           {Vec3(right, bottom, 0), color, {u1, v1}}},
-                          index);
+        const auto corner = [](TexturedVertex& vertex, float x, float y, float u, float v) {
+            vertex.position.x = x;
+            vertex.position.y = y;
+            vertex.texCoord = {u, v};
+        };
+        corner(quad.topLeft, left, top, u0, v0);
+        corner(quad.bottomLeft, left, bottom, u0, v1);
+        corner(quad.topRight, right, top, u1, v0);
+        corner(quad.bottomRight, right, bottom, u1, v1);
     }
 };
 
@@ -102,13 +118,12 @@ bool Label::replaceLetters(LabelTextFormatter& formatter) {
     thread_local std::vector<size_t> replaced;
     if (quadsInUse != _layout.letters.size() || !formatter.replaceLetters(replaced)) return false;
     setContentSize(_layout.contentSize);
-    const Color4B color = letterColor(_displayedColor, _displayedOpacity);
     std::optional<PageQuads> quads;
     size_t page = 0;
     for (const size_t index : replaced) {
         const LetterInfo& letter = _layout.letters[index];
         if (!quads || pageOf(letter) != page) quads.emplace(*pageNode(page = pageOf(letter)));
-        quads->write(letter, _format.contentScaleFactor, color, letter.atlasIndex);
+        quads->replace(letter, _format.contentScaleFactor, letter.atlasIndex);
     }
     return true;
 }

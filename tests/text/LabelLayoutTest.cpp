@@ -197,6 +197,13 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
         {blocks, "ba", "Wa", nullptr, 1},   // with the letter after it too.
         {blocks, "a?", "?b", nullptr, 1},   // A missing letter.
         {blocks, "ab", "ba", [](Label& label) { label.setAdditionalKerning(3); }, 3},
+        {blocks, "ab", "ba",
+         [](Label& label) {  // The letters keep the colour in their quads.
+             label.setOpacityModifyRGB(true);
+             label.setOpacity(128);
+             label.setColor(Color3B::RED);
+         },
+         1},
         {blocks, "ab\nb", "ab\na", nullptr, 1},
         {blocks, "ab ab", "ab ba", [](Label& label) { label.setMaxLineWidth(30); }, 1},
         {blocks, "ab", "bW",
