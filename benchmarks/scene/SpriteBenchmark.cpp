@@ -18,7 +18,8 @@ Sprite* makeSprite(int index) {
     return sprite;
 }
 
-void bareLoop(benchmark::State& state) {
+// On a line of its own: where the linker happened to put this loop has moved its time by a quarter.
+[[gnu::aligned(64)]] void bareLoop(benchmark::State& state) {
     const test::EngineHarness harness;
     std::vector<std::pair<TexturedQuad, Mat4>> items;
     for (int i = 0; i < state.range(0); ++i) {
