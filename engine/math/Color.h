@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "engine/math/Scalar.h"
@@ -34,7 +35,10 @@ struct Color4B {
         : Color4B(color.r, color.g, color.b, alpha) {}
     /// Truncates each channel; one outside 0 to 1 wraps round.
     constexpr explicit Color4B(const Color4F& color);
-    constexpr bool operator==(const Color4B&) const = default;
+    /// As one word, for the material of every label's draw compares colours.
+    constexpr bool operator==(const Color4B& other) const {
+        return std::bit_cast<std::uint32_t>(*this) == std::bit_cast<std::uint32_t>(other);
+    }
 
     static const Color4B WHITE, YELLOW, GREEN, BLUE, RED, MAGENTA, BLACK, ORANGE, GRAY;
 };

@@ -234,7 +234,13 @@ private:
     void drawTextSprite(Renderer* renderer, uint32_t flags);
     std::span<const MaterialCommand::ColorUniform> colorUniforms(GLProgram& program);
     void colorShadowQuads();
-    void queuePages(Renderer* renderer, QuadCommand* commands, const TexturedQuad* shadowQuads, const Mat4& transform);
+    /// What every page of one drawing shares.
+    struct PageMaterial {
+        GLProgramState* state;
+        std::span<const MaterialCommand::ColorUniform> colors;
+    };
+    void queuePages(Renderer* renderer, const PageMaterial& material, QuadCommand* commands,
+                    const TexturedQuad* shadowQuads, const Mat4& transform);
     Color4B letterColor(const Color3B& color, uint8_t opacity) const;
     uint8_t shadowOpacity() const;
 

@@ -128,36 +128,35 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !isOnScreen(renderer, transform, flags)) return;
     GLProgramState* state = getGLProgramState();
-    if (!state || !state->getGLProgram() || !_textureAtlas) return;
+    GLProgram* program = state ? state->getGLProgram() : nullptr;
+    if (!program || !_textureAtlas) return;
     for (const auto& [index, letter] : _letterSprites) {
         if (letter.sprite->getBatchNode()) letter.sprite->updateTransform();
     }
 
-    if (state->getGLProgram() != _ownProgram) return queueCustomDraw(renderer, transform);
+    if (program != _ownProgram) return queueCustomDraw(renderer, transform);
 
     // The shadow redraws the same letters in its own colour, below the text and moved by its offset.
     const size_t pages = pageCount();
     if (_commands.size() < 2 * pages) _commands.resize(2 * pages);
+    const PageMaterial material{state, colorUniforms(*program)};
     if (_shadow.enabled) {
         colorShadowQuads();
-        queuePages(renderer, _commands.data(), _shadowQuads.data(), _shadow.transform);
+        queuePages(renderer, material, _commands.data(), _shadowQuads.data(), _shadow.transform);
     }
-    queuePages(renderer, _commands.data() + pages, nullptr, transform);
+    queuePages(renderer, material, _commands.data() + pages, nullptr, transform);
 }
 
-void Label::queuePages(Renderer* renderer, QuadCommand* commands, const TexturedQuad* shadowQuads,
-                       const Mat4& transform) {
-    GLProgramState* state = getGLProgramState();
-    const std::span colors = colorUniforms(*state->getGLProgram());
+void Label::queuePages(Renderer* renderer, const PageMaterial& material, QuadCommand* commands,
+                       const TexturedQuad* shadowQuads, const Mat4& transform) {
     for (size_t page = 0; page < pageCount(); ++page) {
-        std::span<const TexturedQuad> quads = pageQuads(page);
-        if (shadowQuads) {
-            quads = {shadowQuads, quads.size()};
-            shadowQuads += quads.size();
-        }
-        const Texture2D* pageTexture = pageNode(page)->getTexture();
-        const GLuint texture = pageTexture ? pageTexture->getName() : 0;
-        commands[page].initInWorldSpace(_globalZOrder, texture, state, _blendFunc, colors, quads, transform);
+        const SpriteBatchNode& node = *pageNode(page);
+        const TextureAtlas& atlas = *node.getTextureAtlas();
+        const auto count = static_cast<size_t>(atlas.getTotalQuads());
+        const TexturedQuad* quads = shadowQuads ? std::exchange(shadowQuads, shadowQuads + count) : atlas.getQuads();
+        const Texture2D* texture = node.getTexture();
+        commands[page].initInWorldSpace(_globalZOrder, texture ? texture->getName() : 0, material.state, _blendFunc,
+                                        material.colors, {quads, count}, transform);
         renderer->addCommand(&commands[page]);
     }
 }
