@@ -66,8 +66,9 @@ FetchResult fetchText(const std::string& url, std::string& text, const FetchOpti
 FetchResult fetchFile(const std::string& url, const fs::path& file, const FetchOptions& options,
                       const std::function<void(int)>& onPercent) {
     constexpr FetchResult kFileFailure{.easyCode = CURLE_WRITE_ERROR, .fileFailed = true};
+    // The package's folder may be the first of the storage, which the files land in later.
+    if (!makeFoldersDurably(file.parent_path())) return kFileFailure;
     std::error_code error;
-    fs::create_directories(file.parent_path(), error);
     std::ofstream stream(file, std::ios::binary | std::ios::app);
     const auto held = static_cast<curl_off_t>(fs::file_size(file, error));
     if (!stream || error) return kFileFailure;

@@ -1,24 +1,31 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 #include <set>
+#include <vector>
 
+#include "engine/foundation/Log.h"
 #include "engine/foundation/compression/ZipExtraction.h"
+#include "engine/foundation/files/FileTransaction.h"
 #include "tests/foundation/FileFixture.h"
 #include "tests/support/ZipBytes.h"
 
 namespace {
 
-struct SyncedPaths {
+/// What reaches the disk, and the renames among it, in the order they were asked for.
+struct DiskCalls {
     std::mutex mutex;
-    std::multiset<std::filesystem::path> paths;
+    std::multiset<std::filesystem::path> synced;
+    std::vector<std::string> calls;           ///< "sync PATH" and "rename FROM TO".
+    std::set<std::filesystem::path> failing;  ///< Folders and files whose sync fails, as a disk's would.
 };
 
 /// Never destroyed: the settings store's own destructor, which runs at exit, still writes to the disk.
-SyncedPaths& synced() {
-    static auto* paths = new SyncedPaths;
-    return *paths;
+DiskCalls& disk() {
+    static auto* calls = new DiskCalls;
+    return *calls;
 }
 
 }  // namespace
@@ -30,10 +37,35 @@ extern "C" int fsync(int descriptor) {
     std::array<char, 4096> path{};
     const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
     if (const ssize_t length = readlink(link.c_str(), path.data(), path.size() - 1); length > 0) {
-        const std::lock_guard lock(synced().mutex);
-        synced().paths.emplace(std::string_view(path.data(), length));
+        const std::string_view synced(path.data(), length);
+        const std::lock_guard lock(disk().mutex);
+        disk().synced.emplace(synced);
+        disk().calls.push_back("sync " + std::string(synced));
+        if (disk().failing.contains(synced)) {
+            errno = EIO;
+            return -1;
+        }
     }
     return realSync(descriptor);
+}
+
+extern "C" int mkdir(const char* path, mode_t mode) {
+    static const auto realMkdir = reinterpret_cast<int (*)(const char*, mode_t)>(dlsym(RTLD_NEXT, "mkdir"));
+    {
+        const std::lock_guard lock(disk().mutex);
+        disk().calls.push_back("mkdir " + std::filesystem::path(path).lexically_normal().string());
+    }
+    return realMkdir(path, mode);
+}
+
+extern "C" int rename(const char* from, const char* to) {
+    static const auto realRename = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    {
+        const std::lock_guard lock(disk().mutex);
+        disk().calls.push_back("rename " + std::filesystem::path(from).lexically_normal().string() + " " +
+                               std::filesystem::path(to).lexically_normal().string());
+    }
+    return realRename(from, to);
 }
 
 namespace engine {
@@ -41,14 +73,38 @@ namespace {
 
 class DurabilityTest : public test::FileFixture {
 protected:
+    const std::filesystem::path out = std::filesystem::canonical(root) / "out";
+
     /// Whether the folder, and so the names in it, has been written to the disk since the last `forget`.
     static bool wasSynced(const std::filesystem::path& folder) {
-        const std::lock_guard lock(synced().mutex);
-        return synced().paths.contains(std::filesystem::canonical(folder));
+        const std::lock_guard lock(disk().mutex);
+        return disk().synced.contains(std::filesystem::canonical(folder));
     }
     static void forget() {
-        const std::lock_guard lock(synced().mutex);
-        synced().paths.clear();
+        const std::lock_guard lock(disk().mutex);
+        disk().synced.clear();
+        disk().calls.clear();
+    }
+    static std::vector<std::string> calls() {
+        const std::lock_guard lock(disk().mutex);
+        return disk().calls;
+    }
+    /// Where in `calls()` the first call that `matches` is; past the end when there is none.
+    template <class Match>
+    static std::size_t firstCall(Match matches) {
+        const std::vector<std::string> made = calls();
+        return std::ranges::find_if(made, matches) - made.begin();
+    }
+    static std::size_t firstCall(const std::string& call) {
+        return firstCall([&](const std::string& made) { return made == call; });
+    }
+    static void failSyncsOf(const std::filesystem::path& path) {
+        const std::lock_guard lock(disk().mutex);
+        disk().failing.insert(path);
+    }
+    void TearDown() override {
+        const std::lock_guard lock(disk().mutex);
+        disk().failing.clear();
     }
     /// Runs a write and answers whether it succeeded with `folder` on the disk.
     template <class Write>
@@ -59,7 +115,6 @@ protected:
 };
 
 TEST_F(DurabilityTest, EveryAtomicWriteHasItsFolderOnTheDiskWhenItReturns) {
-    const std::filesystem::path out = root / "out";
     std::filesystem::create_directories(out / "inner");
     const std::string archive = put("update.zip", test::zipBytes({{"inner/x", "1"}, {"y", "2"}}));
     UserDefault& settings = *UserDefault::getInstance();
@@ -86,6 +141,91 @@ TEST_F(DurabilityTest, EveryAtomicWriteHasItsFolderOnTheDiskWhenItReturns) {
     EXPECT_TRUE(wasSynced(out / "new") && wasSynced(out / "new/deep"));
     EXPECT_TRUE(isDurable(out, [&] { return syncFile(out / "y"); }));
     EXPECT_FALSE(syncFile(out / "missing"));
+}
+
+TEST_F(DurabilityTest, TheFoldersMadeForTheFirstRecordAreOnTheDiskBeforeIt) {
+    std::filesystem::create_directories(out);
+    const std::filesystem::path records = FileTransaction::recordFolder();
+    ASSERT_FALSE(std::filesystem::exists(records.parent_path()));
+    forget();
+    const FileTransaction transaction(out);
+    ASSERT_TRUE(transaction.isOpen());
+    const std::size_t record =
+        firstCall([&](const std::string& call) { return call.starts_with("sync " + records.string() + "/"); });
+    EXPECT_LT(record, calls().size());
+    // Each level made holds its name in the one above it.
+    EXPECT_LT(firstCall("sync " + records.parent_path().parent_path().string()), record);
+    EXPECT_LT(firstCall("sync " + records.parent_path().string()), record);
+}
+
+TEST_F(DurabilityTest, TheFoldersThatAnUpdateBringsAreOnTheDiskBeforeAnyFileMovesIntoPlace) {
+    std::filesystem::create_directories(out);
+    const std::filesystem::path update = out / "update";
+    const std::string archive = put("update.zip", test::zipBytes({{"top", "2"}, {"fresh/deep/new", "2"}}));
+    forget();
+    ASSERT_EQ(extractZip(archive, update / "").result, UnzipResult::Success);
+    const std::string staged = " " + (update / ".staging-").string();
+    const std::size_t firstMove = firstCall([&](const std::string& call) {
+        return call.starts_with("rename" + staged) && call.find(staged, staged.size()) == std::string::npos;
+    });
+    ASSERT_LT(firstMove, calls().size());
+    const std::vector<std::string> made = calls();
+    for (const std::filesystem::path& folder : {update, update / "fresh", update / "fresh/deep"}) {
+        const auto madeAt = std::ranges::find(made, "mkdir " + folder.string());
+        const auto namedAt = std::find(madeAt, made.end(), "sync " + folder.parent_path().string());
+        EXPECT_LT(namedAt - made.begin(), firstMove) << folder;
+    }
+    EXPECT_EQ(contentOf(update / "fresh/deep/new"), "2");
+}
+
+TEST_F(DurabilityTest, ATransactionSyncsNothingAboveItsFolderHoweverItIsNamed) {
+    std::filesystem::create_directories(out / "dir");
+    { const FileTransaction first(out); }  // The folder of records is there from now on.
+    const std::string archive = put("update.zip", test::zipBytes({{"dir/x", "2"}, {"new/y", "2"}, {"z", "2"}}));
+    for (const std::string& folder : {out.string() + "/", out.string() + "/./", out.string() + "/dir/.."}) {
+        forget();
+        FileTransaction update(folder);
+        ASSERT_EQ(stageZip(archive, update).result, UnzipResult::Success) << folder;
+        ASSERT_TRUE(update.commit()) << folder;
+        EXPECT_EQ(update.folder(), out);
+        for (const std::string& call : calls()) {
+            if (!call.starts_with("sync ")) continue;
+            const std::filesystem::path synced = call.substr(5);
+            const auto inside = [&](const std::filesystem::path& top) {
+                return !synced.lexically_relative(top).empty() &&
+                       !synced.lexically_relative(top).native().starts_with("..");
+            };
+            EXPECT_TRUE(inside(out) || inside(FileTransaction::recordFolder())) << folder << ": " << call;
+        }
+    }
+}
+
+TEST_F(DurabilityTest, ASyncThatFailsOnceEveryFileHasLandedIsSaidAndTheUnpackSucceeds) {
+    std::filesystem::create_directories(out / "dir");
+    ASSERT_TRUE(replaceFile(out / "dir/x", asBytes("1")));
+    failSyncsOf(out / "dir");
+    std::string log;
+    const LogSink previous = setLogSink([&](std::string_view line) { log += line; });
+    const UnzipOutcome outcome = extractZip(put("update.zip", test::zipBytes({{"dir/x", "2"}})), out / "");
+    setLogSink(previous);
+    EXPECT_EQ(outcome.result, UnzipResult::Success);
+    EXPECT_EQ(contentOf(out / "dir/x"), "2");
+    EXPECT_THAT(log, testing::HasSubstr("landed in " + (out / "dir").string() + " could not be written to the disk"));
+}
+
+TEST_F(DurabilityTest, AnUnpackWritesEachFileToTheDiskOnceAndEachFolderOnce) {
+    std::map<std::string, std::string> files;
+    for (int index = 0; index < 100; ++index)
+        files.emplace("part" + std::to_string(index % 4) + "/" + std::to_string(index), std::to_string(index));
+    const std::string archive = put("update.zip", test::zipBytes(files));
+    std::filesystem::create_directories(out);
+    ASSERT_EQ(extractZip(archive, out / "").result, UnzipResult::Success);
+    forget();
+    ASSERT_EQ(extractZip(archive, out / "").result, UnzipResult::Success);
+    const std::size_t syncs =
+        std::ranges::count_if(calls(), [](const std::string& call) { return call.starts_with("sync "); });
+    // Besides the files: each folder of the staging and of the destination, the record written and removed.
+    EXPECT_LE(syncs, files.size() + 20);
 }
 
 }  // namespace

@@ -284,5 +284,33 @@ TEST_F(FileTransactionTest, AnEntryThatAFolderStandsInTheWayOfIsRefusedBeforeAny
     EXPECT_EQ(finishLogged(), "");
 }
 
+TEST_F(FileTransactionTest, ARecordedFileThatIsNeitherStagedNorInPlaceHasNotLandedAndTheRecordStays) {
+    // A cut took the name of the folder that a file had moved into.
+    const std::string name = "999999999-1-1";
+    const fs::path staging = out / (".staging-" + name);
+    fs::create_directories(staging / "set");
+    ASSERT_TRUE(replaceFile(staging / "set/0", asBytes("2x")));
+    putRecord(name, out, staging, {"set/0", "set/1"});
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_THAT(finishLogged(), testing::HasSubstr("set/1 of " + out.string() + " is neither staged nor in place"));
+        EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "");
+        EXPECT_TRUE(fs::exists(FileTransaction::recordFolder() / (name + ".plist")));
+    }
+    EXPECT_EQ(contentOf(out / "set/0"), "2x");
+}
+
+TEST_F(FileTransactionTest, AStartRemovesTheStagingFoldersThatNoRecordNames) {
+    const fs::path updates = AppFolders::current().documents / "update";
+    fs::create_directories(updates / ".staging-12-1-7/set");
+    ASSERT_TRUE(replaceFile(updates / ".staging-12-1-7/set/0", asBytes("2x")));
+    fs::create_directories(updates / ".staging-of-the-game");  // Not a name that a transaction gives.
+    const FileTransaction underWay(updates);
+    ASSERT_TRUE(underWay.isOpen());
+    restart();
+    EXPECT_FALSE(fs::exists(updates / ".staging-12-1-7"));
+    EXPECT_TRUE(fs::exists(updates / ".staging-of-the-game"));
+    EXPECT_TRUE(fs::exists(updates / (".staging-" + underWay.record().stem().string())));
+}
+
 }  // namespace
 }  // namespace engine

@@ -34,12 +34,6 @@ struct Destination {
     }
 };
 
-bool ensureDirectory(const fs::path& path) {
-    std::error_code error;
-    fs::create_directories(path, error);
-    return fs::is_directory(path, error);
-}
-
 /// The library cannot open an archive without entries, which is nothing but an end record full of zeros.
 bool isEmptyArchive(const std::string& path) {
     constexpr std::array<char, 20> kEndRecord{'P', 'K', 5, 6};
@@ -74,24 +68,24 @@ UnzipOutcome checkSizes(unzFile archive, ZPOS64_T entries, const std::string& zi
     return {};
 }
 
-/// The member is written beside its target and takes its place only once it is whole and matches its checksum, so a
-/// kill, a full disk or a damaged member leaves the file that was there.
+/// The member is written to its staged path, which nothing reads before the transaction commits, and the commit writes
+/// it to the disk: a kill, a full disk or a damaged member leaves the files that were there.
 UnzipOutcome extractFile(unzFile archive, const std::string& zipPath, const ZipEntry& entry, const fs::path& path,
                          const std::stop_token& stop) {
     if (const int error = entry.open(archive, bytesOfFile(zipPath), zipPath))
         return {UnzipResult::EntryNotOpened, error};
-    AtomicFileWriter file(path);
-    if (!file.isOpen()) return {UnzipResult::FileNotCreated};
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return {UnzipResult::FileNotCreated};
 
-    bool written = true;
     const int error = entry.read(archive, [&](ByteSpan piece) {
-        written = file.write(piece);
-        return written && !stop.stop_requested();
+        file.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+        return file.good() && !stop.stop_requested();
     });
     if (stop.stop_requested()) return {UnzipResult::Stopped};
-    if (!written) return {UnzipResult::FileNotWritten, kWriteFailed};
+    if (!file) return {UnzipResult::FileNotWritten, kWriteFailed};
     if (error) return {UnzipResult::EntryUnreadable, error};
-    if (!file.commit()) return {UnzipResult::FileNotWritten, kWriteFailed};
+    file.close();
+    if (!file) return {UnzipResult::FileNotWritten, kWriteFailed};
     return {};
 }
 
@@ -166,7 +160,8 @@ UnzipOutcome stageZip(const std::string& zipPath, FileTransaction& transaction, 
 
 UnzipOutcome extractZip(const std::string& zipPath, const std::string& destination, const UnzipProgress& onFile,
                         std::stop_token stop) {
-    if (!ensureDirectory(destination)) return {UnzipResult::DirectoryNotCreated};
+    // A folder made here holds the files once they land, so its name is on the disk before theirs.
+    if (!makeFoldersDurably(destination)) return {UnzipResult::DirectoryNotCreated};
     const Destination target(destination);
     FileTransaction transaction(target.folder);
     const UnzipOutcome outcome = stageZip(zipPath, transaction, target.prefix, onFile, stop);

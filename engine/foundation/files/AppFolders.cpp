@@ -23,13 +23,6 @@ Current& shared() {
     return *current;
 }
 
-/// Absolute, and without a separator at the end.
-fs::path normalized(const fs::path& folder) {
-    std::error_code ignored;
-    const fs::path path = fs::absolute(folder.empty() ? "." : folder, ignored).lexically_normal();
-    return path.has_filename() ? path : path.parent_path();
-}
-
 /// The XDG rules disregard a relative path.
 std::optional<fs::path> pathFromEnvironment(const char* variable) {
     const char* value = std::getenv(variable);
@@ -45,9 +38,9 @@ fs::path homeFolder() {
 }  // namespace
 
 AppFolders AppFolders::forGame(const fs::path& bundle, const std::string& gameName) {
-    const std::string name = isContainedName(gameName) ? gameName : normalized(bundle).filename().string();
+    const std::string name = isContainedName(gameName) ? gameName : normalFolder(bundle).filename().string();
     const auto gameFolder = [&](const char* variable, const char* belowHome) {
-        return normalized(pathFromEnvironment(variable).value_or(homeFolder() / belowHome) / "lantern" / name);
+        return normalFolder(pathFromEnvironment(variable).value_or(homeFolder() / belowHome) / "lantern" / name);
     };
     AppFolders folders = below(gameFolder("XDG_DATA_HOME", ".local/share"), bundle);
     folders.caches = gameFolder("XDG_CACHE_HOME", ".cache");
@@ -55,8 +48,8 @@ AppFolders AppFolders::forGame(const fs::path& bundle, const std::string& gameNa
 }
 
 AppFolders AppFolders::below(const fs::path& root, const fs::path& bundle) {
-    const fs::path base = normalized(root);
-    return {normalized(bundle), base / "documents", base / "support", base / "preferences", base / "caches"};
+    const fs::path base = normalFolder(root);
+    return {normalFolder(bundle), base / "documents", base / "support", base / "preferences", base / "caches"};
 }
 
 void AppFolders::removeAbandonedDrafts() const {

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "engine/foundation/Log.h"
 
@@ -239,13 +240,38 @@ bool syncFolderOf(const fs::path& path) {
 }
 
 bool syncFile(const fs::path& path) {
-    return syncPath(path, 0) && syncFolderOf(path);
+    return syncContent(path) && syncFolderOf(path);
+}
+
+bool syncContent(const fs::path& path) {
+    return syncPath(path, 0);
+}
+
+bool makeFoldersDurably(const fs::path& folder, const fs::path& top) {
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path level = normalFolder(folder); !fs::exists(fs::symlink_status(level, error));
+         level = level.parent_path()) {
+        if (level == top || !level.has_relative_path()) return false;
+        missing.push_back(level);
+    }
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        fs::create_directory(*level, error);
+        if (!fs::is_directory(*level, error) || !syncFolderOf(*level)) return false;
+    }
+    return fs::is_directory(folder, error);
 }
 
 bool renameDurably(const fs::path& from, const fs::path& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) return false;
     const bool synced = syncFolderOf(to);
     return from.parent_path() == to.parent_path() ? synced : syncFolderOf(from) && synced;
+}
+
+fs::path normalFolder(const fs::path& folder) {
+    std::error_code ignored;
+    const fs::path path = fs::absolute(folder.empty() ? "." : folder, ignored).lexically_normal();
+    return path.has_filename() || !path.has_relative_path() ? path : path.parent_path();
 }
 
 bool isDraftName(std::string_view name) {

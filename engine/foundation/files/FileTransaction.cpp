@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <random>
@@ -72,16 +73,33 @@ bool writeRecord(const fs::path& path, const Record& record) {
     return !text.empty() && replaceFile(path, asBytes(text), AtomicFileWriter::kOwnerOnly);
 }
 
+constexpr std::string_view kStagingPrefix = ".staging-";
+
 /// The staging folder of the record at `path`, named after it: a record names its own and no other.
 fs::path stagingOf(const fs::path& folder, const fs::path& record) {
-    return folder / (".staging-" + record.stem().string());
+    return folder / (std::string(kStagingPrefix) + record.stem().string());
+}
+
+/// Whether `name` is one that `uniqueName` makes: three numbers joined by "-".
+bool isTransactionName(std::string_view name) {
+    int numbers = 0;
+    for (std::size_t start = 0; start <= name.size(); ++numbers) {
+        const std::size_t end = std::min(name.find('-', start), name.size());
+        const std::string_view number = name.substr(start, end - start);
+        if (number.empty() || number.find_first_not_of("0123456789") != number.npos) return false;
+        start = end + 1;
+    }
+    return numbers == 3;
 }
 
 std::optional<Record> readRecord(const fs::path& path) {
     const Value value = parsePropertyList(readFile(path).value_or(Data()));
     if (value.getType() != Value::Type::MAP) return std::nullopt;
     const ValueMap& fields = value.asValueMap();
-    Record record{.folder = valueAt(fields, "folder").asString(),
+    const fs::path folder = valueAt(fields, "folder").asString();
+    if (folder.is_relative()) return std::nullopt;
+    // Records of earlier versions may name the folder with a separator at the end.
+    Record record{.folder = normalFolder(folder),
                   .staging = valueAt(fields, "staging").asString(),
                   .committed = valueAt(fields, "committed").asBool(),
                   .files = textsOf(valueAt(fields, "files")),
@@ -93,8 +111,7 @@ std::optional<Record> readRecord(const fs::path& path) {
     }
     // A record names its own staging folder, a folder inside its folder; anything else is not one that this code wrote.
     std::error_code error;
-    if (record.folder.is_relative() || record.staging != stagingOf(record.folder, path) ||
-        fs::is_symlink(record.staging, error)) {
+    if (record.staging != stagingOf(record.folder, path) || fs::is_symlink(record.staging, error)) {
         return std::nullopt;
     }
     return record;
@@ -162,50 +179,87 @@ void removeDurably(const fs::path& path) {
     syncFolderOf(path);
 }
 
-/// Writes to the disk the names of every folder below `folder`, and `folder`'s own, so that what lies in them is found
-/// after a power cut.
-bool syncTree(const fs::path& folder) {
-    std::error_code error;
-    bool synced = syncFolder(folder) && syncFolderOf(folder);
-    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        if (entry->is_directory(error) && !entry->is_symlink(error)) synced = syncFolder(entry->path()) && synced;
+/// Adds `folder` and the folders above it, below `top`, to `folders`.
+void addFoldersBelow(std::set<fs::path>& folders, fs::path folder, const fs::path& top) {
+    for (folder = normalFolder(folder); folder != top && folder.has_relative_path() && folders.insert(folder).second;)
+        folder = folder.parent_path();
+}
+
+/// Writes to the disk what a committed record promises: each staged file, then each folder that holds them, once, and
+/// the staging folder's own name.
+bool syncStaged(const fs::path& staging, const std::vector<std::string>& files) {
+    std::set<fs::path> folders{staging, staging.parent_path()};
+    for (const std::string& name : files) {
+        const fs::path path = staging / name;
+        if (!syncContent(path)) return false;
+        addFoldersBelow(folders, path.parent_path(), staging);
     }
-    return synced && !error;
+    return std::ranges::all_of(folders, [](const fs::path& folder) { return syncFolder(folder); });
 }
 
 /// Moves what is staged into place. Each step may have been done before a kill: a file that is no longer staged has
-/// landed.
+/// landed, provided that it is in place.
 bool land(const Record& record) {
-    std::error_code error;
     bool landed = true;
-    std::set<fs::path> touched;
+    std::set<fs::path> folders;
+    std::vector<std::pair<fs::path, fs::path>> moves;
     for (const std::string& name : record.folders) {
         const std::optional<fs::path> path = targetIn(record.folder, name);
-        if (path) {
-            fs::create_directories(*path, error);
-            touched.insert(path->parent_path());
-        }
-        landed = path && fs::is_directory(*path, error) && landed;
+        if (path) addFoldersBelow(folders, *path, record.folder);
+        landed = path && landed;
     }
+    std::error_code error;
     for (const std::string& name : record.files) {
-        const fs::path staged = record.staging / name;
-        if (!fs::exists(fs::symlink_status(staged, error))) continue;
         const std::optional<fs::path> target = targetIn(record.folder, name);
         if (!target || !pathInside(record.staging, name)) {
             landed = false;
-            continue;
+        } else if (fs::path staged = record.staging / name; fs::exists(fs::symlink_status(staged, error))) {
+            addFoldersBelow(folders, target->parent_path(), record.folder);
+            moves.emplace_back(std::move(staged), *target);
+        } else if (!fs::exists(fs::symlink_status(*target, error))) {
+            log("the file %s of %s is neither staged nor in place, so it has not landed", name.c_str(),
+                record.folder.c_str());
+            landed = false;
         }
-        fs::create_directories(target->parent_path(), error);
-        landed = std::rename(staged.c_str(), target->c_str()) == 0 && landed;
-        touched.insert(target->parent_path());
     }
-    // A folder made on the way holds its name in the folder above it, up to the transaction's own.
-    for (auto folder = touched.rbegin(); folder != touched.rend(); ++folder) {
-        if (*folder != record.folder && folder->has_relative_path()) touched.insert(folder->parent_path());
+    // Every folder, and its name in the one above, is on the disk before the first file leaves staging: a cut can then
+    // not take away a folder that holds a file that has landed.
+    for (const fs::path& folder : folders) {
+        if (!makeFoldersDurably(folder, record.folder)) {
+            log("the folder %s cannot be made, so no file of %s has moved", folder.c_str(), record.folder.c_str());
+            return false;
+        }
     }
-    for (const fs::path& folder : touched)
-        landed = syncFolder(folder) && landed;
+    std::set<fs::path> received;
+    for (const auto& [staged, target] : moves) {
+        landed = std::rename(staged.c_str(), target.c_str()) == 0 && landed;
+        received.insert(normalFolder(target.parent_path()));
+    }
+    // The files are in place whatever the disk says of their names now, so a folder that cannot be synced is only said.
+    for (const fs::path& folder : received) {
+        if (!syncFolder(folder))
+            log("the names of the files landed in %s could not be written to the disk", folder.c_str());
+    }
     return landed;
+}
+
+/// Removes the staging folders below `top` that no record names: a damaged record, or a cut before the first record
+/// of a game reached the disk, leaves them behind. A transaction under way writes its record before its staging folder
+/// and removes it after, so its own is always named.
+void removeUnrecordedStaging(const fs::path& top) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(top, fs::directory_options::skip_permission_denied, error), end;
+         !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename();
+        if (!name.starts_with(kStagingPrefix) || !entry->is_directory(error) || entry->is_symlink(error)) continue;
+        entry.disable_recursion_pending();
+        const std::string transaction = name.substr(kStagingPrefix.size());
+        const fs::path record = FileTransaction::recordFolder() / (transaction + ".plist");
+        if (isTransactionName(transaction) && fs::symlink_status(record, error).type() == fs::file_type::not_found) {
+            removeDurably(entry->path());
+        }
+        error.clear();
+    }
 }
 
 void storeSettings(const FileTransaction::Settings& settings) {
@@ -219,12 +273,16 @@ void storeSettings(const FileTransaction::Settings& settings) {
 }  // namespace
 
 FileTransaction::FileTransaction(const fs::path& folder, Settings settings)
-    : _folder(fs::absolute(folder).lexically_normal()), _settings(std::move(settings)) {
+    : _folder(normalFolder(folder)), _settings(std::move(settings)) {
     const std::string name = uniqueName();
     _record = recordFolder() / (name + ".plist");
     const fs::path staging = stagingOf(_folder, _record);
     std::error_code error;
-    fs::create_directories(_record.parent_path(), error);
+    if (!makeFoldersDurably(_record.parent_path())) {
+        log("files cannot land in %s: the folder of records %s cannot be made", _folder.c_str(),
+            _record.parent_path().c_str());
+        return;
+    }
     // The lock comes before the record, and the record before the staging folder, so that a start after a kill finds
     // the staging folder to discard, and another start meanwhile leaves it.
     if (!fs::is_directory(_folder, error) || (_lock = takeLock(lockOf(_record), true)) < 0) return;
@@ -276,7 +334,10 @@ bool FileTransaction::commit() {
                         .files = _files,
                         .folders = _folders,
                         .settings = _settings};
-    if (!syncTree(_staging) || !writeRecord(_record, record)) return false;
+    if (!syncStaged(_staging, _files) || !writeRecord(_record, record)) {
+        log("the files staged for %s could not be written to the disk, so the old ones stay", _folder.c_str());
+        return false;
+    }
     _committed = true;
     if (!land(record)) return false;
     removeDurably(_staging);
@@ -317,6 +378,9 @@ void FileTransaction::finishInterrupted() {
         else if (lock >= 0)
             close(lock);
     }
+    const AppFolders folders = AppFolders::current();
+    for (const fs::path* top : {&folders.documents, &folders.support, &folders.preferences, &folders.caches})
+        removeUnrecordedStaging(*top);
 }
 
 bool FileTransaction::finish(const fs::path& path) {

@@ -31,8 +31,9 @@ public:
     bool accepts(std::string_view name) const;
     /// Whether `name` is a folder now, which a file cannot take the place of.
     bool holdsFolder(std::string_view name) const;
-    /// Where to write the new file `name`, a path below the staging folder; its folders exist. Nothing for a name that
-    /// the folder does not accept or that is a folder.
+    /// Where to write the new file `name`, a path below the staging folder; its folders exist. The caller need not sync
+    /// it: the commit writes every staged file to the disk. Nothing for a name that the folder does not accept or that
+    /// is a folder.
     std::optional<std::filesystem::path> stage(std::string_view name);
     /// A folder that is to exist once the files land.
     bool stageFolder(std::string_view name);
