@@ -60,6 +60,6 @@ BENCHMARK_CAPTURE(unpackUpdate, unsynced, false)->Iterations(1)->Repetitions(3)-
 
 int main(int argc, char** argv) {
     return bench::run(argc, argv,
-                      {{"an update of 10,000 small files against the same unpack without syncs",
-                        "unpackUpdate/durable", "unpackUpdate/unsynced", 3}});
+                      {{"an update of 10,000 small files against the same unpack without syncs", "unpackUpdate/durable",
+                        "unpackUpdate/unsynced", 3}});
 }

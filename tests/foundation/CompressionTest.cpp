@@ -272,14 +272,14 @@ TEST_F(CompressionTest, UnpackingNeverWritesThroughALinkThatLeadsOut) {
                 testing::ElementsAre("the archive " + archive +
                                      " is not unpacked: the name of its entry ok.txt holds a zero byte"));
 
-    // A link that stays inside leads where it points; one in the file's own place is replaced, not written through.
+    // A link that stays inside leads where it points, on the way to a file and in the file's own place.
     fs::create_directory_symlink(out / "real", out / "inner");
-    fs::create_symlink(out / "real/x", out / "y");
+    fs::create_symlink("real/z", out / "y");
     EXPECT_EQ(extractZip(put("fine.zip", test::zipBytes({{"inner/x", "1"}, {"y", "2"}})), out / "").result,
               UnzipResult::Success);
     EXPECT_EQ(contentOf(out / "real/x"), "1");
-    EXPECT_FALSE(fs::is_symlink(out / "y"));
-    EXPECT_EQ(contentOf(out / "y"), "2");
+    EXPECT_TRUE(fs::is_symlink(out / "y"));
+    EXPECT_EQ(contentOf(out / "real/z"), "2");
 }
 
 TEST_F(CompressionTest, AnArchiveThatWouldInflateBeyondItsBytesOrTheDiskIsRefusedWhole) {

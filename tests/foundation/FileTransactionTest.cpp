@@ -1,5 +1,6 @@
 #include "engine/foundation/files/FileTransaction.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/foundation/files/PropertyList.h"
 #include "tests/foundation/FileFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ZipBytes.h"
 
 namespace engine {
@@ -310,6 +312,30 @@ TEST_F(FileTransactionTest, AStartRemovesTheStagingFoldersThatNoRecordNames) {
     EXPECT_FALSE(fs::exists(updates / ".staging-12-1-7"));
     EXPECT_TRUE(fs::exists(updates / ".staging-of-the-game"));
     EXPECT_TRUE(fs::exists(updates / (".staging-" + underWay.record().stem().string())));
+}
+
+TEST_F(FileTransactionTest, FilesLandAtWhatTheLinksInTheFolderLeadToKeepTheirModesAndNeverReplaceAPipe) {
+    fs::create_directories(out);
+    ASSERT_TRUE(replaceFile(out / "kept-mode", asBytes("1")));
+    fs::permissions(out / "kept-mode", fs::perms(0640));
+    ASSERT_TRUE(replaceFile(out / "target", asBytes("1")));
+    fs::create_symlink("target", out / "link");
+    ASSERT_EQ(mkfifo((out / "pipe").c_str(), 0600), 0);
+
+    const auto unpack = [&](const std::map<std::string, std::string>& files) {
+        return extractZip(put("update.zip", test::zipBytes(files)), out / "").result;
+    };
+    EXPECT_EQ(unpack({{"kept-mode", "2"}, {"link", "2"}}), UnzipResult::Success);
+    EXPECT_EQ(fs::status(out / "kept-mode").permissions(), fs::perms(0640));
+    EXPECT_TRUE(fs::is_symlink(out / "link"));
+    EXPECT_EQ(contentOf(out / "target"), "2");
+
+    test::LogCapture log;
+    EXPECT_EQ(unpack({{"kept-mode", "3"}, {"pipe", "3"}}), UnzipResult::FileNotCreated);
+    EXPECT_THAT(log.take(), testing::Contains(testing::HasSubstr((out / "pipe").string() + " is not replaced")));
+    EXPECT_EQ(contentOf(out / "kept-mode"), "2");
+    EXPECT_TRUE(fs::is_fifo(out / "pipe"));
+    EXPECT_EQ(leftovers(), 4u);  // The files and the pipe themselves.
 }
 
 }  // namespace

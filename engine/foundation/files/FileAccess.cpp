@@ -240,11 +240,7 @@ bool syncFolderOf(const fs::path& path) {
 }
 
 bool syncFile(const fs::path& path) {
-    return syncContent(path) && syncFolderOf(path);
-}
-
-bool syncContent(const fs::path& path) {
-    return syncPath(path, 0);
+    return syncPath(path, 0) && syncFolderOf(path);
 }
 
 bool makeFoldersDurably(const fs::path& folder, const fs::path& top) {

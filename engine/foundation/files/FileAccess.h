@@ -82,8 +82,6 @@ bool syncFolder(const std::filesystem::path& folder);
 bool syncFolderOf(const std::filesystem::path& path);
 /// A file's bytes and its name.
 bool syncFile(const std::filesystem::path& path);
-/// A file's bytes alone, for a file whose name reaches the disk with its folder later.
-bool syncContent(const std::filesystem::path& path);
 /// Makes `folder` and the folders above it that are missing, from the top down, each one's name on the disk before the
 /// next is made in it. Nothing is made at or above `top`, where one is given. True when `folder` is a folder.
 bool makeFoldersDurably(const std::filesystem::path& folder, const std::filesystem::path& top = {});

@@ -117,9 +117,8 @@ std::optional<Record> readRecord(const fs::path& path) {
     return record;
 }
 
-/// Where `name` lands in `folder`, provided that it stays inside, by itself and through any link on its way. The file
-/// takes the place of a link that is there already and is never written through it, but one that leads out is
-/// refused all the same, as everywhere else.
+/// `folder / name`, provided that it stays inside, by itself and through any link on its way, including one that is
+/// there already: a file is written at what such a link leads to, as everywhere else, but never out of the folder.
 std::optional<fs::path> targetIn(const fs::path& folder, std::string_view name) {
     if (!isContainedName(name)) return std::nullopt;
     const fs::path relative = fs::path(name).lexically_normal();
@@ -134,6 +133,21 @@ std::optional<fs::path> targetIn(const fs::path& folder, std::string_view name) 
     target = fs::weakly_canonical(target, error);
     if (error || !isContainedName(target.lexically_relative(root).native())) return std::nullopt;
     return path;
+}
+
+/// Where the file `name` lands in `folder`: at the file that a link there leads to, and never in place of a device or a
+/// pipe, whose writes could not land with the others. Nothing, with a line where there is something to say, for a name
+/// that cannot take a new file.
+std::optional<WriteDestination> landingOf(const fs::path& folder, std::string_view name) {
+    const std::optional<fs::path> target = targetIn(folder, name);
+    if (!target) return std::nullopt;
+    std::optional<WriteDestination> destination = destinationOf(*target);
+    if (destination && destination->kind == WriteDestination::Kind::InPlace) {
+        log("%s is not replaced: it is a device or a named pipe, which files that land together never are",
+            target->c_str());
+        return std::nullopt;
+    }
+    return destination;
 }
 
 /// A transaction holds the lock of a file beside its record for as long as it is under way. The system lets the lock go
@@ -185,16 +199,29 @@ void addFoldersBelow(std::set<fs::path>& folders, fs::path folder, const fs::pat
         folder = folder.parent_path();
 }
 
+/// Gives the staged file the permission bits and owner of the one it replaces, and writes it to the disk.
+bool prepareStaged(const fs::path& staged, const WriteDestination& destination) {
+    const int descriptor = open(staged.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    // Where they cannot be given, the file keeps those of a new one.
+    destination.keepAttributes(descriptor);
+    const bool synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
+}
+
 /// Writes to the disk what a committed record promises: each staged file, then each folder that holds them, once, and
 /// the staging folder's own name.
-bool syncStaged(const fs::path& staging, const std::vector<std::string>& files) {
-    std::set<fs::path> folders{staging, staging.parent_path()};
+bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vector<std::string>& files) {
+    std::set<fs::path> folders{staging, folder};
     for (const std::string& name : files) {
         const fs::path path = staging / name;
-        if (!syncContent(path)) return false;
+        // What stands at a file's place may have changed since it was staged.
+        const std::optional<WriteDestination> destination = landingOf(folder, name);
+        if (!destination || !prepareStaged(path, *destination)) return false;
         addFoldersBelow(folders, path.parent_path(), staging);
     }
-    return std::ranges::all_of(folders, [](const fs::path& folder) { return syncFolder(folder); });
+    return std::ranges::all_of(folders, [](const fs::path& each) { return syncFolder(each); });
 }
 
 /// Moves what is staged into place. Each step may have been done before a kill: a file that is no longer staged has
@@ -210,13 +237,18 @@ bool land(const Record& record) {
     }
     std::error_code error;
     for (const std::string& name : record.files) {
-        const std::optional<fs::path> target = targetIn(record.folder, name);
-        if (!target || !pathInside(record.staging, name)) {
+        const fs::path staged = record.staging / name;
+        const fs::path target = record.folder / name;
+        if (!pathInside(record.staging, name)) {
             landed = false;
-        } else if (fs::path staged = record.staging / name; fs::exists(fs::symlink_status(staged, error))) {
-            addFoldersBelow(folders, target->parent_path(), record.folder);
-            moves.emplace_back(std::move(staged), *target);
-        } else if (!fs::exists(fs::symlink_status(*target, error))) {
+        } else if (fs::exists(fs::symlink_status(staged, error))) {
+            const std::optional<WriteDestination> destination = landingOf(record.folder, name);
+            if (destination) {
+                addFoldersBelow(folders, destination->path.parent_path(), record.folder);
+                moves.emplace_back(staged, destination->path);
+            }
+            landed = destination && landed;
+        } else if (!fs::exists(fs::symlink_status(target, error))) {
             log("the file %s of %s is neither staged nor in place, so it has not landed", name.c_str(),
                 record.folder.c_str());
             landed = false;
@@ -251,14 +283,14 @@ void removeUnrecordedStaging(const fs::path& top) {
     for (fs::recursive_directory_iterator entry(top, fs::directory_options::skip_permission_denied, error), end;
          !error && entry != end; entry.increment(error)) {
         const std::string name = entry->path().filename();
-        if (!name.starts_with(kStagingPrefix) || !entry->is_directory(error) || entry->is_symlink(error)) continue;
+        std::error_code ignored;
+        if (!name.starts_with(kStagingPrefix) || entry->symlink_status(ignored).type() != fs::file_type::directory)
+            continue;
         entry.disable_recursion_pending();
         const std::string transaction = name.substr(kStagingPrefix.size());
         const fs::path record = FileTransaction::recordFolder() / (transaction + ".plist");
-        if (isTransactionName(transaction) && fs::symlink_status(record, error).type() == fs::file_type::not_found) {
+        if (isTransactionName(transaction) && fs::symlink_status(record, ignored).type() == fs::file_type::not_found)
             removeDurably(entry->path());
-        }
-        error.clear();
     }
 }
 
@@ -311,7 +343,7 @@ bool FileTransaction::holdsFolder(std::string_view name) const {
 }
 
 std::optional<fs::path> FileTransaction::stage(std::string_view name) {
-    if (!isOpen() || _committed || !accepts(name) || holdsFolder(name)) return std::nullopt;
+    if (!isOpen() || _committed || holdsFolder(name) || !landingOf(_folder, name)) return std::nullopt;
     const fs::path path = _staging / name;
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
@@ -334,7 +366,7 @@ bool FileTransaction::commit() {
                         .files = _files,
                         .folders = _folders,
                         .settings = _settings};
-    if (!syncStaged(_staging, _files) || !writeRecord(_record, record)) {
+    if (!syncStaged(_folder, _staging, _files) || !writeRecord(_record, record)) {
         log("the files staged for %s could not be written to the disk, so the old ones stay", _folder.c_str());
         return false;
     }
