@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <random>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "engine/foundation/Log.h"
@@ -210,18 +211,35 @@ bool prepareStaged(const fs::path& staged, const WriteDestination& destination) 
     return synced;
 }
 
+/// How many staged files are written to the disk at once. A file system commits syncs that wait together in one go, so
+/// an update of many small files waits for a few commits rather than for one a file.
+constexpr std::size_t kConcurrentSyncs = 16;
+
 /// Writes to the disk what a committed record promises: each staged file, then each folder that holds them, once, and
 /// the staging folder's own name.
 bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vector<std::string>& files) {
     std::set<fs::path> folders{staging, folder};
+    std::vector<std::pair<fs::path, WriteDestination>> staged;
     for (const std::string& name : files) {
-        const fs::path path = staging / name;
         // What stands at a file's place may have changed since it was staged.
-        const std::optional<WriteDestination> destination = landingOf(folder, name);
-        if (!destination || !prepareStaged(path, *destination)) return false;
-        addFoldersBelow(folders, path.parent_path(), staging);
+        std::optional<WriteDestination> destination = landingOf(folder, name);
+        if (!destination) return false;
+        staged.emplace_back(staging / name, std::move(*destination));
+        addFoldersBelow(folders, staged.back().first.parent_path(), staging);
     }
-    return std::ranges::all_of(folders, [](const fs::path& each) { return syncFolder(each); });
+    std::atomic<std::size_t> next = 0;
+    std::atomic<bool> failed = false;
+    {
+        std::vector<std::jthread> syncs;
+        for (std::size_t thread = 0; thread < std::min(kConcurrentSyncs, staged.size()); ++thread) {
+            syncs.emplace_back([&] {
+                for (std::size_t at; !failed && (at = next++) < staged.size();) {
+                    if (!prepareStaged(staged[at].first, staged[at].second)) failed = true;
+                }
+            });
+        }
+    }
+    return !failed && std::ranges::all_of(folders, [](const fs::path& each) { return syncFolder(each); });
 }
 
 /// Moves what is staged into place. Each step may have been done before a kill: a file that is no longer staged has
