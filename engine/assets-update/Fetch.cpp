@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/foundation/Log.h"
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/network/Transfer.h"
@@ -69,6 +70,12 @@ FetchResult fetchFile(const std::string& url, const fs::path& file, const FetchO
     // The package's folder may be the first of the storage, which the files land in later.
     if (!makeFoldersDurably(file.parent_path())) return kFileFailure;
     std::error_code error;
+    const std::optional<WriteDestination> destination = destinationOf(file);
+    if (!destination) return kFileFailure;
+    if (destination->kind == WriteDestination::Kind::InPlace) {
+        log("%s is not written: it is a device or a named pipe, and a download is kept to be read again", file.c_str());
+        return kFileFailure;
+    }
     std::ofstream stream(file, std::ios::binary | std::ios::app);
     const auto held = static_cast<curl_off_t>(fs::file_size(file, error));
     if (!stream || error) return kFileFailure;
@@ -89,7 +96,7 @@ FetchResult fetchFile(const std::string& url, const fs::path& file, const FetchO
         return fs::remove(file, error) ? fetchFile(url, file, options, onPercent) : kFileFailure;
     }
     // A package that has arrived is about to be unpacked, and must still be whole after a power cut.
-    if (result.ok() && !syncFile(file)) return kFileFailure;
+    if (result.ok() && !syncFile(destination->path)) return kFileFailure;
     if (result.ok() && reported < 100) onPercent(100);
     return result;
 }

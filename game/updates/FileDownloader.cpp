@@ -42,11 +42,13 @@ CURLcode fetch(const std::string& url, int connectTimeout, std::ofstream& file, 
     return code == CURLE_OK && !file ? CURLE_WRITE_ERROR : code;
 }
 
-/// A download that is reported whole is whole after a power cut too.
-CURLcode fetchDurably(const std::string& url, int connectTimeout, const std::string& path, std::ofstream& file,
-                      const Reports& reports) {
+/// A download that is reported whole is whole after a power cut too. A device or a pipe, written in place, holds
+/// nothing to sync.
+CURLcode fetchDurably(const std::string& url, int connectTimeout, const engine::WriteDestination& destination,
+                      std::ofstream& file, const Reports& reports) {
     const CURLcode code = fetch(url, connectTimeout, file, reports);
-    return code == CURLE_OK && !engine::syncFile(path) ? CURLE_WRITE_ERROR : code;
+    const bool inPlace = destination.kind == engine::WriteDestination::Kind::InPlace;
+    return code == CURLE_OK && !inPlace && !engine::syncFile(destination.path) ? CURLE_WRITE_ERROR : code;
 }
 
 }  // namespace
@@ -55,13 +57,15 @@ void FileDownloader::download(const std::string& url, const std::string& path, i
                               ProgressHandler onProgress, ResultHandler onResult) {
     const Reports reports(std::move(onProgress), std::move(onResult));
     Dispatcher::getInstance()->postToSerial([=] {
+        const std::optional<engine::WriteDestination> destination = engine::appendingDestinationOf(path);
+        if (!destination) return reports.reportResult(offset == 0 ? StreamNotOpened : FileNotOpened, 0, true);
         if (const FileDownloadResult result = cutBack(path, offset); result != Success) {
             return reports.reportResult(result, 0, true);
         }
         std::ofstream file(path, kAppend);
         if (!file) return reports.reportResult(StreamNotOpened, 0, true);
 
-        const int code = fetchDurably(url, connectTimeout, path, file, reports);
+        const int code = fetchDurably(url, connectTimeout, *destination, file, reports);
         reports.reportResult(code == CURLE_OK ? Success : TransferFailed, code, false);
     });
 }

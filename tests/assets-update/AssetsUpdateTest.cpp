@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "engine/assets-update/AssetsManager.h"
 #include "engine/assets-update/EventAssetsManagerEx.h"
+#include "engine/assets-update/Fetch.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/foundation/FileUtils.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FileServer.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestAuthority.h"
 #include "tests/support/Transcript.h"
 #include "tests/support/ZipBytes.h"
@@ -124,6 +127,22 @@ TEST_F(PackageTest, ARelativeStorageLiesInTheWritableFolderAndNoLinkThereLeadsOu
     EXPECT_EQ(update(), "success");
     EXPECT_EQ(asText(readFile(updates / "data/a").value_or(Data())), "new");
     EXPECT_FALSE(fs::exists("updates"));
+}
+
+TEST_F(PackageTest, APackageIsFetchedIntoAFileAndNeverIntoAPipe) {
+    server.put("/version", "2");
+    server.put("/package", package);
+    const std::filesystem::path kept =
+        storage / (".package-" + digestOfText(server.url("/package"))) / digestOfText("2");
+    std::filesystem::create_directories(kept.parent_path());
+    ASSERT_EQ(mkfifo(kept.c_str(), 0600), 0);
+    LogCapture log;
+    EXPECT_EQ(update(), "error0");
+    EXPECT_THAT(log.take(), testing::Contains(testing::HasSubstr(kept.string() + " is not written: it is a device")));
+    EXPECT_TRUE(std::filesystem::is_fifo(kept));
+
+    std::filesystem::remove(kept);
+    EXPECT_EQ(update(), "success");
 }
 
 TEST_F(PackageTest, UpdatedFilesHideBundledOnesThatWereAlreadyRead) {

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <tuple>
@@ -7,6 +8,7 @@
 #include "game/updates/FileDownloader.h"
 #include "game/updates/UnzipUtils.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestAuthority.h"
 
@@ -93,6 +95,22 @@ TEST_F(UpdatesTest, AFailedDownloadSaysWhyAndAddsNothing) {
     EXPECT_EQ(download(good.url(), "no/folder"), Outcome(5, 0));
     EXPECT_EQ(download(good.url(), "/dev/full"), Outcome(6, 23));
     EXPECT_EQ(contents("file"), "kept");
+}
+
+TEST_F(UpdatesTest, ADownloadToADeviceIsWrittenThereAndOneToAPipeThatNoProcessReadsIsRefused) {
+    const LoopbackServer good([](Client& client) { client.answerHttp(200, "body"); });
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    fs::create_symlink(path("pipe"), path("to-pipe"));
+    engine::test::LogCapture log;
+
+    EXPECT_EQ(download(good.url(), "/dev/null"), Outcome(0, 0));
+    for (const char* name : {"pipe", "to-pipe"}) {
+        EXPECT_EQ(download(good.url(), name), Outcome(5, 0)) << name;
+        EXPECT_THAT(log.take(),
+                    testing::ElementsAre(path(name) + " is not written: it is a named pipe that no process reads"));
+    }
+    EXPECT_TRUE(fs::is_fifo(path("pipe")));
+    EXPECT_EQ(download(good.url(), "file"), Outcome(0, 0));
 }
 
 TEST_F(UpdatesTest, ADownloadOverHttpsTrustsTheAuthorityThatTheSettingsName) {

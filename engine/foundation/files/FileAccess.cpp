@@ -105,6 +105,20 @@ fs::path endOfLinks(const fs::path& path) {
     return end;
 }
 
+/// Opens a device or a named pipe to be written as it stands. A pipe that no process reads is not waited for: nothing
+/// may ever come to read it. Once open, the writes wait for the reader as writes to a pipe do.
+int openInPlace(const fs::path& path) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0) {
+        if (errno == ENXIO) log("%s is not written: it is a named pipe that no process reads", path.c_str());
+        return -1;
+    }
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0) return descriptor;
+    close(descriptor);
+    return -1;
+}
+
 }  // namespace
 
 bool WriteDestination::keepAttributes(int descriptor) const {
@@ -151,6 +165,19 @@ std::optional<WriteDestination> destinationOf(const fs::path& path) {
                             .group = found.st_gid};
 }
 
+std::optional<WriteDestination> appendingDestinationOf(const fs::path& path) {
+    std::optional<WriteDestination> destination = destinationOf(path);
+    struct stat found;
+    if (!destination || destination->kind != WriteDestination::Kind::InPlace || stat(path.c_str(), &found) != 0 ||
+        !S_ISFIFO(found.st_mode)) {
+        return destination;
+    }
+    const int descriptor = openInPlace(path);
+    if (descriptor < 0) return std::nullopt;
+    close(descriptor);
+    return destination;
+}
+
 std::optional<Data> readFile(const fs::path& path) {
     // Without O_NONBLOCK, opening a named pipe would wait for a writer.
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -165,7 +192,7 @@ AtomicFileWriter::AtomicFileWriter(fs::path path, fs::perms permissions) {
     if (!destination) return;
     _destination = std::move(*destination);
     if (_destination.kind == WriteDestination::Kind::InPlace) {
-        openInPlace();
+        _descriptor = openInPlace(_destination.path);
         return;
     }
     mode_t mode = static_cast<mode_t>(permissions);
@@ -174,19 +201,6 @@ AtomicFileWriter::AtomicFileWriter(fs::path path, fs::perms permissions) {
         _draft = _destination.path.parent_path() / nextDraftName();
         _descriptor = open(_draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     } while (_descriptor < 0 && errno == EEXIST);
-}
-
-/// A pipe that no process reads is not waited for: nothing may ever come to read it.
-void AtomicFileWriter::openInPlace() {
-    const fs::path& path = _destination.path;
-    _descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (_descriptor < 0) {
-        if (errno == ENXIO) log("%s is not written: it is a named pipe that no process reads", path.c_str());
-        return;
-    }
-    // Once open, the writes wait for the reader as writes to a pipe do.
-    const int flags = fcntl(_descriptor, F_GETFL);
-    if (flags < 0 || fcntl(_descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) close(std::exchange(_descriptor, -1));
 }
 
 AtomicFileWriter::~AtomicFileWriter() {

@@ -42,6 +42,10 @@ struct WriteDestination {
 /// at, or the empty one.
 std::optional<WriteDestination> destinationOf(const std::filesystem::path& path);
 
+/// What a writer that adds to the file at `path`, rather than replacing it, meets there, as `destinationOf` finds it:
+/// nothing, with a line, for a named pipe that no process reads, which would hold the writer until one came.
+std::optional<WriteDestination> appendingDestinationOf(const std::filesystem::path& path);
+
 /// Writes a new file beside the file at `path` and puts it in place on `commit`, so that readers, and a process that
 /// is killed, find the old content or the new and never a mixture. Without a commit the old file stays. Once `commit`
 /// has returned true the new content survives a power cut too. A link is written at the file that it leads to, and a
@@ -66,7 +70,6 @@ public:
 
 private:
     void abandon();
-    void openInPlace();
 
     WriteDestination _destination;
     std::filesystem::path _draft;  ///< Empty for a file written in place.
