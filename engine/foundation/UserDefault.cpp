@@ -183,6 +183,14 @@ void UserDefault::load() {
         _store->values = std::move(values.asValueMap());
         return;
     }
+    // A device or a pipe in the store's place, as a link to /dev/null is, holds no settings and is not damage: it stays
+    // where it is, and the saves are written to it.
+    std::error_code error;
+    if (const auto type = std::filesystem::status(path, error).type();
+        !content && (type == std::filesystem::file_type::character || type == std::filesystem::file_type::fifo)) {
+        log("the user defaults in %s are not read: it is a device or a named pipe", path.c_str());
+        return;
+    }
     // The damaged file stays beside the store for a closer look, and the store keeps what can still be read of it.
     const std::filesystem::path damaged = keepRoomForDamaged(path);
     // One that cannot even be read is moved aside whole, rather than replaced by what little the store now holds.

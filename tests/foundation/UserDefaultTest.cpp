@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/files/PropertyList.h"
 #include "tests/foundation/FileFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -204,6 +206,30 @@ TEST_F(UserDefaultTest, AStoreKeptElsewhereThroughALinkIsSavedThereWithItsMode) 
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(std::filesystem::status(kept).permissions(), std::filesystem::perms{0640});
     EXPECT_EQ(std::pair(store().getIntegerForKey("old"), store().getIntegerForKey("new")), std::pair(1, 2));
+}
+
+TEST_F(UserDefaultTest, APipeInTheStoresPlaceStaysThereAndIsNeverReplaced) {
+    const std::filesystem::path kept = AppFolders::current().preferences / "UserDefault.plist";
+    const std::filesystem::path pipe = root / "elsewhere/pipe";
+    std::filesystem::create_directories(kept.parent_path());
+    std::filesystem::create_directories(pipe.parent_path());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const bool throughALink : {false, true}) {
+        restart();
+        std::filesystem::remove(kept);
+        if (throughALink) {
+            std::filesystem::create_symlink(pipe, kept);
+        } else {
+            ASSERT_EQ(mkfifo(kept.c_str(), 0600), 0);
+        }
+        test::LogCapture log;
+        store().setIntegerForKey("k", 1);
+        store().flush();
+        EXPECT_THAT(log.take(), testing::Contains(testing::HasSubstr("are not read: it is a device or a named pipe")));
+        EXPECT_EQ(throughALink ? std::filesystem::is_symlink(kept) : std::filesystem::is_fifo(kept), true);
+        EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+        EXPECT_FALSE(std::filesystem::exists(kept.string() + ".damaged"));
+    }
 }
 
 TEST_F(UserDefaultTest, AKilledSaveLeavesTheOldOrTheNewFile) {
