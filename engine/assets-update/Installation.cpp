@@ -72,7 +72,7 @@ UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& 
     }
 
     std::error_code ignored;
-    fs::create_directories(manifestPath(_storage).parent_path(), ignored);
+    makeFoldersDurably(manifestPath(_storage).parent_path());
     if (!replaceFile(manifestPath(_storage), asBytes(_manifestText))) {
         return makeReport(UpdateFailed, {}, "The manifest could not be stored");
     }
@@ -127,9 +127,8 @@ bool Installation::place(const std::string& name, const Asset& asset, const Repo
                          const std::stop_token& stop) {
     const fs::path staged = stagingFolder() / asset.sha256;
     const std::optional<fs::path> target = pathInside(_storage, name);
-    std::error_code error;
-    if (target) fs::create_directories(target->parent_path(), error);
-    if (!target || error) return false;
+    // The manifest that names the asset is written after it, so the folders that hold it are on the disk first.
+    if (!target || !makeFoldersDurably(target->parent_path())) return false;
 
     if (asset.compressed) {
         if (extractZip(staged, target->parent_path() / "", {}, stop).result == UnzipResult::Success) return true;

@@ -48,9 +48,9 @@ std::string anchoredInBundle(const std::string& path) {
     return path.starts_with('/') ? path : withTrailingSlash(AppFolders::current().bundle) + path;
 }
 
+/// Each folder made has its name on the disk before anything is saved in it.
 bool makeFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    return std::filesystem::create_directories(folder, error) || isDirectoryAt(folder);
+    return makeFoldersDurably(folder) || isDirectoryAt(folder);
 }
 
 std::string existingFolder(const std::filesystem::path& folder) {

@@ -222,8 +222,8 @@ void UserDefault::set(const std::string& key, Value value) {
 
 bool UserDefault::save() {
     const std::filesystem::path path = store().path;
-    std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
+    // A first save makes the folder, whose name must reach the disk for the store's to count.
+    makeFoldersDurably(path.parent_path());
     const std::string text = serializePropertyList(store().values);
     const bool saved = !text.empty() && replaceFile(path, asBytes(text), AtomicFileWriter::kOwnerOnly);
     if (!saved) log("can not save the user defaults to %s", path.c_str());

@@ -143,6 +143,24 @@ TEST_F(DurabilityTest, EveryAtomicWriteHasItsFolderOnTheDiskWhenItReturns) {
     EXPECT_FALSE(syncFile(out / "missing"));
 }
 
+TEST_F(DurabilityTest, TheGamesFoldersHaveTheirNamesOnTheDiskOnceMade) {
+    // A game's first save makes the folder it lands in.
+    const auto saved = [](const char* key) {
+        UserDefault::getInstance()->setIntegerForKey(key, 1);
+        UserDefault::getInstance()->flush();
+        return true;
+    };
+    EXPECT_TRUE(isDurable(root, [&] { return saved("first"); }));
+    EXPECT_TRUE(isDurable(root, [&] { return !files.getWritablePath().empty(); }));
+    EXPECT_TRUE(isDurable(root, [&] { return !files.getSupportPath().empty(); }));
+    // Folders further down that a write needs too, and only those.
+    AppFolders::setCurrent(AppFolders::below(root / "new/game", bundle));
+    UserDefault::destroyInstance();
+    EXPECT_TRUE(isDurable(root, [&] { return saved("deeper"); }));
+    EXPECT_TRUE(wasSynced(root / "new") && wasSynced(root / "new/game"));
+    EXPECT_FALSE(isDurable(root, [&] { return saved("again"); }));
+}
+
 TEST_F(DurabilityTest, TheFoldersMadeForTheFirstRecordAreOnTheDiskBeforeIt) {
     std::filesystem::create_directories(out);
     const std::filesystem::path records = FileTransaction::recordFolder();
