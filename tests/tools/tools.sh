@@ -90,6 +90,16 @@ status=0
 [[ $(<"$work/error") == *"su -c '$packages/tools/install-packages'"* ]] || fail "no way to install: $(<"$work/error")"
 [[ ! -s $work/log ]] || fail "without sudo, tools/install-packages ran $(<"$work/log")"
 
+# The command of that line runs the same tool in a tree whose path has a space, its argument kept.
+spaced=$(tree "a tree" install-packages)
+cp "$packages/tools/packages.txt" "$spaced/tools/"
+touch "$spaced/tools/test-packages.txt" "$spaced/tools/npm-packages.txt"
+"${as_user[@]}" env -i PATH="$stubs/without-sudo" "$spaced/tools/install-packages" --tests 2>"$work/error" || true
+eval "advised=$(sed -n "s/.* su -c \('.*'\), or with sudo .*/\1/p" "$work/error")"
+"${as_user[@]}" env -i PATH="$stubs/without-sudo" bash -c "$advised" 2>"$work/again" || true
+[[ $(<"$work/again") == "$(<"$work/error")" && $advised == *" --tests" ]] ||
+    fail "tools/install-packages advised su -c ${advised@Q}, which said: $(<"$work/again")"
+
 "${as_user[@]}" env -i PATH="$stubs/with-sudo" "$packages/tools/install-packages" >/dev/null
 [[ $(<"$work/log") == *"sudo apt-get"*"apt-get install -y -qq --no-install-recommends file" ]] ||
     fail "with sudo, tools/install-packages ran $(<"$work/log")"
