@@ -1,16 +1,18 @@
 #pragma once
 
-#include <libwebsockets.h>
-
+#include <chrono>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 
 #include "engine/network/WebSocket.h"
 
 namespace engine::network {
 
-/// The blocking half of a `WebSocket`. Certificates and host names are verified.
+/// The blocking half of a `WebSocket`: the client's side of the protocol over TCP, or over TLS whose certificates and
+/// host names are verified.
 class WebSocketConnection {
 public:
     using Message = WebSocket::Message;
@@ -27,37 +29,59 @@ public:
     static std::unique_ptr<WebSocketConnection> create(const std::string& url,
                                                        const std::vector<std::string>& protocols);
 
+    WebSocketConnection();
+    ~WebSocketConnection();
+
     /// Connects and serves until either side closes; answers what went wrong, if anything did.
     std::optional<Error> run(const Listener& listener, const std::stop_token& stop);
     /// From any thread.
     void send(const Message& message);
 
 private:
-    enum class Phase { Connecting, Open, Ended };
+    class Stream;
+    using Clock = std::chrono::steady_clock;
 
     /// A breach of the protocol by the server, which ends the connection with `code`.
     struct Breach {
-        lws_close_status code;
+        unsigned code;
         std::string cause;
     };
 
-    static int onEvent(lws* link, lws_callback_reasons reason, void* user, void* bytes, size_t size);
+    /// The header of the frame being read.
+    struct FrameHeader {
+        bool last = false;
+        unsigned opcode = 0;
+        std::uint64_t size = 0;
+    };
 
     bool parse(const std::string& url);
-    bool createContext();
-    void destroyContext();
-    void wake();
-    void serve(const std::string& address, const std::stop_token& stop);
-    void sayGoodbye();
-    std::size_t queuedCount();
-    /// These answer false to end the connection.
-    bool receive(std::string_view bytes);
-    bool writeNext();
-    /// Whether the server's close is one to answer in kind; otherwise the breach is recorded.
-    bool acceptClose(std::string_view payload);
+    /// Each answers why it failed, if it did.
+    std::optional<std::string> connect(const std::string& address, Clock::time_point deadline,
+                                       const std::stop_token& stop);
+    std::optional<std::string> shakeHands(Clock::time_point deadline, const std::stop_token& stop);
+    std::optional<std::string> checkResponse(std::string_view response, const std::string& key) const;
+    enum class Wait { Ready, Woken, Over };
+    /// Waits until the stream may go on (Ready), a send wakes it, or the deadline passes or a stop comes (Over).
+    Wait await(bool toWrite, Clock::time_point deadline, const std::stop_token& stop);
+
+    void serve(const std::stop_token& stop);
+    /// Moves what was sent from other threads into the bytes to write.
+    void takeOutbox();
+    /// These answer false once the stream has ended or failed.
+    bool readSome();
+    bool writeSome();
+    /// Handles the bytes read so far, as far as they make whole headers or payload.
+    void receive();
+    bool readHeader();
+    void handleControl(const FrameHeader& header, std::string payload);
+    void deliver();
+    /// Nothing more is handed on or answered; our close goes out with `code`.
+    void fail(unsigned code, std::string cause);
+    void queueFrame(unsigned opcode, std::string_view payload);
+    void queueClose(unsigned code);
     static std::optional<Breach> breachIn(std::string_view closePayload);
-    /// Nothing more is read, and the close leaves from the next write turn.
-    void refuse(lws_close_status code, std::string cause);
+    void wake();
+    void drainWakes();
 
     bool _secure = false;
     std::string _host;
@@ -67,17 +91,23 @@ private:
     std::string _protocols;
 
     const Listener* _listener = nullptr;
-    lws* _link = nullptr;
-    Phase _phase = Phase::Connecting;
-    bool _wasOpen = false;
-    bool _closing = false;  ///< One side has asked for the close, so that it is no error.
+    std::unique_ptr<Stream> _stream;
+    int _wakes = -1;  ///< An eventfd that a send or a stop signals.
+    bool _closeSent = false;
+    bool _closeReceived = false;  ///< A close from the server that ends the connection in order.
+    bool _ended = false;          ///< The server has closed its side of the stream.
     std::optional<Breach> _breach;
-    std::string _connectError;  ///< Why the last address could not be reached.
-    std::string _incoming;
 
-    std::mutex _mutex;  ///< Guards the outbox, and the context against its waking.
-    lws_context* _context = nullptr;
-    std::deque<Message> _outbox;  ///< Each with room in front for the frame's header.
+    std::string _input;  ///< Read, and not yet handled from `_inputStart` on.
+    std::size_t _inputStart = 0;
+    std::optional<FrameHeader> _frame;  ///< Whose payload is being read.
+    std::string _message;               ///< The fragments of a data message so far.
+    std::optional<bool> _messageIsBinary;
+    std::string _output;  ///< Framed and masked, from `_outputStart` on.
+    std::size_t _outputStart = 0;
+
+    std::mutex _mutex;  ///< Guards the outbox.
+    std::deque<Message> _outbox;
 };
 
 }  // namespace engine::network
