@@ -353,6 +353,54 @@ TEST_F(NetworkTest, WebSocketReportsWhatCannotBeReached) {
                     unusable, unusable, unusable, unusable, unusable));
 }
 
+TEST_F(NetworkTest, WebSocketRefusesAHandshakeThatDoesNotAnswerItsOwn) {
+    const struct {
+        const char* what;
+        std::function<void(Client&)> answer;
+        std::string cause;
+    } cases[] = {
+        {"a wrong accept",
+         [](Client& client) {
+             client.readThrough("\r\n\r\n");
+             client.write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                          "Sec-WebSocket-Accept: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+             client.stall();
+         },
+         "the server's Sec-WebSocket-Accept does not answer the key"},
+        {"a protocol not offered", [](Client& client) { Peer(client, "Sec-WebSocket-Protocol: c\r\n").echo(); },
+         "the server chose the protocol c, which was not offered"},
+        {"headers without end",
+         [](Client& client) { Peer(client, "X: " + std::string(20 << 10, 'x') + "\r\n").echo(); },
+         "the server's answer to the handshake is larger than 16 KiB"},
+    };
+    for (const auto& [what, answer, cause] : cases) {
+        const LoopbackServer server(answer);
+        EXPECT_EQ(lifeOf(webSocketUrl(server), {"a", "b"}), "error close") << what;
+        EXPECT_THAT(listener.causes, testing::ElementsAre("cannot connect to localhost:" +
+                                                          std::to_string(server.port()) + ": " + cause))
+            << what;
+        listener.causes.clear();
+    }
+}
+
+TEST_F(NetworkTest, WebSocketMasksEachFrameWithAKeyOfItsOwn) {
+    std::atomic<bool> differ = false;
+    const LoopbackServer server([&](Client& client) {
+        Peer peer(client);
+        const std::string first = client.read(6 + 4), second = client.read(6 + 4);
+        EXPECT_EQ(first.substr(0, 2), "\x81\x84");
+        EXPECT_EQ(second.substr(0, 2), "\x81\x84");
+        differ = first.substr(2, 4) != second.substr(2, 4);
+        client.stall();
+    });
+    WebSocket socket;
+    socket.init(listener, webSocketUrl(server));
+    ASSERT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Open; }));
+    socket.send("same");
+    socket.send("same");
+    EXPECT_TRUE(stepUntil([&] { return differ.load(); }));
+}
+
 // Each server breaks a rule of the protocol at once, then reports the code of the client's close.
 TEST_F(NetworkTest, WebSocketFailsAServerThatBreaksTheProtocolWithTheCodeForIt) {
     const struct {
@@ -386,6 +434,39 @@ TEST_F(NetworkTest, WebSocketFailsAServerThatBreaksTheProtocolWithTheCodeForIt) 
          "the server's close holds half a code; closed with 1002"},
         {"a reason that is not UTF-8", [](Peer& peer) { peer.send(Peer::kClose, closeCode(1000) + "\xC0\xAF"); }, 1007,
          "the server's reason for its close is not UTF-8; closed with 1007"},
+        {"a reserved close code", [](Peer& peer) { peer.send(Peer::kClose, closeCode(2999)); }, 1002,
+         "the server closed with 2999, a code that a close must not carry; closed with 1002"},
+        {"a masked frame", [](Peer& peer) { peer.send(Peer::kText, "hidden", true, true); }, 1002,
+         "the server masked a frame; closed with 1002"},
+        {"a masked frame after others",
+         [](Peer& peer) {
+             peer.send(Peer::kText, "begun ", false);
+             peer.send(Peer::kContinuation, "hidden", true, true);
+         },
+         1002, "the server masked a frame; closed with 1002"},
+        {"reserved bits",
+         [](Peer& peer) {
+             std::string frame = Peer::frame(Peer::kBinary, "x");
+             frame[0] |= 0x40;
+             peer.write(frame);
+         },
+         1002, "the server set reserved bits of a frame; closed with 1002"},
+        {"an unknown opcode", [](Peer& peer) { peer.send(3, "x"); }, 1002,
+         "the server sent a frame of unknown opcode 3; closed with 1002"},
+        {"a fragmented control frame", [](Peer& peer) { peer.send(Peer::kPing, "x", false); }, 1002,
+         "the server fragmented a control frame; closed with 1002"},
+        {"a control frame over 125 bytes", [](Peer& peer) { peer.send(Peer::kPing, std::string(126, 'x')); }, 1002,
+         "the server sent a control frame of more than 125 bytes; closed with 1002"},
+        {"a continuation without a start", [](Peer& peer) { peer.send(Peer::kContinuation, "x"); }, 1002,
+         "the server continued a message that it had not begun; closed with 1002"},
+        {"a message inside a fragmented one",
+         [](Peer& peer) {
+             peer.send(Peer::kText, "a", false);
+             peer.send(Peer::kBinary, "b");
+         },
+         1002, "the server began a message before it ended the one before; closed with 1002"},
+        {"a length with its top bit set", [](Peer& peer) { peer.write("\x82\x7f\x80\0\0\0\0\0\0\0"s); }, 1002,
+         "the server sent a frame length with its top bit set; closed with 1002"},
     };
     for (const auto& [what, breach, answer, cause] : cases) {
         std::atomic<int> answered = 0;
@@ -393,6 +474,9 @@ TEST_F(NetworkTest, WebSocketFailsAServerThatBreaksTheProtocolWithTheCodeForIt) 
             Peer peer(client);
             breach(peer);
             answered = closeCodeOf(peer.receive());
+            // The client has failed the connection, so a close from the server now goes unanswered.
+            peer.send(Peer::kClose, closeCode(1000));
+            EXPECT_EQ(peer.receive().first, Peer::kGone) << what;
         });
         EXPECT_EQ(lifeOf(webSocketUrl(server)), "open error close") << what;
         stepUntil([&] { return answered != 0; }, 2);
@@ -403,11 +487,12 @@ TEST_F(NetworkTest, WebSocketFailsAServerThatBreaksTheProtocolWithTheCodeForIt) 
     EXPECT_TRUE(listener.messages.empty());
 }
 
-// Codes in the ranges that RFC 6455 reserves are answered with 1002 too; those left to libraries and applications, and
-// a text whose letters are split between fragments, are not breaches.
+// Codes in the ranges that RFC 6455 reserves are answered with 1002 and an error; those defined for use or left to
+// libraries and applications, and a text whose letters are split between fragments, are not breaches.
 TEST_F(NetworkTest, WebSocketAnswersACloseByItsCode) {
     const std::pair<int, int> answers[] = {{999, 1002},  {1004, 1002}, {1005, 1002}, {1006, 1002}, {1015, 1002},
-                                           {2999, 1002}, {1000, 1000}, {1011, 1011}, {3000, 3000}, {4999, 4999}};
+                                           {2999, 1002}, {1000, 1000}, {1011, 1011}, {1012, 1012}, {1013, 1013},
+                                           {1014, 1014}, {3000, 3000}, {4999, 4999}};
     for (const auto& [sent, answer] : answers) {
         std::atomic<int> answered = 0;
         const LoopbackServer server([&](Client& client) {
@@ -417,7 +502,7 @@ TEST_F(NetworkTest, WebSocketAnswersACloseByItsCode) {
             peer.send(Peer::kClose, closeCode(sent) + "\xE2\x82\xAC");
             answered = closeCodeOf(peer.receive());
         });
-        lifeOf(webSocketUrl(server));
+        EXPECT_EQ(lifeOf(webSocketUrl(server)), sent == answer ? "open close" : "open error close") << sent;
         stepUntil([&] { return answered != 0; }, 2);
         EXPECT_EQ(answered, answer) << sent;
         EXPECT_THAT(listener.messages, testing::ElementsAre(Peer::Message(Peer::kText, "\xE2\x82\xAC"))) << sent;
