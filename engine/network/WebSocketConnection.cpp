@@ -367,6 +367,8 @@ std::optional<std::string> WebSocketConnection::connect(const std::string& addre
 }
 
 std::optional<std::string> WebSocketConnection::shakeHands(Clock::time_point deadline, const std::stop_token& stop) {
+    _input.clear();  // Nothing of an address tried before counts.
+    _inputStart = 0;
     const std::string key = base64(randomBytes(16));
     _output = "GET " + _path + " HTTP/1.1\r\nHost: " + _hostHeader +
               "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key +
@@ -494,7 +496,7 @@ void WebSocketConnection::send(const Message& message) {
 void WebSocketConnection::serve(const std::stop_token& stop) {
     _output.clear();
     _outputStart = 0;
-    receive();  // What came behind the handshake's answer.
+    receive();                                   // What came behind the handshake's answer.
     std::optional<Clock::time_point> waitUntil;  // For the server to end the stream, once our close has left.
     while (!_ended && !stop.stop_requested()) {
         takeOutbox();
@@ -591,42 +593,52 @@ bool WebSocketConnection::readHeader() {
     const std::string_view bytes = std::string_view(_input).substr(_inputStart);
     if (bytes.size() < 2) return false;
     const auto first = static_cast<unsigned char>(bytes[0]), second = static_cast<unsigned char>(bytes[1]);
-    const bool last = first & 0x80, masked = second & 0x80;
+    std::optional<Breach> breach = breachIn(first, second, _messageIsBinary.has_value());
     const unsigned opcode = first & 0x0F, shortSize = second & 0x7F;
-    const bool isControl = opcode >= kClose;
-
-    if (first & 0x70) return fail(kProtocolError, "the server set reserved bits of a frame"), false;
-    if (masked) return fail(kProtocolError, "the server masked a frame"), false;
-    if (opcode > kBinary && opcode != kClose && opcode != kPing && opcode != kPong) {
-        return fail(kProtocolError, "the server sent a frame of unknown opcode " + std::to_string(opcode)), false;
-    }
-    if (isControl && !last) return fail(kProtocolError, "the server fragmented a control frame"), false;
-    if (isControl && shortSize > kLargestControlPayload) {
-        return fail(kProtocolError, "the server sent a control frame of more than 125 bytes"), false;
-    }
-    if (opcode == kContinuation && !_messageIsBinary) {
-        return fail(kProtocolError, "the server continued a message that it had not begun"), false;
-    }
-    if ((opcode == kText || opcode == kBinary) && _messageIsBinary) {
-        return fail(kProtocolError, "the server began a message before it ended the one before"), false;
-    }
-
     const std::size_t sizeBytes = shortSize == 127 ? 8 : shortSize == 126 ? 2 : 0;
-    if (bytes.size() < 2 + sizeBytes) return false;
+    if (!breach && bytes.size() < 2 + sizeBytes) return false;
+
     std::uint64_t size = sizeBytes == 0 ? shortSize : 0;
-    for (std::size_t i = 0; i < sizeBytes; ++i) {
+    for (std::size_t i = 0; i < sizeBytes && !breach; ++i) {
         size = size << 8 | static_cast<unsigned char>(bytes[2 + i]);
     }
-    if (size >> 63) return fail(kProtocolError, "the server sent a frame length with its top bit set"), false;
-    if (!isControl && size > kLargestMessage - _message.size()) {
-        return fail(kTooLarge, "the server sent a message larger than " + std::to_string(kLargestMessage >> 20) +
-                                   " MiB"),
-               false;
+    if (!breach && size >> 63) breach = Breach{kProtocolError, "the server sent a frame length with its top bit set"};
+    if (!breach && opcode < kClose && size > kLargestMessage - _message.size()) {
+        breach = Breach{kTooLarge,
+                        "the server sent a message larger than " + std::to_string(kLargestMessage >> 20) + " MiB"};
+    }
+    if (breach) {
+        fail(breach->code, std::move(breach->cause));
+        return false;
     }
     _inputStart += 2 + sizeBytes;
-    _frame = FrameHeader{.last = last, .opcode = opcode, .size = size};
+    _frame = FrameHeader{.last = (first & 0x80) != 0, .opcode = opcode, .size = size};
     if (opcode == kText || opcode == kBinary) _messageIsBinary = opcode == kBinary;
     return true;
+}
+
+// What the first two bytes of a frame show at once, before its length has come.
+std::optional<WebSocketConnection::Breach> WebSocketConnection::breachIn(unsigned first, unsigned second,
+                                                                         bool inMessage) {
+    const bool last = first & 0x80, masked = second & 0x80;
+    const unsigned opcode = first & 0x0F;
+    const bool isControl = opcode >= kClose;
+    if (first & 0x70) return Breach{kProtocolError, "the server set reserved bits of a frame"};
+    if (masked) return Breach{kProtocolError, "the server masked a frame"};
+    if (opcode > kBinary && opcode != kClose && opcode != kPing && opcode != kPong) {
+        return Breach{kProtocolError, "the server sent a frame of unknown opcode " + std::to_string(opcode)};
+    }
+    if (isControl && !last) return Breach{kProtocolError, "the server fragmented a control frame"};
+    if (isControl && (second & 0x7F) > kLargestControlPayload) {
+        return Breach{kProtocolError, "the server sent a control frame of more than 125 bytes"};
+    }
+    if (opcode == kContinuation && !inMessage) {
+        return Breach{kProtocolError, "the server continued a message that it had not begun"};
+    }
+    if (opcode != kContinuation && !isControl && inMessage) {
+        return Breach{kProtocolError, "the server began a message before it ended the one before"};
+    }
+    return std::nullopt;
 }
 
 void WebSocketConnection::handleControl(const FrameHeader& header, std::string payload) {
@@ -672,7 +684,8 @@ std::optional<WebSocketConnection::Breach> WebSocketConnection::breachIn(std::st
         return Breach{kProtocolError,
                       "the server closed with " + std::to_string(code) + ", a code that a close must not carry"};
     }
-    if (!isUtf8(closePayload.substr(2))) return Breach{kInvalidPayload, "the server's reason for its close is not UTF-8"};
+    if (!isUtf8(closePayload.substr(2)))
+        return Breach{kInvalidPayload, "the server's reason for its close is not UTF-8"};
     return std::nullopt;
 }
 

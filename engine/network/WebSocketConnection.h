@@ -79,6 +79,7 @@ private:
     void fail(unsigned code, std::string cause);
     void queueFrame(unsigned opcode, std::string_view payload);
     void queueClose(unsigned code);
+    static std::optional<Breach> breachIn(unsigned firstByte, unsigned secondByte, bool inMessage);
     static std::optional<Breach> breachIn(std::string_view closePayload);
     void wake();
     void drainWakes();

@@ -362,8 +362,9 @@ TEST_F(NetworkTest, WebSocketRefusesAHandshakeThatDoesNotAnswerItsOwn) {
         {"a wrong accept",
          [](Client& client) {
              client.readThrough("\r\n\r\n");
-             client.write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                          "Sec-WebSocket-Accept: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+             client.write(
+                 "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                 "Sec-WebSocket-Accept: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
              client.stall();
          },
          "the server's Sec-WebSocket-Accept does not answer the key"},
@@ -376,8 +377,8 @@ TEST_F(NetworkTest, WebSocketRefusesAHandshakeThatDoesNotAnswerItsOwn) {
     for (const auto& [what, answer, cause] : cases) {
         const LoopbackServer server(answer);
         EXPECT_EQ(lifeOf(webSocketUrl(server), {"a", "b"}), "error close") << what;
-        EXPECT_THAT(listener.causes, testing::ElementsAre("cannot connect to localhost:" +
-                                                          std::to_string(server.port()) + ": " + cause))
+        EXPECT_THAT(listener.causes,
+                    testing::ElementsAre("cannot connect to localhost:" + std::to_string(server.port()) + ": " + cause))
             << what;
         listener.causes.clear();
     }
