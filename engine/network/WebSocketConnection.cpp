@@ -504,7 +504,10 @@ void WebSocketConnection::serve(const std::stop_token& stop) {
         const bool flushed = _outputStart == _output.size();
         if (_closeSent && flushed && !waitUntil) waitUntil = Clock::now() + kCloseWait;
         if (waitUntil && Clock::now() >= *waitUntil) return;
-        await(!flushed || _stream->waitsForRoom(), waitUntil.value_or(Clock::time_point::max()), stop);
+        // TLS may hold bytes already read from the socket, which a wait on it would not see.
+        if (!_readCutShort) {
+            await(!flushed || _stream->waitsForRoom(), waitUntil.value_or(Clock::time_point::max()), stop);
+        }
     }
     if (_ended || _closeSent) return;
     // A stop: what is queued, and the close, leave as far as they go without waiting.
@@ -526,6 +529,7 @@ void WebSocketConnection::takeOutbox() {
 }
 
 bool WebSocketConnection::readSome() {
+    _readCutShort = false;
     for (int turn = 0; turn < kReadsPerTurn; ++turn) {
         if (_inputStart > 0 && _inputStart * 2 >= _input.size()) {
             _input.erase(0, _inputStart);
@@ -542,6 +546,7 @@ bool WebSocketConnection::readSome() {
             case Stream::Result::Failed: return false;
         }
     }
+    _readCutShort = true;
     return true;
 }
 
@@ -579,11 +584,8 @@ void WebSocketConnection::receive() {
         if (_frame->size > 0) break;
         if (std::exchange(_frame, std::nullopt)->last) deliver();
     }
-    if (_breach || _closeReceived) {
-        // Nothing the server sends after its close, or after its breach, is handed on or answered.
-        _input.clear();
-        _inputStart = 0;
-    } else if (_inputStart == _input.size()) {
+    // Nothing the server sends after its close, or after its breach, is handed on or answered.
+    if (_breach || _closeReceived || _inputStart == _input.size()) {
         _input.clear();
         _inputStart = 0;
     }

@@ -97,6 +97,7 @@ private:
     bool _closeSent = false;
     bool _closeReceived = false;  ///< A close from the server that ends the connection in order.
     bool _ended = false;          ///< The server has closed its side of the stream.
+    bool _readCutShort = false;   ///< The last turn stopped reading before the stream ran dry.
     std::optional<Breach> _breach;
 
     std::string _input;  ///< Read, and not yet handled from `_inputStart` on.

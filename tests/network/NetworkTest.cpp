@@ -312,6 +312,26 @@ TEST_F(NetworkTest, WebSocketEchoesMessagesOfEveryKindAndSize) {
     EXPECT_TRUE(listener.messages == sent) << listener.messages.size();
 }
 
+TEST_F(NetworkTest, SecureWebSocketEchoesMessagesLargerThanWhatTlsReadsAtOnce) {
+    const TestAuthority authority;
+    const LoopbackServer server([](Client& client) { Peer(client).echo(); }, authority.identityFor("127.0.0.1"));
+    const ScopedEnvironment folder("SSL_CERT_DIR", authority.folder());
+    std::string large(3 << 20, '\0');
+    for (size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>(i * 7 / 5);
+    }
+    const std::vector<Peer::Message> sent = {{Peer::kBinary, large}, {Peer::kText, "after"}, {Peer::kBinary, large}};
+
+    WebSocket socket;
+    socket.init(listener, "wss://127.0.0.1:" + std::to_string(server.port()));
+    ASSERT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Open; }));
+    for (const auto& [kind, bytes] : sent) {
+        kind == Peer::kText ? socket.send(std::string_view(bytes)) : socket.send(asBytes(bytes));
+    }
+    stepUntil([&] { return listener.messages.size() == sent.size(); });
+    EXPECT_TRUE(listener.messages == sent) << listener.messages.size();
+}
+
 TEST_F(NetworkTest, WebSocketJoinsFragmentsAndTellsAnOrderlyCloseFromABrokenOne) {
     const LoopbackServer orderly([](Client& client) {
         Peer peer(client);
