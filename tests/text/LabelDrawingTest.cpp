@@ -283,6 +283,71 @@ TEST_F(LabelDrawingTest, LabelsThatShareTheirLookDrawInOneCallAndLookTheSame) {
     EXPECT_GT(batched.count(Color4B::YELLOW), 50);
 }
 
+// A new text of the same length whose letters take the places of the old ones draws as a label made with it would:
+// under a turned parent, with effects, with colours changed before the next drawing, and with a caller's program, which
+// draws the quads from the atlas's own buffer.
+TEST_F(LabelDrawingTest, ANewTextOfTheSameLengthDrawsAsALabelMadeWithIt) {
+    static constexpr auto useCallersProgram = [](Label& label) {
+        label.setGLProgram(
+            GLProgram::createWithByteArrays(shaders::kPositionTextureColorVertex, shaders::kLabelFragment));
+    };
+    const struct {
+        const char* name;
+        void (*setUp)(Label&, Node& parent);
+        void (*beforeDrawing)(Label&, Node& parent);
+    } cases[] = {
+        {"turned",
+         [](Label&, Node& parent) {
+             parent.setRotation(30);
+             parent.setScale(1.5f, 0.7f);
+         },
+         nullptr},
+        {"outlined, with a shadow",
+         [](Label& label, Node&) {
+             label.enableOutline(Color4B::RED, 2);
+             label.enableShadow(Color4B(0, 0, 255, 160), Size(4, -4));
+         },
+         nullptr},
+        {"glowing", [](Label& label, Node&) { label.enableGlow(Color4B::GREEN); }, nullptr},
+        {"tinted meanwhile",
+         [](Label&, Node& parent) {
+             parent.setCascadeColorEnabled(true);
+             parent.setCascadeOpacityEnabled(true);
+         },
+         [](Label& label, Node& parent) {
+             parent.setColor(Color3B::GREEN);
+             parent.setOpacity(100);
+             label.setTextColor(Color4B::YELLOW);
+         }},
+        {"a caller's program", [](Label& label, Node&) { useCallersProgram(label); }, nullptr},
+        {"a caller's program, with a shadow",
+         [](Label& label, Node&) {
+             label.enableShadow(Color4B(0, 0, 255, 160), Size(4, -4));
+             useCallersProgram(label);
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto picture = [&](const char* text, const char* newText) {
+            scene().removeAllChildren();
+            Node* parent = Node::create();
+            parent->setPosition(240, 160);
+            scene().addChild(parent);
+            Label* label = Label::createWithTTF(text, kSans, 30);
+            c.setUp(*label, *parent);
+            parent->addChild(label);
+            drawFrame();
+            if (newText) label->setString(newText);
+            if (c.beforeDrawing) c.beforeDrawing(*label, *parent);
+            return std::pair(drawFrame(), RefPtr<Label>(label));
+        };
+        const auto [made, holdingItsLetters] = picture("4567", nullptr);
+        EXPECT_NE(made.drawnBounds(), Rect());
+        EXPECT_TRUE(picture("0123", "4567").first == made);
+    }
+}
+
 // A program that a caller gives a label sees it as any node's program would: its letters in the label's own space and
 // the label's transform as the model-view, for the text and, moved by its offset, for the shadow.
 class LabelProgramTest : public TextTest {
