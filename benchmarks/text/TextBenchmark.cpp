@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     return bench::run(
         argc, argv,
         {{"making and freeing ten times the labels", "makeAndFreeLabels/10000", "makeAndFreeLabels/1000", 15},
-         {"1,000 labels with new texts against still ones", "changingLabels", "stillLabels", 2}},
+         {"1,000 labels with new texts against still ones", "changingLabels", "stillLabels", 1.3}},
         {{"texture uploads for a text of cached glyphs", "changeTextToCachedGlyphs", "uploads", 0},
          {"draw calls for 1,000 labels of one atlas page", "changingLabels", "drawCalls", 1},
          {"allocations in frames of labels with new texts", "changingLabels", "allocations", 0}});
