@@ -46,8 +46,8 @@ int runGame(const std::filesystem::path& bundle) {
     // The game's saves are its player's alone: its folders are made 0700, as the XDG rules ask, and its files 0600.
     umask(S_IRWXG | S_IRWXO);
     engine::AppFolders::setCurrent(engine::AppFolders::forGame(bundle));
-    engine::AppFolders::current().removeAbandonedDrafts();
     engine::FileTransaction::finishInterrupted();
+    engine::AppFolders::current().removeAbandonedDrafts(engine::FileTransaction::isAbandonedStaging);
     std::signal(SIGPIPE, SIG_IGN);  // A peer that hangs up is an error on its socket, not the end of the game.
 
     const engine::DevelopmentMessages messages;

@@ -77,8 +77,8 @@ protected:
 
     /// What the client does at its start, before any script runs.
     static void restart() {
-        AppFolders::current().removeAbandonedDrafts();
         FileTransaction::finishInterrupted();
+        AppFolders::current().removeAbandonedDrafts(FileTransaction::isAbandonedStaging);
     }
 
     /// A record as a transaction writes it, under `name`.

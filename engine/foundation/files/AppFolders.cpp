@@ -52,9 +52,9 @@ AppFolders AppFolders::below(const fs::path& root, const fs::path& bundle) {
     return {normalFolder(bundle), base / "documents", base / "support", base / "preferences", base / "caches"};
 }
 
-void AppFolders::removeAbandonedDrafts() const {
+void AppFolders::removeAbandonedDrafts(const std::function<bool(const fs::path&)>& isAbandoned) const {
     for (const fs::path* folder : {&documents, &support, &preferences, &caches}) {
-        engine::removeAbandonedDrafts(*folder);
+        engine::removeAbandonedDrafts(*folder, isAbandoned);
     }
 }
 

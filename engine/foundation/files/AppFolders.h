@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -18,8 +19,9 @@ struct AppFolders {
     /// The writable folders side by side below `root`.
     static AppFolders below(const std::filesystem::path& root, const std::filesystem::path& bundle);
 
-    /// Removes what writers that were killed have left in the writable folders.
-    void removeAbandonedDrafts() const;
+    /// Removes what writers that were killed have left in the writable folders: drafts, and the folders that
+    /// `isAbandoned` names.
+    void removeAbandonedDrafts(const std::function<bool(const std::filesystem::path&)>& isAbandoned = {}) const;
 
     /// Until others are set, the folders of a game whose bundle is the working directory.
     static AppFolders current();

@@ -288,12 +288,19 @@ bool isDraftName(std::string_view name) {
     return draftWriter(name).has_value();
 }
 
-void removeAbandonedDrafts(const fs::path& folder) {
+void removeAbandonedDrafts(const fs::path& folder, const std::function<bool(const fs::path&)>& isAbandoned) {
     std::error_code error;
     for (fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error), end;
          !error && entry != end; entry.increment(error)) {
         const std::optional<pid_t> writer = draftWriter(entry->path().filename().native());
-        if (writer && !isRunning(*writer) && entry->is_regular_file(error)) fs::remove(entry->path(), error);
+        if (writer && !isRunning(*writer) && entry->is_regular_file(error)) {
+            fs::remove(entry->path(), error);
+        } else if (isAbandoned && isAbandoned(entry->path()) &&
+                   entry->symlink_status(error).type() == fs::file_type::directory) {
+            entry.disable_recursion_pending();
+            fs::remove_all(entry->path(), error);
+            syncFolderOf(entry->path());
+        }
         error.clear();
     }
 }

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -97,8 +98,10 @@ std::filesystem::path normalFolder(const std::filesystem::path& folder);
 
 /// Whether a file's name is that of an `AtomicFileWriter`'s draft.
 bool isDraftName(std::string_view name);
-/// Removes the drafts anywhere below `folder` that processes no longer running have left behind.
-void removeAbandonedDrafts(const std::filesystem::path& folder);
+/// Removes the drafts anywhere below `folder` that processes no longer running have left behind, and in the same walk
+/// each folder below it that `isAbandoned` names, whole.
+void removeAbandonedDrafts(const std::filesystem::path& folder,
+                           const std::function<bool(const std::filesystem::path&)>& isAbandoned = {});
 
 /// Whether a name from an archive, a server or a peer stays below any folder that it is appended to: it is not empty
 /// or absolute and has no zero byte and no ".." component. A backslash counts as a separator.

@@ -293,25 +293,6 @@ bool land(const Record& record) {
     return landed;
 }
 
-/// Removes the staging folders below `top` that no record names: a damaged record, or a cut before the first record
-/// of a game reached the disk, leaves them behind. A transaction under way writes its record before its staging folder
-/// and removes it after, so its own is always named.
-void removeUnrecordedStaging(const fs::path& top) {
-    std::error_code error;
-    for (fs::recursive_directory_iterator entry(top, fs::directory_options::skip_permission_denied, error), end;
-         !error && entry != end; entry.increment(error)) {
-        const std::string name = entry->path().filename();
-        std::error_code ignored;
-        if (!name.starts_with(kStagingPrefix) || entry->symlink_status(ignored).type() != fs::file_type::directory)
-            continue;
-        entry.disable_recursion_pending();
-        const std::string transaction = name.substr(kStagingPrefix.size());
-        const fs::path record = FileTransaction::recordFolder() / (transaction + ".plist");
-        if (isTransactionName(transaction) && fs::symlink_status(record, ignored).type() == fs::file_type::not_found)
-            removeDurably(entry->path());
-    }
-}
-
 void storeSettings(const FileTransaction::Settings& settings) {
     if (settings.empty()) return;
     UserDefault& store = *UserDefault::getInstance();
@@ -428,9 +409,15 @@ void FileTransaction::finishInterrupted() {
         else if (lock >= 0)
             close(lock);
     }
-    const AppFolders folders = AppFolders::current();
-    for (const fs::path* top : {&folders.documents, &folders.support, &folders.preferences, &folders.caches})
-        removeUnrecordedStaging(*top);
+}
+
+bool FileTransaction::isAbandonedStaging(const fs::path& folder) {
+    const std::string name = folder.filename();
+    if (!name.starts_with(kStagingPrefix)) return false;
+    const std::string transaction = name.substr(kStagingPrefix.size());
+    std::error_code ignored;
+    return isTransactionName(transaction) &&
+           fs::symlink_status(recordFolder() / (transaction + ".plist"), ignored).type() == fs::file_type::not_found;
 }
 
 bool FileTransaction::finish(const fs::path& path) {

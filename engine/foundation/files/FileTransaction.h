@@ -48,6 +48,10 @@ public:
     /// Completes every transaction that a kill interrupted after its record reached the disk, and discards every other
     /// that no running process has under way. The start calls this before any script runs.
     static void finishInterrupted();
+    /// Whether `folder` is a staging folder that no record names: a damaged record, or a cut before the first record of
+    /// a game reached the disk, leaves one behind. A transaction under way writes its record before its staging folder
+    /// and removes it after, so its own is always named. The start removes these once the records are finished.
+    static bool isAbandonedStaging(const std::filesystem::path& folder);
     /// Where the records are kept.
     static std::filesystem::path recordFolder();
 
