@@ -200,46 +200,56 @@ void addFoldersBelow(std::set<fs::path>& folders, fs::path folder, const fs::pat
         folder = folder.parent_path();
 }
 
-/// Gives the staged file the permission bits and owner of the one it replaces, and writes it to the disk.
-bool prepareStaged(const fs::path& staged, const WriteDestination& destination) {
-    const int descriptor = open(staged.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return false;
-    // Where they cannot be given, the file keeps those of a new one.
-    destination.keepAttributes(descriptor);
-    const bool synced = fsync(descriptor) == 0;
-    close(descriptor);
-    return synced;
-}
-
 /// How many staged files are written to the disk at once. A file system commits syncs that wait together in one go, so
 /// an update of many small files waits for a few commits rather than for one a file.
 constexpr std::size_t kConcurrentSyncs = 16;
+/// How many staged files are open at a time. They are opened and closed on the calling thread, a batch at a time, so
+/// that no descriptor number is given to another file while a sync of it may still be under way.
+constexpr std::size_t kSyncBatch = 256;
 
-/// Writes to the disk what a committed record promises: each staged file, then each folder that holds them, once, and
-/// the staging folder's own name.
-bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vector<std::string>& files) {
-    std::set<fs::path> folders{staging, folder};
-    std::vector<std::pair<fs::path, WriteDestination>> staged;
-    for (const std::string& name : files) {
-        // What stands at a file's place may have changed since it was staged.
-        std::optional<WriteDestination> destination = landingOf(folder, name);
-        if (!destination) return false;
-        staged.emplace_back(staging / name, std::move(*destination));
-        addFoldersBelow(folders, staged.back().first.parent_path(), staging);
-    }
+/// Writes the open files to the disk, several at once, and closes them.
+bool syncAndClose(std::vector<int>& descriptors) {
     std::atomic<std::size_t> next = 0;
     std::atomic<bool> failed = false;
     {
         std::vector<std::jthread> syncs;
-        for (std::size_t thread = 0; thread < std::min(kConcurrentSyncs, staged.size()); ++thread) {
+        for (std::size_t thread = 0; thread < std::min(kConcurrentSyncs, descriptors.size()); ++thread) {
             syncs.emplace_back([&] {
-                for (std::size_t at; !failed && (at = next++) < staged.size();) {
-                    if (!prepareStaged(staged[at].first, staged[at].second)) failed = true;
+                for (std::size_t at; !failed && (at = next++) < descriptors.size();) {
+                    if (fsync(descriptors[at]) != 0) failed = true;
                 }
             });
         }
     }
-    return !failed && std::ranges::all_of(folders, [](const fs::path& each) { return syncFolder(each); });
+    for (const int descriptor : descriptors)
+        close(descriptor);
+    descriptors.clear();
+    return !failed;
+}
+
+/// Writes to the disk what a committed record promises: each staged file, with the permission bits and owner of the
+/// one it replaces, then each folder that holds them, once, and the staging folder's own name.
+bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vector<std::string>& files) {
+    std::set<fs::path> folders{staging, folder};
+    std::vector<int> batch;
+    bool synced = true;
+    for (const std::string& name : files) {
+        const fs::path path = staging / name;
+        // What stands at a file's place may have changed since it was staged.
+        const std::optional<WriteDestination> destination = landingOf(folder, name);
+        const int descriptor = destination ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        if (descriptor < 0) {
+            synced = false;
+            break;
+        }
+        // Where they cannot be given, the file keeps those of a new one.
+        destination->keepAttributes(descriptor);
+        batch.push_back(descriptor);
+        addFoldersBelow(folders, path.parent_path(), staging);
+        if (batch.size() == kSyncBatch && !syncAndClose(batch)) return false;
+    }
+    synced = syncAndClose(batch) && synced;
+    return synced && std::ranges::all_of(folders, [](const fs::path& each) { return syncFolder(each); });
 }
 
 /// Moves what is staged into place. Each step may have been done before a kill: a file that is no longer staged has
