@@ -500,7 +500,9 @@ void WebSocketConnection::serve(const std::stop_token& stop) {
     std::optional<Clock::time_point> waitUntil;  // For the server to end the stream, once our close has left.
     while (!_ended && !stop.stop_requested()) {
         takeOutbox();
-        if (!readSome() || !writeSome()) return;
+        // A server may end its side right behind a close, or a breach, and still read what answers it.
+        const bool open = readSome();
+        if (!writeSome() || !open) return;
         const bool flushed = _outputStart == _output.size();
         if (_closeSent && flushed && !waitUntil) waitUntil = Clock::now() + kCloseWait;
         if (waitUntil && Clock::now() >= *waitUntil) return;

@@ -531,6 +531,31 @@ TEST_F(NetworkTest, WebSocketAnswersACloseByItsCode) {
     }
 }
 
+// A server may end its side of the stream right behind its last frame and still read what the client answers.
+TEST_F(NetworkTest, WebSocketAnswersAServerThatEndsItsSideBehindItsLastFrame) {
+    const struct {
+        std::string frames;
+        int answer;
+        const char* life;
+    } cases[] = {
+        {Peer::frame(Peer::kClose, closeCode(1000)), 1000, "open close"},
+        {Peer::frame(Peer::kClose, closeCode(4000) + "done"), 4000, "open close"},
+        {Peer::frame(Peer::kText, "hidden", true, true), 1002, "open error close"},
+    };
+    for (const auto& [frames, answer, life] : cases) {
+        std::atomic<int> answered = 0;
+        const LoopbackServer server([&](Client& client) {
+            Peer peer(client);
+            peer.write(frames);
+            client.finish();
+            answered = closeCodeOf(peer.receive());
+        });
+        EXPECT_EQ(lifeOf(webSocketUrl(server)), life) << answer;
+        stepUntil([&] { return answered != 0; }, 2);
+        EXPECT_EQ(answered, answer);
+    }
+}
+
 TEST_F(NetworkTest, WebSocketCloseSendsWhatIsQueuedWithoutAwaitingAnAnswer) {
     std::atomic<bool> heard = false;
     const LoopbackServer server([&](Client& client) {

@@ -106,6 +106,11 @@ void LoopbackServer::Client::abort() {
     setsockopt(_socket, SOL_SOCKET, SO_LINGER, &none, sizeof none);
 }
 
+void LoopbackServer::Client::finish() {
+    if (_tls) SSL_shutdown(_tls);
+    shutdown(_socket, SHUT_WR);
+}
+
 void LoopbackServer::FreeContext::operator()(SSL_CTX* context) const {
     SSL_CTX_free(context);
 }

@@ -37,6 +37,8 @@ public:
         std::string answerHttp(int status, std::string_view body, std::string_view headers = "", size_t missing = 0);
         /// Makes the close a reset.
         void abort();
+        /// Ends what the server sends, leaving the client's side open to read from.
+        void finish();
         /// Waits until the client has gone.
         void stall() { read(std::string::npos); }
 
