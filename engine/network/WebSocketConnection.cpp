@@ -20,6 +20,7 @@
 #include <cctype>
 #include <climits>
 #include <condition_variable>
+#include <cstring>
 #include <csignal>
 #include <stdexcept>
 #include <thread>
@@ -140,6 +141,12 @@ bool listHolds(std::string_view list, std::string_view token) {
         start = end + 1;
     }
     return false;
+}
+
+std::string failureOf(int error) {
+    std::string text = std::strerror(error);
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
 }
 
 bool isAddress(const std::string& host) {
@@ -338,20 +345,21 @@ std::optional<std::string> WebSocketConnection::connect(const std::string& addre
     const std::string port = std::to_string(_port);
     const addrinfo hints{.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV, .ai_socktype = SOCK_STREAM};
     addrinfo* found = nullptr;
-    if (getaddrinfo(address.c_str(), port.c_str(), &hints, &found) != 0) return "Unable to connect";
+    if (const int error = getaddrinfo(address.c_str(), port.c_str(), &hints, &found)) return gai_strerror(error);
     const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> owner(found, freeaddrinfo);
     const int socket = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (socket < 0) return "Unable to connect";
+    if (socket < 0) return failureOf(errno);
     _stream = std::make_unique<Stream>(socket);
     if (::connect(socket, found->ai_addr, found->ai_addrlen) != 0) {
-        if (errno != EINPROGRESS) return "Unable to connect";
+        if (errno != EINPROGRESS) return failureOf(errno);
         for (Wait wait = Wait::Woken; wait != Wait::Ready;) {
             wait = await(true, deadline, stop);
             if (wait == Wait::Over) return "the server did not answer in time";
         }
         int error = 0;
         socklen_t size = sizeof error;
-        if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return "Unable to connect";
+        if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return failureOf(errno);
+        if (error != 0) return failureOf(error);
     }
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -411,7 +419,7 @@ std::optional<std::string> WebSocketConnection::checkResponse(std::string_view r
     const std::size_t space = status.find(' ');
     if (!status.starts_with("HTTP/1.1 ") || status.substr(space + 1, 3) != "101" ||
         (status.size() > space + 4 && status[space + 4] != ' ')) {
-        return "HS: ws upgrade response not 101";
+        return "the server answered the handshake with " + std::string(status) + ", not 101";
     }
 
     std::vector<std::pair<std::string, std::string>> headers;

@@ -368,8 +368,9 @@ TEST_F(NetworkTest, WebSocketReportsWhatCannotBeReached) {
     const std::string unusable = "the URL or a protocol name is unusable";
     EXPECT_THAT(listener.causes,
                 testing::ElementsAre(
-                    "cannot connect to 127.0.0.1:" + refused.substr(refused.rfind(':') + 1) + ": Unable to connect",
-                    "cannot connect to localhost:" + std::to_string(plain.port()) + ": HS: ws upgrade response not 101",
+                    "cannot connect to 127.0.0.1:" + refused.substr(refused.rfind(':') + 1) + ": connection refused",
+                    "cannot connect to localhost:" + std::to_string(plain.port()) +
+                        ": the server answered the handshake with HTTP/1.1 404 Status, not 101",
                     unusable, unusable, unusable, unusable, unusable));
 }
 
