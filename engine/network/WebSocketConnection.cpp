@@ -20,8 +20,8 @@
 #include <cctype>
 #include <climits>
 #include <condition_variable>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -510,6 +510,7 @@ void WebSocketConnection::serve(const std::stop_token& stop) {
         takeOutbox();
         // A server may end its side right behind a close, or a breach, and still read what answers it.
         const bool open = readSome();
+        if (_outputStart == _output.size()) queuePong();
         if (!writeSome() || !open) return;
         const bool flushed = _outputStart == _output.size();
         if (_closeSent && flushed && !waitUntil) waitUntil = Clock::now() + kCloseWait;
@@ -655,17 +656,14 @@ std::optional<WebSocketConnection::Breach> WebSocketConnection::breachIn(unsigne
 
 void WebSocketConnection::handleControl(const FrameHeader& header, std::string payload) {
     if (header.opcode == kPing) {
-        if (!_closeSent) queueFrame(kPong, payload);
+        if (!_closeSent) _pong = std::move(payload);
     } else if (header.opcode == kClose) {
         if (const std::optional<Breach> breach = breachIn(payload)) return fail(breach->code, breach->cause);
         _closeReceived = true;
         if (_closeSent) return;
-        if (payload.size() < 2) {
-            queueFrame(kClose, "");
-            _closeSent = true;
-        } else {
-            queueClose(static_cast<unsigned char>(payload[0]) << 8 | static_cast<unsigned char>(payload[1]));
-        }
+        queueClose(payload.size() < 2 ? std::nullopt
+                                      : std::optional<unsigned>(static_cast<unsigned char>(payload[0]) << 8 |
+                                                                static_cast<unsigned char>(payload[1])));
     }
 }
 
@@ -701,9 +699,14 @@ std::optional<WebSocketConnection::Breach> WebSocketConnection::breachIn(std::st
     return std::nullopt;
 }
 
-void WebSocketConnection::queueClose(unsigned code) {
-    const char payload[] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-    queueFrame(kClose, {payload, sizeof payload});
+void WebSocketConnection::queuePong() {
+    if (_pong) queueFrame(kPong, *std::exchange(_pong, std::nullopt));
+}
+
+void WebSocketConnection::queueClose(std::optional<unsigned> code) {
+    queuePong();
+    const char payload[] = {static_cast<char>(code.value_or(0) >> 8), static_cast<char>(code.value_or(0) & 0xFF)};
+    queueFrame(kClose, {payload, code ? sizeof payload : 0});
     _closeSent = true;
 }
 

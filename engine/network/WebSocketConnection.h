@@ -78,7 +78,11 @@ private:
     /// Nothing more is handed on or answered; our close goes out with `code`.
     void fail(unsigned code, std::string cause);
     void queueFrame(unsigned opcode, std::string_view payload);
-    void queueClose(unsigned code);
+    /// The answer to the last ping goes out once what was queued before it has left, so that pings from a server that
+    /// does not read cannot pile up pongs.
+    void queuePong();
+    /// Without a code, the close carries none.
+    void queueClose(std::optional<unsigned> code);
     static std::optional<Breach> breachIn(unsigned firstByte, unsigned secondByte, bool inMessage);
     static std::optional<Breach> breachIn(std::string_view closePayload);
     void wake();
@@ -105,7 +109,8 @@ private:
     std::optional<FrameHeader> _frame;  ///< Whose payload is being read.
     std::string _message;               ///< The fragments of a data message so far.
     std::optional<bool> _messageIsBinary;
-    std::string _output;  ///< Framed and masked, from `_outputStart` on.
+    std::optional<std::string> _pong;  ///< The payload of the last ping, not yet answered.
+    std::string _output;               ///< Framed and masked, from `_outputStart` on.
     std::size_t _outputStart = 0;
 
     std::mutex _mutex;  ///< Guards the outbox.

@@ -541,20 +541,48 @@ TEST_F(NetworkTest, WebSocketAnswersAServerThatEndsItsSideBehindItsLastFrame) {
     } cases[] = {
         {Peer::frame(Peer::kClose, closeCode(1000)), 1000, "open close"},
         {Peer::frame(Peer::kClose, closeCode(4000) + "done"), 4000, "open close"},
+        {Peer::frame(Peer::kPing, "?") + Peer::frame(Peer::kClose, ""), 0, "open close"},
         {Peer::frame(Peer::kText, "hidden", true, true), 1002, "open error close"},
     };
     for (const auto& [frames, answer, life] : cases) {
-        std::atomic<int> answered = 0;
+        std::atomic<int> answered = -1;  // 0 for a close without a code.
         const LoopbackServer server([&](Client& client) {
             Peer peer(client);
             peer.write(frames);
             client.finish();
-            answered = closeCodeOf(peer.receive());
+            Peer::Message message = peer.receive();
+            if (message.first == Peer::kPong) message = peer.receive();
+            answered = message.first == Peer::kClose ? closeCodeOf(message) : -2;
         });
         EXPECT_EQ(lifeOf(webSocketUrl(server)), life) << answer;
-        stepUntil([&] { return answered != 0; }, 2);
+        stepUntil([&] { return answered != -1; }, 2);
         EXPECT_EQ(answered, answer);
     }
+}
+
+// A server that pings without reading the pongs must not fill the client's memory with them: a pong answers the last
+// ping that came before it could be sent.
+TEST_F(NetworkTest, WebSocketKeepsOnePongForPingsThatCameWhileItCouldNotSend) {
+    constexpr int kPings = 400'000;
+    std::atomic<int> pongs = 0, answered = 0;
+    const LoopbackServer server([&](Client& client) {
+        Peer peer(client);
+        std::string pings;
+        for (int i = 0; i < kPings; ++i) {
+            pings += Peer::frame(Peer::kPing, std::string(120, 'p') + std::to_string(i % 10000));
+        }
+        peer.write(pings + Peer::frame(Peer::kClose, closeCode(1000)));
+        Peer::Message message;
+        while ((message = peer.receive()).first == Peer::kPong) {
+            ++pongs;
+        }
+        answered = closeCodeOf(message);
+    });
+    EXPECT_EQ(lifeOf(webSocketUrl(server)), "open close");
+    stepUntil([&] { return answered != 0; }, 5);
+    EXPECT_EQ(answered, 1000);
+    EXPECT_GT(pongs, 0);
+    EXPECT_LT(pongs, kPings / 4);
 }
 
 TEST_F(NetworkTest, WebSocketCloseSendsWhatIsQueuedWithoutAwaitingAnAnswer) {
