@@ -35,7 +35,8 @@ namespace {
 constexpr std::size_t kLargestMessage = 64 << 20;
 constexpr std::size_t kLargestResponse = 16 << 10;  ///< The handshake's answer, status line and headers.
 constexpr std::size_t kReadSize = 64 << 10;
-constexpr int kReadsPerTurn = 16;  ///< So that a flood from the server leaves room for writes and stops.
+constexpr std::size_t kKeptOutput = 1 << 20;  ///< What the bytes to write keep of their room once they have left.
+constexpr int kReadsPerTurn = 16;             ///< So that a flood from the server leaves room for writes and stops.
 constexpr auto kHandshakeTime = std::chrono::seconds(30);
 constexpr auto kCloseWait = std::chrono::seconds(1);  ///< For the server to end the stream after our close.
 constexpr std::string_view kAcceptSuffix = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
@@ -568,6 +569,8 @@ bool WebSocketConnection::writeSome() {
         if (result != Stream::Result::Done) return false;
         _outputStart += count;
     }
+    // A large message's room goes with it.
+    if (_output.capacity() > kKeptOutput) std::string().swap(_output);
     _output.clear();
     _outputStart = 0;
     return true;

@@ -1,5 +1,9 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include <sanitizer/allocator_interface.h>
+#endif
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -583,6 +587,33 @@ TEST_F(NetworkTest, WebSocketKeepsOnePongForPingsThatCameWhileItCouldNotSend) {
     EXPECT_EQ(answered, 1000);
     EXPECT_GT(pongs, 0);
     EXPECT_LT(pongs, kPings / 4);
+}
+
+/// The bytes that the process holds on its heap.
+std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+TEST_F(NetworkTest, WebSocketLetsGoOfALargeMessageOnceItHasLeft) {
+    std::atomic<std::size_t> received = 0;
+    const LoopbackServer server([&](Client& client) {
+        Peer peer(client);
+        received = peer.receive().second.size();
+        client.stall();
+    });
+    const std::string large(32 << 20, 'x');
+    WebSocket socket;
+    socket.init(listener, webSocketUrl(server));
+    ASSERT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Open; }));
+    const std::size_t before = heapInUse();
+    socket.send(asBytes(large));
+    ASSERT_TRUE(stepUntil([&] { return received == large.size(); }));
+    EXPECT_TRUE(stepUntil([&] { return heapInUse() < before + (4 << 20); }, 1)) << heapInUse() - before;
 }
 
 TEST_F(NetworkTest, WebSocketCloseSendsWhatIsQueuedWithoutAwaitingAnAnswer) {
