@@ -360,6 +360,30 @@ TEST_F(NetworkTest, WebSocketJoinsFragmentsAndTellsAnOrderlyCloseFromABrokenOne)
     EXPECT_THAT(listener.causes, testing::ElementsAre("the connection ended without a close"));
 }
 
+// Each header comes a byte at a time: lengths of 7, 16 and 64 bits, and a ping of the largest size inside the message.
+TEST_F(NetworkTest, WebSocketReadsFramesWhoseHeadersComeInPieces) {
+    const std::string begun(200, 'a'), ended(70'000, 'b'), ping(125, 'p');
+    std::atomic<bool> ponged = false;
+    const LoopbackServer server([&](Client& client) {
+        Peer peer(client);
+        for (const std::string& frame :
+             {Peer::frame(Peer::kText, begun, false), Peer::frame(Peer::kPing, ping),
+              Peer::frame(Peer::kContinuation, "", false), Peer::frame(Peer::kContinuation, ended)}) {
+            for (std::size_t i = 0; i < std::min<std::size_t>(frame.size(), 10); ++i) {
+                peer.write(frame.substr(i, 1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            if (frame.size() > 10) peer.write(frame.substr(10));
+        }
+        ponged = peer.receive() == Peer::Message(Peer::kPong, ping);
+        client.stall();
+    });
+    WebSocket socket;
+    socket.init(listener, webSocketUrl(server));
+    ASSERT_TRUE(stepUntil([&] { return listener.messages.size() == 1 && ponged; }));
+    EXPECT_TRUE(listener.messages[0] == Peer::Message(Peer::kText, begun + ended));
+}
+
 TEST_F(NetworkTest, WebSocketReportsWhatCannotBeReached) {
     const LoopbackServer plain([](Client& client) { client.answerHttp(404, ""); });
     const LoopbackServer willing([](Client& client) { Peer{client}; });
