@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <random>
 #include <set>
 
@@ -284,6 +285,32 @@ TEST_F(FileTransactionTest, AnEntryThatAFolderStandsInTheWayOfIsRefusedBeforeAny
     EXPECT_TRUE(fs::is_directory(out / "set" / "1"));
     EXPECT_EQ(leftovers(), 0u);
     EXPECT_EQ(finishLogged(), "");
+}
+
+TEST_F(FileTransactionTest, ATransactionThatCannotOpenSaysWhyAndLeavesNothing) {
+    // A folder whose own path fits the system's limit, where that of a staging folder inside it does not.
+    fs::path deep = fs::canonical(root);
+    while (deep.native().size() < PATH_MAX - 20)
+        deep /= std::string(std::min<std::size_t>(200, PATH_MAX - 20 - deep.native().size()), 'd');
+    fs::create_directories(deep);
+    fs::create_directories(FileTransaction::recordFolder());
+    const struct {
+        fs::path folder;
+        std::string cause;
+    } cases[] = {
+        {out / "missing", "it is not a folder"},
+        {deep, "cannot be made"},
+    };
+    for (const auto& [folder, cause] : cases) {
+        test::LogCapture log;
+        const FileTransaction transaction(folder);
+        EXPECT_FALSE(transaction.isOpen());
+        EXPECT_THAT(log.take(),
+                    testing::Contains(testing::AllOf(testing::HasSubstr("files cannot land in " + folder.string()),
+                                                     testing::HasSubstr(cause))))
+            << cause;
+        EXPECT_TRUE(fs::is_empty(FileTransaction::recordFolder()));
+    }
 }
 
 TEST_F(FileTransactionTest, ARecordedFileThatIsNeitherStagedNorInPlaceHasNotLandedAndTheRecordStays) {

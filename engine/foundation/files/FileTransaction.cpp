@@ -324,14 +324,24 @@ FileTransaction::FileTransaction(const fs::path& folder, Settings settings)
             _record.parent_path().c_str());
         return;
     }
+    if (!fs::is_directory(_folder, error)) {
+        log("files cannot land in %s: it is not a folder", _folder.c_str());
+        return;
+    }
     // The lock comes before the record, and the record before the staging folder, so that a start after a kill finds
     // the staging folder to discard, and another start meanwhile leaves it.
-    if (!fs::is_directory(_folder, error) || (_lock = takeLock(lockOf(_record), true)) < 0) return;
+    if ((_lock = takeLock(lockOf(_record), true)) < 0) {
+        log("files cannot land in %s: the lock %s cannot be taken", _folder.c_str(), lockOf(_record).c_str());
+        return;
+    }
     if (!writeRecord(_record, {.folder = _folder, .staging = staging})) {
+        log("files cannot land in %s: the record %s cannot be written", _folder.c_str(), _record.c_str());
         releaseLock(lockOf(_record), std::exchange(_lock, -1));
     } else if (fs::create_directory(staging, error)) {
         _staging = staging;
     } else {
+        log("files cannot land in %s: the folder %s cannot be made (%s)", _folder.c_str(), staging.c_str(),
+            error.message().c_str());
         removeDurably(_record);
         releaseLock(lockOf(_record), std::exchange(_lock, -1));
     }
