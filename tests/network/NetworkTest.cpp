@@ -1,9 +1,6 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
-#endif
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -612,6 +609,11 @@ TEST_F(NetworkTest, WebSocketKeepsOnePongForPingsThatCameWhileItCouldNotSend) {
     EXPECT_GT(pongs, 0);
     EXPECT_LT(pongs, kPings / 4);
 }
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' runtime keeps the heap in place of the C library's, and GCC ships no header that declares this.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 /// The bytes that the process holds on its heap.
 std::size_t heapInUse() {
