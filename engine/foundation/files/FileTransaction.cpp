@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <random>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -211,15 +212,20 @@ constexpr std::size_t kSyncBatch = 256;
 bool syncAndClose(std::vector<int>& descriptors) {
     std::atomic<std::size_t> next = 0;
     std::atomic<bool> failed = false;
-    {
-        std::vector<std::jthread> syncs;
-        for (std::size_t thread = 0; thread < std::min(kConcurrentSyncs, descriptors.size()); ++thread) {
-            syncs.emplace_back([&] {
-                for (std::size_t at; !failed && (at = next++) < descriptors.size();) {
-                    if (fsync(descriptors[at]) != 0) failed = true;
-                }
-            });
+    const auto syncSome = [&] {
+        for (std::size_t at; !failed && (at = next++) < descriptors.size();) {
+            if (fsync(descriptors[at]) != 0) failed = true;
         }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        // The calling thread takes its share, so that a system that gives no more threads only makes this slower.
+        try {
+            for (std::size_t thread = 1; thread < std::min(kConcurrentSyncs, descriptors.size()); ++thread)
+                helpers.emplace_back(syncSome);
+        } catch (const std::system_error&) {
+        }
+        syncSome();
     }
     for (const int descriptor : descriptors)
         close(descriptor);
