@@ -632,13 +632,14 @@ TEST_F(NetworkTest, WebSocketLetsGoOfALargeMessageOnceItHasLeft) {
         received = peer.receive().second.size();
         client.stall();
     });
-    const std::string large(32 << 20, 'x');
+    // Twice what the test allows to stay, and small enough for the thread checker's pace.
+    const std::string large(8 << 20, 'x');
     WebSocket socket;
     socket.init(listener, webSocketUrl(server));
     ASSERT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Open; }));
     const std::size_t before = heapInUse();
     socket.send(asBytes(large));
-    ASSERT_TRUE(stepUntil([&] { return received == large.size(); }));
+    ASSERT_TRUE(stepUntil([&] { return received == large.size(); }, 30));
     EXPECT_TRUE(stepUntil([&] { return heapInUse() < before + (4 << 20); }, 1)) << heapInUse() - before;
 }
 
