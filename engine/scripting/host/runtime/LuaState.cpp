@@ -66,12 +66,22 @@ int exitProcess(lua_State* L) {
     std::exit(status);
 }
 
+/// Whether a value of the type at index 1 may have a metatable. Numbers share one, which scripts seldom give them, and
+/// asking for it costs less than looking for __tostring.
+bool mayHaveMetatable(lua_State* L, int type) {
+    if (type != LUA_TNUMBER) return true;
+    if (!lua_getmetatable(L, 1)) return false;
+    lua_pop(L, 1);
+    return true;
+}
+
 /// The standard `tostring`, step for step, but writing a number without the C library's general formatting where
 /// it can: score and counter labels call it for every label in every frame.
 int toString(lua_State* L) {
-    luaL_checkany(L, 1);
-    if (luaL_callmeta(L, 1, "__tostring")) return 1;
-    switch (lua_type(L, 1)) {
+    const int type = lua_type(L, 1);
+    if (type == LUA_TNONE) luaL_checkany(L, 1);
+    if (mayHaveMetatable(L, type) && luaL_callmeta(L, 1, "__tostring")) return 1;
+    switch (type) {
         case LUA_TNUMBER: pushNumberText(L, lua_tonumber(L, 1)); break;
         case LUA_TSTRING: lua_pushvalue(L, 1); break;
         case LUA_TBOOLEAN: lua_pushstring(L, lua_toboolean(L, 1) ? "true" : "false"); break;

@@ -30,10 +30,4 @@ std::string_view writeNumber(lua_Number number, std::span<char, kNumberTextSize>
     return {room.data(), static_cast<std::size_t>(length)};
 }
 
-void pushNumberText(lua_State* L, lua_Number number) {
-    std::array<char, kNumberTextSize> room;
-    const std::string_view text = writeNumber(number, room);
-    lua_pushlstring(L, text.data(), text.size());
-}
-
 }  // namespace engine::lua

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <lua.hpp>
 #include <span>
@@ -16,6 +17,10 @@ inline constexpr std::size_t kNumberTextSize = LUAI_MAXNUMBER2STR;
 std::string_view writeNumber(lua_Number number, std::span<char, kNumberTextSize> room);
 
 /// Pushes the number's text as a new string, leaving the number where it lies.
-void pushNumberText(lua_State* L, lua_Number number);
+inline void pushNumberText(lua_State* L, lua_Number number) {
+    std::array<char, kNumberTextSize> room;
+    const std::string_view text = writeNumber(number, room);
+    lua_pushlstring(L, text.data(), text.size());
+}
 
 }  // namespace engine::lua
