@@ -67,20 +67,6 @@ bool Convert<std::string>::read(lua_State* L, int index, std::string& text) {
     }
 }
 
-bool Convert<StringView>::read(lua_State* L, int index, StringView& value) {
-    switch (lua_type(L, index)) {
-        case LUA_TNIL: value.text = {}; return true;
-        case LUA_TSTRING: {
-            std::size_t length = 0;
-            const char* characters = lua_tolstring(L, index, &length);
-            value.text = {characters, length};
-            return true;
-        }
-        case LUA_TNUMBER: value.text = writeNumber(lua_tonumber(L, index), value.room); return true;
-        default: return false;
-    }
-}
-
 void Convert<std::string_view>::push(lua_State* L, std::string_view bytes) {
     lua_pushlstring(L, bytes.empty() ? "" : bytes.data(), bytes.size());
 }

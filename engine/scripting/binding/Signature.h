@@ -42,14 +42,28 @@ struct StringView {
     std::string_view text;
     std::array<char, kNumberTextSize> room;
 
+    StringView() {}  // The room is written before it is read, and only for a number.
     operator std::string_view() const { return text; }
 };
 
 template <>
 struct Convert<StringView> {
     static constexpr const char* kName = Convert<std::string>::kName;
-    /// Reads what `Convert<std::string>` does.
-    static bool read(lua_State* L, int index, StringView& value);
+
+    /// Reads what `Convert<std::string>` does. Inlined: a label's text is read this way every frame.
+    static bool read(lua_State* L, int index, StringView& value) {
+        switch (lua_type(L, index)) {
+            case LUA_TNIL: value.text = {}; return true;
+            case LUA_TSTRING: {
+                std::size_t length = 0;
+                const char* characters = lua_tolstring(L, index, &length);
+                value.text = {characters, length};
+                return true;
+            }
+            case LUA_TNUMBER: value.text = writeNumber(lua_tonumber(L, index), value.room); return true;
+            default: return false;
+        }
+    }
 };
 
 /// The local variable into which an argument is read. A `std::string` taken by value is read into a string of its own:
