@@ -12,8 +12,8 @@ namespace engine::lua {
 /// Room for the text of any number, as the interpreter counts it.
 inline constexpr std::size_t kNumberTextSize = LUAI_MAXNUMBER2STR;
 
-/// Writes the same characters as the interpreter's own conversion of a number to a string, into `room`, and answers
-/// them. Integers, which are most of what scripts show, take no detour through the C library's formatting.
+/// Writes the same characters as the interpreter's own conversion of a number to a string, somewhere in `room`, and
+/// answers them. Integers, which are most of what scripts show, take no detour through the C library's formatting.
 std::string_view writeNumber(lua_Number number, std::span<char, kNumberTextSize> room);
 
 /// Pushes the number's text as a new string, leaving the number where it lies.
