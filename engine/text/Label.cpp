@@ -182,7 +182,7 @@ void Label::setFontAtlas(RefPtr<FontAtlas> atlas, bool distanceFieldEnabled, boo
     if (atlas == _fontAtlas) return;
     holdAtlas(std::move(atlas));
     showFirstPage();
-    _format.lineHeight = _fontAtlas->getCommonLineHeight();
+    reformat(_format.lineHeight, _fontAtlas->getCommonLineHeight());
     setUseDistanceField(distanceFieldEnabled);
     _useA8Shader = useA8Shader;
     if (_type != LabelType::TTF) {
@@ -193,7 +193,7 @@ void Label::setFontAtlas(RefPtr<FontAtlas> atlas, bool distanceFieldEnabled, boo
 
 void Label::holdAtlas(RefPtr<FontAtlas> atlas) {
     // A later atlas may come at the address of this one, with its letters elsewhere on its pages.
-    _layout.atlas = nullptr;
+    _layout.replaceable = false;
     if (_fontAtlas) _fontAtlas->removeUser(this);
     FontAtlasCache::releaseFontAtlas(std::exchange(_fontAtlas, std::move(atlas)));
     if (_fontAtlas) _fontAtlas->addUser(this);
@@ -281,6 +281,7 @@ void Label::setDimensions(unsigned width, unsigned height) {
     if (width == _format.width && height == _format.height) return;
     _format.width = _format.maxLineWidth = width;
     _format.height = height;
+    _layout.replaceable = false;
     _contentDirty = true;
 }
 

@@ -205,9 +205,16 @@ private:
     void showFirstPage();
     void updateFont();
     void updateIfNeeded();
+    /// A change of the format leaves the letters to be placed anew.
+    template <class T>
+    bool reformat(T& setting, T value) {
+        if (std::exchange(setting, value) == value) return false;
+        _layout.replaceable = false;
+        return true;
+    }
     template <class T>
     void changeLayout(T& setting, T value) {
-        if (std::exchange(setting, value) != value) _contentDirty = true;
+        if (reformat(setting, value)) _contentDirty = true;
     }
 
     // LabelLetters.cpp: quads and letter sprites.

@@ -84,12 +84,12 @@ struct PageQuads {
 void Label::alignText() {
     if (!_fontAtlas) return;
     forgetRemovedLetters();
-    _format.clipMargin = _clipMarginEnabled && _type == LabelType::TTF;
-    if (_format.maxLineWidth > 0) _format.scaleX = getScaleX();  // Only wrapping reads it.
-    _format.contentScaleFactor = Director::getInstance()->getContentScaleFactor();
+    reformat(_format.clipMargin, _clipMarginEnabled && _type == LabelType::TTF);
+    if (_format.maxLineWidth > 0) reformat(_format.scaleX, getScaleX());  // Only wrapping reads it.
+    reformat(_format.contentScaleFactor, Director::getInstance()->getContentScaleFactor());
     LabelTextFormatter formatter(*_fontAtlas, _format, _layout);
     // Replaced letters are all in the atlas already, on the pages that the label has nodes for.
-    if (_letterSprites.empty() && !_layout.letters.empty() && pageCount() == _fontAtlas->getTextures().size() &&
+    if (_layout.replaceable && _letterSprites.empty() && pageCount() == _fontAtlas->getTextures().size() &&
         replaceLetters(formatter)) {
         return;
     }
@@ -117,7 +117,7 @@ bool Label::replaceLetters(LabelTextFormatter& formatter) {
     }
     thread_local std::vector<size_t> replaced;
     if (quadsInUse != _layout.letters.size() || !formatter.replaceLetters(replaced)) return false;
-    setContentSize(_layout.contentSize);
+    if (!(_contentSize == _layout.contentSize)) setContentSize(_layout.contentSize);
     std::optional<PageQuads> quads;
     size_t page = 0;
     for (const size_t index : replaced) {
@@ -247,6 +247,7 @@ void Label::forgetRemovedLetters() {
 
         const std::span rest = std::span(_layout.letters).subspan(static_cast<size_t>(entry.first));
         rest.front().definition.valid = false;
+        _layout.replaceable = false;
         for (LetterInfo& letter : rest) {
             if (pageOf(letter) == pageOf(*removed)) --letter.atlasIndex;
         }
@@ -256,6 +257,7 @@ void Label::forgetRemovedLetters() {
 
 void Label::removeLettersAndPages() {
     _layout.letters.clear();
+    _layout.replaceable = false;
     detachDisplacedLetters();
     trimPageNodes(0);
     if (_textureAtlas) _textureAtlas->removeAllQuads();

@@ -138,7 +138,7 @@ const std::vector<int>& kerningsOf(const FontAtlas& atlas, std::u16string_view t
 /// The top left corner of a letter, in points. One that the atlas lacks keeps the size of the one before it.
 Vec2 placeOf(const FontLetterDefinition& letter, bool known, float pen, int kerning, double penY, float scale) {
     const int offsetY = known ? static_cast<int>(letter.offsetY) : -1;
-    const float x = pen + std::trunc(letter.offsetX) + static_cast<float>(kerning);
+    const float x = pen + static_cast<float>(static_cast<int>(letter.offsetX)) + static_cast<float>(kerning);
     return {x / scale, static_cast<float>(penY - offsetY) / scale};
 }
 
@@ -163,60 +163,54 @@ int TextLayout::lineCount() const {
 }
 
 void LabelTextFormatter::layOut() {
-    _layout.atlas = &_atlas;
-    _layout.format = _format;
-    createStringSprites();
+    bool allFound = createStringSprites();
     if (_format.maxLineWidth > 0 && _layout.contentSize.width > static_cast<float>(_format.maxLineWidth)) {
         multilineText();
-        createStringSprites();
+        allFound = createStringSprites();
     }
     if (_format.width > 0 || (_format.horizontal != TextHAlignment::LEFT && _layout.lineCount() > 1)) alignText();
+    _layout.replaceable = allFound && !_layout.text.empty() && _layout.letters.size() == _layout.text.size() &&
+                          !_layout.wrapped && _format.maxLineWidth == 0 && _format.width == 0 && !_format.clipMargin;
 }
 
 bool LabelTextFormatter::replaceLetters(std::vector<std::size_t>& replaced) {
-    replaced.clear();
     const std::u16string_view text = _layout.text;
     const std::span<LetterInfo> letters = _layout.letters;
-    if (_layout.atlas != &_atlas || _layout.wrapped || _format.maxLineWidth > 0 || _format.width > 0 ||
-        _format.clipMargin || text.empty() || letters.size() != text.size() || !(_layout.format == _format)) {
-        return false;
-    }
-    // Every letter of the last layout was found, so none of them is a line feed. A new one starts a line, even in a
-    // font that has a letter for it. Only the pairs that a new letter belongs to can kern otherwise than they did.
+    if (!_layout.replaceable || letters.size() != text.size()) return false;
+    // None of the letters is a line feed, and a new one starts a line, even in a font that has a letter for it. Only
+    // the pairs that a new letter belongs to can kern otherwise than they did; a pair of two new letters is looked up
+    // once, for the first of them.
+    replaced.clear();
     const Font& font = *_atlas.getFont();
+    const float scale = _format.contentScaleFactor;
+    size_t next = 0;  // The letter after the last one replaced.
     for (size_t i = 0; i < text.size(); ++i) {
-        const FontLetterDefinition& before = letters[i].definition;
-        if (!before.valid) return false;
-        if (text[i] == before.character) continue;
-        if (text[i] == u'\n') return false;
-        const FontLetterDefinition* letter = _atlas.findLetter(text[i]);
-        if (!letter || !letter->valid || letter->xAdvance != before.xAdvance || letter->textureID != before.textureID ||
-            (i > 0 && font.getHorizontalKerning(text[i - 1], text[i]) != letters[i].kerning) ||
-            (i + 1 < text.size() && font.getHorizontalKerning(text[i], text[i + 1]) != letters[i + 1].kerning)) {
+        LetterInfo& old = letters[i];
+        const char16_t unit = text[i];
+        if (unit == old.definition.character) continue;
+        const FontLetterDefinition* letter = _atlas.findLetter(unit);
+        if (unit == u'\n' || !letter || !letter->valid || letter->xAdvance != old.definition.xAdvance ||
+            letter->textureID != old.definition.textureID ||
+            (i > 0 && i != next && font.getHorizontalKerning(text[i - 1], unit) != old.kerning) ||
+            (i + 1 < text.size() && font.getHorizontalKerning(unit, text[i + 1]) != letters[i + 1].kerning)) {
             return false;
         }
+        old.definition = *letter;
+        old.position = placeOf(*letter, true, old.pen, old.kerning, _layout.top, scale);
         replaced.push_back(i);
+        next = i + 1;
     }
-    if (replaced.empty()) return true;
-
-    const float scale = _format.contentScaleFactor;
-    const double penY = verticalExtent(_format, 1).top;
-    for (const size_t i : replaced) {
-        LetterInfo& letter = letters[i];
-        letter.definition = *_atlas.findLetter(text[i]);
-        letter.position = placeOf(letter.definition, true, letter.pen, letter.kerning, penY, scale);
-    }
-    if (replaced.back() == text.size() - 1) {
+    if (next == text.size()) {
         const FontLetterDefinition& last = letters.back().definition;
         _layout.contentSize.width = withLastGlyph(_layout.advanceWidth, last.xAdvance, last.width, scale) / scale;
     }
     return true;
 }
 
-void LabelTextFormatter::createStringSprites() {
+bool LabelTextFormatter::createStringSprites() {
     const std::u16string& text = _layout.text;
     _layout.letters.clear();
-    if (text.empty()) return;
+    if (text.empty()) return false;
 
     const float scale = _format.contentScaleFactor;
     const std::vector<int>& kernings = kerningsOf(_atlas, text);
@@ -229,6 +223,7 @@ void LabelTextFormatter::createStringSprites() {
     float lastWidth = 0;
     Margins margins;
     FontLetterDefinition letter;  // A missing letter keeps the size of the one before it.
+    bool allFound = true;
 
     for (size_t i = 0; i < text.size(); ++i) {
         const FontLetterDefinition* found = _atlas.findLetter(text[i]);
@@ -240,6 +235,7 @@ void LabelTextFormatter::createStringSprites() {
         }
         const int advance = known ? letter.xAdvance : -1;
         if (text[i] == u'\n') {
+            allFound = false;
             _layout.letters.emplace_back();
             penY -= _format.lineHeight;
             if (penY < _format.lineHeight) break;
@@ -254,6 +250,7 @@ void LabelTextFormatter::createStringSprites() {
         lastAdvance = advance;
         lastWidth = letter.width;
         if (!letter.valid) {
+            allFound = false;
             log("WARNING: can't find letter definition in font file for letter: %c", static_cast<char>(text[i]));
             continue;
         }
@@ -265,10 +262,12 @@ void LabelTextFormatter::createStringSprites() {
     // A last letter that the atlas lacks adds the previous glyph's width and 1; shipped layouts are tuned to this. A
     // line feed is never drawn, so one at the end, wrapping's included, leaves the width to the letter before it.
     _layout.advanceWidth = width;
+    _layout.top = extent.top;
     width = withLastGlyph(width, lastAdvance, lastWidth, scale);
     auto height = static_cast<float>(extent.height);
     if (_format.clipMargin) margins.cutFrom(_layout, height, scale);
     _layout.contentSize = Size(width / scale, height / scale);
+    return allFound;
 }
 
 void LabelTextFormatter::multilineText() {

@@ -42,10 +42,12 @@ struct TextLayout {
     bool wrapped = false;             ///< Wrapping has rewritten the text since it was last set.
     std::vector<LetterInfo> letters;  ///< One for each unit of the text, up to the last line that fits.
     Size contentSize;
-    // What the letters were placed for.
-    const FontAtlas* atlas = nullptr;
-    TextFormat format;
     float advanceWidth = 0;  ///< Pixels, before the room for a last glyph wider than its advance.
+    double top = 0;          ///< Pixels from the bottom up to the first line's top.
+    /// The letters are one line, each of them found, neither wrapped, boxed nor cut to their ink, and the atlas and
+    /// format are those they were placed for: their letters can be replaced in place. The label clears it whenever
+    /// it changes the atlas or the format.
+    bool replaceable = false;
 
     /// A final line feed starts no line.
     int lineCount() const;
@@ -59,13 +61,14 @@ public:
 
     /// Places, wraps and aligns the layout's text. An empty text keeps the old content size.
     void layOut();
-    /// Places the letters of a text that has changed only in letters of the same advance, kerning and page, on one
-    /// line that is neither wrapped, aligned in a box nor cut to its ink, as `layOut` would, and answers their
-    /// indices. Answers false, and changes nothing, where the text has to be laid out anew.
+    /// Places the letters of a text that has changed only in letters of the same advance, kerning and page, in a
+    /// layout that is still replaceable, as `layOut` would, and answers their indices. Answers false where the text
+    /// has to be laid out anew, which places every letter again.
     bool replaceLetters(std::vector<std::size_t>& replaced);
 
 private:
-    void createStringSprites();
+    /// Answers whether every letter was found, none of them a line feed.
+    bool createStringSprites();
     void multilineText();
     void alignText();
 
