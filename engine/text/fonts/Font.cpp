@@ -24,6 +24,15 @@ void Font::getHorizontalKerningForTextUTF16(std::u16string_view text, std::vecto
     }
 }
 
+void Font::keepKerning(char16_t first, char16_t second, int kerning) const {
+    if (first >= kDirectLetters || second >= kDirectLetters || kerning <= kNotAsked || kerning > INT16_MAX) return;
+    if (!_directKernings) {
+        _directKernings = std::make_unique<DirectKernings>();
+        _directKernings->fill(kNotAsked);
+    }
+    (*_directKernings)[size_t{first} * kDirectLetters + second] = static_cast<int16_t>(kerning);
+}
+
 std::string Font::getCurrentGlyphCollection() const {
     switch (_usedGlyphs) {
         case GlyphCollection::NEHE: return characters(u'!', u'~') + ' ';

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +23,15 @@ public:
     /// laying a text out again allocates nothing.
     void getHorizontalKerningForTextUTF16(std::u16string_view text, std::vector<int>& kernings) const;
     /// In pixels. A pair's kerning belongs to its second letter, as the layout moves that letter and the pen by it:
-    /// the pair's letters come closer, and the letter before them stays where it was.
-    virtual int getHorizontalKerning(char16_t /*first*/, char16_t /*second*/) const { return 0; }
+    /// the pair's letters come closer, and the letter before them stays where it was. A pair of ASCII letters that
+    /// the font has kept is read from its table.
+    int getHorizontalKerning(char16_t first, char16_t second) const {
+        if (first < kDirectLetters && second < kDirectLetters && _directKernings) {
+            const int16_t known = (*_directKernings)[size_t{first} * kDirectLetters + second];
+            if (known != kNotAsked) return known;
+        }
+        return lookUpKerning(first, second);
+    }
     virtual int getFontMaxHeight() const { return 0; }
 
     /// The UTF-8 text of the characters to prepare in advance.
@@ -29,10 +39,22 @@ public:
     void setCurrentGlyphCollection(GlyphCollection glyphs, std::string_view customGlyphs = {});
 
 protected:
+    /// Pairs of ASCII letters have a place each in the table, by their codes.
+    static constexpr char16_t kDirectLetters = 128;
+
+    /// The kerning of a pair that the table does not hold.
+    virtual int lookUpKerning(char16_t /*first*/, char16_t /*second*/) const { return 0; }
+    /// Keeps the kerning of a pair of ASCII letters that fits the table, which is made with the first.
+    void keepKerning(char16_t first, char16_t second, int kerning) const;
+
     GlyphCollection _usedGlyphs = GlyphCollection::ASCII;
 
 private:
+    static constexpr int16_t kNotAsked = INT16_MIN;
+    using DirectKernings = std::array<int16_t, size_t{kDirectLetters} * kDirectLetters>;
+
     std::string _customGlyphs;
+    mutable std::unique_ptr<DirectKernings> _directKernings;  ///< Made when the first pair is kept.
 };
 
 }  // namespace engine

@@ -82,7 +82,7 @@ RefPtr<FontAtlas> FontFNT::createFontAtlas() {
     return atlas;
 }
 
-int FontFNT::getHorizontalKerning(char16_t first, char16_t second) const {
+int FontFNT::lookUpKerning(char16_t first, char16_t second) const {
     return _configuration->getKerning(first, second);
 }
 

@@ -19,9 +19,10 @@ public:
     FontFNT(BMFontConfiguration& configuration, const Vec2& imageOffset);
 
     RefPtr<FontAtlas> createFontAtlas() override;
-    int getHorizontalKerning(char16_t first, char16_t second) const override;
 
 private:
+    int lookUpKerning(char16_t first, char16_t second) const override;
+
     RefPtr<BMFontConfiguration> _configuration;
     Vec2 _imageOffset;  ///< In points.
 };

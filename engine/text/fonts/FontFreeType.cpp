@@ -202,25 +202,11 @@ RefPtr<FontAtlas> FontFreeType::createFontAtlas() {
     return atlas;
 }
 
-int FontFreeType::getHorizontalKerning(char16_t first, char16_t second) const {
+int FontFreeType::lookUpKerning(char16_t first, char16_t second) const {
     if (!_kerns) return 0;
-    if (first < kDirectLetters && second < kDirectLetters && _directKernings) {
-        const int16_t known = (*_directKernings)[size_t{first} * kDirectLetters + second];
-        if (known != kNotAsked) return known;
-    }
-    return kerning(first, second);
-}
-
-int FontFreeType::kerning(char16_t first, char16_t second) const {
     if (first < kDirectLetters && second < kDirectLetters) {
-        if (!_directKernings) {
-            _directKernings = std::make_unique<DirectKernings>();
-            _directKernings->fill(kNotAsked);
-        }
-        int16_t& known = (*_directKernings)[size_t{first} * kDirectLetters + second];
-        if (known != kNotAsked) return known;
         const int kerning = askKerning(first, second);
-        if (kerning > kNotAsked && kerning <= INT16_MAX) known = static_cast<int16_t>(kerning);
+        keepKerning(first, second, kerning);
         return kerning;
     }
     const uint32_t letters = static_cast<uint32_t>(first) << 16 | second;

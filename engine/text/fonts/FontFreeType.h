@@ -49,7 +49,6 @@ public:
 
     bool createFontObject(const std::string& fontFile, int fontSize);
     RefPtr<FontAtlas> createFontAtlas() override;
-    int getHorizontalKerning(char16_t first, char16_t second) const override;
     int getFontMaxHeight() const override;
     virtual int getFontAscender() const;
 
@@ -74,20 +73,15 @@ private:
         int kerning = 0;
     };
 
-    /// Pairs of ASCII letters have a place each, by their codes; the others share slots by their hash.
-    static constexpr char16_t kDirectLetters = 128;
-    static constexpr int16_t kNotAsked = INT16_MIN;
-    using DirectKernings = std::array<int16_t, size_t{kDirectLetters} * kDirectLetters>;
-
+    /// Pairs of ASCII letters are kept in the font's table; the others share slots by their hash.
+    int lookUpKerning(char16_t first, char16_t second) const override;
     bool addOutline(unsigned glyphIndex, Glyph& glyph);
-    int kerning(char16_t first, char16_t second) const;
     int askKerning(char16_t first, char16_t second) const;
 
     std::unique_ptr<Face> _face;
     /// FreeType takes long to find a pair's kerning, and texts that change every frame ask for the same few pairs.
     /// A pair that finds its slot taken is asked for anew; the digits of a score would keep taking each other's.
     mutable std::array<KernedPair, 512> _kernedPairs;
-    mutable std::unique_ptr<DirectKernings> _directKernings;  ///< Made when the first pair is asked for.
     float _outlineSize;
     bool _distanceFieldEnabled;
     bool _kerns = false;  ///< The font has pairs to kern; without them no pair is looked up.
