@@ -115,16 +115,22 @@ bool Label::replaceLetters(LabelTextFormatter& formatter) {
     for (const RefPtr<SpriteBatchNode>& page : _extraPages) {
         quadsInUse += static_cast<size_t>(page->getTextureAtlas()->getTotalQuads());
     }
-    thread_local std::vector<size_t> replaced;
-    if (quadsInUse != _layout.letters.size() || !formatter.replaceLetters(replaced)) return false;
+    if (quadsInUse != _layout.letters.size()) return false;
+    // Should the text have to be laid out anew after all, every quad is written again.
+    struct Quads final : LabelTextFormatter::Replaced {
+        Label& label;
+        std::optional<PageQuads> page;
+        size_t pageIndex = 0;
+
+        explicit Quads(Label& label) : label(label) {}
+
+        void operator()(const LetterInfo& letter) override {
+            if (!page || pageOf(letter) != pageIndex) page.emplace(*label.pageNode(pageIndex = pageOf(letter)));
+            page->replace(letter, label._format.contentScaleFactor, letter.atlasIndex);
+        }
+    } quads(*this);
+    if (!formatter.replaceLetters(quads)) return false;
     if (!(_contentSize == _layout.contentSize)) setContentSize(_layout.contentSize);
-    std::optional<PageQuads> quads;
-    size_t page = 0;
-    for (const size_t index : replaced) {
-        const LetterInfo& letter = _layout.letters[index];
-        if (!quads || pageOf(letter) != page) quads.emplace(*pageNode(page = pageOf(letter)));
-        quads->replace(letter, _format.contentScaleFactor, letter.atlasIndex);
-    }
     return true;
 }
 

@@ -173,14 +173,13 @@ void LabelTextFormatter::layOut() {
                           !_layout.wrapped && _format.maxLineWidth == 0 && _format.width == 0 && !_format.clipMargin;
 }
 
-bool LabelTextFormatter::replaceLetters(std::vector<std::size_t>& replaced) {
+bool LabelTextFormatter::replaceLetters(Replaced& replaced) {
     const std::u16string_view text = _layout.text;
     const std::span<LetterInfo> letters = _layout.letters;
     if (!_layout.replaceable || letters.size() != text.size()) return false;
     // None of the letters is a line feed, and a new one starts a line, even in a font that has a letter for it. Only
     // the pairs that a new letter belongs to can kern otherwise than they did; a pair of two new letters is looked up
     // once, for the first of them.
-    replaced.clear();
     const Font& font = *_atlas.getFont();
     const float scale = _format.contentScaleFactor;
     size_t next = 0;  // The letter after the last one replaced.
@@ -197,7 +196,7 @@ bool LabelTextFormatter::replaceLetters(std::vector<std::size_t>& replaced) {
         }
         old.definition = *letter;
         old.position = placeOf(*letter, true, old.pen, old.kerning, _layout.top, scale);
-        replaced.push_back(i);
+        replaced(old);
         next = i + 1;
     }
     if (next == text.size()) {

@@ -61,10 +61,19 @@ public:
 
     /// Places, wraps and aligns the layout's text. An empty text keeps the old content size.
     void layOut();
+    /// Told of each letter that `replaceLetters` has placed anew.
+    class Replaced {
+    public:
+        virtual void operator()(const LetterInfo& letter) = 0;
+
+    protected:
+        ~Replaced() = default;
+    };
+
     /// Places the letters of a text that has changed only in letters of the same advance, kerning and page, in a
-    /// layout that is still replaceable, as `layOut` would, and answers their indices. Answers false where the text
-    /// has to be laid out anew, which places every letter again.
-    bool replaceLetters(std::vector<std::size_t>& replaced);
+    /// layout that is still replaceable, as `layOut` would, telling `replaced` of each as it goes. Answers false
+    /// where the text has to be laid out anew, which places every letter again.
+    bool replaceLetters(Replaced& replaced);
 
 private:
     /// Answers whether every letter was found, none of them a line feed.
