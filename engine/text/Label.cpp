@@ -237,16 +237,8 @@ void Label::setSystemFontSize(float size) {
     if (std::exchange(_systemFontSize, size) != size) _systemFontDirty = true;
 }
 
-void Label::setString(const std::string& text) {
-    assignString(text);
-}
-
-void Label::setString(std::string_view text) {
-    if (typeid(*this) != typeid(Label)) return setString(std::string(text));
-    assignString(text);
-}
-
-void Label::assignString(std::string_view text) {
+// Each new text of a changing score comes through one form of setString or the other.
+[[gnu::always_inline]] inline void Label::assignString(std::string_view text) {
     const bool sameLength = text.size() == _utf8Text.size();
     if (sameLength && text.size() == _layout.text.size() && !_layout.wrapped && unitForUnit(text)) {
         // A changing score keeps its length, and in ASCII its text is its UTF-16 text: one pass writes both.
@@ -265,6 +257,15 @@ void Label::assignString(std::string_view text) {
     }
     _layout.wrapped = false;
     _contentDirty = true;
+}
+
+void Label::setString(const std::string& text) {
+    assignString(text);
+}
+
+void Label::setString(std::string_view text) {
+    if (typeid(*this) != typeid(Label)) return setString(std::string(text));
+    assignString(text);
 }
 
 int Label::getStringNumLines() {

@@ -81,6 +81,33 @@ struct PageQuads {
 
 }  // namespace
 
+/// A new text that differs from the last in letters of the same size rewrites only their quads. Inlined into the
+/// layout, which tries it first.
+inline bool Label::replaceLetters(LabelTextFormatter& formatter) {
+    // The last layout gave every letter a quad, unless a caller has removed them since, with all the children.
+    auto quadsInUse = static_cast<size_t>(_textureAtlas->getTotalQuads());
+    for (const RefPtr<SpriteBatchNode>& page : _extraPages) {
+        quadsInUse += static_cast<size_t>(page->getTextureAtlas()->getTotalQuads());
+    }
+    if (quadsInUse != _layout.letters.size()) return false;
+    // Should the text have to be laid out anew after all, every quad is written again.
+    struct Quads final : LabelTextFormatter::Replaced {
+        Label& label;
+        std::optional<PageQuads> page;
+        size_t pageIndex = 0;
+
+        explicit Quads(Label& label) : label(label) {}
+
+        void operator()(const LetterInfo& letter) override {
+            if (!page || pageOf(letter) != pageIndex) page.emplace(*label.pageNode(pageIndex = pageOf(letter)));
+            page->replace(letter, label._format.contentScaleFactor, letter.atlasIndex);
+        }
+    } quads(*this);
+    if (!formatter.replaceLetters(quads)) return false;
+    if (!(_contentSize == _layout.contentSize)) setContentSize(_layout.contentSize);
+    return true;
+}
+
 void Label::alignText() {
     if (!_fontAtlas) return;
     forgetRemovedLetters();
@@ -106,32 +133,6 @@ void Label::alignText() {
     if (_letterSprites.empty()) return;  // The quads are in the label's colour already.
     refreshLetterSprites();
     updateColor();
-}
-
-/// A new text that differs from the last in letters of the same size rewrites only their quads.
-bool Label::replaceLetters(LabelTextFormatter& formatter) {
-    // The last layout gave every letter a quad, unless a caller has removed them since, with all the children.
-    auto quadsInUse = static_cast<size_t>(_textureAtlas->getTotalQuads());
-    for (const RefPtr<SpriteBatchNode>& page : _extraPages) {
-        quadsInUse += static_cast<size_t>(page->getTextureAtlas()->getTotalQuads());
-    }
-    if (quadsInUse != _layout.letters.size()) return false;
-    // Should the text have to be laid out anew after all, every quad is written again.
-    struct Quads final : LabelTextFormatter::Replaced {
-        Label& label;
-        std::optional<PageQuads> page;
-        size_t pageIndex = 0;
-
-        explicit Quads(Label& label) : label(label) {}
-
-        void operator()(const LetterInfo& letter) override {
-            if (!page || pageOf(letter) != pageIndex) page.emplace(*label.pageNode(pageIndex = pageOf(letter)));
-            page->replace(letter, label._format.contentScaleFactor, letter.atlasIndex);
-        }
-    } quads(*this);
-    if (!formatter.replaceLetters(quads)) return false;
-    if (!(_contentSize == _layout.contentSize)) setContentSize(_layout.contentSize);
-    return true;
 }
 
 SpriteBatchNode* Label::pageNode(size_t page) {
