@@ -197,6 +197,7 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
         {blocks, "ba", "Wa", nullptr, 1},   // with the letter after it too.
         {blocks, "a?", "?b", nullptr, 1},   // A missing letter.
         {blocks, "ab", "ba", [](Label& label) { label.setAdditionalKerning(3); }, 3},
+        {blocks, "ab", "ba", [](Label&) { Director::getInstance()->setContentScaleFactor(2); }, 1},
         {blocks, "ab", "ba",
          [](Label& label) {  // The letters keep the colour in their quads.
              label.setOpacityModifyRGB(true);
