@@ -48,10 +48,6 @@ bool TextureAtlas::resizeCapacity(Index capacity) {
     return true;
 }
 
-Texture2D* TextureAtlas::getTexture() const {
-    return _texture;
-}
-
 void TextureAtlas::setTexture(Texture2D* texture) {
     _texture = texture;
 }

@@ -32,7 +32,7 @@ public:
 
     Index getTotalQuads() const { return _totalQuads; }
     Index getCapacity() const { return static_cast<Index>(_quads.size()); }
-    Texture2D* getTexture() const;
+    Texture2D* getTexture() const { return _texture.get(); }
     void setTexture(Texture2D* texture);
 
     /// For writing: marks the atlas dirty.

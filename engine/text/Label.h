@@ -241,12 +241,7 @@ private:
     void drawTextSprite(Renderer* renderer, uint32_t flags);
     std::span<const MaterialCommand::ColorUniform> colorUniforms(GLProgram& program);
     void colorShadowQuads();
-    /// What every page of one drawing shares.
-    struct PageMaterial {
-        GLProgramState* state;
-        std::span<const MaterialCommand::ColorUniform> colors;
-    };
-    void queuePages(Renderer* renderer, const PageMaterial& material, QuadCommand* commands,
+    void queuePages(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material, QuadCommand* commands,
                     const TexturedQuad* shadowQuads, const Mat4& transform);
     Color4B letterColor(const Color3B& color, uint8_t opacity) const;
     uint8_t shadowOpacity() const;
@@ -292,7 +287,7 @@ private:
     std::vector<QuadCommand> _commands;      ///< The shadow's for each page, then the text's.
     std::vector<TexturedQuad> _shadowQuads;  ///< The letters' quads in the shadow's colour, page after page.
     ColorLocations _colorLocations;
-    std::array<MaterialCommand::ColorUniform, MaterialCommand::kMaxColorUniforms> _colorUniforms;
+    MaterialCommand::ColorUniforms _colorUniforms;
     /// The program that the label chose for its effect. Its letters go to the GPU in world space and merge with
     /// other labels'; a program that a caller set instead sees them in the label's own space, with the label's
     /// transform as its model-view, as it would on any other node.

@@ -139,7 +139,8 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     // The shadow redraws the same letters in its own colour, below the text and moved by its offset.
     const size_t pages = pageCount();
     if (_commands.size() < 2 * pages) _commands.resize(2 * pages);
-    const PageMaterial material{state, colorUniforms(*program)};
+    colorUniforms(*program);
+    const MaterialCommand::WorldSpaceMaterial material(state, _blendFunc, _colorUniforms);
     if (_shadow.enabled) {
         colorShadowQuads();
         queuePages(renderer, material, _commands.data(), _shadowQuads.data(), _shadow.transform);
@@ -147,16 +148,17 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     queuePages(renderer, material, _commands.data() + pages, nullptr, transform);
 }
 
-void Label::queuePages(Renderer* renderer, const PageMaterial& material, QuadCommand* commands,
+void Label::queuePages(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material, QuadCommand* commands,
                        const TexturedQuad* shadowQuads, const Mat4& transform) {
-    for (size_t page = 0; page < pageCount(); ++page) {
-        const SpriteBatchNode& node = *pageNode(page);
-        const TextureAtlas& atlas = *node.getTextureAtlas();
+    const size_t pages = pageCount();
+    for (size_t page = 0; page < pages; ++page) {
+        // The label itself holds the first page.
+        const TextureAtlas& atlas = page == 0 ? *_textureAtlas : *_extraPages[page - 1]->getTextureAtlas();
         const auto count = static_cast<size_t>(atlas.getTotalQuads());
         const TexturedQuad* quads = shadowQuads ? std::exchange(shadowQuads, shadowQuads + count) : atlas.getQuads();
-        const Texture2D* texture = node.getTexture();
-        commands[page].initInWorldSpace(_globalZOrder, texture ? texture->getName() : 0, material.state, _blendFunc,
-                                        material.colors, {quads, count}, transform);
+        const Texture2D* texture = atlas.getTexture();
+        commands[page].initInWorldSpace(_globalZOrder, texture ? texture->getName() : 0, material, {quads, count},
+                                        transform);
         renderer->addCommand(&commands[page]);
     }
 }
@@ -167,12 +169,14 @@ std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& p
         locations = {&program, program.getRevision(), locationOf(program, "u_textColor"),
                      locationOf(program, "u_effectColor")};
     }
-    size_t count = 0;
-    if (_type == LabelType::TTF && locations.text >= 0) _colorUniforms[count++] = {locations.text, _textColor};
+    MaterialCommand::ColorUniforms& uniforms = _colorUniforms;
+    uniforms = {};
+    if (_type == LabelType::TTF && locations.text >= 0)
+        uniforms.colors[uniforms.count++] = {locations.text, _textColor};
     if (_effect != LabelEffect::NORMAL && locations.effect >= 0) {
-        _colorUniforms[count++] = {locations.effect, _effectColor};
+        uniforms.colors[uniforms.count++] = {locations.effect, _effectColor};
     }
-    return std::span(_colorUniforms).first(count);
+    return uniforms.get();
 }
 
 void Label::colorShadowQuads() {

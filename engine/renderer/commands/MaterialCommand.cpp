@@ -49,7 +49,7 @@ void MaterialCommand::useMaterial() const {
     if (!_programState) return;
     _programState->apply(_worldSpace ? Mat4::IDENTITY : getModelView());
     GLProgram* program = _programState->getGLProgram();
-    for (const ColorUniform& uniform : std::span(_colors).first(_colorCount)) {
+    for (const ColorUniform& uniform : _colors.get()) {
         const Color4F value(uniform.color);
         program->setUniformLocationWith4f(uniform.location, value.r, value.g, value.b, value.a);
     }
@@ -72,32 +72,26 @@ void MaterialCommand::setBatchedMaterial(GLuint textureID, GLProgramState* progr
     setMaterial(textureID, programState, blendFunc);
     _hashedProgram = program;
     _worldSpace = false;
-    _colorCount = 0;
+    _colors = {};
     generateMaterialID();
 }
 
-void MaterialCommand::setWorldSpaceMaterial(GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc,
-                                            std::span<const ColorUniform> colors) {
-    colors = colors.first(std::min(colors.size(), kMaxColorUniforms));
-    const auto sameColor = [](const ColorUniform& a, const ColorUniform& b) {
-        return a.location == b.location && a.color == b.color;
-    };
-    // Checking the program's uniforms walks their table, so that is done only when something else has changed.
-    const GLProgram* checked = programState ? programState->getGLProgram() : nullptr;
-    const unsigned revision = checked ? checked->getRevision() : 0;
-    if (_worldSpace && checked == _checkedProgram && revision == _checkedRevision && textureID == _textureID &&
-        programState == _programState && blendFunc == _blendFunc &&
-        std::ranges::equal(colors, std::span(_colors).first(_colorCount), sameColor)) {
-        return;
-    }
-    _checkedProgram = checked;
-    _checkedRevision = revision;
-    setMaterial(textureID, programState, blendFunc);
-    _hashedProgram = batchableProgram(programState, colors);
+MaterialCommand::WorldSpaceMaterial::WorldSpaceMaterial(GLProgramState* state, const BlendFunc& blendFunc,
+                                                        const ColorUniforms& colors)
+    : state(state),
+      program(state ? state->getGLProgram() : nullptr),
+      revision(program ? program->getRevision() : 0),
+      blendFunc(blendFunc),
+      colors(colors) {}
+
+void MaterialCommand::changeWorldSpaceMaterial(GLuint textureID, const WorldSpaceMaterial& material) {
+    _checkedProgram = material.program;
+    _checkedRevision = material.revision;
+    setMaterial(textureID, material.state, material.blendFunc);
+    _colors = material.colors;
+    _colors.count = static_cast<std::uint32_t>(material.colors.get().size());
+    _hashedProgram = batchableProgram(material.state, _colors.get());
     _worldSpace = true;
-    _colors = {};
-    std::ranges::copy(colors, _colors.begin());
-    _colorCount = static_cast<std::uint8_t>(colors.size());
     generateMaterialID();
 }
 
@@ -105,9 +99,10 @@ void MaterialCommand::generateMaterialID() {
     // Each colour as its location and its four bytes; unused places stay zero.
     std::uint32_t inputs[5 + 2 * kMaxColorUniforms] = {_hashedProgram, _textureID, _blendFunc.src, _blendFunc.dst,
                                                        _worldSpace};
-    for (std::size_t i = 0; i < _colorCount; ++i) {
-        inputs[5 + 2 * i] = static_cast<std::uint32_t>(_colors[i].location);
-        std::memcpy(&inputs[6 + 2 * i], &_colors[i].color, sizeof(Color4B));
+    const std::span colors = _colors.get();
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        inputs[5 + 2 * i] = static_cast<std::uint32_t>(colors[i].location);
+        std::memcpy(&inputs[6 + 2 * i], &colors[i].color, sizeof(Color4B));
     }
     _materialID = _hashedProgram ? XXH32(inputs, sizeof inputs, 0) : kUnbatched;
 }

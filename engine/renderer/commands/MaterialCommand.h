@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <type_traits>
 
 #include "engine/foundation/RefPtr.h"
 #include "engine/math/BlendFunc.h"
@@ -28,6 +31,26 @@ public:
         Color4B color;
     };
     static constexpr std::size_t kMaxColorUniforms = 2;
+    /// The colours of one draw, compared as a whole: places past the count stay as they were made.
+    struct ColorUniforms {
+        std::uint32_t count = 0;
+        std::array<ColorUniform, kMaxColorUniforms> colors{};
+
+        std::span<const ColorUniform> get() const {
+            return std::span(colors).first(std::min<std::size_t>(count, kMaxColorUniforms));
+        }
+    };
+    /// What the material of a world-space command is made of besides its texture, gathered once for all the commands
+    /// of one drawing.
+    struct WorldSpaceMaterial {
+        WorldSpaceMaterial(GLProgramState* state, const BlendFunc& blendFunc, const ColorUniforms& colors);
+
+        GLProgramState* state;
+        const GLProgram* program;  ///< The state's, whose uniforms were as they are at `revision`.
+        unsigned revision;
+        BlendFunc blendFunc;
+        ColorUniforms colors;
+    };
 
     explicit MaterialCommand(Type type);
     MaterialCommand(const MaterialCommand&);
@@ -54,8 +77,9 @@ protected:
     /// those of labels do. Its vertices come in world space, so it gets the identity as model-view, and the colours
     /// are part of the material: commands merge only where they are equal. A program with other uniforms of its
     /// own, whose values may differ between draws, never merges.
-    void setWorldSpaceMaterial(GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc,
-                               std::span<const ColorUniform> colors);
+    void setWorldSpaceMaterial(GLuint textureID, const WorldSpaceMaterial& material) {
+        if (!hasWorldSpaceMaterial(textureID, material)) changeWorldSpaceMaterial(textureID, material);
+    }
     void setMaterialID(std::uint32_t id) { _materialID = id; }
     void setModelView(const Mat4& modelView) {
         _modelView = modelView;
@@ -72,19 +96,26 @@ private:
         return textureID == _textureID && programState == _programState && blendFunc == _blendFunc &&
                program == _hashedProgram;
     }
+    bool hasWorldSpaceMaterial(GLuint textureID, const WorldSpaceMaterial& material) const {
+        static_assert(std::has_unique_object_representations_v<ColorUniforms>, "colours compare by their bytes");
+        // Checking the program's uniforms walks their table, so that is done only when something else has changed.
+        return _worldSpace && textureID == _textureID && material.state == _programState.get() &&
+               material.program == _checkedProgram && material.revision == _checkedRevision &&
+               material.blendFunc == _blendFunc && std::memcmp(&material.colors, &_colors, sizeof _colors) == 0;
+    }
+    void changeWorldSpaceMaterial(GLuint textureID, const WorldSpaceMaterial& material);
     void generateMaterialID();
 
     std::uint32_t _materialID = kUnbatched;
     GLuint _textureID = 0;
     GLuint _hashedProgram = 0;
     bool _worldSpace = false;  ///< The program gets the identity as model-view, and the colours below.
-    std::uint8_t _colorCount = 0;
     BlendFunc _blendFunc = BlendFunc::DISABLE;
     RefPtr<GLProgramState> _programState;
     const Mat4* _sharedModelView = nullptr;  ///< Where the model-view is, when not in `_modelView`.
     Mat4 _modelView;
     // Last, as the commands of still sprites are renewed by the first line of their bytes alone.
-    std::array<ColorUniform, kMaxColorUniforms> _colors{};
+    ColorUniforms _colors;
     /// The program whose uniforms a world-space material was last checked against, as it was then.
     const GLProgram* _checkedProgram = nullptr;
     unsigned _checkedRevision = 0;

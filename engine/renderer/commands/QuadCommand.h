@@ -39,11 +39,10 @@ public:
     }
 
     /// `init` for quads whose program multiplies by the whole model-view-projection and takes colours as uniforms.
-    void initInWorldSpace(float globalOrder, GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc,
-                          std::span<const ColorUniform> colors, std::span<const TexturedQuad> quads,
-                          const Mat4& modelView) {
+    void initInWorldSpace(float globalOrder, GLuint textureID, const WorldSpaceMaterial& material,
+                          std::span<const TexturedQuad> quads, const Mat4& modelView) {
         setGlobalOrder(globalOrder);
-        setWorldSpaceMaterial(textureID, programState, blendFunc, colors);
+        setWorldSpaceMaterial(textureID, material);
         setModelView(modelView);
         _placement = 0;
         _quads = quads.data();
