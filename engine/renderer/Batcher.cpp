@@ -1,6 +1,7 @@
 #include "engine/renderer/Batcher.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -35,12 +36,14 @@ public:
         _translating = (halves[0] & halves[1]) == ~std::uint64_t{0};
     }
 
-    /// Writes as many quads or vertices to `to` as `from` has, answering the place after them.
+    /// Writes as many quads or vertices to `to` as `from` has, answering the place after them. The two do not overlap.
     template <class Item>
     Item* move(std::span<const Item> from, Item* to) const {
         if (_translating) {
-            for (const Item& item : from)
-                moveItem<&VertexMover::translate>(item, *to++);
+            const Offsets offsets = offsetsOfPlaces();
+            for (std::size_t index = 0; index < from.size(); ++index)
+                translate(from[index], to[index], offsets);
+            return to + from.size();
         } else {
             for (const Item& item : from)
                 moveItem<&VertexMover::transform>(item, *to++);
@@ -56,11 +59,48 @@ private:
         const Vec3& p = vertex.position;
         return _columns[0] * p.x + _columns[1] * p.y + _columns[2] * p.z + _columns[3];
     }
-    Column translate(const TexturedVertex& vertex) const {
+    /// For each float of two vertices in turn, the offset of its place; a negative zero leaves a float as it is.
+    using Offsets = std::array<Column, 3>;
+    Offsets offsetsOfPlaces() const {
+        const Column offset = _columns[3];
+        const Column none = {-0.0F, -0.0F, -0.0F, -0.0F};
+        return {__builtin_shufflevector(offset, none, 0, 1, 2, 4), __builtin_shufflevector(none, offset, 0, 1, 4, 5),
+                __builtin_shufflevector(offset, none, 2, 4, 5, 6)};
+    }
+
+    void translate(const TexturedVertex& from, TexturedVertex& to, const Offsets&) const {
         // The position with the colour's bytes behind it, which are cleared before they could be taken for a float.
         Mask position;
-        std::memcpy(&position, &vertex, sizeof position);
-        return std::bit_cast<Column>(position & Mask{-1, -1, -1, 0}) + _columns[3];
+        std::memcpy(&position, &from, sizeof position);
+        const Column moved = std::bit_cast<Column>(position & Mask{-1, -1, -1, 0}) + _columns[3];
+        std::memcpy(static_cast<void*>(&to), &moved, sizeof moved);
+        to.color = from.color;
+        to.texCoord = from.texCoord;
+    }
+    void translate(const TexturedQuad& from, TexturedQuad& to, const Offsets& offsets) const {
+        // The quad as six blocks of four floats, each moved by the offsets of its places. A colour taken for a float
+        // could change in the addition, so the colours are copied over their places afterwards.
+        const auto* source = reinterpret_cast<const std::byte*>(&from);
+        auto* target = reinterpret_cast<std::byte*>(&to);
+        moveBlock<0>(source, target, offsets);
+        moveBlock<1>(source, target, offsets);
+        moveBlock<2>(source, target, offsets);
+        moveBlock<3>(source, target, offsets);
+        moveBlock<4>(source, target, offsets);
+        moveBlock<5>(source, target, offsets);
+        to.topLeft.color = from.topLeft.color;
+        to.bottomLeft.color = from.bottomLeft.color;
+        to.topRight.color = from.topRight.color;
+        to.bottomRight.color = from.bottomRight.color;
+    }
+
+    template <std::size_t Block>
+    static void moveBlock(const std::byte* from, std::byte* to, const Offsets& offsets) {
+        constexpr std::size_t offset = Block * sizeof(Column);
+        Column block;
+        std::memcpy(&block, from + offset, sizeof block);
+        block += offsets[Block % 3];
+        std::memcpy(to + offset, &block, sizeof block);
     }
 
     template <Column (VertexMover::*Move)(const TexturedVertex&) const>
