@@ -117,10 +117,11 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
         _shadow.transform *= getNodeToParentTransform();
     }
 
-    const VisitScope scope(_modelViewTransform);
     if (_textSprite) {
+        const VisitScope scope(_modelViewTransform);
         drawTextSprite(renderer, flags);
     } else {
+        // Queueing the letters' quads neither reads the Director's matrices nor visits another node.
         draw(renderer, _modelViewTransform, flags);
     }
 }
