@@ -157,7 +157,7 @@ void Renderer::visitTransparentRenderQueue() {
     glDisable(GL_DEPTH_TEST);
 }
 
-void Renderer::process(RenderCommand& command) {
+[[gnu::always_inline]] inline void Renderer::process(RenderCommand& command) {
     using Type = RenderCommand::Type;
     switch (command.getType()) {
         case Type::Quad:
