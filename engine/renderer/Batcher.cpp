@@ -26,11 +26,10 @@ constexpr std::uint64_t placement(std::uint64_t contents, std::size_t offset) {
 /// vector registers.
 class VertexMover {
 public:
-    explicit VertexMover(const Mat4& modelView) {
-        std::memcpy(_columns, modelView.m, sizeof _columns);
+    explicit VertexMover(const Mat4& modelView)
+        : _x(column(modelView, 0)), _y(column(modelView, 1)), _z(column(modelView, 2)), _w(column(modelView, 3)) {
         // Most nodes are only placed, neither turned nor scaled; adding their offset gives the same floats.
-        const Mask unit = (_columns[0] == Column{1, 0, 0, 0}) & (_columns[1] == Column{0, 1, 0, 0}) &
-                          (_columns[2] == Column{0, 0, 1, 0});
+        const Mask unit = (_x == Column{1, 0, 0, 0}) & (_y == Column{0, 1, 0, 0}) & (_z == Column{0, 0, 1, 0});
         std::uint64_t halves[2];
         std::memcpy(halves, &unit, sizeof halves);
         _translating = (halves[0] & halves[1]) == ~std::uint64_t{0};
@@ -38,7 +37,7 @@ public:
 
     /// Writes as many quads or vertices to `to` as `from` has, answering the place after them. The two do not overlap.
     template <class Item>
-    Item* move(std::span<const Item> from, Item* to) const {
+    [[gnu::always_inline]] Item* move(std::span<const Item> from, Item* to) const {
         if (_translating) {
             const Offsets offsets = offsetsOfPlaces();
             for (std::size_t index = 0; index < from.size(); ++index)
@@ -55,14 +54,20 @@ private:
     using Column [[gnu::vector_size(16)]] = float;
     using Mask [[gnu::vector_size(16)]] = std::int32_t;
 
+    static Column column(const Mat4& matrix, std::size_t index) {
+        Column column;
+        std::memcpy(&column, matrix.m + 4 * index, sizeof column);
+        return column;
+    }
+
     Column transform(const TexturedVertex& vertex) const {
         const Vec3& p = vertex.position;
-        return _columns[0] * p.x + _columns[1] * p.y + _columns[2] * p.z + _columns[3];
+        return _x * p.x + _y * p.y + _z * p.z + _w;
     }
     /// For each float of two vertices in turn, the offset of its place; a negative zero leaves a float as it is.
     using Offsets = std::array<Column, 3>;
     Offsets offsetsOfPlaces() const {
-        const Column offset = _columns[3];
+        const Column offset = _w;
         const Column none = {-0.0F, -0.0F, -0.0F, -0.0F};
         return {__builtin_shufflevector(offset, none, 0, 1, 2, 4), __builtin_shufflevector(none, offset, 0, 1, 4, 5),
                 __builtin_shufflevector(offset, none, 2, 4, 5, 6)};
@@ -72,7 +77,7 @@ private:
         // The position with the colour's bytes behind it, which are cleared before they could be taken for a float.
         Mask position;
         std::memcpy(&position, &from, sizeof position);
-        const Column moved = std::bit_cast<Column>(position & Mask{-1, -1, -1, 0}) + _columns[3];
+        const Column moved = std::bit_cast<Column>(position & Mask{-1, -1, -1, 0}) + _w;
         std::memcpy(static_cast<void*>(&to), &moved, sizeof moved);
         to.color = from.color;
         to.texCoord = from.texCoord;
@@ -120,7 +125,7 @@ private:
         moveItem<Move>(from.bottomRight, to.bottomRight);
     }
 
-    Column _columns[4];
+    Column _x, _y, _z, _w;  ///< The matrix's columns.
     bool _translating;
 };
 
