@@ -240,6 +240,7 @@ private:
     void updateShadowNode();
     void drawTextSprite(Renderer* renderer, uint32_t flags);
     std::span<const MaterialCommand::ColorUniform> colorUniforms(GLProgram& program);
+    void updateColorUniforms(GLProgram& program);
     void colorShadowQuads();
     void queuePages(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material, QuadCommand* commands,
                     const TexturedQuad* shadowQuads, const Mat4& transform);

@@ -140,8 +140,9 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     // The shadow redraws the same letters in its own colour, below the text and moved by its offset.
     const size_t pages = pageCount();
     if (_commands.size() < 2 * pages) _commands.resize(2 * pages);
-    colorUniforms(*program);
-    const MaterialCommand::WorldSpaceMaterial material(state, _blendFunc, _colorUniforms);
+    updateColorUniforms(*program);
+    const MaterialCommand::WorldSpaceMaterial material{state, program, program->getRevision(), _blendFunc,
+                                                       _colorUniforms};
     if (_shadow.enabled) {
         colorShadowQuads();
         queuePages(renderer, material, _commands.data(), _shadowQuads.data(), _shadow.transform);
@@ -149,8 +150,10 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     queuePages(renderer, material, _commands.data() + pages, nullptr, transform);
 }
 
-void Label::queuePages(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material, QuadCommand* commands,
-                       const TexturedQuad* shadowQuads, const Mat4& transform) {
+[[gnu::always_inline]] inline void Label::queuePages(Renderer* renderer,
+                                                     const MaterialCommand::WorldSpaceMaterial& material,
+                                                     QuadCommand* commands, const TexturedQuad* shadowQuads,
+                                                     const Mat4& transform) {
     const size_t pages = pageCount();
     for (size_t page = 0; page < pages; ++page) {
         // The label itself holds the first page.
@@ -165,6 +168,11 @@ void Label::queuePages(Renderer* renderer, const MaterialCommand::WorldSpaceMate
 }
 
 std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& program) {
+    updateColorUniforms(program);
+    return _colorUniforms.get();
+}
+
+[[gnu::always_inline]] inline void Label::updateColorUniforms(GLProgram& program) {
     ColorLocations& locations = _colorLocations;
     if (locations.program != &program || locations.revision != program.getRevision()) {
         locations = {&program, program.getRevision(), locationOf(program, "u_textColor"),
@@ -177,7 +185,6 @@ std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& p
     if (_effect != LabelEffect::NORMAL && locations.effect >= 0) {
         uniforms.colors[uniforms.count++] = {locations.effect, _effectColor};
     }
-    return uniforms.get();
 }
 
 void Label::colorShadowQuads() {

@@ -126,7 +126,8 @@ TEST_F(RendererTest, MaterialFollowsAStateThatWasGivenAnotherProgram) {
 
     // In world space too, where a program with a uniform of its own that no colour sets must not merge.
     const auto worldSpaceID = [&] {
-        command.initInWorldSpace(0, 1, {state, BlendFunc::DISABLE, {}}, {}, Mat4());
+        GLProgram* program = state->getGLProgram();
+        command.initInWorldSpace(0, 1, {state, program, program->getRevision(), BlendFunc::DISABLE, {}}, {}, Mat4());
         return command.getMaterialID();
     };
     EXPECT_NE(worldSpaceID(), MaterialCommand::kUnbatched);

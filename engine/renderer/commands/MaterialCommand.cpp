@@ -76,14 +76,6 @@ void MaterialCommand::setBatchedMaterial(GLuint textureID, GLProgramState* progr
     generateMaterialID();
 }
 
-MaterialCommand::WorldSpaceMaterial::WorldSpaceMaterial(GLProgramState* state, const BlendFunc& blendFunc,
-                                                        const ColorUniforms& colors)
-    : state(state),
-      program(state ? state->getGLProgram() : nullptr),
-      revision(program ? program->getRevision() : 0),
-      blendFunc(blendFunc),
-      colors(colors) {}
-
 void MaterialCommand::changeWorldSpaceMaterial(GLuint textureID, const WorldSpaceMaterial& material) {
     _checkedProgram = material.program;
     _checkedRevision = material.revision;

@@ -43,10 +43,8 @@ public:
     /// What the material of a world-space command is made of besides its texture, gathered once for all the commands
     /// of one drawing.
     struct WorldSpaceMaterial {
-        WorldSpaceMaterial(GLProgramState* state, const BlendFunc& blendFunc, const ColorUniforms& colors);
-
         GLProgramState* state;
-        const GLProgram* program;  ///< The state's, whose uniforms were as they are at `revision`.
+        const GLProgram* program;  ///< The state's, with its revision: the uniforms it has then decide the batching.
         unsigned revision;
         BlendFunc blendFunc;
         ColorUniforms colors;
