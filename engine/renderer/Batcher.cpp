@@ -67,10 +67,13 @@ private:
     /// For each float of two vertices in turn, the offset of its place; a negative zero leaves a float as it is.
     using Offsets = std::array<Column, 3>;
     Offsets offsetsOfPlaces() const {
-        const Column offset = _w;
-        const Column none = {-0.0F, -0.0F, -0.0F, -0.0F};
-        return {__builtin_shufflevector(offset, none, 0, 1, 2, 4), __builtin_shufflevector(none, offset, 0, 1, 4, 5),
-                __builtin_shufflevector(offset, none, 2, 4, 5, 6)};
+        // Put together from masks, which takes fewer instructions than inserting the lanes one by one.
+        constexpr std::int32_t none = INT32_MIN;  // The bits of a negative zero.
+        const Mask offset = std::bit_cast<Mask>(_w);
+        const Mask z = __builtin_shufflevector(offset, offset, 2, 2, 2, 2);
+        return {std::bit_cast<Column>((offset & Mask{-1, -1, -1, 0}) | Mask{0, 0, 0, none}),
+                std::bit_cast<Column>(__builtin_shufflevector(Mask{none, none, none, none}, offset, 0, 1, 4, 5)),
+                std::bit_cast<Column>((z & Mask{-1, 0, 0, 0}) | Mask{0, none, none, none})};
     }
 
     void translate(const TexturedVertex& from, TexturedVertex& to, const Offsets&) const {
