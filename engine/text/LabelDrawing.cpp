@@ -180,10 +180,10 @@ std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& p
     }
     MaterialCommand::ColorUniforms& uniforms = _colorUniforms;
     uniforms = {};
-    if (_type == LabelType::TTF && locations.text >= 0)
-        uniforms.colors[uniforms.count++] = {locations.text, _textColor};
+    size_t count = 0;
+    if (_type == LabelType::TTF && locations.text >= 0) uniforms.colors[count++] = {locations.text, _textColor};
     if (_effect != LabelEffect::NORMAL && locations.effect >= 0) {
-        uniforms.colors[uniforms.count++] = {locations.effect, _effectColor};
+        uniforms.colors[count++] = {locations.effect, _effectColor};
     }
 }
 

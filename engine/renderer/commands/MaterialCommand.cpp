@@ -80,8 +80,8 @@ void MaterialCommand::changeWorldSpaceMaterial(GLuint textureID, const WorldSpac
     _checkedProgram = material.program;
     _checkedRevision = material.revision;
     setMaterial(textureID, material.state, material.blendFunc);
-    _colors = material.colors;
-    _colors.count = static_cast<std::uint32_t>(material.colors.get().size());
+    _colors = {};
+    std::ranges::copy(material.colors.get(), _colors.colors.begin());
     _hashedProgram = batchableProgram(material.state, _colors.get());
     _worldSpace = true;
     generateMaterialID();

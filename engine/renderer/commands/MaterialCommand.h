@@ -31,13 +31,14 @@ public:
         Color4B color;
     };
     static constexpr std::size_t kMaxColorUniforms = 2;
-    /// The colours of one draw, compared as a whole: places past the count stay as they were made.
+    /// The colours of one draw, compared as a whole: those in use come first, and the places after them keep no
+    /// location.
     struct ColorUniforms {
-        std::uint32_t count = 0;
         std::array<ColorUniform, kMaxColorUniforms> colors{};
 
         std::span<const ColorUniform> get() const {
-            return std::span(colors).first(std::min<std::size_t>(count, kMaxColorUniforms));
+            const auto unused = [](const ColorUniform& color) { return color.location < 0; };
+            return std::span(colors.begin(), std::ranges::find_if(colors, unused));
         }
     };
     /// What the material of a world-space command is made of besides its texture, gathered once for all the commands
@@ -95,11 +96,14 @@ private:
                program == _hashedProgram;
     }
     bool hasWorldSpaceMaterial(GLuint textureID, const WorldSpaceMaterial& material) const {
-        static_assert(std::has_unique_object_representations_v<ColorUniforms>, "colours compare by their bytes");
+        static_assert(std::has_unique_object_representations_v<ColorUniforms> &&
+                          std::has_unique_object_representations_v<BlendFunc>,
+                      "colours and blend functions compare by their bytes");
         // Checking the program's uniforms walks their table, so that is done only when something else has changed.
         return _worldSpace && textureID == _textureID && material.state == _programState.get() &&
                material.program == _checkedProgram && material.revision == _checkedRevision &&
-               material.blendFunc == _blendFunc && std::memcmp(&material.colors, &_colors, sizeof _colors) == 0;
+               std::memcmp(&material.blendFunc, &_blendFunc, sizeof _blendFunc) == 0 &&
+               std::memcmp(&material.colors, &_colors, sizeof _colors) == 0;
     }
     void changeWorldSpaceMaterial(GLuint textureID, const WorldSpaceMaterial& material);
     void generateMaterialID();
