@@ -83,9 +83,13 @@ Declaration::Declaration(lua_State* L, const Owner& owner, Kind kind, std::strin
       _overloaded(overloaded),
       _reportedName(std::move(reportedName)) {}
 
-void Declaration::addForm(Form::Thunk thunk, Form::DirectThunk direct, Form::Entry entry, int arity,
+Declaration::~Declaration() {
+    if (_entryUse && --_entryUse->users == 0) _entryUse->only = nullptr;
+}
+
+void Declaration::addForm(Form::Thunk thunk, Form::DirectThunk direct, Form::Entry entry, EntryUse* entryUse, int arity,
                           std::uint32_t objectParameters, const void* callable, std::size_t size) {
-    _forms.push_back({thunk, direct, entry, arity, objectParameters});
+    _forms.push_back({thunk, direct, entry, entryUse, arity, objectParameters});
     std::memcpy(_forms.back().callable, callable, size);
     _takesObjects |= objectParameters != 0 || arity == Form::kHandWritten;
     lua_checkstack(_state, arity + LUA_MINSTACK);  // For the defaults that may follow.
@@ -145,6 +149,10 @@ void Declaration::findDirectForms() {
 }
 
 void Declaration::pushFunction() {
+    if (_entryForm && !_entryUse) {
+        _entryUse = _entryForm->entryUse;
+        _entryUse->only = ++_entryUse->users == 1 ? this : nullptr;
+    }
     lua_pushlightuserdata(_state, this);
     lua_pushcclosure(_state, _entryForm ? _entryForm->entry : dispatch, 1);
 }

@@ -12,6 +12,14 @@
 
 namespace engine::lua {
 
+/// Which declaration the entry of a signature serves. An entry is instantiated for a signature, not for a function, so
+/// several functions of a class may share it; while only one does, its calls find that one here rather than in their
+/// closure.
+struct EntryUse {
+    const Declaration* only = nullptr;  ///< Null while none or several use the entry.
+    int users = 0;
+};
+
 /// One signature of a declared function.
 struct Form {
     /// Reads the arguments, calls and pushes the result. Answers the number of results, or `kMismatch`.
@@ -31,6 +39,7 @@ struct Form {
     Thunk thunk;
     DirectThunk direct;              ///< Or null.
     Entry entry;                     ///< Or null; there is one where there is a direct thunk.
+    EntryUse* entryUse;              ///< The entry's, or null with it.
     int arity;                       ///< Or `kHandWritten`.
     std::uint32_t objectParameters;  ///< Bit 0 is position 1, here and below.
     std::uint32_t nullableParameters = 0;
@@ -60,10 +69,13 @@ public:
     };
 
     Declaration(lua_State* L, const Owner& owner, Kind kind, std::string reportedName, bool overloaded);
+    Declaration(const Declaration&) = delete;
+    Declaration& operator=(const Declaration&) = delete;
+    ~Declaration();
 
     lua_State* state() const { return _state; }
 
-    void addForm(Form::Thunk thunk, Form::DirectThunk direct, Form::Entry entry, int arity,
+    void addForm(Form::Thunk thunk, Form::DirectThunk direct, Form::Entry entry, EntryUse* entryUse, int arity,
                  std::uint32_t objectParameters, const void* callable, std::size_t size);
     void apply(const Option& option);
     // These two are about the last form.
@@ -138,6 +150,8 @@ private:
     std::array<const Form*, kDirectCounts> _directForms{};
     /// The form whose entry is the Lua function, or null for `dispatch`.
     const Form* _entryForm = nullptr;
+    /// That entry's use, which counts this declaration from the push of its function on.
+    EntryUse* _entryUse = nullptr;
     std::string _reportedName;
     std::string _countText;
     std::string _selfText;

@@ -131,6 +131,15 @@ struct Invoker {
         }
     }
 
+    /// `Form::entryUse`, where there is an entry.
+    static constexpr EntryUse* entryUse() {
+        if constexpr (kReadsDirectly) {
+            return &_entryUse;
+        } else {
+            return nullptr;
+        }
+    }
+
     /// Pushes the defaults of the last parameters, converted to their types.
     template <class Value, class... Later>
     static void pushDefaults(lua_State* L, const Value& value, const Later&... later) {
@@ -146,6 +155,8 @@ struct Invoker {
     }
 
 private:
+    static inline EntryUse _entryUse;
+
     static int readAndFinish(Arguments& args, const Callable& callable, Stored<Parameters>&&... values) {
         if (!args.readAll(values...)) return Form::kMismatch;
         // Reading can run scripts, so self is checked after it.
@@ -159,7 +170,8 @@ private:
     }
 
     static int enterDirectly(lua_State* L) {
-        const Declaration& declaration = Declaration::running(L);
+        const Declaration* only = _entryUse.only;
+        const Declaration& declaration = only ? *only : Declaration::running(L);
         const ObjectBox* box = nullptr;
         void* self = nullptr;
         if (lua_gettop(L) == kArity + 1 && mainState() && (self = declaration.directSelf(L, box))) {
@@ -273,7 +285,7 @@ Declaration& addForm(Declaration& declaration, const Callable& callable, const O
         static_assert(std::is_trivially_copyable_v<Callable> && sizeof(Callable) <= Form::kCallableSize,
                       "A bound lambda captures only a few pointers or numbers, by value");
         using Chosen = typename InvokerOf<T, Callable>::Type;
-        declaration.addForm(&Chosen::thunk, Chosen::direct(), Chosen::entry(), Chosen::kArity,
+        declaration.addForm(&Chosen::thunk, Chosen::direct(), Chosen::entry(), Chosen::entryUse(), Chosen::kArity,
                             Chosen::objectParameters(), &callable, sizeof callable);
         (applyOption<Chosen>(declaration, options), ...);
         return declaration;

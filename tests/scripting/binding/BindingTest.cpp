@@ -97,7 +97,8 @@ void declareObjects(const Module& zoo) {
     Class<Dog, Animal>(zoo, "Dog")
         .constructor<>()
         .method("getLabel", &Dog::getLabel)
-        .method("setLabel", [](Dog& dog, const char* label) { dog.label = label; });
+        .method("setLabel", [](Dog& dog, const char* label) { dog.label = label; })
+        .method("setLabelTwice", [](Dog& dog, const char* label) { dog.label = std::string(label) + label; });
     Class<Cat, Animal>(zoo, "Cat").constructor<>();
     Class<Handle>(zoo, "Handle").method("getId", [](Handle& handle) { return handle.id; });
     Class<Tool, Handle>(zoo, "Tool")

@@ -78,6 +78,15 @@ test("a call with numbers or strings alone answers as any other", function()
     expectError("invalid 'self' in function 'lua_zoo_Tool_setLabel'", tool.setLabel, dog, "x")
 end)
 
+test("methods of one signature each call their own function and report their own name", function()
+    local dog = zoo.Dog:new()
+    dog:setLabelTwice("b")
+    local twice = dog:getLabel()
+    dog:setLabel("a")
+    expectEqual({twice, dog:getLabel()}, {"bb", "a"})
+    expectError("invalid arguments in function 'lua_zoo_Dog_setLabelTwice'", dog.setLabelTwice, dog, {})
+end)
+
 test("a callback outlives the coroutine that gave it, and goes when it is replaced", function()
     local dog, before, got = zoo.Dog:new(), handlerCount(), nil
     coroutine.wrap(function() dog:onFed(function(...) got = {...} return true end) end)()
