@@ -134,9 +134,7 @@ private:
 
 }  // namespace
 
-Batcher::Batcher() {
-    _matched.reserve(kMaxQuadsPerDraw);  // So that the first pass drawn again allocates nothing either.
-}
+Batcher::Batcher() : _matched(std::make_unique<const QuadCommand*[]>(kMaxQuadsPerDraw)) {}
 Batcher::~Batcher() = default;
 
 [[gnu::always_inline]] inline void Batcher::extendRuns(const MaterialCommand& command, std::size_t length) {
@@ -144,9 +142,13 @@ Batcher::~Batcher() = default;
     if (id == _lastMaterialID && id != MaterialCommand::kUnbatched) {
         _runs.back().length += length;
     } else {
-        _runs.push_back({&command, length});
-        _lastMaterialID = id;
+        startRun(command, length);
     }
+}
+
+[[gnu::noinline]] void Batcher::startRun(const MaterialCommand& command, std::size_t length) {
+    _runs.push_back({&command, length});
+    _lastMaterialID = command.getMaterialID();
 }
 
 [[gnu::always_inline]] inline void Batcher::stageQuads(const QuadCommand& command,
@@ -159,23 +161,37 @@ Batcher::~Batcher() = default;
 void Batcher::add(const QuadCommand& command) {
     const std::size_t count = command.getQuadCount();
     if (count == 0) return;
-    if (_quadCount + count > _quadLimit) [[unlikely]] {
-        flush();
-        if (count > kMaxQuadsPerDraw) return stageInParts(command);
-        beginQuadDraw();
-    }
+    if (_quadCount + count > _quadLimit) [[unlikely]]
+        return addToNextDraw(command);
+    addToDraw(command);
+}
+
+[[gnu::noinline]] void Batcher::addToNextDraw(const QuadCommand& command) {
+    flush();
+    if (command.getQuadCount() > kMaxQuadsPerDraw) return stageInParts(command);
+    beginQuadDraw();
+    addToDraw(command);
+}
+
+[[gnu::always_inline]] inline void Batcher::addToDraw(const QuadCommand& command) {
     if (_reusing) [[unlikely]] {
-        if (command.getPlacement() == placement(_draw->contents, _quadCount)) {
-            _matched.push_back(&command);
-            _quadCount += count;
-            extendRuns(command, count);
-            return;
-        }
-        startStaging();
-        if (_quadCount + count > _quadLimit) return;  // The driver gave no room.
+        if (command.getPlacement() != placement(_draw->contents, _quadCount)) return stageBehindMatched(command);
+        _matched[_matchedCount++] = &command;
+        _quadCount += command.getQuadCount();
+        return extendRuns(command, command.getQuadCount());
     }
+    stage(command);
+}
+
+[[gnu::noinline]] void Batcher::stageBehindMatched(const QuadCommand& command) {
+    startStaging();
+    if (_quadCount + command.getQuadCount() > _quadLimit) return;  // The driver gave no room.
+    stage(command);
+}
+
+[[gnu::always_inline]] inline void Batcher::stage(const QuadCommand& command) {
     command.setPlacement(placement(_draw->contents, _quadCount));
-    stageQuads(command, std::span(command.getQuads(), count));
+    stageQuads(command, std::span(command.getQuads(), command.getQuadCount()));
 }
 
 void Batcher::beginQuadDraw() {
@@ -185,7 +201,7 @@ void Batcher::beginQuadDraw() {
     }
     _draw = _quadDraws[std::min(_drawIndex, kKeptDraws - 1)].get();
     _quadLimit = kMaxQuadsPerDraw;
-    _matched.clear();
+    _matchedCount = 0;
     _reusing = _draw->contents != 0;
     if (!_reusing) startStaging();
 }
@@ -198,7 +214,7 @@ void Batcher::startStaging() {
     _draw->contents = ++lastContents;
     if (_room.size() < _quadCount) return;
     TexturedQuad* staged = _room.data();
-    for (const QuadCommand* command : _matched) {
+    for (const QuadCommand* command : std::span(_matched.get(), _matchedCount)) {
         command->setPlacement(placement(_draw->contents, static_cast<std::size_t>(staged - _room.data())));
         staged =
             VertexMover(command->getModelView()).move(std::span(command->getQuads(), command->getQuadCount()), staged);
@@ -283,7 +299,7 @@ void Batcher::discard() {
     _quadLimit = 0;
     _quadCount = 0;
     _reusing = false;
-    _matched.clear();
+    _matchedCount = 0;
     _triangleVertices.clear();
     _triangleIndices.clear();
     _runs.clear();

@@ -53,12 +53,19 @@ private:
     /// Quads go straight to the GPU's buffer where the driver maps it, into room taken once a command differs from
     /// those that the draw holds.
     void stageQuads(const QuadCommand& command, std::span<const TexturedQuad> quads);
+    /// The paths of `add` that call others, apart from it so that the common ones take no frame.
+    void addToNextDraw(const QuadCommand& command);
+    void stageBehindMatched(const QuadCommand& command);
+    /// `add` for a command that the current draw has room for.
+    void addToDraw(const QuadCommand& command);
+    void stage(const QuadCommand& command);
     /// For a command with more quads than one draw takes.
     void stageInParts(const QuadCommand& command);
     void beginQuadDraw();
     /// Takes room for a draw's quads, as other contents, and writes those of the commands that matched again.
     void startStaging();
     void extendRuns(const MaterialCommand& command, std::size_t length);
+    void startRun(const MaterialCommand& command, std::size_t length);
     template <class Draw>
     void drawRuns(Draw draw) const;
 
@@ -68,11 +75,13 @@ private:
     /// One draw's quads are staged at a time, so all share the memory where the driver cannot map.
     std::vector<std::byte> _quadStaging;
     std::vector<std::unique_ptr<QuadDraw>> _quadDraws;
-    QuadDraw* _draw = nullptr;                 ///< The one being staged, or drawn again, if any.
-    std::size_t _quadLimit = 0;                ///< How many quads `_draw` can take: none while there is none.
-    std::size_t _drawIndex = 0;                ///< Of the current draw of quads in this pass.
-    std::vector<const QuadCommand*> _matched;  ///< The commands of the current draw, while all are where it keeps them.
-    bool _reusing = false;                     ///< Whether they all are, so that nothing is staged.
+    QuadDraw* _draw = nullptr;   ///< The one being staged, or drawn again, if any.
+    std::size_t _quadLimit = 0;  ///< How many quads `_draw` can take: none while there is none.
+    std::size_t _drawIndex = 0;  ///< Of the current draw of quads in this pass.
+    /// The commands of the current draw, while all are where it keeps them: room for as many as it takes quads.
+    std::unique_ptr<const QuadCommand*[]> _matched;
+    std::size_t _matchedCount = 0;
+    bool _reusing = false;  ///< Whether they all are, so that nothing is staged.
     std::vector<TexturedVertex> _triangleVertices;
     std::vector<std::uint16_t> _triangleIndices;
 
