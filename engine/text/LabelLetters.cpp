@@ -91,19 +91,13 @@ inline bool Label::replaceLetters(LabelTextFormatter& formatter) {
     }
     if (quadsInUse != _layout.letters.size()) return false;
     // Should the text have to be laid out anew after all, every quad is written again.
-    struct Quads final : LabelTextFormatter::Replaced {
-        Label& label;
-        std::optional<PageQuads> page;
-        size_t pageIndex = 0;
-
-        explicit Quads(Label& label) : label(label) {}
-
-        void operator()(const LetterInfo& letter) override {
-            if (!page || pageOf(letter) != pageIndex) page.emplace(*label.pageNode(pageIndex = pageOf(letter)));
-            page->replace(letter, label._format.contentScaleFactor, letter.atlasIndex);
-        }
-    } quads(*this);
-    if (!formatter.replaceLetters(quads)) return false;
+    std::optional<PageQuads> page;
+    size_t pageIndex = 0;
+    const auto replaced = [&](const LetterInfo& letter) {
+        if (!page || pageOf(letter) != pageIndex) page.emplace(*pageNode(pageIndex = pageOf(letter)));
+        page->replace(letter, _format.contentScaleFactor, letter.atlasIndex);
+    };
+    if (!formatter.replaceLetters(replaced)) return false;
     if (!(_contentSize == _layout.contentSize)) setContentSize(_layout.contentSize);
     return true;
 }

@@ -6,7 +6,6 @@
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/StringUtils.h"
-#include "engine/text/fonts/FontAtlas.h"
 
 namespace engine {
 namespace {
@@ -135,19 +134,6 @@ const std::vector<int>& kerningsOf(const FontAtlas& atlas, std::u16string_view t
     return kernings;
 }
 
-/// The top left corner of a letter, in points. One that the atlas lacks keeps the size of the one before it.
-Vec2 placeOf(const FontLetterDefinition& letter, bool known, float pen, int kerning, double penY, float scale) {
-    const int offsetY = known ? static_cast<int>(letter.offsetY) : -1;
-    const float x = pen + static_cast<float>(static_cast<int>(letter.offsetX)) + static_cast<float>(kerning);
-    return {x / scale, static_cast<float>(penY - offsetY) / scale};
-}
-
-/// Room for a last glyph that is wider than its advance.
-float withLastGlyph(float width, int advance, float glyphWidth, float scale) {
-    const float lastWidth = glyphWidth * scale;
-    return static_cast<float>(advance) < lastWidth ? width - static_cast<float>(advance) + lastWidth : width;
-}
-
 float alignmentShift(TextHAlignment alignment, float boxWidth, float lineWidth) {
     switch (alignment) {
         case TextHAlignment::CENTER: return boxWidth / 2 - lineWidth / 2;
@@ -171,39 +157,6 @@ void LabelTextFormatter::layOut() {
     if (_format.width > 0 || (_format.horizontal != TextHAlignment::LEFT && _layout.lineCount() > 1)) alignText();
     _layout.replaceable = allFound && !_layout.text.empty() && _layout.letters.size() == _layout.text.size() &&
                           !_layout.wrapped && _format.maxLineWidth == 0 && _format.width == 0 && !_format.clipMargin;
-}
-
-bool LabelTextFormatter::replaceLetters(Replaced& replaced) {
-    const std::u16string_view text = _layout.text;
-    const std::span<LetterInfo> letters = _layout.letters;
-    if (!_layout.replaceable || letters.size() != text.size()) return false;
-    // None of the letters is a line feed, and a new one starts a line, even in a font that has a letter for it. Only
-    // the pairs that a new letter belongs to can kern otherwise than they did; a pair of two new letters is looked up
-    // once, for the first of them.
-    const Font& font = *_atlas.getFont();
-    const float scale = _format.contentScaleFactor;
-    size_t next = 0;  // The letter after the last one replaced.
-    for (size_t i = 0; i < text.size(); ++i) {
-        LetterInfo& old = letters[i];
-        const char16_t unit = text[i];
-        if (unit == old.definition.character) continue;
-        const FontLetterDefinition* letter = _atlas.findLetter(unit);
-        if (unit == u'\n' || !letter || !letter->valid || letter->xAdvance != old.definition.xAdvance ||
-            letter->textureID != old.definition.textureID ||
-            (i > 0 && i != next && font.getHorizontalKerning(text[i - 1], unit) != old.kerning) ||
-            (i + 1 < text.size() && font.getHorizontalKerning(unit, text[i + 1]) != letters[i + 1].kerning)) {
-            return false;
-        }
-        old.definition = *letter;
-        old.position = placeOf(*letter, true, old.pen, old.kerning, _layout.top, scale);
-        replaced(old);
-        next = i + 1;
-    }
-    if (next == text.size()) {
-        const FontLetterDefinition& last = letters.back().definition;
-        _layout.contentSize.width = withLastGlyph(_layout.advanceWidth, last.xAdvance, last.width, scale) / scale;
-    }
-    return true;
 }
 
 bool LabelTextFormatter::createStringSprites() {

@@ -1,16 +1,17 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
 #include "engine/platform/FontDefinition.h"
+#include "engine/text/fonts/FontAtlas.h"
 #include "engine/text/fonts/FontLetterDefinition.h"
 
 namespace engine {
-
-class FontAtlas;
 
 /// What a label asks of the layout.
 struct TextFormat {
@@ -61,19 +62,11 @@ public:
 
     /// Places, wraps and aligns the layout's text. An empty text keeps the old content size.
     void layOut();
-    /// Told of each letter that `replaceLetters` has placed anew.
-    class Replaced {
-    public:
-        virtual void operator()(const LetterInfo& letter) = 0;
-
-    protected:
-        ~Replaced() = default;
-    };
-
     /// Places the letters of a text that has changed only in letters of the same advance, kerning and page, in a
-    /// layout that is still replaceable, as `layOut` would, telling `replaced` of each as it goes. Answers false
+    /// layout that is still replaceable, as `layOut` would, calling `replaced` with each as it goes. Answers false
     /// where the text has to be laid out anew, which places every letter again.
-    bool replaceLetters(Replaced& replaced);
+    template <class Replaced>
+    bool replaceLetters(Replaced&& replaced);
 
 private:
     /// Answers whether every letter was found, none of them a line feed.
@@ -81,9 +74,57 @@ private:
     void multilineText();
     void alignText();
 
+    /// The top left corner of a letter, in points. One that the atlas lacks keeps the size of the one before it.
+    static Vec2 placeOf(const FontLetterDefinition& letter, bool known, float pen, int kerning, double penY,
+                        float scale) {
+        const int offsetY = known ? static_cast<int>(letter.offsetY) : -1;
+        const float x = pen + static_cast<float>(static_cast<int>(letter.offsetX)) + static_cast<float>(kerning);
+        return {x / scale, static_cast<float>(penY - offsetY) / scale};
+    }
+
+    /// Room for a last glyph that is wider than its advance.
+    static float withLastGlyph(float width, int advance, float glyphWidth, float scale) {
+        const float lastWidth = glyphWidth * scale;
+        return static_cast<float>(advance) < lastWidth ? width - static_cast<float>(advance) + lastWidth : width;
+    }
+
     const FontAtlas& _atlas;
     const TextFormat& _format;
     TextLayout& _layout;
 };
+
+template <class Replaced>
+bool LabelTextFormatter::replaceLetters(Replaced&& replaced) {
+    const std::u16string_view text = _layout.text;
+    const std::span<LetterInfo> letters = _layout.letters;
+    if (!_layout.replaceable || letters.size() != text.size()) return false;
+    // None of the letters is a line feed, and a new one starts a line, even in a font that has a letter for it. Only
+    // the pairs that a new letter belongs to can kern otherwise than they did; a pair of two new letters is looked up
+    // once, for the first of them.
+    const Font& font = *_atlas.getFont();
+    const float scale = _format.contentScaleFactor;
+    size_t next = 0;  // The letter after the last one replaced.
+    for (size_t i = 0; i < text.size(); ++i) {
+        LetterInfo& old = letters[i];
+        const char16_t unit = text[i];
+        if (unit == old.definition.character) continue;
+        const FontLetterDefinition* letter = _atlas.findLetter(unit);
+        if (unit == u'\n' || !letter || !letter->valid || letter->xAdvance != old.definition.xAdvance ||
+            letter->textureID != old.definition.textureID ||
+            (i > 0 && i != next && font.getHorizontalKerning(text[i - 1], unit) != old.kerning) ||
+            (i + 1 < text.size() && font.getHorizontalKerning(unit, text[i + 1]) != letters[i + 1].kerning)) {
+            return false;
+        }
+        old.definition = *letter;
+        old.position = placeOf(*letter, true, old.pen, old.kerning, _layout.top, scale);
+        replaced(old);
+        next = i + 1;
+    }
+    if (next == text.size()) {
+        const FontLetterDefinition& last = letters.back().definition;
+        _layout.contentSize.width = withLastGlyph(_layout.advanceWidth, last.xAdvance, last.width, scale) / scale;
+    }
+    return true;
+}
 
 }  // namespace engine
