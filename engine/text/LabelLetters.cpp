@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/TextureAtlas.h"
@@ -32,7 +33,7 @@ struct PageQuads {
     float pixelsHigh;
 
     explicit PageQuads(SpriteBatchNode& page) : node(&page), atlas(page.getTextureAtlas()) {
-        const Texture2D& texture = *page.getTexture();
+        const Texture2D& texture = *atlas->getTexture();
         pixelsWide = static_cast<float>(texture.getPixelsWide());
         pixelsHigh = static_cast<float>(texture.getPixelsHigh());
     }
@@ -52,9 +53,13 @@ struct PageQuads {
         atlas->updateQuad(quad, index);
     }
 
+    /// The quads in use, for `replace`; appending may move them.
+    std::span<TexturedQuad> inUse() const { return {atlas->getQuads(), static_cast<size_t>(atlas->getTotalQuads())}; }
+
     /// Moves a quad in use to another letter. Its colour stays, as it is the label's already.
-    void replace(const LetterInfo& letter, float scale, int index) {
-        if (index >= 0 && index < atlas->getTotalQuads()) place(atlas->getQuads()[index], letter, scale);
+    void replace(std::span<TexturedQuad> quads, const LetterInfo& letter, float scale) const {
+        const auto index = static_cast<size_t>(letter.atlasIndex);
+        if (index < quads.size()) place(quads[index], letter, scale);
     }
 
     void place(TexturedQuad& quad, const LetterInfo& letter, float scale) const {
@@ -93,9 +98,10 @@ inline bool Label::replaceLetters(LabelTextFormatter& formatter) {
     // Should the text have to be laid out anew after all, every quad is written again.
     std::optional<PageQuads> page;
     size_t pageIndex = 0;
+    std::span<TexturedQuad> quads;
     const auto replaced = [&](const LetterInfo& letter) {
-        if (!page || pageOf(letter) != pageIndex) page.emplace(*pageNode(pageIndex = pageOf(letter)));
-        page->replace(letter, _format.contentScaleFactor, letter.atlasIndex);
+        if (!page || pageOf(letter) != pageIndex) quads = page.emplace(*pageNode(pageIndex = pageOf(letter))).inUse();
+        page->replace(quads, letter, _format.contentScaleFactor);
     };
     if (!formatter.replaceLetters(replaced)) return false;
     if (!(_contentSize == _layout.contentSize)) setContentSize(_layout.contentSize);
