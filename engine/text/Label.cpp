@@ -239,22 +239,31 @@ void Label::setSystemFontSize(float size) {
 
 // Each new text of a changing score comes through one form of setString or the other.
 [[gnu::always_inline]] inline void Label::assignString(std::string_view text) {
-    const bool sameLength = text.size() == _utf8Text.size();
-    if (sameLength && text.size() == _layout.text.size() && !_layout.wrapped && unitForUnit(text)) {
-        // A changing score keeps its length, and in ASCII its text is its UTF-16 text: one pass writes both.
-        bool changed = false;
-        for (size_t i = 0; i < text.size(); ++i) {
-            changed |= _utf8Text[i] != text[i];
-            _utf8Text[i] = text[i];
-            _layout.text[i] = static_cast<unsigned char>(text[i]);
+    const size_t size = text.size();
+    if (_unitForUnit && size == _utf8Text.size() && !_layout.wrapped) {
+        // A changing score keeps its length and its first digits, and in ASCII its text is its UTF-16 text: one pass
+        // writes both from the first byte that differs, and the layout looks at no letter before it.
+        size_t first = 0;
+        while (first < size && _utf8Text[first] == text[first]) {
+            ++first;
         }
-        if (!changed) return;
-    } else {
-        if (sameLength && text == _utf8Text) return;
-        _utf8Text.assign(text);
-        // Text that is not UTF-8 leaves the current text, and converting it again would leave it too.
-        StringUtils::UTF8ToUTF16(_utf8Text, _layout.text);
+        if (first == size) return;
+        if (unitForUnit(std::string_view(text.data() + first, size - first))) {
+            for (size_t i = first; i < size; ++i) {
+                _utf8Text[i] = text[i];
+                _layout.text[i] = static_cast<unsigned char>(text[i]);
+            }
+            _layout.changedFrom = std::min(_layout.changedFrom, first);
+            _contentDirty = true;
+            return;
+        }
+    } else if (size == _utf8Text.size() && text == _utf8Text) {
+        return;
     }
+    _utf8Text.assign(text);
+    // Text that is not UTF-8 leaves the current text, and converting it again would leave it too.
+    _unitForUnit = StringUtils::UTF8ToUTF16(_utf8Text, _layout.text) && _layout.text.size() == _utf8Text.size();
+    _layout.changedFrom = 0;
     _layout.wrapped = false;
     _contentDirty = true;
 }
@@ -329,7 +338,10 @@ void Label::updateContent() {
     if (_textSprite) removeTextureSprite(_textSprite);
     if (_shadow.node) removeTextureSprite(_shadow.node);
     // The text is laid out afresh; only wrapping has made it differ from what was set.
-    if (std::exchange(_layout.wrapped, false)) StringUtils::UTF8ToUTF16(_utf8Text, _layout.text);
+    if (std::exchange(_layout.wrapped, false)) {
+        StringUtils::UTF8ToUTF16(_utf8Text, _layout.text);
+        _layout.changedFrom = 0;
+    }
     if (_fontAtlas) {
         alignText();
     } else {

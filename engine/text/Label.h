@@ -269,6 +269,7 @@ private:
     RefPtr<Sprite> _textSprite;
 
     std::string _utf8Text;
+    bool _unitForUnit = false;  ///< Unless wrapped, the layout's text is the UTF-8 text's bytes, unit for unit.
     TextFormat _format;
     TextLayout _layout;
     bool _clipMarginEnabled = false;

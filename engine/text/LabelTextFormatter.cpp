@@ -157,6 +157,7 @@ void LabelTextFormatter::layOut() {
     if (_format.width > 0 || (_format.horizontal != TextHAlignment::LEFT && _layout.lineCount() > 1)) alignText();
     _layout.replaceable = allFound && !_layout.text.empty() && _layout.letters.size() == _layout.text.size() &&
                           !_layout.wrapped && _format.maxLineWidth == 0 && _format.width == 0 && !_format.clipMargin;
+    _layout.changedFrom = _layout.text.size();
 }
 
 bool LabelTextFormatter::createStringSprites() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ struct TextLayout {
     /// format are those they were placed for: their letters can be replaced in place. The label clears it whenever
     /// it changes the atlas or the format.
     bool replaceable = false;
+    /// The units before this one are still those that the letters were placed for.
+    size_t changedFrom = 0;
 
     /// A final line feed starts no line.
     int lineCount() const;
@@ -104,7 +107,7 @@ bool LabelTextFormatter::replaceLetters(Replaced&& replaced) {
     const Font& font = *_atlas.getFont();
     const float scale = _format.contentScaleFactor;
     size_t next = 0;  // The letter after the last one replaced.
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = _layout.changedFrom; i < text.size(); ++i) {
         LetterInfo& old = letters[i];
         const char16_t unit = text[i];
         if (unit == old.definition.character) continue;
@@ -124,6 +127,7 @@ bool LabelTextFormatter::replaceLetters(Replaced&& replaced) {
         const FontLetterDefinition& last = letters.back().definition;
         _layout.contentSize.width = withLastGlyph(_layout.advanceWidth, last.xAdvance, last.width, scale) / scale;
     }
+    _layout.changedFrom = text.size();
     return true;
 }
 

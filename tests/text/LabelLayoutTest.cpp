@@ -174,6 +174,7 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
         const char* to;
         void (*setUp)(Label&);
         float scale;
+        const char* via = nullptr;  ///< A text set in between, never laid out.
     } cases[] = {
         {ttf, "Score: 0123", "Score: 4567", nullptr, 1},
         {ttf, "Score: 0123", "Score: 0189", nullptr, 2},
@@ -222,6 +223,8 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
         {blocks, "abab", "bbab", [](Label& label) { label.removeAllChildren(); }, 1},  // Which takes the quads along.
         {blocks, "aba", "abb", [](Label& label) { label.getLetter(2); }, 1},           // A letter's sprite follows.
         {lines, "aaa", "a\na", nullptr, 1},
+        {blocks, "aba", "bbb", nullptr, 1, "bba"},  // The change in between comes before the last one's.
+        {ttf, "Score: 0123", "Score: 0124", nullptr, 1, "ScÃ¶re: 0123"},
     };
     for (const bool settledFirst : {false, true}) {
         for (const auto& c : cases) {
@@ -231,6 +234,7 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
             if (settledFirst && c.setUp) c.setUp(*changed);
             changed->updateContent();
             if (!settledFirst && c.setUp) c.setUp(*changed);  // Not to be taken for the first layout's.
+            if (c.via) changed->setString(c.via);
             changed->setString(c.to);
             changed->updateContent();
             const RefPtr<Label> fresh = c.make(c.to);
