@@ -10,10 +10,18 @@ namespace engine {
 [[gnu::always_inline]] inline void prefetch(const void* object, std::ptrdiff_t from, std::ptrdiff_t to) {
     constexpr std::ptrdiff_t kCacheLine = 64;
     const auto start = reinterpret_cast<std::uintptr_t>(object);
+    // A range of a known size takes one instruction a line, without a loop.
+#pragma GCC unroll 8
     for (std::ptrdiff_t offset = from; offset < to; offset += kCacheLine) {
         __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
     }
     __builtin_prefetch(reinterpret_cast<const void*>(start + to - 1));
+}
+
+/// Asks for the bytes from `from` up to `to`, such as from one member of an object to the end of another. Only a hint;
+/// the compiler drops it unless it is inlined.
+[[gnu::always_inline]] inline void prefetchSpan(const void* from, const void* to) {
+    prefetch(from, 0, static_cast<const char*>(to) - static_cast<const char*>(from));
 }
 
 /// Asks for an object's first line, some way ahead of `prefetch` for its data: that has the address of the object's

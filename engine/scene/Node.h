@@ -389,6 +389,9 @@ protected:
     }
     /// Sorts and visits the children, and draws the node in its turn among them.
     virtual void visitContent(Renderer* renderer, uint32_t flags);
+    /// Asks for what the node's own visit reads beyond its first lines and the subclass's first fields, which a
+    /// sibling's visit has asked for already. Called a few siblings ahead of the visit, with those lines in the cache.
+    virtual void prefetchDataForVisit() const {}
     /// Whether a node that hides its whole subtree from other cameras sits this visit out. It then keeps
     /// `parentFlags` for its next visit, since they are only handed down once.
     bool skipsVisit(uint32_t parentFlags);

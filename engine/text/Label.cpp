@@ -93,10 +93,10 @@ Label* Label::createWithCharMap(const std::string& plistFile) {
 }
 
 Label::Label(TextHAlignment horizontal, TextVAlignment vertical)
-    : _systemFontName(kDefaultSystemFont),
-      _systemFontSize(kDefaultSystemFontSize),
+    : _textColor(Color4B::WHITE),
       _format{.horizontal = horizontal, .vertical = vertical},
-      _textColor(Color4B::WHITE) {
+      _systemFontName(kDefaultSystemFont),
+      _systemFontSize(kDefaultSystemFontSize) {
     setAnchorPoint(Vec2(0.5f, 0.5f));
 }
 

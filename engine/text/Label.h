@@ -156,6 +156,7 @@ public:
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    void prefetchDataForVisit() const override;
     void updateDisplayedColor(const Color3B& parentColor) override;
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
     void setOpacityModifyRGB(bool modify) override;
@@ -181,12 +182,12 @@ private:
 
     struct Shadow {
         bool enabled = false;
+        bool moved = false;   ///< The transform is out of date.
+        RefPtr<Sprite> node;  ///< The shadow of a system font.
         Size offset;
         Color3B color{0, 0, 0};
         float opacity = 0;
         Mat4 transform;
-        bool moved = false;   ///< The transform is out of date.
-        RefPtr<Sprite> node;  ///< The shadow of a system font.
     };
 
     /// A sprite that getLetter has handed out.
@@ -253,47 +254,46 @@ private:
     void drawPages();
     void swapShadowQuads();
 
+    // What the visit of a label with a new text reads comes first, in as few lines as it fits, which the visit asks
+    // for a few nodes ahead: a screen of changing labels does not fit the cache.
     LabelType _type = LabelType::STRING_TEXTURE;
-    RefPtr<FontAtlas> _fontAtlas;
-    TTFConfig _fontConfig;
-    std::string _bmFontPath;
-    float _fontScale = 1;  ///< From the one size that distance fields have to the size asked for.
-    bool _useDistanceField = false;
-    bool _useA8Shader = false;
-
-    std::string _systemFontName;
-    float _systemFontSize = 0;
-    FontDefinition _fontDefinition;
+    LabelEffect _effect = LabelEffect::NORMAL;
+    Color4B _textColor;
+    Color4B _effectColor{0, 0, 0, 0};
     bool _compatibleMode = false;  ///< The definition was given, not derived from the label's settings.
     bool _systemFontDirty = false;
-    RefPtr<Sprite> _textSprite;
-
-    std::string _utf8Text;
     bool _unitForUnit = false;  ///< Unless wrapped, the layout's text is the UTF-8 text's bytes, unit for unit.
-    TextFormat _format;
-    TextLayout _layout;
     bool _clipMarginEnabled = false;
     bool _contentDirty = false;
+    std::string _utf8Text;
+    TextLayout _layout;  ///< Its text and what a new one changes right behind the UTF-8 text, as a new text sets both.
+    TextFormat _format;
+    RefPtr<FontAtlas> _fontAtlas;
+    RefPtr<Sprite> _textSprite;
     std::vector<RefPtr<SpriteBatchNode>> _extraPages;  ///< The label itself holds the quads of the first page.
     std::map<int, LetterSprite> _letterSprites;
-
-    Color4B _textColor;
-    LabelEffect _effect = LabelEffect::NORMAL;
-    Color4B _effectColor{0, 0, 0, 0};
-    int _outlineSize = 0;
-    Shadow _shadow;
-    bool _opacityModifyRGB = false;
-    bool _blendFuncChosen = false;
-
     // Each page draws as quads that merge with those of other labels of the same page, program, effect and colours.
-    std::vector<QuadCommand> _commands;      ///< The shadow's for each page, then the text's.
-    std::vector<TexturedQuad> _shadowQuads;  ///< The letters' quads in the shadow's colour, page after page.
+    std::vector<QuadCommand> _commands;  ///< The text's for each page, then the shadow's.
     ColorLocations _colorLocations;
     MaterialCommand::ColorUniforms _colorUniforms;
     /// The program that the label chose for its effect. Its letters go to the GPU in world space and merge with
     /// other labels'; a program that a caller set instead sees them in the label's own space, with the label's
     /// transform as its model-view, as it would on any other node.
     RefPtr<GLProgram> _ownProgram;
+    Shadow _shadow;  ///< The last of them: a visit reads its first fields.
+
+    TTFConfig _fontConfig;
+    std::string _bmFontPath;
+    float _fontScale = 1;  ///< From the one size that distance fields have to the size asked for.
+    bool _useDistanceField = false;
+    bool _useA8Shader = false;
+    bool _opacityModifyRGB = false;
+    bool _blendFuncChosen = false;
+    std::string _systemFontName;
+    float _systemFontSize = 0;
+    FontDefinition _fontDefinition;
+    int _outlineSize = 0;
+    std::vector<TexturedQuad> _shadowQuads;  ///< The letters' quads in the shadow's colour, page after page.
     /// Runs `onDraw`, for a program that is not the label's own; made when such a label is first drawn.
     struct CustomDraw {
         CustomCommand command;

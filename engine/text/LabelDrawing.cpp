@@ -1,6 +1,7 @@
 // A label's effects and colours, and the two ways it is drawn: from its letters' quads or from one texture.
 
 #include "engine/foundation/NumberCast.h"
+#include "engine/foundation/Prefetch.h"
 #include "engine/foundation/StringUtils.h"
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/Renderer.h"
@@ -13,6 +14,11 @@
 
 namespace engine {
 namespace {
+
+/// Where a texture atlas keeps its quads, their number and its texture.
+constexpr std::ptrdiff_t kTextureAtlasHotBytes = 128;
+/// A changing score mostly replaces its last digits.
+constexpr std::ptrdiff_t kReplacedLetters = 2;
 
 uint8_t modulate(uint8_t value, uint8_t factor) {
     return static_cast<uint8_t>(value * factor / 255);
@@ -101,8 +107,27 @@ void Label::setFontDefinition(const FontDefinition& definition) {
     }
 }
 
+void Label::prefetchDataForVisit() const {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr std::ptrdiff_t from = offsetof(Label, _type), to = offsetof(Label, _shadow.node) + sizeof _shadow.node;
+#pragma GCC diagnostic pop
+    prefetch(this, from, to);
+    if (_textureAtlas) prefetch(_textureAtlas.get(), 0, kTextureAtlasHotBytes);
+}
+
 void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (skipsVisit(parentFlags) || !renderer) return;
+    // The fields asked for ahead have come by now, and tell where the rest lies: the first letters that a new text
+    // replaces and their quads, and the command of the text's first page, which is written again.
+    if (const size_t from = _layout.changedFrom; _contentDirty && _textureAtlas && from < _layout.letters.size()) {
+        prefetch(&_layout.letters[from], 0, kReplacedLetters * sizeof(LetterInfo));
+        const TextureAtlas& atlas = *_textureAtlas;
+        if (from < static_cast<size_t>(atlas.getTotalQuads())) {
+            prefetch(atlas.getQuads() + from, 0, kReplacedLetters * sizeof(TexturedQuad));
+        }
+    }
+    prefetch(_commands.data(), 0, sizeof(QuadCommand));
     if (_utf8Text.empty()) {
         if (parentFlags & kAnythingChanged) markTransformDirty();  // The flags are handed down only once.
         return;
@@ -145,9 +170,9 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
                                                        _colorUniforms};
     if (_shadow.enabled) {
         colorShadowQuads();
-        queuePages(renderer, material, _commands.data(), _shadowQuads.data(), _shadow.transform);
+        queuePages(renderer, material, _commands.data() + pages, _shadowQuads.data(), _shadow.transform);
     }
-    queuePages(renderer, material, _commands.data() + pages, nullptr, transform);
+    queuePages(renderer, material, _commands.data(), nullptr, transform);
 }
 
 [[gnu::always_inline]] inline void Label::queuePages(Renderer* renderer,

@@ -40,8 +40,11 @@ struct LetterInfo {
 };
 
 struct TextLayout {
-    std::u16string text;              ///< Wrapping inserts line feeds and drops missing letters.
-    bool wrapped = false;             ///< Wrapping has rewritten the text since it was last set.
+    std::u16string text;   ///< Wrapping inserts line feeds and drops missing letters.
+    bool wrapped = false;  ///< Wrapping has rewritten the text since it was last set.
+    /// The units before this one are still those that the letters were placed for. Beside the text, as a new text
+    /// sets both.
+    size_t changedFrom = 0;
     std::vector<LetterInfo> letters;  ///< One for each unit of the text, up to the last line that fits.
     Size contentSize;
     float advanceWidth = 0;  ///< Pixels, before the room for a last glyph wider than its advance.
@@ -50,8 +53,6 @@ struct TextLayout {
     /// format are those they were placed for: their letters can be replaced in place. The label clears it whenever
     /// it changes the atlas or the format.
     bool replaceable = false;
-    /// The units before this one are still those that the letters were placed for.
-    size_t changedFrom = 0;
 
     /// A final line feed starts no line.
     int lineCount() const;

@@ -62,9 +62,11 @@ void Node::ChildVisitor::advance(bool onlyBehind) {
         if (const Node* ahead = _list.at(next + kPageLookAhead)) prefetchPage(ahead);
         prefetchForVisit(_list.at(next + kLookAhead));
         // By now the first line of a node half as far ahead has come, which tells whether its visit will change it.
-        if (const Node* near = _list.at(next + kLookAhead / 2);
-            near && ((_flags & kAnythingChanged) || near->_transformUpdated || near->_contentSizeDirty)) {
-            prefetchForRefresh(near);
+        if (const Node* near = _list.at(next + kLookAhead / 2)) {
+            if ((_flags & kAnythingChanged) || near->_transformUpdated || near->_contentSizeDirty) {
+                prefetchForRefresh(near);
+            }
+            near->prefetchDataForVisit();
         }
         Node* child = _list[next++];
         if (onlyBehind && child->_localZOrder >= 0) return;

@@ -3,10 +3,10 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/editor-support/studio/armature/PrefetchSpan.h"
 #include "engine/editor-support/studio/armature/data/ArmatureData.h"
 #include "engine/editor-support/studio/armature/displays/DisplayManager.h"
 #include "engine/editor-support/studio/armature/playback/Tween.h"
+#include "engine/foundation/Prefetch.h"
 #include "engine/scene/Node.h"
 
 namespace studio {
@@ -92,17 +92,17 @@ public:
     /// armatures.
     [[gnu::always_inline]] void prefetchForUpdate() const {
         engine::prefetch(this, 0, 1);
-        prefetchSpan(&_children, &_children + 1);
-        prefetchSpan(&_positionZ, &_skewY + 1);
-        prefetchSpan(&_worldTransform, &_coloring + 1);
+        engine::prefetchSpan(&_children, &_children + 1);
+        engine::prefetchSpan(&_positionZ, &_skewY + 1);
+        engine::prefetchSpan(&_worldTransform, &_coloring + 1);
     }
     /// The list of children, which the bone's first lines lead to.
     [[gnu::always_inline]] void prefetchChildList() const {
-        if (!_children.empty()) prefetchSpan(_children.data(), _children.data() + _children.size());
+        if (!_children.empty()) engine::prefetchSpan(_children.data(), _children.data() + _children.size());
     }
     [[gnu::always_inline]] void prefetchForDraw() const {
         engine::prefetch(this, 0, 1);
-        prefetchSpan(&_displayManager, &_blendFunc + 1);
+        engine::prefetchSpan(&_displayManager, &_blendFunc + 1);
     }
 
     // Colour comes from the armature and the keys only; a bone has none of its own

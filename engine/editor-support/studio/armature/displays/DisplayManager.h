@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/editor-support/studio/armature/PrefetchSpan.h"
 #include "engine/editor-support/studio/armature/displays/DecorativeDisplay.h"
+#include "engine/foundation/Prefetch.h"
 
 namespace studio {
 
@@ -41,7 +41,7 @@ public:
     engine::Node* getDisplayRenderNode() const { return _renderNode; }
     DisplayType getDisplayRenderNodeType() const { return _renderNodeType; }
     /// Asks the cache for the node that is shown, its type and its entry. Only a hint.
-    [[gnu::always_inline]] void prefetchShown() const { prefetchSpan(&_renderNode, &_current + 1); }
+    [[gnu::always_inline]] void prefetchShown() const { engine::prefetchSpan(&_renderNode, &_current + 1); }
     engine::Size getContentSize() const;
     engine::Rect getBoundingBox() const;
     engine::Vec2 getAnchorPoint() const;

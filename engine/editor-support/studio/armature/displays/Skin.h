@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/editor-support/studio/armature/PrefetchSpan.h"
 #include "engine/editor-support/studio/armature/data/BaseData.h"
+#include "engine/foundation/Prefetch.h"
 #include "engine/scene/sprites/Sprite.h"
 
 namespace studio {
@@ -37,13 +37,13 @@ public:
     /// Asks the cache for what `updateArmatureTransform` touches. Only a hint, for crowds of armatures.
     [[gnu::always_inline]] void prefetchArmatureTransform() const {
         engine::prefetch(this, 0, 1);
-        prefetchSpan(&_transform, &_transform + 1);
-        prefetchSpan(&_skinTransform, &_bone + 1);
+        engine::prefetchSpan(&_transform, &_transform + 1);
+        engine::prefetchSpan(&_skinTransform, &_bone + 1);
     }
     /// The same for `updateTransform` and `draw`.
     [[gnu::always_inline]] void prefetchForDraw() const {
-        prefetchSpan(this, &_transform + 1);
-        prefetchSpan(&_texture, &_textureAtlas + 1);
+        engine::prefetchSpan(this, &_transform + 1);
+        engine::prefetchSpan(&_texture, &_textureAtlas + 1);
     }
     void setVisible(bool visible) override;
     engine::Mat4 getNodeToWorldTransform() const override;

@@ -14,7 +14,7 @@ namespace studio {
 }
 
 [[gnu::always_inline]] inline void prefetchPose(const Pose* pose) {
-    if (pose) prefetchSpan(pose, pose + 1);
+    if (pose) engine::prefetchSpan(pose, pose + 1);
 }
 
 [[gnu::always_inline]] inline void prefetchForUpdate(const engine::Vector<Bone*>& bones) {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/editor-support/studio/armature/PrefetchSpan.h"
 #include "engine/editor-support/studio/armature/data/AnimationData.h"
 #include "engine/editor-support/studio/armature/playback/ProcessBase.h"
+#include "engine/foundation/Prefetch.h"
 #include "engine/foundation/RefPtr.h"
 #include "engine/foundation/WeakRef.h"
 
@@ -33,7 +33,7 @@ public:
     ArmatureAnimation* getAnimation() const { return _animation; }
     void setAnimation(ArmatureAnimation* animation);
     /// Asks the cache for what a step between keys touches. Only a hint, for crowds of armatures.
-    [[gnu::always_inline]] void prefetchForUpdate() const { prefetchSpan(this, &_from.tweenFrame + 1); }
+    [[gnu::always_inline]] void prefetchForUpdate() const { engine::prefetchSpan(this, &_from.tweenFrame + 1); }
 
 protected:
     void updateHandler() override;
