@@ -159,11 +159,12 @@ void Renderer::visitTransparentRenderQueue() {
 
 [[gnu::always_inline]] inline void Renderer::process(RenderCommand& command) {
     using Type = RenderCommand::Type;
+    // Nearly every command draws quads, which are told apart before the others, without a table of jumps.
+    if (command.getType() == Type::Quad) [[likely]] {
+        endMeshBatch();
+        return _batcher->add(static_cast<QuadCommand&>(command));
+    }
     switch (command.getType()) {
-        case Type::Quad:
-            endMeshBatch();
-            _batcher->add(static_cast<QuadCommand&>(command));
-            break;
         case Type::Triangles:
             endMeshBatch();
             _batcher->add(static_cast<TrianglesCommand&>(command));
@@ -188,6 +189,7 @@ void Renderer::visitTransparentRenderQueue() {
             flush();
             static_cast<PrimitiveCommand&>(command).execute();
             break;
+        case Type::Quad:
         case Type::None: break;
     }
 }
