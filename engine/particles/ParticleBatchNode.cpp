@@ -10,6 +10,7 @@
 #include "engine/renderer/programs/GLProgramState.h"
 #include "engine/renderer/textures/Texture2D.h"
 #include "engine/renderer/textures/TextureCache.h"
+#include "engine/scene/Camera.h"
 
 namespace engine {
 

@@ -82,4 +82,15 @@ private:
     uint16_t _cameraFlag = kDefaultFlag;
 };
 
+inline bool Node::isVisibleByVisitingCamera() const {
+    const Camera* camera = Camera::getVisitingCamera();
+    return !camera || (camera->getCameraFlag() & _cameraMask) != 0;
+}
+
+inline bool Node::skipsVisit(uint32_t parentFlags) {
+    if (_visible && isVisibleByVisitingCamera()) return false;
+    if (parentFlags & kAnythingChanged) _transformUpdated = true;
+    return true;
+}
+
 }  // namespace engine

@@ -201,7 +201,8 @@ public:
     virtual void setVisible(bool visible);
     uint16_t getCameraMask() const { return _cameraMask; }
     virtual void setCameraMask(uint16_t mask, bool applyToChildren = true);
-    bool isVisibleByVisitingCamera() const;
+    /// Defined with the camera, whose header a caller includes.
+    inline bool isVisibleByVisitingCamera() const;
 
     /// Queues the commands of the subtree: the children below z 0, the node itself, the other children.
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
@@ -211,7 +212,7 @@ public:
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
     void draw();
 
-    GLProgramState* getGLProgramState() const;
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
     virtual void setGLProgramState(GLProgramState* state);
     GLProgram* getGLProgram() const;
     virtual void setGLProgram(GLProgram* program);
@@ -394,7 +395,8 @@ protected:
     virtual void prefetchDataForVisit() const {}
     /// Whether a node that hides its whole subtree from other cameras sits this visit out. It then keeps
     /// `parentFlags` for its next visit, since they are only handed down once.
-    bool skipsVisit(uint32_t parentFlags);
+    /// Defined with the camera, whose header a caller includes.
+    inline bool skipsVisit(uint32_t parentFlags);
     /// Whether the content rectangle can touch the window. Tested anew only after the model-view changed.
     bool isOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         // Nothing is culled without a culling area, so a node found on screen stays so until its model-view changes.

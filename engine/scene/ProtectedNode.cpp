@@ -1,4 +1,5 @@
 #include "engine/scene/ProtectedNode.h"
+#include "engine/scene/Camera.h"
 
 #include <algorithm>
 #include <utility>

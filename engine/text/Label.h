@@ -155,7 +155,7 @@ public:
     void sortAllChildren() override {}
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
-    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) final;
     void prefetchDataForVisit() const override;
     void updateDisplayedColor(const Color3B& parentColor) override;
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
@@ -239,12 +239,13 @@ private:
     RefPtr<Sprite> addTextureSprite(Texture2D* texture);
     void removeTextureSprite(RefPtr<Sprite>& sprite);
     void updateShadowNode();
+    void placeShadow(const Mat4& parentTransform);
     void drawTextSprite(Renderer* renderer, uint32_t flags);
     std::span<const MaterialCommand::ColorUniform> colorUniforms(GLProgram& program);
-    void updateColorUniforms(GLProgram& program);
+    MaterialCommand::ColorUniforms gatherColorUniforms(GLProgram& program);
     void colorShadowQuads();
-    void queuePages(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material, QuadCommand* commands,
-                    const TexturedQuad* shadowQuads, const Mat4& transform);
+    void queuePages(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material,
+                    std::span<QuadCommand> commands, const TexturedQuad* shadowQuads, const Mat4& transform);
     Color4B letterColor(const Color3B& color, uint8_t opacity) const;
     uint8_t shadowOpacity() const;
 
@@ -275,7 +276,7 @@ private:
     // Each page draws as quads that merge with those of other labels of the same page, program, effect and colours.
     std::vector<QuadCommand> _commands;  ///< The text's for each page, then the shadow's.
     ColorLocations _colorLocations;
-    MaterialCommand::ColorUniforms _colorUniforms;
+    MaterialCommand::ColorUniforms _colorUniforms;  ///< Those of a drawing with a caller's program.
     /// The program that the label chose for its effect. Its letters go to the GPU in world space and merge with
     /// other labels'; a program that a caller set instead sees them in the label's own space, with the label's
     /// transform as its model-view, as it would on any other node.

@@ -9,6 +9,7 @@
 #include "engine/renderer/programs/GLProgram.h"
 #include "engine/renderer/programs/GLProgramState.h"
 #include "engine/renderer/textures/Texture2D.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/sprites/Sprite.h"
 #include "engine/text/Label.h"
 
@@ -137,13 +138,10 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
 
     const uint32_t flags = computeVisitFlags(parentTransform, parentFlags);
     if (_shadow.enabled && (std::exchange(_shadow.moved, false) || (flags & kAnythingChanged))) {
-        _shadow.transform = parentTransform;
-        _shadow.transform.translate(_shadow.offset.width, _shadow.offset.height, 0);
-        _shadow.transform *= getNodeToParentTransform();
+        placeShadow(parentTransform);
     }
 
     if (_textSprite) {
-        const VisitScope scope(_modelViewTransform);
         drawTextSprite(renderer, flags);
     } else {
         // Queueing the letters' quads neither reads the Director's matrices nor visits another node.
@@ -151,11 +149,19 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
     }
 }
 
+// Apart from the visit, which then needs no room on the stack for the matrices.
+[[gnu::noinline]] void Label::placeShadow(const Mat4& parentTransform) {
+    _shadow.transform = parentTransform;
+    _shadow.transform.translate(_shadow.offset.width, _shadow.offset.height, 0);
+    _shadow.transform *= getNodeToParentTransform();
+}
+
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !isOnScreen(renderer, transform, flags)) return;
     GLProgramState* state = getGLProgramState();
     GLProgram* program = state ? state->getGLProgram() : nullptr;
-    if (!program || !_textureAtlas) return;
+    const size_t pages = pageCount();
+    if (!program || pages == 0) return;
     for (const auto& [index, letter] : _letterSprites) {
         if (letter.sprite->getBatchNode()) letter.sprite->updateTransform();
     }
@@ -163,24 +169,21 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (program != _ownProgram) return queueCustomDraw(renderer, transform);
 
     // The shadow redraws the same letters in its own colour, below the text and moved by its offset.
-    const size_t pages = pageCount();
     if (_commands.size() < 2 * pages) _commands.resize(2 * pages);
-    updateColorUniforms(*program);
     const MaterialCommand::WorldSpaceMaterial material{state, program, program->getRevision(), _blendFunc,
-                                                       _colorUniforms};
+                                                       gatherColorUniforms(*program)};
     if (_shadow.enabled) {
         colorShadowQuads();
-        queuePages(renderer, material, _commands.data() + pages, _shadowQuads.data(), _shadow.transform);
+        queuePages(renderer, material, {_commands.data() + pages, pages}, _shadowQuads.data(), _shadow.transform);
     }
-    queuePages(renderer, material, _commands.data(), nullptr, transform);
+    queuePages(renderer, material, {_commands.data(), pages}, nullptr, transform);
 }
 
 [[gnu::always_inline]] inline void Label::queuePages(Renderer* renderer,
                                                      const MaterialCommand::WorldSpaceMaterial& material,
-                                                     QuadCommand* commands, const TexturedQuad* shadowQuads,
+                                                     std::span<QuadCommand> commands, const TexturedQuad* shadowQuads,
                                                      const Mat4& transform) {
-    const size_t pages = pageCount();
-    for (size_t page = 0; page < pages; ++page) {
+    for (size_t page = 0; page < commands.size(); ++page) {
         // The label itself holds the first page.
         const TextureAtlas& atlas = page == 0 ? *_textureAtlas : *_extraPages[page - 1]->getTextureAtlas();
         const auto count = static_cast<size_t>(atlas.getTotalQuads());
@@ -193,23 +196,23 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
 }
 
 std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& program) {
-    updateColorUniforms(program);
+    _colorUniforms = gatherColorUniforms(program);
     return _colorUniforms.get();
 }
 
-[[gnu::always_inline]] inline void Label::updateColorUniforms(GLProgram& program) {
+[[gnu::always_inline]] inline MaterialCommand::ColorUniforms Label::gatherColorUniforms(GLProgram& program) {
     ColorLocations& locations = _colorLocations;
     if (locations.program != &program || locations.revision != program.getRevision()) {
         locations = {&program, program.getRevision(), locationOf(program, "u_textColor"),
                      locationOf(program, "u_effectColor")};
     }
-    MaterialCommand::ColorUniforms& uniforms = _colorUniforms;
-    uniforms = {};
+    MaterialCommand::ColorUniforms uniforms;
     size_t count = 0;
     if (_type == LabelType::TTF && locations.text >= 0) uniforms.colors[count++] = {locations.text, _textColor};
     if (_effect != LabelEffect::NORMAL && locations.effect >= 0) {
         uniforms.colors[count++] = {locations.effect, _effectColor};
     }
+    return uniforms;
 }
 
 void Label::colorShadowQuads() {
@@ -278,6 +281,7 @@ void Label::updateShadowNode() {
 }
 
 void Label::drawTextSprite(Renderer* renderer, uint32_t flags) {
+    const VisitScope scope(_modelViewTransform);
     if (_shadow.enabled && !_shadow.node) {
         _shadow.node = addTextureSprite(_textSprite->getTexture());
         updateShadowNode();

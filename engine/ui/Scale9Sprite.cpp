@@ -8,6 +8,7 @@
 #include "engine/renderer/textures/SpriteFrame.h"
 #include "engine/renderer/textures/SpriteFrameCache.h"
 #include "engine/renderer/textures/Texture2D.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/sprites/Sprite.h"
 #include "engine/scene/sprites/SpriteBatchNode.h"
 

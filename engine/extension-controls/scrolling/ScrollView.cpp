@@ -12,6 +12,7 @@
 #include "engine/main-loop/Director.h"
 #include "engine/main-loop/GLView.h"
 #include "engine/platform/Device.h"
+#include "engine/scene/Camera.h"
 
 namespace engine::extension {
 namespace {

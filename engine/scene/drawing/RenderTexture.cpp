@@ -12,6 +12,7 @@
 #include "engine/renderer/commands/CustomCommand.h"
 #include "engine/renderer/commands/GroupCommand.h"
 #include "engine/renderer/textures/Texture2D.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/sprites/Sprite.h"
 
 namespace engine {

@@ -153,12 +153,6 @@ void Node::moveModelView(const Mat4& parentTransform, float x, float y, float z,
     std::memcpy(_modelViewTransform.m, columns, sizeof columns);
 }
 
-bool Node::skipsVisit(uint32_t parentFlags) {
-    if (_visible && isVisibleByVisitingCamera()) return false;
-    if (parentFlags & kAnythingChanged) _transformUpdated = true;
-    return true;
-}
-
 bool Node::testOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (flags & kTransformChanged) _culling = Culling::Unknown;
     if (!renderer->getCullingArea()) return true;
@@ -185,21 +179,12 @@ void Node::setVisible(bool visible) {
     }
 }
 
-bool Node::isVisibleByVisitingCamera() const {
-    const Camera* camera = Camera::getVisitingCamera();
-    return !camera || (camera->getCameraFlag() & _cameraMask) != 0;
-}
-
 void Node::setCameraMask(uint16_t mask, bool applyToChildren) {
     _cameraMask = mask;
     if (!applyToChildren) return;
     for (Node* child : _children) {
         child->setCameraMask(mask, true);
     }
-}
-
-GLProgramState* Node::getGLProgramState() const {
-    return _glProgramState;
 }
 
 void Node::setGLProgramState(GLProgramState* state) {

@@ -12,6 +12,7 @@
 #include "engine/renderer/programs/GLProgramState.h"
 #include "engine/renderer/textures/Texture2D.h"
 #include "engine/renderer/textures/TextureCache.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/sprites/Sprite.h"
 
 namespace engine {

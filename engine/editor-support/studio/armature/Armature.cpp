@@ -13,6 +13,7 @@
 #include "engine/renderer/programs/GLProgram.h"
 #include "engine/renderer/programs/GLProgramState.h"
 #include "engine/renderer/textures/Texture2D.h"
+#include "engine/scene/Camera.h"
 
 namespace studio {
 

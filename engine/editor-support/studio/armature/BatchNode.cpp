@@ -4,6 +4,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/programs/GLProgram.h"
 #include "engine/renderer/programs/GLProgramState.h"
+#include "engine/scene/Camera.h"
 
 namespace studio {
 
