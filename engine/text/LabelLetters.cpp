@@ -32,7 +32,9 @@ struct PageQuads {
     float pixelsWide;
     float pixelsHigh;
 
-    explicit PageQuads(SpriteBatchNode& page) : node(&page), atlas(page.getTextureAtlas()) {
+    explicit PageQuads(SpriteBatchNode& page) : PageQuads(page, *page.getTextureAtlas()) {}
+
+    PageQuads(SpriteBatchNode& page, TextureAtlas& quads) : node(&page), atlas(&quads) {
         const Texture2D& texture = *atlas->getTexture();
         pixelsWide = static_cast<float>(texture.getPixelsWide());
         pixelsHigh = static_cast<float>(texture.getPixelsHigh());
@@ -95,13 +97,13 @@ inline bool Label::replaceLetters(LabelTextFormatter& formatter) {
         quadsInUse += static_cast<size_t>(page->getTextureAtlas()->getTotalQuads());
     }
     if (quadsInUse != _layout.letters.size()) return false;
-    // Should the text have to be laid out anew after all, every quad is written again.
-    std::optional<PageQuads> page;
-    size_t pageIndex = 0;
-    std::span<TexturedQuad> quads;
-    const auto replaced = [&](const LetterInfo& letter) {
-        if (!page || pageOf(letter) != pageIndex) quads = page.emplace(*pageNode(pageIndex = pageOf(letter))).inUse();
-        page->replace(quads, letter, _format.contentScaleFactor);
+    // Should the text have to be laid out anew after all, every quad is written again. The layout takes the pages'
+    // state with it, so that it stays in registers, and most labels never leave the first page.
+    PageQuads first(*this, *_textureAtlas);
+    auto replaced = [this, scale = _format.contentScaleFactor, page = first, index = size_t{0},
+                     quads = first.inUse()](const LetterInfo& letter) mutable {
+        if (pageOf(letter) != index) quads = (page = PageQuads(*pageNode(index = pageOf(letter)))).inUse();
+        page.replace(quads, letter, scale);
     };
     if (!formatter.replaceLetters(replaced)) return false;
     if (!(_contentSize == _layout.contentSize)) setContentSize(_layout.contentSize);

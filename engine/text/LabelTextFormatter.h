@@ -70,7 +70,7 @@ public:
     /// layout that is still replaceable, as `layOut` would, calling `replaced` with each as it goes. Answers false
     /// where the text has to be laid out anew, which places every letter again.
     template <class Replaced>
-    bool replaceLetters(Replaced&& replaced);
+    bool replaceLetters(Replaced replaced);
 
 private:
     /// Answers whether every letter was found, none of them a line feed.
@@ -98,7 +98,7 @@ private:
 };
 
 template <class Replaced>
-bool LabelTextFormatter::replaceLetters(Replaced&& replaced) {
+bool LabelTextFormatter::replaceLetters(Replaced replaced) {
     const std::u16string_view text = _layout.text;
     const std::span<LetterInfo> letters = _layout.letters;
     if (!_layout.replaceable || letters.size() != text.size()) return false;
