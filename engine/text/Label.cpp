@@ -20,13 +20,12 @@ constexpr const char* kDefaultSystemFont = "Helvetica";
 constexpr float kDefaultSystemFontSize = 12;
 constexpr int kInitialQuads = 30;
 
-/// Whether every byte is an ASCII character other than NUL, and so the UTF-16 unit of the same value.
-bool unitForUnit(std::string_view text) {
-    bool plain = true;
-    for (const char byte : text) {
-        plain &= static_cast<unsigned char>(byte - 1) < 0x7F;
-    }
-    return plain;
+/// A subclass's own form takes a copy, away from the path of a changing score. So does a label whose type is told
+/// from a label's only by its name, as it may be across libraries.
+[[gnu::noinline]] void setStringCopy(Label& label, std::string_view text) {
+    const std::string copy(text);
+    if (typeid(label) == typeid(Label)) return label.Label::setString(copy);
+    label.setString(copy);
 }
 
 }  // namespace
@@ -237,30 +236,43 @@ void Label::setSystemFontSize(float size) {
     if (std::exchange(_systemFontSize, size) != size) _systemFontDirty = true;
 }
 
-// Each new text of a changing score comes through one form of setString or the other.
+// Each new text of a changing score comes through one form of setString or the other. Every other text is stored
+// apart, so that a new score takes none of its registers.
 [[gnu::always_inline]] inline void Label::assignString(std::string_view text) {
     const size_t size = text.size();
     if (_unitForUnit && size == _utf8Text.size() && !_layout.wrapped) {
-        // A changing score keeps its length and its first digits, and in ASCII its text is its UTF-16 text: one pass
-        // writes both from the first byte that differs, and the layout looks at no letter before it.
+        // A changing score keeps its length and its first digits, and in ASCII its text is its UTF-16 text: the bytes
+        // are stored from the first that differs, then the units, and the layout looks at no letter before it.
+        char* const bytes = _utf8Text.data();
         size_t first = 0;
-        while (first < size && _utf8Text[first] == text[first]) {
+        while (first < size && bytes[first] == text[first]) {
             ++first;
         }
         if (first == size) return;
-        if (unitForUnit(std::string_view(text.data() + first, size - first))) {
-            for (size_t i = first; i < size; ++i) {
-                _utf8Text[i] = text[i];
-                _layout.text[i] = static_cast<unsigned char>(text[i]);
-            }
-            _layout.changedFrom = std::min(_layout.changedFrom, first);
-            _contentDirty = true;
-            return;
+        bool plain = true;
+        for (size_t i = first; i < size; ++i) {
+            plain &= static_cast<unsigned char>(text[i] - 1) < 0x7F;
+            bytes[i] = text[i];
         }
-    } else if (size == _utf8Text.size() && text == _utf8Text) {
+        if (!plain) return convertString();
+        char16_t* const units = _layout.text.data();
+        for (size_t i = first; i < size; ++i) {
+            units[i] = static_cast<unsigned char>(bytes[i]);
+        }
+        _layout.changedFrom = std::min(_layout.changedFrom, first);
+        _contentDirty = true;
         return;
     }
+    storeString(text);
+}
+
+void Label::storeString(std::string_view text) {
+    if (text.size() == _utf8Text.size() && text == _utf8Text) return;
     _utf8Text.assign(text);
+    convertString();
+}
+
+[[gnu::noinline]] void Label::convertString() {
     // Text that is not UTF-8 leaves the current text, and converting it again would leave it too.
     _unitForUnit = StringUtils::UTF8ToUTF16(_utf8Text, _layout.text) && _layout.text.size() == _utf8Text.size();
     _layout.changedFrom = 0;
@@ -273,7 +285,7 @@ void Label::setString(const std::string& text) {
 }
 
 void Label::setString(std::string_view text) {
-    if (typeid(*this) != typeid(Label)) return setString(std::string(text));
+    if (&typeid(*this) != &typeid(Label)) return setStringCopy(*this, text);
     assignString(text);
 }
 

@@ -198,6 +198,8 @@ private:
 
     // Label.cpp: fonts and settings.
     void assignString(std::string_view text);
+    void storeString(std::string_view text);
+    void convertString();
     void reset();
     bool useImageFont(LabelType type, RefPtr<FontAtlas> atlas);
     void holdAtlas(RefPtr<FontAtlas> atlas);

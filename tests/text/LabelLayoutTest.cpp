@@ -182,6 +182,7 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
         {ttf, "AVAV", "AWAT", nullptr, 1},  // Other advances and kernings.
         {ttf, "1.5", "1,5", nullptr, 1},
         {ttf, "Zürich 1", "Zärich 2", nullptr, 1},
+        {ttf, "Score: 0123", "Score: é23", nullptr, 1},  // The same number of bytes, not all ASCII.
         {ttf, "88", "11", [](Label& label) { label.setDimensions(100, 40); }, 1},
         {ttf, "88", "11", [](Label& label) { label.setClipMarginEnabled(true); }, 1},
         {ttf, "88", "11", [](Label& label) { label.setLineHeight(40); }, 1},
@@ -253,7 +254,7 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
 }
 
 TEST_F(LabelLayoutTest, EmptyAndInvalidTextsKeepWhatWasThere) {
-    for (const char* invalid : {"a\xFF\xC3", "\xFF\xC3"}) {
+    for (const char* invalid : {"a\xFF\xC3", "\xFF\xC3", "a\xFF"}) {
         for (Label* label : {blocks("ab"), Label::createWithSystemFont("ab", "Helvetica", 20)}) {
             const Size size = label->getContentSize();
             label->setString(invalid);
