@@ -327,20 +327,22 @@ void Label::setAdditionalKerning(float space) {
     changeLayout(_format.additionalKerning, space);
 }
 
-void Label::updateFont() {
+/// Drops the atlas for the system font and lays the text out with it, apart from the path of a changing label.
+[[gnu::noinline]] void Label::updateFont() {
+    // Letter sprites leave with the atlas, and their scripts may remove the label.
+    const RefPtr<Label> self(this);
     _systemFontDirty = false;
-    _contentDirty = true;
-    if (!_fontAtlas) return;
-    holdAtlas(nullptr);
-    setUseDistanceField(false);
-    removeLettersAndPages();
+    if (_fontAtlas) {
+        holdAtlas(nullptr);
+        setUseDistanceField(false);
+        removeLettersAndPages();
+    }
+    updateContent();
 }
 
 void Label::updateIfNeeded() {
-    if (!_systemFontDirty && !_contentDirty) return;
-    const RefPtr<Label> self(this);
-    if (_systemFontDirty) updateFont();
-    updateContent();
+    if (_systemFontDirty) return updateFont();
+    if (_contentDirty) updateContent();  // Which holds the label for what it calls.
 }
 
 void Label::updateContent() {
