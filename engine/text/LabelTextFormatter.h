@@ -68,9 +68,10 @@ public:
     void layOut();
     /// Places the letters of a text that has changed only in letters of the same advance, kerning and page, in a
     /// layout that is still replaceable, as `layOut` would, calling `replaced` with each as it goes. Answers false
-    /// where the text has to be laid out anew, which places every letter again.
+    /// where the text has to be laid out anew, which places every letter again. Inlined into the caller, so that what
+    /// `replaced` keeps stays in registers.
     template <class Replaced>
-    bool replaceLetters(Replaced replaced);
+    [[gnu::always_inline]] bool replaceLetters(Replaced replaced);
 
 private:
     /// Answers whether every letter was found, none of them a line feed.
@@ -98,7 +99,7 @@ private:
 };
 
 template <class Replaced>
-bool LabelTextFormatter::replaceLetters(Replaced replaced) {
+[[gnu::always_inline]] inline bool LabelTextFormatter::replaceLetters(Replaced replaced) {
     const std::u16string_view text = _layout.text;
     const std::span<LetterInfo> letters = _layout.letters;
     if (!_layout.replaceable || letters.size() != text.size()) return false;
