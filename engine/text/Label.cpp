@@ -346,9 +346,16 @@ void Label::updateIfNeeded() {
 }
 
 void Label::updateContent() {
+    _contentDirty = false;
+    // Text in an atlas, as it was set and without letter sprites, is laid out by alignText alone, which holds the label
+    // where children come and go.
+    if (_fontAtlas && _letterSprites.empty() && !_textSprite && !_shadow.node && !_layout.wrapped) return alignText();
+    updateContentAnew();
+}
+
+[[gnu::noinline]] void Label::updateContentAnew() {
     // Children come and go below, and their scripts may change the label again, or remove it.
     const RefPtr<Label> self(this);
-    _contentDirty = false;
     if (_textSprite) removeTextureSprite(_textSprite);
     if (_shadow.node) removeTextureSprite(_shadow.node);
     // The text is laid out afresh; only wrapping has made it differ from what was set.

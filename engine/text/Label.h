@@ -208,6 +208,8 @@ private:
     void showFirstPage();
     void updateFont();
     void updateIfNeeded();
+    /// The rest of updateContent: sprites of a system font, wrapped text, letter sprites.
+    void updateContentAnew();
     /// A change of the format leaves the letters to be placed anew.
     template <class T>
     bool reformat(T& setting, T value) {

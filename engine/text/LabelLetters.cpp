@@ -122,6 +122,8 @@ void Label::alignText() {
         replaceLetters(formatter)) {
         return;
     }
+    // Children come and go below, and their scripts may change the label again, or remove it.
+    const RefPtr<Label> self(this);
     _fontAtlas->prepareLetterDefinitions(_layout.text);
     updatePageNodes();
     _layout.contentSize = Node::getContentSize();
