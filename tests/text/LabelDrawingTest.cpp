@@ -202,6 +202,26 @@ TEST_F(LabelDrawingTest, ALetterMayChangeItsLabelAsItLeaves) {
     EXPECT_NE(drawFrame().drawnBounds(), Rect());
 }
 
+// A letter sprite or a page that leaves as the label is laid out may remove the label, which lasts until its layout is
+// done.
+TEST_F(LabelDrawingTest, ALetterOrPageMayRemoveItsLabelAsItLeaves) {
+    for (const bool page : {false, true}) {
+        SCOPED_TRACE(page ? "a page" : "a letter");
+        Label* label = show(overSeveralPages("Azz"));
+        label->getContentSize();
+        Node* leaving = page ? label->getChildren().at(0) : label->getLetter(2);
+        leaving->setOnExitCallback([label] { label->removeFromParent(); });
+        step();  // Only the scene holds the label now.
+        if (page) {
+            label->setTTFConfig({kSans, 20});  // An atlas of one page.
+        } else {
+            label->setString("A");
+        }
+        label->updateContent();
+        EXPECT_EQ(drawFrame().drawnBounds(), Rect());
+    }
+}
+
 TEST_F(LabelDrawingTest, ASystemFontIsRedrawnOnlyWhenItsPictureChanges) {
     Label* label = show(Label::createWithSystemFont("H", "Helvetica", 60));
     step();
