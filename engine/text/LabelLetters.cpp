@@ -90,7 +90,7 @@ struct PageQuads {
 
 /// A new text that differs from the last in letters of the same size rewrites only their quads. Inlined into the
 /// layout, which tries it first.
-inline bool Label::replaceLetters(LabelTextFormatter& formatter) {
+[[gnu::always_inline]] inline bool Label::replaceLetters(LabelTextFormatter& formatter) {
     // The last layout gave every letter a quad, unless a caller has removed them since, with all the children.
     auto quadsInUse = static_cast<size_t>(_textureAtlas->getTotalQuads());
     for (const RefPtr<SpriteBatchNode>& page : _extraPages) {
