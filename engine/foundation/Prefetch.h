@@ -24,6 +24,13 @@ namespace engine {
     prefetch(from, 0, static_cast<const char*>(to) - static_cast<const char*>(from));
 }
 
+/// Asks for `count` items of an array from `index` on, which may lie beyond its end. Only a hint.
+template <std::ptrdiff_t count, class Item>
+[[gnu::always_inline]] inline void prefetchItems(const Item* items, std::size_t index) {
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(items) + index * sizeof(Item);
+    prefetch(reinterpret_cast<const void*>(start), 0, count * static_cast<std::ptrdiff_t>(sizeof(Item)));
+}
+
 /// Asks for an object's first line, some way ahead of `prefetch` for its data: that has the address of the object's
 /// page translated by then, which in a large scene takes about as long as fetching the data.
 [[gnu::always_inline]] inline void prefetchPage(const void* object) {

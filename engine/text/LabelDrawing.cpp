@@ -1,5 +1,7 @@
 // A label's effects and colours, and the two ways it is drawn: from its letters' quads or from one texture.
 
+#include <utility>
+
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/Prefetch.h"
 #include "engine/foundation/StringUtils.h"
@@ -121,12 +123,9 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
     if (skipsVisit(parentFlags) || !renderer) return;
     // The fields asked for ahead have come by now, and tell where the rest lies: the first letters that a new text
     // replaces and their quads, and the command of the text's first page, which is written again.
-    if (const size_t from = _layout.changedFrom; _contentDirty && _textureAtlas && from < _layout.letters.size()) {
-        prefetch(&_layout.letters[from], 0, kReplacedLetters * sizeof(LetterInfo));
-        const TextureAtlas& atlas = *_textureAtlas;
-        if (from < static_cast<size_t>(atlas.getTotalQuads())) {
-            prefetch(atlas.getQuads() + from, 0, kReplacedLetters * sizeof(TexturedQuad));
-        }
+    if (_contentDirty && _textureAtlas) {
+        prefetchItems<kReplacedLetters>(_layout.letters.data(), _layout.changedFrom);
+        prefetchItems<kReplacedLetters>(std::as_const(*_textureAtlas).getQuads(), _layout.changedFrom);
     }
     prefetch(_commands.data(), 0, sizeof(QuadCommand));
     if (_utf8Text.empty()) {
