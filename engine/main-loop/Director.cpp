@@ -33,8 +33,6 @@ namespace {
 
 constexpr double kPausedInterval = 0.25;
 
-Director* sharedDirector = nullptr;
-
 double monotonicSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -51,16 +49,10 @@ RefPtr<EventCustom> makeEvent(const char* name, Director* director) {
 
 }  // namespace
 
-Director* Director::getInstance() {
-    if (!sharedDirector) {
-        sharedDirector = new Director();  // The shutdown releases it.
-        sharedDirector->init();
-    }
-    return sharedDirector;
-}
-
-Director* Director::getExistingInstance() {
-    return sharedDirector;
+Director* Director::makeInstance() {
+    _shared = new Director();  // The shutdown releases it.
+    _shared->init();
+    return _shared;
 }
 
 Director::Director()
@@ -272,7 +264,7 @@ void Director::purgeDirector() {
     if (_view) _view->end();
     Configuration::destroyInstance();
 
-    sharedDirector = nullptr;
+    _shared = nullptr;
     release();  // The reference that `getInstance` made.
 }
 

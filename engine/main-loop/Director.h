@@ -55,9 +55,9 @@ public:
     static constexpr const char* kProjectionChangedEvent = "director_projection_changed";
 
     /// Makes the Director on first use, and a new one after a shutdown.
-    static Director* getInstance();
+    static Director* getInstance() { return _shared ? _shared : makeInstance(); }
     /// Null when there is no Director. For destructors and other code that may run after the shutdown.
-    static Director* getExistingInstance();
+    static Director* getExistingInstance() { return _shared; }
 
     ~Director() override;
 
@@ -201,6 +201,9 @@ public:
     float getSecondsPerFrame() const;
 
 private:
+    static Director* makeInstance();
+    static inline Director* _shared = nullptr;
+
     struct HookEntry {
         Hook moment;
         const void* owner;

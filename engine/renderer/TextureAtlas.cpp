@@ -52,11 +52,6 @@ void TextureAtlas::setTexture(Texture2D* texture) {
     _texture = texture;
 }
 
-TexturedQuad* TextureAtlas::getQuads() {
-    _dirty = true;
-    return _quads.data();
-}
-
 void TextureAtlas::insertQuad(const TexturedQuad& quad, Index index) {
     if (_totalQuads == getCapacity() || !fits(index, 1, getCapacity())) return;
     const TexturedQuad inserted = quad;  // It may be one of those about to move.

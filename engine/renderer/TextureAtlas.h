@@ -36,7 +36,10 @@ public:
     void setTexture(Texture2D* texture);
 
     /// For writing: marks the atlas dirty.
-    TexturedQuad* getQuads();
+    TexturedQuad* getQuads() {
+        _dirty = true;
+        return _quads.data();
+    }
     const TexturedQuad* getQuads() const { return _quads.data(); }
     bool isDirty() const { return _dirty; }
     void setDirty(bool dirty) { _dirty = dirty; }
