@@ -20,7 +20,6 @@ constexpr std::ptrdiff_t kSubclassHotBytes = 80;
 /// A large scene does not fit the cache, and waiting for each node in turn would be most of its cost. A visit of a
 /// still node reads the first two lines of Node and the first fields of the subclass.
 [[gnu::always_inline]] inline void prefetchForVisit(const Node* node) {
-    if (!node) return;
     prefetch(node, 0, kHotBytes);
     prefetch(node, sizeof(Node), sizeof(Node) + kSubclassHotBytes);
 }
@@ -59,10 +58,13 @@ void Node::ChildVisitor::advance(bool onlyBehind) {
     constexpr size_t kPageLookAhead = 2 * kLookAhead;
     size_t next = 0;
     while (next < _list.size()) {
-        if (const Node* ahead = _list.at(next + kPageLookAhead)) prefetchPage(ahead);
-        prefetchForVisit(_list.at(next + kLookAhead));
+        // A list holds no null.
+        const size_t left = _list.size() - next;
+        if (left > kPageLookAhead) prefetchPage(_list[next + kPageLookAhead]);
+        if (left > kLookAhead) prefetchForVisit(_list[next + kLookAhead]);
         // By now the first line of a node half as far ahead has come, which tells whether its visit will change it.
-        if (const Node* near = _list.at(next + kLookAhead / 2)) {
+        if (left > kLookAhead / 2) {
+            const Node* near = _list[next + kLookAhead / 2];
             if ((_flags & kAnythingChanged) || near->_transformUpdated || near->_contentSizeDirty) {
                 prefetchForRefresh(near);
             }
