@@ -23,6 +23,9 @@ public:
     }
 
     double seconds(const std::string& name) const {
+        if (const size_t side = name.find(':'); side != std::string::npos) {
+            return counter(name.substr(0, side), name.substr(side + 1));
+        }
         return _runs.contains(name) ? secondsPerIteration(_runs.at(name)) : NAN;
     }
 

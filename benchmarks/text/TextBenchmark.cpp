@@ -47,8 +47,9 @@ void makeAndFreeLabels(benchmark::State& state) {
     }
 }
 
-/// A frame of 1,000 labels of a few digits each, as a score table would show them; `changing` gives each a new text.
-void labelFrame(benchmark::State& state, bool changing) {
+/// Frames of 1,000 labels of a few digits each, as a score table would show them, that give each label a new text in
+/// every other frame.
+void labelFrames(benchmark::State& state) {
     test::EngineHarness engine(Size(960, 640));
     std::vector<Label*> labels;
     for (int i = 0; i < 1000; ++i) {
@@ -73,24 +74,17 @@ void labelFrame(benchmark::State& state, bool changing) {
         label->setString("88888");
     engine.step();
 
-    bench::countAllocations(state, [&] {
-        if (changing) newTexts();
-        engine.step();
-    });
+    bench::alternate(
+        state, "still", [&] { engine.step(); }, "changing",
+        [&] {
+            newTexts();
+            engine.step();
+        });
     state.counters["drawCalls"] = static_cast<double>(engine.director().getRenderer()->getDrawnBatches());
 }
 
-void stillLabels(benchmark::State& state) {
-    labelFrame(state, false);
-}
-
-void changingLabels(benchmark::State& state) {
-    labelFrame(state, true);
-}
-
 BENCHMARK(changeTextToCachedGlyphs);
-BENCHMARK(stillLabels);
-BENCHMARK(changingLabels);
+BENCHMARK(labelFrames);
 BENCHMARK(makeAndFreeLabels)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -117,8 +111,8 @@ int main(int argc, char** argv) {
     return bench::run(
         argc, argv,
         {{"making and freeing ten times the labels", "makeAndFreeLabels/10000", "makeAndFreeLabels/1000", 15},
-         {"1,000 labels with new texts against still ones", "changingLabels", "stillLabels", 1.3}},
+         {"1,000 labels with new texts against still ones", "labelFrames:changing", "labelFrames:still", 1.3}},
         {{"texture uploads for a text of cached glyphs", "changeTextToCachedGlyphs", "uploads", 0},
-         {"draw calls for 1,000 labels of one atlas page", "changingLabels", "drawCalls", 1},
-         {"allocations in frames of labels with new texts", "changingLabels", "allocations", 0}});
+         {"draw calls for 1,000 labels of one atlas page", "labelFrames", "drawCalls", 1},
+         {"allocations in frames of labels with new texts or not", "labelFrames", "allocations", 0}});
 }
