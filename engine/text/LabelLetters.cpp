@@ -1,6 +1,8 @@
 // The quads of a label's letters, the nodes that hold them page by page, and the sprites that stand for single letters.
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -27,18 +29,22 @@ Vec2 centreOf(const LetterInfo& letter) {
 
 /// Where the quads of one page go, looked up once for all the letters on it.
 struct PageQuads {
+    using Floats [[gnu::vector_size(16)]] = float;
+
     SpriteBatchNode* node;
     TextureAtlas* atlas;
-    float pixelsWide;
-    float pixelsHigh;
+    Floats pixels;  ///< The page's width and height, twice over.
 
     explicit PageQuads(SpriteBatchNode& page) : PageQuads(page, *page.getTextureAtlas()) {}
 
     PageQuads(SpriteBatchNode& page, TextureAtlas& quads) : node(&page), atlas(&quads) {
         const Texture2D& texture = *atlas->getTexture();
-        pixelsWide = static_cast<float>(texture.getPixelsWide());
-        pixelsHigh = static_cast<float>(texture.getPixelsHigh());
+        const auto wide = static_cast<float>(texture.getPixelsWide());
+        const auto high = static_cast<float>(texture.getPixelsHigh());
+        pixels = Floats{wide, high, wide, high};
     }
+
+    static Floats spread(float value) { return Floats{value, value, value, value}; }
 
     /// Answers the quad's index.
     int append(const LetterInfo& letter, float scale, const Color4B& color) {
@@ -51,7 +57,7 @@ struct PageQuads {
     void write(const LetterInfo& letter, float scale, const Color4B& color, int index) {
         TexturedQuad quad;
         quad.setColor(color);
-        place(quad, letter, scale);
+        place(quad, letter, spread(scale));
         atlas->updateQuad(quad, index);
     }
 
@@ -59,30 +65,36 @@ struct PageQuads {
     std::span<TexturedQuad> inUse() const { return {atlas->getQuads(), static_cast<size_t>(atlas->getTotalQuads())}; }
 
     /// Moves a quad in use to another letter. Its colour stays, as it is the label's already.
-    void replace(std::span<TexturedQuad> quads, const LetterInfo& letter, float scale) const {
+    void replace(std::span<TexturedQuad> quads, const LetterInfo& letter, Floats scale) const {
         const auto index = static_cast<size_t>(letter.atlasIndex);
         if (index < quads.size()) place(quads[index], letter, scale);
     }
 
-    void place(TexturedQuad& quad, const LetterInfo& letter, float scale) const {
-        const FontLetterDefinition& glyph = letter.definition;
-        const float left = letter.position.x;
-        const float right = left + glyph.width;
-        const float top = letter.position.y;
-        const float bottom = top - glyph.height;
-        const float u0 = glyph.U * scale / pixelsWide;
-        const float u1 = (glyph.U + glyph.width) * scale / pixelsWide;
-        const float v0 = glyph.V * scale / pixelsHigh;
-        const float v1 = (glyph.V + glyph.height) * scale / pixelsHigh;
-        const auto corner = [](TexturedVertex& vertex, float x, float y, float u, float v) {
-            vertex.position.x = x;
-            vertex.position.y = y;
-            vertex.texCoord = {u, v};
-        };
-        corner(quad.topLeft, left, top, u0, v0);
-        corner(quad.bottomLeft, left, bottom, u0, v1);
-        corner(quad.topRight, right, top, u1, v0);
-        corner(quad.bottomRight, right, bottom, u1, v1);
+    /// Writes the corners' places and texture coordinates, four floats at a time; each float is the same as worked
+    /// out one by one.
+    void place(TexturedQuad& quad, const LetterInfo& letter, Floats scale) const {
+        static_assert(offsetof(FontLetterDefinition, height) == offsetof(FontLetterDefinition, U) + 3 * sizeof(float));
+        Floats glyph;  // U, V, width, height.
+        std::memcpy(&glyph, &letter.definition.U, sizeof glyph);
+        const Floats size = __builtin_shufflevector(glyph, glyph, 2, 3, 0, 1);
+        // The texture's left, top, right and bottom.
+        const Floats texture = __builtin_shufflevector(glyph, glyph + size, 0, 1, 4, 5) * scale / pixels;
+        using Pair [[gnu::vector_size(8)]] = float;
+        Pair corner;  // The top left.
+        std::memcpy(&corner, &letter.position, sizeof corner);
+        const Floats position = __builtin_shufflevector(corner, corner, 0, 1, 0, 1);
+        // The right from the left plus the width, the bottom from the top less the height.
+        const Floats ends = __builtin_shufflevector(position + size, position - size, 0, 0, 5, 5);
+        const Floats box = __builtin_shufflevector(position, ends, 0, 1, 4, 6);  // Left, top, right, bottom.
+        // From the top left corner's texture coordinates on, each block of four floats is those of one corner
+        // and the place of the next.
+        auto* floats = reinterpret_cast<float*>(&quad);
+        const auto store = [floats](size_t at, Floats block) { std::memcpy(floats + at, &block, sizeof block); };
+        std::memcpy(static_cast<void*>(&quad.topLeft.position), &corner, sizeof corner);
+        store(4, __builtin_shufflevector(texture, box, 0, 1, 4, 7));
+        store(10, __builtin_shufflevector(texture, box, 0, 3, 6, 5));
+        store(16, __builtin_shufflevector(texture, box, 2, 1, 6, 7));
+        quad.bottomRight.texCoord = {texture[2], texture[3]};
     }
 };
 
@@ -100,7 +112,7 @@ struct PageQuads {
     // Should the text have to be laid out anew after all, every quad is written again. The layout takes the pages'
     // state with it, so that it stays in registers, and most labels never leave the first page.
     PageQuads first(*this, *_textureAtlas);
-    auto replaced = [this, scale = _format.contentScaleFactor, page = first, index = size_t{0},
+    auto replaced = [this, scale = PageQuads::spread(_format.contentScaleFactor), page = first, index = size_t{0},
                      quads = first.inUse()](const LetterInfo& letter) mutable {
         if (pageOf(letter) != index) quads = (page = PageQuads(*pageNode(index = pageOf(letter)))).inUse();
         page.replace(quads, letter, scale);
