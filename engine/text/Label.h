@@ -230,7 +230,7 @@ private:
     void updatePageNodes();
     void trimPageNodes(size_t extraPages);
     void updateQuads();
-    bool replaceLetters(LabelTextFormatter& formatter);
+    bool replaceLetters();
     void detachDisplacedLetters();
     void refreshLetterSprites();
     void attachLetter(int index, RefPtr<Sprite> sprite);

@@ -102,7 +102,7 @@ struct PageQuads {
 
 /// A new text that differs from the last in letters of the same size rewrites only their quads. Inlined into the
 /// layout, which tries it first.
-[[gnu::always_inline]] inline bool Label::replaceLetters(LabelTextFormatter& formatter) {
+[[gnu::always_inline]] inline bool Label::replaceLetters() {
     // The last layout gave every letter a quad, unless a caller has removed them since, with all the children.
     auto quadsInUse = static_cast<size_t>(_textureAtlas->getTotalQuads());
     for (const RefPtr<SpriteBatchNode>& page : _extraPages) {
@@ -117,7 +117,8 @@ struct PageQuads {
         if (pageOf(letter) != index) quads = (page = PageQuads(*pageNode(index = pageOf(letter)))).inUse();
         page.replace(quads, letter, scale);
     };
-    if (!formatter.replaceLetters(replaced)) return false;
+    // A formatter of its own, whose address no call takes, keeps what it refers to in registers.
+    if (!LabelTextFormatter(*_fontAtlas, _format, _layout).replaceLetters(replaced)) return false;
     if (!(_contentSize == _layout.contentSize)) setContentSize(_layout.contentSize);
     return true;
 }
@@ -128,14 +129,14 @@ void Label::alignText() {
     reformat(_format.clipMargin, _clipMarginEnabled && _type == LabelType::TTF);
     if (_format.maxLineWidth > 0) reformat(_format.scaleX, getScaleX());  // Only wrapping reads it.
     reformat(_format.contentScaleFactor, Director::getInstance()->getContentScaleFactor());
-    LabelTextFormatter formatter(*_fontAtlas, _format, _layout);
     // Replaced letters are all in the atlas already, on the pages that the label has nodes for.
     if (_layout.replaceable && _letterSprites.empty() && pageCount() == _fontAtlas->getTextures().size() &&
-        replaceLetters(formatter)) {
+        replaceLetters()) {
         return;
     }
     // Children come and go below, and their scripts may change the label again, or remove it.
     const RefPtr<Label> self(this);
+    LabelTextFormatter formatter(*_fontAtlas, _format, _layout);
     _fontAtlas->prepareLetterDefinitions(_layout.text);
     updatePageNodes();
     _layout.contentSize = Node::getContentSize();
