@@ -119,7 +119,8 @@ struct PageQuads {
     };
     // A formatter of its own, whose address no call takes, keeps what it refers to in registers.
     if (!LabelTextFormatter(*_fontAtlas, _format, _layout).replaceLetters(replaced)) return false;
-    if (!(_contentSize == _layout.contentSize)) setContentSize(_layout.contentSize);
+    // Compared by their bits in one go: a size that differs only in the sign of a zero is set again, to no effect.
+    if (std::memcmp(&_contentSize, &_layout.contentSize, sizeof(Size)) != 0) setContentSize(_layout.contentSize);
     return true;
 }
 
