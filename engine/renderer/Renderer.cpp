@@ -1,7 +1,6 @@
 #include "engine/renderer/Renderer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/foundation/Prefetch.h"
 #include "engine/renderer/Batcher.h"
@@ -212,22 +211,6 @@ void Renderer::endMeshBatch() {
 void Renderer::flush() {
     _batcher->flush();
     endMeshBatch();
-}
-
-bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const {
-    if (!_cullingArea) return true;
-    const float halfWidth = size.width / 2;
-    const float halfHeight = size.height / 2;
-
-    // Compares centres and half extents along one axis of the window.
-    const auto overlaps = [&](int row, float windowLength) {
-        const float alongWidth = halfWidth * transform.m[row];
-        const float alongHeight = halfHeight * transform.m[4 + row];
-        const float center = alongWidth + alongHeight + transform.m[12 + row];
-        const float extent = std::abs(alongWidth) + std::abs(alongHeight);
-        return std::abs(center - windowLength / 2) - extent < windowLength / 2;
-    };
-    return overlaps(0, _cullingArea->width) && overlaps(1, _cullingArea->height);
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -59,7 +61,8 @@ public:
     /// The window size in points while the scene's default camera is visiting; otherwise none, and nothing is culled.
     void setCullingArea(const std::optional<Size>& windowSize) { _cullingArea = windowSize; }
     const std::optional<Size>& getCullingArea() const { return _cullingArea; }
-    /// Whether a box of this size, placed by this model-view, can touch the window.
+    /// Whether a box of this size, placed by this model-view, can touch the window. Inline: a node asks after each
+    /// change of its model-view.
     bool checkVisibility(const Mat4& transform, const Size& size) const;
 
     /// The lights of the running scene in their list order, disabled ones included.
@@ -110,5 +113,26 @@ private:
     std::uint32_t _passNumber = 1;
     bool _rendering = false;
 };
+
+inline bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const {
+    if (!_cullingArea) return true;
+    // Compares centres and half extents along both axes of the window at once, each axis in a lane of its own, which
+    // does the same arithmetic as one axis after the other.
+    using Pair [[gnu::vector_size(8)]] = float;
+    using Mask [[gnu::vector_size(8)]] = std::int32_t;
+    const auto column = [&](int index) {
+        Pair pair;
+        std::memcpy(&pair, transform.m + 4 * index, sizeof pair);
+        return pair;
+    };
+    const auto abs = [](Pair pair) { return std::bit_cast<Pair>(std::bit_cast<Mask>(pair) & INT32_MAX); };
+    const Pair alongWidth = size.width / 2 * column(0);
+    const Pair alongHeight = size.height / 2 * column(1);
+    const Pair center = alongWidth + alongHeight + column(3);
+    const Pair extent = abs(alongWidth) + abs(alongHeight);
+    const Pair halfWindow = Pair{_cullingArea->width, _cullingArea->height} / 2;
+    const Mask overlaps = abs(center - halfWindow) - extent < halfWindow;
+    return std::bit_cast<std::uint64_t>(overlaps) == ~std::uint64_t{0};
+}
 
 }  // namespace engine
