@@ -152,7 +152,12 @@ public:
     /// A push and a load in one step, without a copy: `matrix` must stay alive and unchanged until
     /// `popMatrixReference`.
     void pushMatrixReference(MatrixStack stack, const Mat4& matrix) {
-        if (auto* matrices = findStack(stack)) matrices->emplace_back(&matrix);
+        auto* matrices = findStack(stack);
+        if (!matrices) return;
+        // Growing the stack is a call apart, so that the push itself keeps to a few registers.
+        if (matrices->size() == matrices->capacity()) [[unlikely]]
+            return pushGrowing(*matrices, matrix);
+        matrices->emplace_back(&matrix);
     }
     /// The pop of a `pushMatrixReference`. Should a script have left the stack uneven meanwhile, the entries take
     /// copies, so that none outlives the matrix it refers to.
@@ -236,6 +241,7 @@ private:
     };
 
     static void ownMatrices(std::vector<StackedMatrix>& matrices);
+    [[gnu::noinline]] static void pushGrowing(std::vector<StackedMatrix>& matrices, const Mat4& borrowed);
     std::vector<StackedMatrix>* findStack(MatrixStack stack) {
         const auto index = static_cast<size_t>(stack);
         return index < _matrices.size() ? &_matrices[index] : nullptr;

@@ -162,6 +162,10 @@ void Director::pushMatrix(MatrixStack stack) {
     if (auto* matrices = findStack(stack)) matrices->push_back(StackedMatrix(matrices->back().get()));
 }
 
+void Director::pushGrowing(std::vector<StackedMatrix>& matrices, const Mat4& borrowed) {
+    matrices.emplace_back(&borrowed);
+}
+
 void Director::ownMatrices(std::vector<StackedMatrix>& matrices) {
     for (StackedMatrix& entry : matrices) {
         entry = StackedMatrix(entry.get());
