@@ -74,6 +74,9 @@ struct PageQuads {
     /// out one by one.
     void place(TexturedQuad& quad, const LetterInfo& letter, Floats scale) const {
         static_assert(offsetof(FontLetterDefinition, height) == offsetof(FontLetterDefinition, U) + 3 * sizeof(float));
+        // A corner is six floats: its place, its colour's four bytes and its texture coordinates.
+        static_assert(offsetof(TexturedVertex, texCoord) == 4 * sizeof(float) &&
+                      sizeof(TexturedVertex) == 6 * sizeof(float));
         Floats glyph;  // U, V, width, height.
         std::memcpy(&glyph, &letter.definition.U, sizeof glyph);
         const Floats size = __builtin_shufflevector(glyph, glyph, 2, 3, 0, 1);
