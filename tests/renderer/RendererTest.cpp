@@ -338,6 +338,16 @@ TEST_F(RendererTest, CullsBoxesThatCannotTouchTheWindow) {
     Mat4 turned = translation(540, 0);
     turned.rotateZ(kPi / 4);
     EXPECT_TRUE(renderer().checkVisibility(turned, box));
+
+    // A long, flat box reaches as far as its own width along x and its own height along y, and a quarter turn swaps
+    // them: one that reaches 10 points into the window, then three that stop 10 points short of it.
+    const Size bar(200, 20);
+    EXPECT_TRUE(renderer().checkVisibility(translation(-190, 0), bar));
+    EXPECT_FALSE(renderer().checkVisibility(translation(0, -30), bar));
+    EXPECT_FALSE(renderer().checkVisibility(translation(490, 100), bar));
+    Mat4 upright = translation(-10, 100);
+    upright.rotateZ(kPi / 2);
+    EXPECT_FALSE(renderer().checkVisibility(upright, bar));
 }
 
 }  // namespace
