@@ -73,12 +73,16 @@ struct PageQuads {
     /// Writes the corners' places and texture coordinates, four floats at a time; each float is the same as worked
     /// out one by one.
     void place(TexturedQuad& quad, const LetterInfo& letter, Floats scale) const {
-        static_assert(offsetof(FontLetterDefinition, height) == offsetof(FontLetterDefinition, U) + 3 * sizeof(float));
+        // The glyph's U, V, width and height lie side by side, in that order.
+        constexpr size_t kGlyph = offsetof(FontLetterDefinition, U);
+        static_assert(offsetof(FontLetterDefinition, V) == kGlyph + sizeof(float) &&
+                      offsetof(FontLetterDefinition, width) == kGlyph + 2 * sizeof(float) &&
+                      offsetof(FontLetterDefinition, height) == kGlyph + 3 * sizeof(float));
         // A corner is six floats: its place, its colour's four bytes and its texture coordinates.
         static_assert(offsetof(TexturedVertex, texCoord) == 4 * sizeof(float) &&
                       sizeof(TexturedVertex) == 6 * sizeof(float));
         Floats glyph;  // U, V, width, height.
-        std::memcpy(&glyph, &letter.definition.U, sizeof glyph);
+        std::memcpy(&glyph, reinterpret_cast<const std::byte*>(&letter.definition) + kGlyph, sizeof glyph);
         const Floats size = __builtin_shufflevector(glyph, glyph, 2, 3, 0, 1);
         // The texture's left, top, right and bottom.
         const Floats texture = __builtin_shufflevector(glyph, glyph + size, 0, 1, 4, 5) * scale / pixels;
@@ -91,8 +95,10 @@ struct PageQuads {
         const Floats box = __builtin_shufflevector(position, ends, 0, 1, 4, 6);  // Left, top, right, bottom.
         // From the top left corner's texture coordinates on, each block of four floats is those of one corner
         // and the place of the next.
-        auto* floats = reinterpret_cast<float*>(&quad);
-        const auto store = [floats](size_t at, Floats block) { std::memcpy(floats + at, &block, sizeof block); };
+        auto* bytes = reinterpret_cast<std::byte*>(&quad);
+        const auto store = [bytes](size_t at, Floats block) {
+            std::memcpy(bytes + at * sizeof(float), &block, sizeof block);
+        };
         std::memcpy(static_cast<void*>(&quad.topLeft.position), &corner, sizeof corner);
         store(4, __builtin_shufflevector(texture, box, 0, 1, 4, 7));
         store(10, __builtin_shufflevector(texture, box, 0, 3, 6, 5));
