@@ -3,6 +3,7 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/renderer/GLStateCache.h"
@@ -30,7 +31,15 @@ GLuint batchableProgram(const GLProgramState* state, std::span<const MaterialCom
 
 }  // namespace
 
-MaterialCommand::MaterialCommand(Type type) : RenderCommand(type) {}
+MaterialCommand::MaterialCommand(Type type) : RenderCommand(type) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(MaterialCommand, _quadCount) + sizeof _quadCount <= 36 &&
+                      offsetof(MaterialCommand, _programState) + sizeof _programState <= 64,
+                  "what the renderer reads of a command that it draws again lies in its first 36 bytes, and what a "
+                  "frame of still sprites reads of theirs in its first 64");
+#pragma GCC diagnostic pop
+}
 MaterialCommand::MaterialCommand(const MaterialCommand&) = default;
 MaterialCommand& MaterialCommand::operator=(const MaterialCommand&) = default;
 MaterialCommand::~MaterialCommand() = default;

@@ -108,19 +108,26 @@ private:
     void changeWorldSpaceMaterial(GLuint textureID, const WorldSpaceMaterial& material);
     void generateMaterialID();
 
+    // The first line holds what a frame of still sprites reads and writes of their commands: the renderer's type and
+    // order, then the material, and between them the two fields of a quad command that the renderer reads where it
+    // draws its quads again from where it keeps them.
+    bool _worldSpace = false;  ///< The program gets the identity as model-view, and the colours below.
     std::uint32_t _materialID = kUnbatched;
+    friend class QuadCommand;
+    mutable std::uint64_t _placement = 0;  ///< A quad command's: see `QuadCommand::getPlacement`.
+    std::uint32_t _quadCount = 0;          ///< A quad command's.
     GLuint _textureID = 0;
     GLuint _hashedProgram = 0;
-    bool _worldSpace = false;  ///< The program gets the identity as model-view, and the colours below.
     BlendFunc _blendFunc = BlendFunc::DISABLE;
     RefPtr<GLProgramState> _programState;
-    const Mat4* _sharedModelView = nullptr;  ///< Where the model-view is, when not in `_modelView`.
     Mat4 _modelView;
-    // Last, as the commands of still sprites are renewed by the first line of their bytes alone.
     ColorUniforms _colors;
     /// The program whose uniforms a world-space material was last checked against, as it was then.
     const GLProgram* _checkedProgram = nullptr;
     unsigned _checkedRevision = 0;
+    /// Where the model-view is, when not in `_modelView`. Last, beside what a derived command keeps of its vertices,
+    /// which a command that is staged reads with it.
+    const Mat4* _sharedModelView = nullptr;
 };
 
 }  // namespace engine

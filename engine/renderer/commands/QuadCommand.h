@@ -70,10 +70,8 @@ private:
         return static_cast<std::uint32_t>(std::min<std::size_t>(quadCount, UINT32_MAX));
     }
 
-    // The count first, where the base leaves room.
-    std::uint32_t _quadCount = 0;
+    // The count and the placement lie in the base's first line.
     const TexturedQuad* _quads = nullptr;
-    mutable std::uint64_t _placement = 0;
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ int openVisits = 0;
 uint32_t lastVisitStamp = 0;
 
 constexpr std::ptrdiff_t kHotBytes = 128;  ///< Up to the model-view.
-constexpr std::ptrdiff_t kSubclassHotBytes = 80;
+constexpr std::ptrdiff_t kSubclassHotBytes = 96;
 
 /// A large scene does not fit the cache, and waiting for each node in turn would be most of its cost. A visit of a
 /// still node reads the first two lines of Node and the first fields of the subclass.
@@ -26,7 +26,7 @@ constexpr std::ptrdiff_t kSubclassHotBytes = 80;
 
 /// The visit of a node that changed also writes its model-view, and a subclass's copy of it further on.
 [[gnu::always_inline]] inline void prefetchForRefresh(const Node* node) {
-    constexpr std::ptrdiff_t kSubclassCopyBytes = 192;
+    constexpr std::ptrdiff_t kSubclassCopyBytes = 208;
     prefetch(node, kHotBytes, kHotBytes + sizeof(Mat4));
     prefetch(node, sizeof(Node) + kSubclassHotBytes, sizeof(Node) + kSubclassCopyBytes);
 }
