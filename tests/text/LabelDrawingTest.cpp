@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"
@@ -233,6 +235,31 @@ TEST_F(LabelDrawingTest, ASystemFontIsRedrawnOnlyWhenItsPictureChanges) {
     const RefPtr<Node> sprite = label->getChildren().at(0);
     step();
     EXPECT_EQ(label->getChildren().at(0), sprite);
+}
+
+// The sprites of a system font and of its shadow leave together when the label takes an atlas: what the text's sprite
+// asks of the label as it leaves is laid out only once its shadow has gone too.
+TEST_F(LabelDrawingTest, AShadowOfASystemFontLeavesWithItsTextBeforeTheAtlasLaysItOut) {
+    Label* label = show(Label::createWithSystemFont("H", "Helvetica", 60));
+    label->enableShadow(Color4B::BLUE, Size(3, -4));
+    step();
+    ASSERT_EQ(label->getChildrenCount(), 2u);
+    const Size systemSize = label->getContentSize();
+    const bool shadowFirst = label->getChildren().at(0)->getColor() == Color3B::BLUE;
+    Node* text = label->getChildren().at(shadowFirst ? 1 : 0);
+    Node* shadow = label->getChildren().at(shadowFirst ? 0 : 1);
+    text->setOnExitCallback([label] {
+        label->setString("ab");
+        label->getContentSize();
+    });
+    std::optional<Size> seenByShadow;
+    shadow->setOnExitCallback([&] { seenByShadow = label->getContentSize(); });
+
+    ASSERT_TRUE(label->setBMFontFilePath("blocks.fnt"));
+    const Size atlasSize = label->getContentSize();
+    EXPECT_EQ(seenByShadow, systemSize);
+    EXPECT_NE(atlasSize, systemSize);
+    EXPECT_EQ(label->getChildrenCount(), 0u);
 }
 
 TEST_F(LabelDrawingTest, ALabelFollowsAParentThatMovedWhileItWasEmpty) {
