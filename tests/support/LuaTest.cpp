@@ -1,25 +1,16 @@
 #include "tests/support/LuaTest.h"
 
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "engine/foundation/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scripting/binding/Binding.h"
 #include "engine/scripting/modules/foundation/FoundationModule.h"
+#include "tests/support/TestFiles.h"
 
 namespace engine::test {
 namespace {
-
-std::string readTestFile(const std::string& path) {
-    std::ifstream file(LANTERN_TESTS_FOLDER "/" + path, std::ios::binary);
-    EXPECT_TRUE(file) << "There is no tests/" << path;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 template <class T>
 T requestArgument(lua_State* request, int position) {
