@@ -10,8 +10,12 @@ namespace {
 
 using engine::Vec2;
 
-/// Steps in which a curve's arc length is measured and inverted.
-constexpr int kSteps = 16;
+/// A constant-speed path is measured as the editor measures it rather than by exact arc length: a curve is as long
+/// as this many chords at equal parameter steps, and a distance finds its curve by those lengths...
+constexpr int kMeasureChords = 4;
+/// ...then its share of that length, carried onto this many chords, gives the parameter linearly within the chord that
+/// it falls on.
+constexpr int kPlaceChords = 10;
 
 struct PathPoint {
     Vec2 position;
@@ -79,7 +83,7 @@ public:
         const float start = curve > 0 ? _ends[curve - 1] : 0;
         const float share = _ends[curve] > start ? (distance - start) / (_ends[curve] - start) : 0;
         const Vec2* p = _points + 4 * curve;
-        const float u = _path.constantSpeed ? parameterAt(p, share * (_ends[curve] - start)) : share;
+        const float u = _path.constantSpeed ? parameterAt(p, share) : share;
         return {bezierAt(p, u), angleOf(tangentAt(p, u))};
     }
 
@@ -90,36 +94,35 @@ private:
         return length > 1e-5f ? d / length : Vec2(1, 0);
     }
 
-    float measure(int curve) const {
-        const Vec2* p = _points + 4 * curve;
-        float length = 0;
+    /// The length of the chords between `chords` + 1 points at equal parameter steps, written to `lengths` if given.
+    static float chordLengths(const Vec2* p, int chords, float* lengths = nullptr) {
+        float total = 0;
         Vec2 last = p[0];
-        for (int i = 1; i <= kSteps; ++i) {
-            const Vec2 next = bezierAt(p, static_cast<float>(i) / kSteps);
-            length += (next - last).length();
+        for (int i = 1; i <= chords; ++i) {
+            const Vec2 next = bezierAt(p, static_cast<float>(i) / chords);
+            const float length = (next - last).length();
+            if (lengths) lengths[i - 1] = length;
+            total += length;
             last = next;
         }
-        return length;
+        return total;
     }
+
+    float measure(int curve) const { return chordLengths(_points + 4 * curve, kMeasureChords); }
 
     /// The setup length, for paths that do not move at constant speed.
     float setupEnd(int curve) const {
         return curve < static_cast<int>(_path.lengths.size()) ? _path.lengths[curve] : 0;
     }
 
-    /// The parameter at which the arc from the curve's start reaches `length`.
-    static float parameterAt(const Vec2* p, float length) {
-        float covered = 0;
-        Vec2 last = p[0];
-        for (int i = 1; i <= kSteps; ++i) {
-            const Vec2 next = bezierAt(p, static_cast<float>(i) / kSteps);
-            const float step = (next - last).length();
-            if (covered + step >= length) {
-                const float share = step > 0 ? (length - covered) / step : 0;
-                return (static_cast<float>(i - 1) + share) / kSteps;
-            }
-            covered += step;
-            last = next;
+    /// The parameter at `share` of the way along the curve's fine chords.
+    static float parameterAt(const Vec2* p, float share) {
+        float lengths[kPlaceChords];
+        float left = share * chordLengths(p, kPlaceChords, lengths);
+        for (int i = 0; i < kPlaceChords; ++i) {
+            if (left <= lengths[i])
+                return (static_cast<float>(i) + (lengths[i] > 0 ? left / lengths[i] : 0)) / kPlaceChords;
+            left -= lengths[i];
         }
         return 1;
     }

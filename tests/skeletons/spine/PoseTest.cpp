@@ -1,6 +1,8 @@
-// Setup poses: bone inheritance, weighted and deformed meshes, and the constraints, against numbers worked by hand.
+// Setup poses: bone inheritance, weighted and deformed meshes, and the constraints, against numbers worked by hand
+// or taken from the editor's runtime.
 
 #include "tests/skeletons/spine/SpineTest.h"
+#include "tests/support/TestFiles.h"
 
 namespace engine::test {
 namespace {
@@ -311,6 +313,85 @@ TEST_F(PoseTest, PathConstraintPlacesBonesAlongThePath) {
         EXPECT_NEAR(angleOf(world(*node, "one")), 0, 0.01f);
         EXPECT_NEAR(angleOf(world(*node, "two")), 0, 0.01f);
     }
+}
+
+/// Where the editor's runtime puts the bones of the bent path's skeleton: the pose, then one line per bone.
+struct BentPathBone {
+    std::string pose;  ///< "setup", or the time into "stretch".
+    std::string bone;
+    float x = 0;
+    float y = 0;
+    float angle = 0;
+};
+
+std::vector<BentPathBone> bentPathBones() {
+    std::istringstream lines(readTestFile("skeletons/spine/bent-path/bent-path-bones.txt"));
+    std::vector<BentPathBone> bones;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        BentPathBone& bone = bones.emplace_back();
+        std::istringstream(line) >> bone.pose >> bone.bone >> bone.x >> bone.y >> bone.angle;
+    }
+    return bones;
+}
+
+TEST_F(PoseTest, ConstantSpeedPathPlacesBonesAsTheEditorsRuntimeDoes) {
+    // One strongly bent curve, which "stretch" bends further and lengthens; four bones of 40 ride it from its
+    // start. The runtime measures a curve by four chords and finds a place within it along ten, so its bones
+    // lead those placed by exact arc length by up to two units here.
+    struct Case {
+        const char* file;
+        const char* version;  ///< Written over the file's own, for the versions that read its layout too.
+    };
+    const Case cases[] = {{"bent-path-3.8.json", "3.8.99"},
+                          {"bent-path-3.8.json", "4.0.64"},
+                          {"bent-path-4.2.json", "4.1.00"},
+                          {"bent-path-4.2.json", "4.2.43"}};
+    const std::vector<BentPathBone> expected = bentPathBones();
+    ASSERT_EQ(expected.size(), 12u);
+    writeFile("dot.png", readTestFile("skeletons/spine/bent-path/dot.png"));
+    const std::string atlas = readTestFile("skeletons/spine/bent-path/bent-path.atlas");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.version);
+        std::string json = readTestFile(fill("skeletons/spine/bent-path/{}", test.file));
+        const std::size_t version = json.find(R"("spine": ")") + 10;
+        json.replace(version, json.find('"', version) - version, test.version);
+        const auto node = load(json, atlas);
+        ASSERT_TRUE(node);
+        std::string pose = "setup";
+        for (const BentPathBone& bone : expected) {
+            if (bone.pose != pose) {
+                // A fresh track at its start then moved on by the key's time, as if played.
+                pose = bone.pose;
+                node->setAnimation(0, "stretch", false);
+                node->update(0);
+                node->update(std::stof(pose));
+            }
+            SCOPED_TRACE(fill("{} at {}", bone.bone, bone.pose));
+            const WorldTransform& placed = world(*node, bone.bone);
+            EXPECT_NEAR(placed.x, bone.x, 0.01f);
+            EXPECT_NEAR(placed.y, bone.y, 0.01f);
+            EXPECT_NEAR(angleOf(placed), bone.angle, 0.01f);
+        }
+    }
+}
+
+TEST_F(PoseTest, PathWithoutConstantSpeedTakesTheShareOfTheSetupLengthAsTheParameter) {
+    // The bent path's curve again, measured in the setup pose as 200 long: 50 along it is a quarter of the way,
+    // so parameter 0.25 whatever the curve's shape.
+    const auto node = load(R"({"skeleton": {"spine": "3.8.99"},
+        "bones": [{"name": "root"}, {"name": "one", "parent": "root", "length": 50},
+                  {"name": "two", "parent": "one", "x": 50, "length": 50}],
+        "slots": [{"name": "rail", "bone": "root", "attachment": "rail"}],
+        "path": [{"name": "ride", "bones": ["one", "two"], "target": "rail"}],
+        "skins": [{"name": "default", "attachments": {"rail": {"rail": {"type": "path", "vertexCount": 6,
+            "constantSpeed": false, "lengths": [200, 220],
+            "vertices": [-20, 0, 0, 0, 60, 80, 140, 80, 220, 0, 240, 0]}}}}]})");
+    ASSERT_TRUE(node);
+    // At 0.25: (0.421875·60 + 0.140625·140 + 0.015625·220, (0.421875 + 0.140625)·80), heading (206.25, 120).
+    EXPECT_NEAR(world(*node, "two").x, 48.4375f, 0.01f);
+    EXPECT_NEAR(world(*node, "two").y, 45, 0.01f);
+    EXPECT_NEAR(angleOf(world(*node, "two")), 30.1916f, 0.01f);
 }
 
 TEST_F(PoseTest, ChainScaleStretchesEachBoneToTheNext) {
