@@ -315,6 +315,52 @@ TEST_F(PoseTest, PathConstraintPlacesBonesAlongThePath) {
     }
 }
 
+TEST_F(PoseTest, ClosedPathWrapsEachSpacingAround) {
+    // A closed square of side 300, anticlockwise from the origin: 1200 round, each side straight.
+    struct Case {
+        const char* constraint;
+        const char* first;  ///< The first bone's own fields.
+        Vec2 one;
+        float oneAngle;
+        Vec2 two;
+        float twoAngle;
+    };
+    const Case cases[] = {
+        // Before the start comes the end of the last side; spacing is a distance.
+        {R"("positionMode": "fixed", "position": -50, "spacingMode": "fixed", "spacing": 100)",
+         "",
+         {0, 50},
+         -90,
+         {50, 0},
+         0},
+        // Past the end comes the first side again; spacing is a share of the whole round.
+        {R"("position": 0.875, "spacingMode": "percent", "spacing": 0.25)", "", {0, 150}, -90, {150, 0}, 0},
+        // The bones' lengths (100 and 300) share 40 % of the round.
+        {R"("position": 0.375, "spacingMode": "proportional", "spacing": 40)", "", {300, 150}, 90, {300, 270}, 90},
+        // The bone's length and the spacing, scaled by the bone.
+        {R"("positionMode": "fixed", "position": 30, "spacing": 20)", R"(, "scaleX": 2)", {30, 0}, 0, {270, 0}, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.constraint);
+        const auto node = load(fill(R"({{"skeleton": {{"spine": "4.2.43"}},
+            "bones": [{{"name": "root"}}, {{"name": "one", "parent": "root", "length": 100{}}},
+                      {{"name": "two", "parent": "one", "x": 100, "length": 300}}],
+            "slots": [{{"name": "rail", "bone": "root", "attachment": "rail"}}],
+            "path": [{{"name": "ride", "bones": ["one", "two"], "target": "rail", {}}}],
+            "skins": [{{"name": "default", "attachments": {{"rail": {{"rail": {{"type": "path", "closed": true,
+                "vertexCount": 12, "vertices": [0, 100, 0, 0, 100, 0, 200, 0, 300, 0, 300, 100,
+                                                300, 200, 300, 300, 200, 300, 100, 300, 0, 300, 0, 200]}}}}}}}}]}})",
+                                    test.first, test.constraint));
+        ASSERT_TRUE(node);
+        EXPECT_NEAR(world(*node, "one").x, test.one.x, 0.01f);
+        EXPECT_NEAR(world(*node, "one").y, test.one.y, 0.01f);
+        EXPECT_NEAR(angleOf(world(*node, "one")), test.oneAngle, 0.01f);
+        EXPECT_NEAR(world(*node, "two").x, test.two.x, 0.01f);
+        EXPECT_NEAR(world(*node, "two").y, test.two.y, 0.01f);
+        EXPECT_NEAR(angleOf(world(*node, "two")), test.twoAngle, 0.01f);
+    }
+}
+
 /// Where the editor's runtime puts the bones of the bent path's skeleton: the pose, then one line per bone.
 struct BentPathBone {
     std::string pose;  ///< "setup", or the time into "stretch".
