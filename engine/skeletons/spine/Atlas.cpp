@@ -78,9 +78,9 @@ void readField(Region& region, const std::string& name, const std::string& value
     }
 }
 
-/// Image files are taken to hold straight alpha and are premultiplied as they load; the colours of a page that the
-/// packer premultiplied already reach the GPU as they are, faint ones too. That page has a texture of its own, apart
-/// from one of the same file read as straight.
+/// Image files are taken to hold straight alpha, and those of most formats are premultiplied as they load (the
+/// texture says which); the colours of a page that the packer premultiplied already reach the GPU as they are, faint
+/// ones too. That page has a texture of its own, apart from one of the same file read as straight.
 Texture2D* openPage(const std::string& name, const std::string& atlasFile, bool premultiplied) {
     if (!premultiplied) return skeletons::loadAtlasImage(name, atlasFile);
     const std::string path = skeletons::atlasImagePath(name, atlasFile);

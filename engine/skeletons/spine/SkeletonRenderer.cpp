@@ -72,10 +72,20 @@ std::size_t SkeletonRenderer::placeVertices(int slot) const {
     }
 }
 
-BlendFunc SkeletonRenderer::blendOf(BlendMode mode) const {
+bool SkeletonRenderer::premultipliesColours(const Texture2D& page) const {
+    return _opacityModifyRGB && page.hasPremultipliedAlpha();
+}
+
+/// By the page, as a sprite blends by its texture: an image that stays straight when it loads (a TGA, a PNG of grey
+/// and alpha) must not be taken as premultiplied.
+BlendFunc SkeletonRenderer::blendOf(BlendMode mode, const Texture2D& page) const {
     switch (mode) {
-        case BlendMode::Normal: return _blendFunc;
-        case BlendMode::Additive: return {_premultiplied ? BlendFunc::kOne : BlendFunc::kSrcAlpha, BlendFunc::kOne};
+        case BlendMode::Normal:
+            return _blendFunc == BlendFunc::ALPHA_PREMULTIPLIED && !page.hasPremultipliedAlpha()
+                       ? BlendFunc::ALPHA_NON_PREMULTIPLIED
+                       : _blendFunc;
+        case BlendMode::Additive:
+            return {premultipliesColours(page) ? BlendFunc::kOne : BlendFunc::kSrcAlpha, BlendFunc::kOne};
         case BlendMode::Multiply: return {kDstColor, BlendFunc::kOneMinusSrcAlpha};
         case BlendMode::Screen: return {BlendFunc::kOne, kOneMinusSrcColor};
     }
@@ -117,7 +127,8 @@ void SkeletonRenderer::drawSlot(Renderer& renderer, const Mat4& transform, int i
     const Color3B& tint = getDisplayedColor();
     const Color4F& light = slot.color;
     const float alpha = light.a * attachment.color.a * getDisplayedOpacity();
-    const float factor = _premultiplied ? alpha / 255 : 1;
+    const Texture2D& page = *image->region->texture;
+    const float factor = premultipliesColours(page) ? alpha / 255 : 1;
     const auto byte = [](float value) { return wrapToByte(std::clamp(value, 0.0f, 255.0f) + 0.5f); };
     const Color4B color{byte(tint.r * light.r * attachment.color.r * factor),
                         byte(tint.g * light.g * attachment.color.g * factor),
@@ -131,11 +142,11 @@ void SkeletonRenderer::drawSlot(Renderer& renderer, const Mat4& transform, int i
     }
     mesh.indices().assign(triangles.begin(), triangles.end());
     const SlotData& data = _skeleton->data().slots[index];
-    GLProgramState* state = data.dark ? twoColorState(index, slot.dark) : nullptr;
-    mesh.draw(renderer, *this, transform, image->region->texture, blendOf(data.blend), state);
+    GLProgramState* state = data.dark ? twoColorState(index, slot.dark, page) : nullptr;
+    mesh.draw(renderer, *this, transform, image->region->texture, blendOf(data.blend, page), state);
 }
 
-GLProgramState* SkeletonRenderer::twoColorState(int slot, const Color4F& dark) {
+GLProgramState* SkeletonRenderer::twoColorState(int slot, const Color4F& dark, const Texture2D& page) {
     RefPtr<GLProgramState>& state = _twoColorStates[slot];
     if (!state) {
         GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::kPositionTextureTwoColorNoMVP);
@@ -143,6 +154,7 @@ GLProgramState* SkeletonRenderer::twoColorState(int slot, const Color4F& dark) {
         state = GLProgramState::create(program);
     }
     state->setUniformVec3("u_darkColor", {dark.r, dark.g, dark.b});
+    state->setUniformFloat("u_premultipliedColours", premultipliesColours(page) ? 1 : 0);
     return state;
 }
 

@@ -42,11 +42,14 @@ public:
     bool getDebugBonesEnabled() const { return _debugBones; }
     void setDebugBonesEnabled(bool enabled) { _debugBones = enabled; }
 
-    /// Used by slots that blend normally; the others keep their own blending.
+    /// Used by slots that blend normally; the others keep their own blending. The plain premultiplied pair, as it
+    /// starts, takes its straight form on a page whose texture holds straight alpha.
     const engine::BlendFunc& getBlendFunc() const override { return _blendFunc; }
     void setBlendFunc(const engine::BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
-    bool isOpacityModifyRGB() const override { return _premultiplied; }
-    void setOpacityModifyRGB(bool modify) override { _premultiplied = modify; }
+    /// Whether colours are multiplied by the opacity on pages whose texture holds premultiplied alpha; on the others
+    /// they never are.
+    bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
+    void setOpacityModifyRGB(bool modify) override { _opacityModifyRGB = modify; }
 
     engine::Rect getBoundingBox() const override;
     using Node::draw;
@@ -59,9 +62,11 @@ private:
     /// The world vertices of what a slot shows, into `_positions`; their count, or 0 when it draws nothing.
     std::size_t placeVertices(int slot) const;
     void drawSlot(engine::Renderer& renderer, const engine::Mat4& transform, int slot);
-    engine::BlendFunc blendOf(BlendMode mode) const;
-    /// The program of a slot that tints in two colours, with its dark colour set.
-    engine::GLProgramState* twoColorState(int slot, const engine::Color4F& dark);
+    /// Whether the colours of what is drawn from that page are multiplied by their alpha.
+    bool premultipliesColours(const engine::Texture2D& page) const;
+    engine::BlendFunc blendOf(BlendMode mode, const engine::Texture2D& page) const;
+    /// The program of a slot that tints in two colours, set for its dark colour and the page.
+    engine::GLProgramState* twoColorState(int slot, const engine::Color4F& dark, const engine::Texture2D& page);
     void drawDebugLines(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags);
 
     std::vector<engine::skeletons::TriangleMesh> _meshes;                 ///< One for each slot.
@@ -72,7 +77,7 @@ private:
     engine::RefPtr<engine::DrawNode> _debugLines;
     engine::BlendFunc _blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
     float _timeScale = 1;
-    bool _premultiplied = true;
+    bool _opacityModifyRGB = true;
     bool _debugSlots = false;
     bool _debugBones = false;
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/scene/layers/LayerColor.h"
+#include "engine/scene/sprites/Sprite.h"
+#include "tests/skeletons/AlphaRamp.h"
 #include "tests/skeletons/spine/SpineTest.h"
 
 namespace engine::test {
@@ -255,6 +258,72 @@ TEST_F(DrawingTest, AFaintPremultipliedPageKeepsItsColours) {
     EXPECT_NEAR(seen.r, 254, 1);
     EXPECT_NEAR(seen.g, 255, 1);
     EXPECT_NEAR(seen.b, 254, 1);
+}
+
+namespace ramp = alpha_ramp;
+
+/// A slot blended in one way.
+struct SlotLook {
+    const char* what;
+    const char* slot;
+    ramp::Blend blend;
+    float opacity = 1;
+    bool twoColours = false;
+};
+
+const SlotLook kLooks[] = {
+    {"normal", R"("blend": "normal")", ramp::Blend::Normal},
+    {"additive", R"("blend": "additive")", ramp::Blend::Additive},
+    {"multiply", R"("blend": "multiply")", ramp::Blend::Multiply},
+    {"screen", R"("blend": "screen")", ramp::Blend::Screen},
+    {"normal at half opacity", R"("color": "ffffff80")", ramp::Blend::Normal, 128.0f / 255},
+    // White has no dark parts to tint.
+    {"normal in two colours", R"("dark": "0000ff")", ramp::Blend::Normal, 1, true},
+};
+
+TEST_F(DrawingTest, PagesBlendByWhetherTheirTexturesHoldPremultipliedAlpha) {
+    const auto showOverBackdrop = [&](Node& node) {
+        scene().removeAllChildren();
+        scene().addChild(LayerColor::create(ramp::kBackdrop));
+        node.setPosition(100, 100);
+        scene().addChild(&node);
+        return drawFrame();
+    };
+    for (const ramp::Page& page : ramp::pages()) {
+        writeFile(page.file, asText(page.bytes));
+        const std::string atlas = fill("{}\nsize: {}, 1\nfilter: Nearest, Nearest\n{}\n  xy: 0, 0\n  size: {}, 1\n",
+                                       page.file, ramp::kWidth, page.stem(), ramp::kWidth);
+        const RefPtr<Sprite> sprite(Sprite::create(page.file));
+        ASSERT_TRUE(sprite) << page.file;
+        sprite->setScale(ramp::kScale);
+        const Frame asSprite = showOverBackdrop(*sprite);
+
+        for (const SlotLook& look : kLooks) {
+            // Colours beyond their alpha have no dark parts to speak of.
+            if (look.twoColours && page.takenAsPremultiplied && !page.premultipliedAsItLoads) continue;
+            SCOPED_TRACE(fill("{} blended {}", page.file, look.what));
+            const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}}, "bones": [{{"name": "root"}}],
+                "slots": [{{"name": "ramp", "bone": "root", "attachment": "{0}", {1}}}],
+                "skins": [{{"name": "default", "attachments": {{"ramp": {{
+                    "{0}": {{"width": {2}, "height": {3}}}}}}}}}]}})",
+                                        page.stem(), look.slot, ramp::kWidth * ramp::kScale, ramp::kScale),
+                                   atlas);
+            ASSERT_TRUE(node);
+            node->setTimeScale(0);
+            const Frame frame = showOverBackdrop(*node);
+            for (std::size_t i = 0; i < ramp::kAlphas.size(); ++i) {
+                const Color4B seen = ramp::texelAt(frame, i);
+                const Color4B expected = ramp::expected(page, look.blend, i, look.opacity, seen.a);
+                EXPECT_TRUE(isNear(seen, expected, 3))
+                    << "alpha " << int(ramp::kAlphas[i]) << ": " << ramp::text(seen) << " for " << ramp::text(expected);
+                if (look.blend == ramp::Blend::Normal && look.opacity == 1) {
+                    EXPECT_TRUE(isNear(seen, ramp::texelAt(asSprite, i), 2))
+                        << "alpha " << int(ramp::kAlphas[i]) << ": " << ramp::text(seen) << " as a sprite "
+                        << ramp::text(ramp::texelAt(asSprite, i));
+                }
+            }
+        }
+    }
 }
 
 TEST_F(DrawingTest, TheSkeletonIsBoundedByWhatItDraws) {

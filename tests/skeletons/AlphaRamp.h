@@ -1,0 +1,103 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "tests/renderer/images/ImageFiles.h"
+#include "tests/support/Frame.h"
+
+/// A ramp of white texels from clear to opaque, as a page of every format that can carry it, drawn over a backdrop:
+/// what a skeleton draws of it must blend as its texture says.
+namespace engine::test::alpha_ramp {
+
+inline constexpr std::array<std::uint8_t, 6> kAlphas{0, 51, 102, 153, 204, 255};
+inline constexpr int kWidth = static_cast<int>(kAlphas.size());
+inline constexpr Color4B kBackdrop(60, 70, 80, 255);
+/// Units to a texel when drawn.
+inline constexpr int kScale = 20;
+
+struct Page {
+    const char* file;
+    Bytes bytes;
+    bool premultipliedAsItLoads;  ///< Its colours reach the GPU multiplied by their alpha.
+    bool takenAsPremultiplied;    ///< Its texture says it holds premultiplied alpha.
+
+    /// A name of its own for what shows it, such as "ramp-tga".
+    std::string stem() const {
+        std::string name = file;
+        std::replace(name.begin(), name.end(), '.', '-');
+        return name;
+    }
+};
+
+inline std::vector<Page> pages() {
+    Bytes rgba, greyAlpha, deep, indices;
+    for (std::uint8_t alpha : kAlphas) {
+        rgba.insert(rgba.end(), {255, 255, 255, alpha});
+        greyAlpha.insert(greyAlpha.end(), {255, alpha});
+        deep.insert(deep.end(), {255, 255, 255, 255, 255, 255, alpha, alpha});
+        indices.push_back(static_cast<std::uint8_t>(indices.size()));
+    }
+    constexpr int kRgba = 6;
+    constexpr int kGreyAlpha = 4;
+    constexpr int kPalette = 3;
+    constexpr std::uint64_t kPvr3Rgba8888 = 0x08080808'61626772;
+    const PngOptions palette{kPalette, 8, false, repeated({255, 255, 255}, kWidth),
+                             Bytes(kAlphas.begin(), kAlphas.end())};
+    return {
+        {"ramp.png", pngFile(kWidth, 1, rgba, {kRgba}), true, true},
+        {"grey.png", pngFile(kWidth, 1, greyAlpha, {kGreyAlpha}), false, false},
+        // White reads the same in the file's blue-first order.
+        {"ramp.tga", tgaFile(2, kWidth, 1, 32, rgba), false, false},
+        {"palette.png", pngFile(kWidth, 1, indices, palette), true, true},
+        {"deep.png", pngFile(kWidth, 1, deep, {kRgba, 16}), true, true},
+        {"ramp.webp", webpFile(kWidth, 1, rgba), true, true},
+        // Its alpha is straight, but the file does not say so.
+        {"ramp.pvr", pvr3File(kPvr3Rgba8888, kWidth, 1, 1, rgba), false, true},
+    };
+}
+
+enum class Blend { Normal, Additive, Multiply, Screen };
+
+/// One channel as GL blends a fragment of colour `source` and alpha `alpha` over `under`, in the form for
+/// premultiplied or for straight colours.
+inline float blended(Blend blend, float source, float alpha, float under, bool premultiplied) {
+    const float own = premultiplied ? source : source * alpha;
+    switch (blend) {
+        case Blend::Normal: return own + under * (1 - alpha);
+        case Blend::Additive: return own + under;
+        case Blend::Multiply: return source * under / 255 + under * (1 - alpha);
+        case Blend::Screen: return source + under * (1 - source / 255);
+    }
+    return under;
+}
+
+/// Texel `i` of the page, drawn at an opacity over the backdrop. `seenAlpha` is what the frame holds: that depends
+/// on the blend too, and only the colours are compared.
+inline Color4B expected(const Page& page, Blend blend, std::size_t i, float opacity, std::uint8_t seenAlpha) {
+    const float alpha = kAlphas[i] / 255.0f;
+    const float texel = page.premultipliedAsItLoads ? 255 * alpha : 255;
+    // Colours are multiplied by the opacity where the texture is premultiplied.
+    const float source = texel * (page.takenAsPremultiplied ? opacity : 1);
+    const auto channel = [&](std::uint8_t under) {
+        const float value = blended(blend, source, alpha * opacity, under, page.takenAsPremultiplied);
+        return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 255.0f)));
+    };
+    return {channel(kBackdrop.r), channel(kBackdrop.g), channel(kBackdrop.b), seenAlpha};
+}
+
+/// Where texel `i` shows when the ramp is drawn centred on `middle`.
+inline Color4B texelAt(const Frame& frame, std::size_t i, int middleX = 100, int middleY = 100) {
+    return frame.at(middleX + kScale * (static_cast<int>(i) - kWidth / 2) + kScale / 2, middleY);
+}
+
+inline std::string text(const Color4B& color) {
+    return "(" + std::to_string(color.r) + ", " + std::to_string(color.g) + ", " + std::to_string(color.b) + ")";
+}
+
+}  // namespace engine::test::alpha_ramp
