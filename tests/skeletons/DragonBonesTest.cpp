@@ -3,8 +3,10 @@
 #include "engine/events/EventCustom.h"
 #include "engine/foundation/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/layers/LayerColor.h"
 #include "engine/skeletons/dragon-bones/Factory.h"
 #include "tests/renderer/images/ImageFiles.h"
+#include "tests/skeletons/AlphaRamp.h"
 #include "tests/support/EngineTest.h"
 
 namespace engine::test {
@@ -39,9 +41,9 @@ struct DragonBonesTest : EngineTest {
         return factory.buildArmature(name, "", "", "rig", "");
     }
 
-    /// Puts the armature on the stage and draws a frame.
-    Frame show(const std::shared_ptr<DBCCArmature>& armature) {
-        scene().removeAllChildren();
+    /// Puts the armature on the stage, alone or over what the scene holds, and draws a frame.
+    Frame show(const std::shared_ptr<DBCCArmature>& armature, bool keepScene = false) {
+        if (!keepScene) scene().removeAllChildren();
         DBCCArmatureNode* node = DBCCArmatureNode::create(armature);
         node->setPosition(kStage);
         scene().addChild(node);
@@ -527,6 +529,41 @@ TEST_F(DragonBonesTest, SlotsAreDrawnInTheirDepthOrderAndBlendAsTheySay) {
     for (const char* added : {"added", "wrapped"})
         EXPECT_THAT(pixel(show(factory.buildArmature(added, "", "", "rig", "")), middle), Shows(Color4B::YELLOW))
             << added;
+}
+
+TEST_F(DragonBonesTest, PagesBlendByWhetherTheirTexturesHoldPremultipliedAlpha) {
+    namespace ramp = alpha_ramp;
+    const std::pair<const char*, ramp::Blend> modes[] = {{"normal", ramp::Blend::Normal},
+                                                         {"add", ramp::Blend::Additive},
+                                                         {"multiply", ramp::Blend::Multiply},
+                                                         {"screen", ramp::Blend::Screen}};
+    for (const ramp::Page& page : ramp::pages()) {
+        writeFile(page.file, asText(page.bytes));
+        const std::string stem = page.stem();
+        factory.loadTextureAtlas(writeFile(stem + ".xml", "<TextureAtlas name=\"" + stem + "\" imagePath=\"" +
+                                                              page.file + "\"><SubTexture name=\"" + stem +
+                                                              "\" x=\"0\" y=\"0\" width=\"6\" height=\"1\"/>"
+                                                              "</TextureAtlas>"),
+                                 "");
+        for (const auto& [mode, blend] : modes) {
+            SCOPED_TRACE(std::string(page.file) + " blended " + mode);
+            const auto armature = build("rig.xml", R"(<dragonBones name="rig" frameRate="24" version="3.0">
+                <armature name="rig"><bone name="b"/><skin><slot name="s" parent="b" blendMode=")" +
+                                                       std::string(mode) + R"("><display name=")" + stem +
+                                                       R"("><transform scX="20" scY="20" pX="3" pY="0.5"/>
+                </display></slot></skin></armature></dragonBones>)");
+            ASSERT_TRUE(armature);
+            scene().removeAllChildren();
+            scene().addChild(LayerColor::create(ramp::kBackdrop));
+            const Frame frame = show(armature, /*keepScene*/ true);
+            for (std::size_t i = 0; i < ramp::kAlphas.size(); ++i) {
+                const Color4B seen = ramp::texelAt(frame, i, kStage.x, kStage.y);
+                const Color4B expected = ramp::expected(page, blend, i, 1, seen.a);
+                EXPECT_TRUE(isNear(seen, expected, 3))
+                    << "alpha " << int(ramp::kAlphas[i]) << ": " << ramp::text(seen) << " for " << ramp::text(expected);
+            }
+        }
+    }
 }
 
 TEST_F(DragonBonesTest, KeysRaiseEventsAndSoundsAndPlayWhatTheirActionsName) {
