@@ -2,6 +2,7 @@
 #include "engine/editor-support/studio/armature/displays/Skin.h"
 #include "engine/scene/layers/LayerColor.h"
 #include "tests/editor-support/studio/armature/ArmatureTest.h"
+#include "tests/skeletons/AlphaRamp.h"
 
 namespace studio {
 namespace {
@@ -58,6 +59,44 @@ TEST_F(ArmatureTest, EachBoneBlendsInItsOwnWay) {
     EXPECT_EQ(drawFrame().at(115, 100), Color4B::GREEN);
     arm->getBone("lower")->setBlendFunc(BlendFunc::ADDITIVE);
     EXPECT_EQ(drawFrame().at(115, 100), Color4B::YELLOW);
+}
+
+TEST_F(ArmatureTest, ASkinBlendsByWhetherItsTextureHoldsPremultipliedAlpha) {
+    namespace ramp = test::alpha_ramp;
+    for (const ramp::Page& page : ramp::pages()) {
+        SCOPED_TRACE(page.file);
+        const std::string stem = page.stem();
+        writeFile("rigs/" + std::string(page.file), asText(page.bytes));
+        const auto named = [&](std::string text) {
+            for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+                text.replace(at, 1, stem);
+            return text;
+        };
+        writeFile("rigs/" + stem + ".plist", named(R"(<?xml version="1.0"?><plist><dict><key>frames</key><dict>
+            <key>@.png</key><dict><key>frame</key><string>{{0,0},{6,1}}</string>
+            <key>sourceSize</key><string>{6,1}</string></dict></dict>
+            <key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>)"));
+        writeFile("rigs/" + stem + ".json", named(R"({"armature_data": [{"name": "@", "version": 1.2, "bone_data": [
+                {"name": "b", "display_data": [
+                    {"name": "@.png", "displayType": 0, "skin_data": [{"kX": 0, "kY": 0}]}]}]}],
+            "animation_data": [{"name": "@", "mov_data": []}],
+            "texture_data": [{"name": "@", "pX": 0.5, "pY": 0.5}]})"));
+        manager().addArmatureFileInfo("rigs/" + std::string(page.file), "rigs/" + stem + ".plist",
+                                      "rigs/" + stem + ".json");
+        scene().removeAllChildren();
+        scene().addChild(LayerColor::create(ramp::kBackdrop));
+        Armature* armature = show(stem);
+        // No movement gives the bone a first pose, so it shows nothing until told.
+        armature->getBone("b")->changeDisplayWithIndex(0, false);
+        armature->setScale(ramp::kScale);
+        const test::Frame frame = drawFrame();
+        for (std::size_t i = 0; i < ramp::kAlphas.size(); ++i) {
+            const Color4B seen = ramp::texelAt(frame, i);
+            const Color4B expected = ramp::expected(page, ramp::Blend::Normal, i, 1, seen.a);
+            EXPECT_TRUE(test::isNear(seen, expected, 3))
+                << "alpha " << int(ramp::kAlphas[i]) << ": " << ramp::text(seen) << " for " << ramp::text(expected);
+        }
+    }
 }
 
 TEST_F(ArmatureTest, ANestedArmatureFollowsItsBoneAndItsKeys) {
