@@ -23,6 +23,8 @@ public:
     Watch(rapidjson::Document& document, const ListBound& bound) : _document(document), _bound(bound) {}
 
     Refusal refusal() const { return _refusal; }
+    /// What outgrew the bound, when the refusal is for that.
+    ListBound::Outgrown outgrown() const { return _outgrown; }
 
     bool Null() { return count() && _document.Null(); }
     bool Bool(bool value) { return count() && _document.Bool(value); }
@@ -38,7 +40,7 @@ public:
         return count() && _document.String(text, length, copy);
     }
     bool Key(const char* text, rapidjson::SizeType length, bool copy) {
-        _boundedKey = _bound.applies({text, length});
+        _keyFamily = _bound.familyOf({text, length});
         return _document.Key(text, length, copy);
     }
     bool StartObject() { return open(Kind::Object) && _document.StartObject(); }
@@ -47,8 +49,8 @@ public:
         return _document.EndObject(members);
     }
     bool StartArray() {
-        const bool bounded = !_open.empty() && _open.back().kind == Kind::Object && _boundedKey;
-        return open(bounded ? Kind::BoundedArray : Kind::Array) && _document.StartArray();
+        const bool member = !_open.empty() && _open.back().kind == Kind::Object;
+        return open(Kind::Array, member ? _keyFamily : std::nullopt) && _document.StartArray();
     }
     bool EndArray(rapidjson::SizeType elements) {
         _open.pop_back();
@@ -56,35 +58,45 @@ public:
     }
 
 private:
-    enum class Kind { Object, Array, BoundedArray };
+    enum class Kind { Object, Array };
     struct Container {
         Kind kind;
+        std::optional<std::size_t> family;  ///< Of an array whose length is bounded.
         std::size_t values = 0;
     };
 
     /// Counts a value in the container around it.
     bool count() {
-        if (_open.empty() || ++_open.back().values <= _bound.most || _open.back().kind != Kind::BoundedArray)
-            return true;
+        if (_open.empty()) return true;
+        Container& container = _open.back();
+        ++container.values;
+        if (!container.family || container.values <= _bound.families[*container.family].most) return true;
         _refusal = Refusal::OutgrewBound;
+        _outgrown.family = container.family;
         return false;
     }
 
-    bool open(Kind kind) {
+    bool open(Kind kind, std::optional<std::size_t> family = std::nullopt) {
         if (!count()) return false;
+        if (++_entries > _bound.mostEntries) {
+            _refusal = Refusal::OutgrewBound;
+            return false;
+        }
         if (_open.size() >= static_cast<std::size_t>(JsonDocument::kMaxDepth)) {
             _refusal = Refusal::TooDeep;
             return false;
         }
-        _open.push_back({kind});
+        _open.push_back({kind, family});
         return true;
     }
 
     rapidjson::Document& _document;
     const ListBound& _bound;
     std::vector<Container> _open;
-    bool _boundedKey = false;
+    std::optional<std::size_t> _keyFamily;
+    std::size_t _entries = 0;
     Refusal _refusal = Refusal::None;
+    ListBound::Outgrown _outgrown;
 };
 
 }  // namespace
@@ -185,11 +197,13 @@ JsonDocument::JsonDocument(std::string_view text, const ListBound& bound) {
     rapidjson::MemoryStream stream(text.data(), text.size());
     rapidjson::Reader reader;
     Watch::Refusal refusal = Watch::Refusal::None;
+    ListBound::Outgrown outgrown;
     // The iterative parser needs no stack for nesting.
     const auto parse = [&](rapidjson::Document& built) {
         Watch watch(built, bound);
         const bool parsed = !reader.Parse<rapidjson::kParseIterativeFlag>(stream, watch).IsError();
         refusal = watch.refusal();
+        outgrown = watch.outgrown();
         return parsed;
     };
     document->Populate(parse);
@@ -197,7 +211,7 @@ JsonDocument::JsonDocument(std::string_view text, const ListBound& bound) {
         case Watch::Refusal::TooDeep: _error = "The document is nested too deeply."; return;
         case Watch::Refusal::OutgrewBound:
             _error = "A list is longer than allowed.";
-            _outgrewBound = true;
+            _outgrown = outgrown;
             return;
         case Watch::Refusal::None: break;
     }

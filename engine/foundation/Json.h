@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -81,8 +82,8 @@ public:
     bool ok() const { return _document != nullptr; }
     /// Why the text was refused, in English.
     const char* error() const { return _error; }
-    /// Whether it was refused for a list beyond the bound.
-    bool outgrewBound() const { return _outgrewBound; }
+    /// What outgrew the bound, for which the text was refused.
+    std::optional<ListBound::Outgrown> outgrown() const { return _outgrown; }
     /// A null value unless `ok()`.
     JsonValue root() const&;
     JsonValue root() const&& = delete;
@@ -90,7 +91,7 @@ public:
 private:
     std::unique_ptr<rapidjson::Document> _document;
     const char* _error = "";
-    bool _outgrewBound = false;
+    std::optional<ListBound::Outgrown> _outgrown;
 };
 
 }  // namespace engine

@@ -1,23 +1,39 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
-/// A bound on the lists of a document, kept while its text is parsed, so that a list that its reader would refuse is
-/// refused before it is built. In XML the list is the children of one element that have one of the names; in JSON,
-/// the elements of an array that is the value of a member of one of the names.
+/// Bounds on the lists of a document, kept while its text is parsed, so that a list that its reader would refuse is
+/// refused before it is built. Each family of names has a bound of its own. In XML a list is the children of one
+/// element that have a name of the family; in JSON, the elements of an array that is the value of a member of a name
+/// of the family. The entries of the whole document, which lists of any names and lists in lists add up to, have a
+/// bound too: its elements in XML, its objects and arrays in JSON.
 struct ListBound {
-    std::vector<std::string_view> names;
-    std::size_t most = 0;
+    struct Family {
+        std::vector<std::string_view> names;
+        std::size_t most = 0;
+    };
+    /// What outgrew its bound: a list of the family, or without one, the document's entries.
+    struct Outgrown {
+        std::optional<std::size_t> family;
+    };
 
-    bool applies(std::string_view name) const {
-        for (const std::string_view bounded : names) {
-            if (bounded == name) return true;
+    std::vector<Family> families;
+    std::size_t mostEntries = std::numeric_limits<std::size_t>::max();
+
+    /// The index of the family that bounds lists of the name, if one does.
+    std::optional<std::size_t> familyOf(std::string_view name) const {
+        for (std::size_t family = 0; family < families.size(); ++family) {
+            for (const std::string_view bounded : families[family].names) {
+                if (bounded == name) return family;
+            }
         }
-        return false;
+        return std::nullopt;
     }
 };
 

@@ -2,8 +2,10 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 
 #include "engine/foundation/NumberText.h"
 
@@ -43,10 +45,15 @@ std::size_t endOfTag(std::string_view text, std::size_t from) {
     return text.npos;
 }
 
-/// Whether some element has more children of a bounded name than the bound allows. A quick pass over the tags that
-/// builds nothing; what it cannot follow, the parser refuses afterwards.
-bool outgrows(std::string_view text, const ListBound& bound) {
-    std::vector<std::size_t> counts{0};  // Of each open element, the document's first.
+/// The first list that outgrows its bound: the first element that has more children of a family's names than the
+/// family's bound allows, or the element past the document's bound. A quick pass over the tags that builds nothing and
+/// stops there; what it cannot follow, the parser refuses afterwards.
+std::optional<ListBound::Outgrown> firstOutgrown(std::string_view text, const ListBound& bound) {
+    const std::size_t families = bound.families.size();
+    if (families == 0 && bound.mostEntries == std::numeric_limits<std::size_t>::max()) return std::nullopt;
+    std::size_t entries = 0;
+    // Of each open element, the document's first, its children counted by family.
+    std::vector<std::size_t> counts(families);
     for (std::size_t at = text.find('<'); at != text.npos; at = text.find('<', at)) {
         const std::string_view tag = text.substr(at);
         if (tag.starts_with("<!--")) {
@@ -58,19 +65,22 @@ bool outgrows(std::string_view text, const ListBound& bound) {
         } else if (tag.starts_with("<!")) {
             at = after(text, at, ">");
         } else if (tag.starts_with("</")) {
-            if (counts.size() > 1) counts.pop_back();
+            if (counts.size() > families) counts.resize(counts.size() - families);
             at = after(text, at, ">");
         } else {
             const std::string_view name = tag.substr(1, tag.find_first_of(" \t\r\n/>") - 1);
-            if (bound.applies(name) && ++counts.back() > bound.most) return true;
+            const std::optional<std::size_t> family = bound.familyOf(name);
+            if (family && ++counts[counts.size() - families + *family] > bound.families[*family].most)
+                return ListBound::Outgrown{family};
+            if (++entries > bound.mostEntries) return ListBound::Outgrown{};
             const std::size_t end = endOfTag(text, at);
-            if (end == text.npos) return false;
-            if (text[end - 1] != '/') counts.push_back(0);
-            if (counts.size() > kMaxScannedDepth) return false;
+            if (end == text.npos) return std::nullopt;
+            if (text[end - 1] != '/') counts.resize(counts.size() + families);
+            if (counts.size() > kMaxScannedDepth * std::max<std::size_t>(families, 1)) return std::nullopt;
             at = end + 1;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -130,8 +140,8 @@ XmlDocument::XmlDocument(std::string_view text) : _document(std::make_unique<tin
     if (_document->Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) _document.reset();
 }
 
-XmlDocument::XmlDocument(std::string_view text, const ListBound& bound) : _outgrewBound(outgrows(text, bound)) {
-    if (!_outgrewBound) *this = XmlDocument(text);
+XmlDocument::XmlDocument(std::string_view text, const ListBound& bound) : _outgrown(firstOutgrown(text, bound)) {
+    if (!_outgrown) _document = XmlDocument(text)._document;
 }
 
 XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,12 +62,12 @@ public:
     /// A missing element when the text is malformed.
     XmlElement root() const&;
     XmlElement root() const&& = delete;
-    /// Whether it was refused for a list beyond the bound.
-    bool outgrewBound() const { return _outgrewBound; }
+    /// What outgrew the bound, for which the text was refused.
+    std::optional<ListBound::Outgrown> outgrown() const { return _outgrown; }
 
 private:
     std::unique_ptr<tinyxml2::XMLDocument> _document;
-    bool _outgrewBound = false;
+    std::optional<ListBound::Outgrown> _outgrown;
 };
 
 }  // namespace engine

@@ -132,6 +132,35 @@ TEST(XmlTest, MissingElementsAndAttributesGiveTheFallback) {
     EXPECT_FALSE(malformed.root());
 }
 
+TEST(ListBoundTest, RefusesTheFirstListPastItsFamilysBoundInEitherForm) {
+    const ListBound bound{{{{"a"}, 2}, {{"b", "c"}, 3}}, 8};
+    constexpr std::optional<std::size_t> kEntries;
+    const struct {
+        std::string_view xml, json;
+        std::optional<std::optional<std::size_t>> family;  ///< Of the list refused, if one is; none for the entries.
+    } cases[] = {
+        {"<r><a/><a/><b>x</b><c/><b/></r>", R"({"a": [{}, {}], "b": [1, 2, 3], "c": [1, 2, 3]})", std::nullopt},
+        // Counted apart under each parent, and not in comments.
+        {"<r><s><a/><a/></s><s><a/><a/></s><!-- <a/><a/><a/> --></r>", R"({"s": [{"a": [1, 2]}, {"a": [1, 2]}]})",
+         std::nullopt},
+        // The text ends just past the bound.
+        {"<r><a/><a/><a", R"({"a": [1, 2, 3)", 0},
+        {"<r><b/><c/><b/><c ", R"({"c": [[], {}, 1, "x")", 1},
+        {"<r><s/><s/><s/><s/><s/><s/><s/><s", R"({"s": [{}, {}, {}, {}, {}, {}, {}, {})", kEntries},
+    };
+    for (const auto& [xml, json, family] : cases) {
+        const XmlDocument xmlDocument(xml, bound);
+        const JsonDocument jsonDocument(json, bound);
+        ASSERT_EQ(xmlDocument.outgrown().has_value(), family.has_value()) << xml;
+        ASSERT_EQ(jsonDocument.outgrown().has_value(), family.has_value()) << json;
+        EXPECT_EQ(bool(xmlDocument.root()), !family) << xml;
+        EXPECT_EQ(jsonDocument.ok(), !family) << json;
+        if (!family) continue;
+        EXPECT_EQ(xmlDocument.outgrown()->family, *family) << xml;
+        EXPECT_EQ(jsonDocument.outgrown()->family, *family) << json;
+    }
+}
+
 class SAXParserTest : public test::FileFixture, public SAXDelegator {
 protected:
     SAXParserTest() { parser.setDelegator(this); }

@@ -769,6 +769,65 @@ TEST_F(DragonBonesTest, WhatAFileLeavesOutIsSaidInOneLineAndTheRestIsDrawn) {
     EXPECT_THAT(lines.back(), testing::HasSubstr("fall at too many times along too long a chain of bones"));
 }
 
+/// `count` copies of `entry`.
+std::string repeated(std::string_view entry, std::size_t count) {
+    std::string text;
+    text.reserve(entry.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        text += entry;
+    return text;
+}
+
+TEST_F(DragonBonesTest, AListLongerThanItsBoundIsRefusedAsSoonAsItIsCounted) {
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&](std::string_view line) {
+        if (line.starts_with("DragonBones: ")) lines.emplace_back(line);
+    });
+    // Each text ends one entry past a bound, before it is whole: what is refused is the list, not the text.
+    const std::string current = R"(<dragonBones name="rig" frameRate="10" version="3.0"><armature name="rig">)";
+    const std::string old = R"(<skeleton name="rig" frameRate="10"><armatures><armature name="rig">)";
+    const std::string json = R"({"name": "rig", "version": "3.0", "armature": [{"name": "rig", )";
+    const struct {
+        const char* file;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"bones.xml", current + repeated("<bone/>", 65536), "an armature has more than 65535 bones"},
+        {"bones.json", json + R"("bone": [)" + repeated("{}, ", 65536), "an armature has more than 65535 bones"},
+        {"slots.json", json + R"("skin": [{"slot": [)" + repeated("{}, ", 65536), "a skin has more than 65535 slots"},
+        {"displays.xml", current + "<skin><slot>" + repeated("<display/>", 4097), "a slot has more than 4096 displays"},
+        {"animations.json", json + R"("animation": [)" + repeated("{}, ", 4097),
+         "an armature has more than 4096 animations"},
+        {"timelines.xml", current + "<animation>" + repeated("<timeline/>", 65536),
+         "an animation has more than 65535 timelines"},
+        {"armatures.xml", R"(<dragonBones name="rig" frameRate="10" version="3.0">)" + repeated("<armature/>", 4097),
+         "the file has more than 4096 armatures"},
+        {"old-bones.xml", old + repeated("<b/>", 65536), "an armature or movement has more than 65535 bones"},
+        {"old-displays.xml", old + "<b name=\"b\">" + repeated("<d/>", 4097), "a slot has more than 4096 displays"},
+        {"movements.xml",
+         R"(<skeleton name="rig" frameRate="10"><animations><animation name="rig">)" + repeated("<mov/>", 4097),
+         "an armature has more than 4096 animations"},
+        {"old-frames.xml",
+         R"(<skeleton name="rig" frameRate="10"><animations><animation name="rig"><mov>)" + repeated("<f/>", 65536),
+         "a timeline has more than 65535 frames"},
+        // Lists that each keep within their bounds, or that the reader does not read, still add up to a bound.
+        {"elements.xml", current + repeated("<skin/>", 1000) + repeated("<unread/>", 1 << 20),
+         "it has more than 1048576 elements"},
+        {"elements.json", json + R"("unread": [)" + repeated("{}, ", 1 << 20), "it has more than 1048576 elements"},
+    };
+    for (const auto& [file, text, says] : cases)
+        EXPECT_FALSE(factory.loadDragonBonesData(writeFile(file, text), file)) << file;
+    EXPECT_FALSE(factory.loadTextureAtlas(
+        writeFile("images.xml", R"(<TextureAtlas name="big" imagePath="red.png">)" + repeated("<SubTexture/>", 65536)),
+        ""));
+    setLogSink(std::move(previous));
+
+    ASSERT_EQ(lines.size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_THAT(lines[i], testing::HasSubstr(cases[i].file + std::string(": ") + cases[i].says));
+    EXPECT_THAT(lines.back(), testing::HasSubstr("images.xml: an atlas has more than 65535 images"));
+}
+
 TEST_F(DragonBonesTest, AnImageThatNoLoadedAtlasHoldsIsNamedOnce) {
     std::vector<std::string> lines;
     LogSink previous = setLogSink([&](std::string_view line) {

@@ -1,5 +1,4 @@
 #include <cstdlib>
-#include <stdexcept>
 
 #include "engine/foundation/Json.h"
 #include "engine/foundation/Xml.h"
@@ -10,18 +9,62 @@ namespace {
 
 using namespace engine;
 
+/// How long each list that a file can lengthen may be: far longer than editors write them, short enough that a file
+/// which claims more is refused as soon as its text shows it, before the list is built.
+constexpr std::size_t kMaxArmatures = 4096;
+/// Tens of thousands of bones still read; the time that placing their keys takes has a bound of its own.
+constexpr std::size_t kMaxBones = 65535;
+constexpr std::size_t kMaxSlots = kMaxBones;
+constexpr std::size_t kMaxTimelines = kMaxBones;
+constexpr std::size_t kMaxSkins = 1024;
+constexpr std::size_t kMaxDisplays = 4096;
+constexpr std::size_t kMaxAnimations = 4096;
 /// As many keys as a timeline of a Spine skeleton may have.
 constexpr std::size_t kMaxFrames = 65535;
-/// Counted as the text is parsed, so that a file of millions of frames is refused before it is held in memory. The
-/// older form names its frames "f".
-const ListBound kFrameBound{{"frame", "f"}, kMaxFrames};
+constexpr std::size_t kMaxAtlases = 1024;
+constexpr std::size_t kMaxAtlasImages = 65535;
+/// Of the elements or JSON objects and arrays of a file, whatever their names: a few hundred megabytes once read.
+constexpr std::size_t kMaxEntries = 1 << 20;
 
-const std::string kTooManyFrames = "a timeline has more than " + std::to_string(kMaxFrames) + " frames";
-
-/// Ends the reading of a file that cannot be drawn as it says.
-struct Damaged : std::runtime_error {
-    using std::runtime_error::runtime_error;
+/// A list that files hold, under the names that either form gives its entries, and what holds it.
+struct BoundedList {
+    std::string_view holder;
+    std::string_view entries;
+    ListBound::Family family;
 };
+
+/// In the older form "b" are the bones of an armature and those of a movement, which are its timelines; "d" the
+/// displays of a bone, "f" the frames of a movement or of one of its bones, and "mov" the movements of an armature,
+/// which also has an "animation" that holds them.
+const BoundedList kLists[] = {
+    {"the file", "armatures", {{"armature"}, kMaxArmatures}},
+    {"an armature", "bones", {{"bone"}, kMaxBones}},
+    {"an armature or movement", "bones", {{"b"}, kMaxBones}},
+    {"an armature", "skins", {{"skin"}, kMaxSkins}},
+    {"a skin", "slots", {{"slot"}, kMaxSlots}},
+    {"a slot", "displays", {{"display", "d"}, kMaxDisplays}},
+    {"an armature", "animations", {{"animation", "mov"}, kMaxAnimations}},
+    {"an animation", "timelines", {{"timeline"}, kMaxTimelines}},
+    {"a timeline", "frames", {{"frame", "f"}, kMaxFrames}},
+    {"the file", "texture atlases", {{"textureAtlas"}, kMaxAtlases}},
+    {"an atlas", "images", {{"SubTexture"}, kMaxAtlasImages}},
+};
+
+/// Counted as the text is parsed, so that a file of millions of entries is refused before it is held in memory.
+const ListBound kBound{[] {
+                           std::vector<ListBound::Family> families;
+                           for (const BoundedList& list : kLists)
+                               families.push_back(list.family);
+                           return families;
+                       }(),
+                       kMaxEntries};
+
+std::string tooLong(ListBound::Outgrown outgrown) {
+    if (!outgrown.family) return "it has more than " + std::to_string(kMaxEntries) + " elements";
+    const BoundedList& list = kLists[*outgrown.family];
+    return std::string(list.holder) + " has more than " + std::to_string(list.family.most) + " " +
+           std::string(list.entries);
+}
 
 /// An element of either form: an XML element, or a JSON object whose arrays hold its children under their names.
 /// What it reads in place of a number that is not finite, it tells the report that its root was given.
@@ -82,18 +125,6 @@ public:
             if (element.isObject()) found.emplace_back(element, _report);
         }
         return found;
-    }
-
-    /// Of the children that `children` answers, counted without gathering them.
-    std::size_t count(const char* name) const {
-        std::size_t count = 0;
-        if (_xml) {
-            for (XmlElement element = _xml.child(name); element; element = element.nextSibling(name))
-                ++count;
-            return count;
-        }
-        const JsonValue value = _json[name];
-        return value.isArray() ? value.size() : value.isObject() ? 1 : 0;
     }
 
 private:
@@ -177,7 +208,6 @@ Frame readFrame(Element element) {
 /// The key frames of one timeline, each read by `read`.
 template <class Read>
 std::vector<Frame> readFrames(Element owner, const char* name, Read read) {
-    if (owner.count(name) > kMaxFrames) throw Damaged(kTooManyFrames);
     std::vector<Frame> frames;
     for (Element element : owner.children(name))
         frames.push_back(read(element));
@@ -354,13 +384,12 @@ void readOldForm(Element root, File& file) {
 /// Calls `read` with the root and, for XML, its name. False, with the reason, when the text is neither JSON nor XML
 /// whose root has the name; data files may also have the older root.
 template <class Read>
-bool readEither(std::string_view text, std::string_view xmlRoot, const ListBound& bound, std::string& why,
-                const Report* report, Read read) {
+bool readEither(std::string_view text, std::string_view xmlRoot, std::string& why, const Report* report, Read read) {
     const std::size_t start = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
     if (start != std::string_view::npos && text[start] == '{') {
-        const JsonDocument document(text, bound);
-        if (document.outgrewBound()) {
-            why = kTooManyFrames;
+        const JsonDocument document(text, kBound);
+        if (const auto outgrown = document.outgrown()) {
+            why = tooLong(*outgrown);
             return false;
         }
         if (!document.ok()) {
@@ -369,9 +398,9 @@ bool readEither(std::string_view text, std::string_view xmlRoot, const ListBound
         }
         return read(Element(document.root(), report), std::string_view());
     }
-    const XmlDocument document(text, bound);
-    if (document.outgrewBound()) {
-        why = kTooManyFrames;
+    const XmlDocument document(text, kBound);
+    if (const auto outgrown = document.outgrown()) {
+        why = tooLong(*outgrown);
         return false;
     }
     const XmlElement root = document.root();
@@ -389,26 +418,21 @@ bool readEither(std::string_view text, std::string_view xmlRoot, const ListBound
 }  // namespace
 
 bool readAtlasDocument(std::string_view text, Atlas& atlas, std::string& why, const Report& report) {
-    return readEither(text, "TextureAtlas", {}, why, &report, [&](Element root, std::string_view) {
+    return readEither(text, "TextureAtlas", why, &report, [&](Element root, std::string_view) {
         readAtlas(root, atlas);
         return true;
     });
 }
 
 bool readDocument(std::string_view text, File& file, std::string& why, const Report& report) {
-    return readEither(text, "dragonBones", kFrameBound, why, &report, [&](Element root, std::string_view rootName) {
+    return readEither(text, "dragonBones", why, &report, [&](Element root, std::string_view rootName) {
         if (rootName.empty() && !root.has("armature")) {
             why = "it holds no armature";
             return false;
         }
-        try {
-            if (rootName != "skeleton") return readCurrentForm(root, file, why, report);
-            readOldForm(root, file);
-            return true;
-        } catch (const Damaged& damage) {
-            why = damage.what();
-            return false;
-        }
+        if (rootName != "skeleton") return readCurrentForm(root, file, why, report);
+        readOldForm(root, file);
+        return true;
     });
 }
 
