@@ -49,6 +49,23 @@ tree() {
     echo "$work/$1"
 }
 
+# A wrong name or a missing bundle is refused before anything is installed, configured or built: in a tree whose
+# tools/install-packages and cmake only say that they ran.
+names=$(tree names build test run fuzz presets)
+cp "$source/CMakePresets.json" "$names/"
+mkdir -p "$names/fuzz" "$work/names-bin"
+cp "$source"/fuzz/*Targets.cpp "$names/fuzz/"
+for stub in "$names/tools/install-packages" "$work/names-bin/cmake"; do
+    printf '#!/bin/sh\necho "$0 $*" >>"%s/ran"\n' "$work" >"$stub"
+    chmod +x "$stub"
+done
+stubbed=(env PATH="$work/names-bin:$PATH")
+refuses "PRESET is one of: release sanitize thread fuzz" "${stubbed[@]}" "$names/tools/build" --tests no-such-preset
+refuses "PRESET is one of: release sanitize thread" "${stubbed[@]}" "$names/tools/test" fuzz
+refuses "TARGET is all or one of: amf3 archive armature" "${stubbed[@]}" "$names/tools/fuzz" no-such-target 5
+refuses "tools/run: there is no bundle folder at $work/none" "${stubbed[@]}" "$names/tools/run" "$work/none"
+[[ ! -e $work/ran ]] || fail "before refusing a name, the tools ran: $(<"$work/ran")"
+
 # tools/bench names the benchmarks that are built when asked for another, and says to build them when there are none.
 bench=$(tree bench bench)
 mkdir -p "$bench/build/release/bench"
