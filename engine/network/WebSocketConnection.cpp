@@ -618,7 +618,7 @@ bool WebSocketConnection::readHeader() {
     for (std::size_t i = 0; i < sizeBytes && !breach; ++i) {
         size = size << 8 | static_cast<unsigned char>(bytes[2 + i]);
     }
-    if (!breach && size >> 63) breach = Breach{kProtocolError, "the server sent a frame length with its top bit set"};
+    if (!breach) breach = breachIn(opcode, sizeBytes, size);
     if (!breach && opcode < kClose && size > kLargestMessage - _message.size()) {
         breach = Breach{kTooLarge,
                         "the server sent a message larger than " + std::to_string(kLargestMessage >> 20) + " MiB"};
@@ -645,14 +645,26 @@ std::optional<WebSocketConnection::Breach> WebSocketConnection::breachIn(unsigne
         return Breach{kProtocolError, "the server sent a frame of unknown opcode " + std::to_string(opcode)};
     }
     if (isControl && !last) return Breach{kProtocolError, "the server fragmented a control frame"};
-    if (isControl && (second & 0x7F) > kLargestControlPayload) {
-        return Breach{kProtocolError, "the server sent a control frame of more than 125 bytes"};
-    }
     if (opcode == kContinuation && !inMessage) {
         return Breach{kProtocolError, "the server continued a message that it had not begun"};
     }
     if (opcode != kContinuation && !isControl && inMessage) {
         return Breach{kProtocolError, "the server began a message before it ended the one before"};
+    }
+    return std::nullopt;
+}
+
+// What a frame's length breaks, as its header gives it in `sizeBytes` beyond the first two.
+std::optional<WebSocketConnection::Breach> WebSocketConnection::breachIn(unsigned opcode, std::size_t sizeBytes,
+                                                                         std::uint64_t size) {
+    if (size >> 63) return Breach{kProtocolError, "the server sent a frame length with its top bit set"};
+    if (opcode >= kClose && size > kLargestControlPayload) {
+        return Breach{kProtocolError, "the server sent a control frame of more than 125 bytes"};
+    }
+    // Each length has one form: the shortest that holds it.
+    if (sizeBytes == 2 ? size < 126 : sizeBytes == 8 && size <= 0xFFFF) {
+        return Breach{kProtocolError, "the server sent a frame length of " + std::to_string(size) + " in " +
+                                          std::to_string(sizeBytes * 8) + " bits, a longer form than it needs"};
     }
     return std::nullopt;
 }

@@ -84,6 +84,7 @@ private:
     /// Without a code, the close carries none.
     void queueClose(std::optional<unsigned> code);
     static std::optional<Breach> breachIn(unsigned firstByte, unsigned secondByte, bool inMessage);
+    static std::optional<Breach> breachIn(unsigned opcode, std::size_t sizeBytes, std::uint64_t size);
     static std::optional<Breach> breachIn(std::string_view closePayload);
     void wake();
     void drainWakes();

@@ -381,6 +381,26 @@ TEST_F(NetworkTest, WebSocketReadsFramesWhoseHeadersComeInPieces) {
     EXPECT_TRUE(listener.messages[0] == Peer::Message(Peer::kText, begun + ended));
 }
 
+// A length on either side of where each form begins, all in their shortest forms.
+TEST_F(NetworkTest, WebSocketTakesEveryLengthInItsShortestForm) {
+    const std::size_t sizes[] = {0, 125, 126, 65535, 65536};
+    const LoopbackServer server([&](Client& client) {
+        Peer peer(client);
+        for (const std::size_t size : sizes) {
+            peer.send(Peer::kBinary, std::string(size, 'x'));
+        }
+        peer.send(Peer::kPing, std::string(125, 'p'));
+        peer.send(Peer::kClose, closeCode(1000));
+        while (peer.receive().first == Peer::kPong) {
+        }
+    });
+    EXPECT_EQ(lifeOf(webSocketUrl(server)), "open close");
+    ASSERT_EQ(listener.messages.size(), std::size(sizes));
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        EXPECT_EQ(listener.messages[i].second.size(), sizes[i]);
+    }
+}
+
 TEST_F(NetworkTest, WebSocketReportsWhatCannotBeReached) {
     const LoopbackServer plain([](Client& client) { client.answerHttp(404, ""); });
     const LoopbackServer willing([](Client& client) { Peer{client}; });
@@ -514,6 +534,30 @@ TEST_F(NetworkTest, WebSocketFailsAServerThatBreaksTheProtocolWithTheCodeForIt) 
          1002, "the server began a message before it ended the one before; closed with 1002"},
         {"a length with its top bit set", [](Peer& peer) { peer.write("\x82\x7f\x80\0\0\0\0\0\0\0"s); }, 1002,
          "the server sent a frame length with its top bit set; closed with 1002"},
+        {"5 bytes with a 16-bit length", [](Peer& peer) { peer.write("\x81\x7e\0\x05hello"s); }, 1002,
+         "the server sent a frame length of 5 in 16 bits, a longer form than it needs; closed with 1002"},
+        {"200 bytes with a 64-bit length",
+         [](Peer& peer) { peer.write("\x82\x7f\0\0\0\0\0\0\0\xc8"s + std::string(200, 'x')); }, 1002,
+         "the server sent a frame length of 200 in 64 bits, a longer form than it needs; closed with 1002"},
+        {"65,535 bytes with a 64-bit length, inside a message",
+         [](Peer& peer) {
+             peer.send(Peer::kText, "begun ", false);
+             peer.write("\x80\x7f\0\0\0\0\0\0\xff\xff"s + std::string(65535, 'x'));
+         },
+         1002, "the server sent a frame length of 65535 in 64 bits, a longer form than it needs; closed with 1002"},
+        {"a ping of 5 bytes with a 16-bit length", [](Peer& peer) { peer.write("\x89\x7e\0\x05hello"s); }, 1002,
+         "the server sent a frame length of 5 in 16 bits, a longer form than it needs; closed with 1002"},
+        {"a close of 2 bytes with a 64-bit length",
+         [](Peer& peer) { peer.write("\x88\x7f\0\0\0\0\0\0\0\x02\x03\xe8"s); }, 1002,
+         "the server sent a frame length of 2 in 64 bits, a longer form than it needs; closed with 1002"},
+        {"a ping of 200 bytes", [](Peer& peer) { peer.send(Peer::kPing, std::string(200, 'x')); }, 1002,
+         "the server sent a control frame of more than 125 bytes; closed with 1002"},
+        {"a fragmented ping inside a message",
+         [](Peer& peer) {
+             peer.send(Peer::kBinary, "begun", false);
+             peer.send(Peer::kPing, "x", false);
+         },
+         1002, "the server fragmented a control frame; closed with 1002"},
     };
     for (const auto& [what, breach, answer, cause] : cases) {
         std::atomic<int> answered = 0;
