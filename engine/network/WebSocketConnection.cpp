@@ -33,6 +33,8 @@ namespace engine::network {
 namespace {
 
 constexpr std::size_t kLargestMessage = 64 << 20;
+/// A script gets a binary message as a table of its bytes, which takes 16 bytes of memory for each of them.
+constexpr std::size_t kLargestBinaryMessage = 16 << 20;
 constexpr std::size_t kLargestResponse = 16 << 10;  ///< The handshake's answer, status line and headers.
 constexpr std::size_t kReadSize = 64 << 10;
 constexpr std::size_t kKeptOutput = 1 << 20;  ///< What the bytes to write keep of their room once they have left.
@@ -619,9 +621,11 @@ bool WebSocketConnection::readHeader() {
         size = size << 8 | static_cast<unsigned char>(bytes[2 + i]);
     }
     if (!breach) breach = breachIn(opcode, sizeBytes, size);
-    if (!breach && opcode < kClose && size > kLargestMessage - _message.size()) {
-        breach = Breach{kTooLarge,
-                        "the server sent a message larger than " + std::to_string(kLargestMessage >> 20) + " MiB"};
+    const bool isBinary = opcode == kBinary || (opcode == kContinuation && _messageIsBinary.value_or(false));
+    const std::size_t largest = isBinary ? kLargestBinaryMessage : kLargestMessage;
+    if (!breach && opcode < kClose && size > largest - _message.size()) {
+        breach = Breach{kTooLarge, "the server sent a " + std::string(isBinary ? "binary" : "text") +
+                                       " message larger than " + std::to_string(largest >> 20) + " MiB"};
     }
     if (breach) {
         fail(breach->code, std::move(breach->cause));

@@ -745,28 +745,49 @@ private:
     std::string _port;
 };
 
-TEST_F(NetworkTest, WebSocketRefusesAMessageBeyond64MiBWithCode1009) {
+// A script gets a binary message as a table of its bytes, so those have a smaller bound than text.
+TEST_F(NetworkTest, WebSocketRefusesTextBeyond64MiBAndBytesBeyond16MiBWithCode1009) {
     constexpr std::size_t kMiB = 1 << 20;
-    const auto path = [](std::size_t size, int fragments) {
-        return "/" + std::to_string(size) + "/" + std::to_string(fragments);
+    const struct {
+        std::size_t size;
+        int fragments;
+        bool text;
+    } accepted[] = {{64 * kMiB, 64, true}, {16 * kMiB, 16, false}},
+      refused[] = {
+          {64 * kMiB + 1, 1, true}, {65 * kMiB, 1000, true}, {16 * kMiB + 1, 1, false},
+          {17 * kMiB, 1000, false}, {64 * kMiB, 64, false},
+      };
+    const auto path = [](const auto& message) {
+        return "/" + std::to_string(message.size) + "/" + std::to_string(message.fragments) +
+               (message.text ? "/text" : "");
     };
     SizedMessageServer server;
     ASSERT_TRUE(server.started()) << "No ws server: tools/install-packages installs it";
-    {
-        WebSocket socket;
-        socket.init(listener, server.url(path(64 * kMiB, 64)));
-        ASSERT_TRUE(stepUntil([&] { return listener.messages.size() == 1; }));
-        EXPECT_EQ(listener.messages[0].second.size(), 64 * kMiB);
+    for (const auto& message : accepted) {
+        {
+            WebSocket socket;
+            socket.init(listener, server.url(path(message)));
+            // Text is checked letter by letter, which takes the thread checker long.
+            ASSERT_TRUE(stepUntil([&] { return listener.messages.size() == 1; }, 300));
+            EXPECT_EQ(listener.messages[0],
+                      Peer::Message(message.text ? Peer::kText : Peer::kBinary, std::string(message.size, 'm')));
+            listener.messages.clear();
+        }
+        EXPECT_EQ(server.nextLine(), path(message) + " 1000");
+        EXPECT_EQ(listener.events.take(), "open close");
     }
-    EXPECT_EQ(server.nextLine(), path(64 * kMiB, 64) + " 1000");
-    EXPECT_EQ(listener.events.take(), "open close");
-
-    for (const auto& [size, fragments] : {std::pair(64 * kMiB + 1, 1), {65 * kMiB, 1}, {65 * kMiB, 1000}}) {
-        EXPECT_EQ(lifeOf(server.url(path(size, fragments))), "open error close") << size << " " << fragments;
-        EXPECT_EQ(server.nextLine(), path(size, fragments) + " 1009");
+    for (const auto& message : refused) {
+        EXPECT_EQ(lifeOf(server.url(path(message))), "open error close") << path(message);
+        EXPECT_EQ(server.nextLine(), path(message) + " 1009");
+        EXPECT_THAT(listener.causes,
+                    testing::ElementsAre(message.text ? "the server sent a text message larger than 64 MiB; "
+                                                        "closed with 1009"
+                                                      : "the server sent a binary message larger than 16 MiB; "
+                                                        "closed with 1009"))
+            << path(message);
+        listener.causes.clear();
     }
-    EXPECT_EQ(listener.messages.size(), 1u);
-    EXPECT_THAT(listener.causes, testing::Each("the server sent a message larger than 64 MiB; closed with 1009"));
+    EXPECT_TRUE(listener.messages.empty());
 }
 
 TEST(NetworkShutdownTest, TransfersInFlightDoNotHoldUpTheExit) {
