@@ -40,8 +40,14 @@ void WebSocket::opened() {
     _delegate->onOpen(this);
 }
 
-void WebSocket::enqueue(const Message& message) {
-    if (_state == State::Open) _connection->send(message);
+void WebSocket::enqueue(Message message) {
+    if (_state != State::Open) return;
+    const std::size_t size = message.bytes.size();
+    if (!_connection->send(std::move(message))) {
+        _delegate->onError(
+            this, {ErrorCode::SendRefused, "a message of " + std::to_string(size) + " bytes is not sent: more than " +
+                                               std::to_string(kLargestBacklog >> 20) + " MiB would wait to be sent"});
+    }
 }
 
 void WebSocket::close() {

@@ -17,7 +17,7 @@ class WebSocket {
 public:
     /// Scripts see these numbers. Closing takes no time here, so a socket is never found in that state.
     enum class State { Connecting, Open, Closing, Closed };
-    enum class ErrorCode { UnusableUrl, ConnectionFailed, ConnectionLost };
+    enum class ErrorCode { UnusableUrl, ConnectionFailed, ConnectionLost, SendRefused };
     struct Error {
         ErrorCode code;
         std::string cause;  ///< For people: what went wrong, and the close code that we sent for it, if any.
@@ -28,7 +28,8 @@ public:
         bool isBinary = false;
     };
 
-    /// Any of these may close or destroy the socket. An error is followed by the close.
+    /// Any of these may close or destroy the socket. An error is followed by the close, but for a refused send, which
+    /// the send reports before it returns and which leaves the socket open.
     class Delegate {
     public:
         virtual ~Delegate() = default;
@@ -37,6 +38,9 @@ public:
         virtual void onClose(WebSocket* socket) = 0;
         virtual void onError(WebSocket* socket, const Error& error) = 0;
     };
+
+    /// What may wait to be sent while the server does not read; a message that would take it further is refused.
+    static constexpr std::size_t kLargestBacklog = 32 << 20;
 
     WebSocket();
     /// Closes the socket, so the delegate must still be there unless that has happened before.
@@ -55,7 +59,7 @@ public:
     void close();
 
 private:
-    void enqueue(const Message& message);
+    void enqueue(Message message);
     void serve(const BackgroundJob::Link& link);
     void opened();
 

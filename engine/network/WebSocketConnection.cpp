@@ -43,6 +43,7 @@ constexpr auto kHandshakeTime = std::chrono::seconds(30);
 constexpr auto kCloseWait = std::chrono::seconds(1);  ///< For the server to end the stream after our close.
 constexpr std::string_view kAcceptSuffix = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 constexpr std::size_t kLargestControlPayload = 125;
+constexpr std::size_t kLargestFrameHeader = 2 + 8 + 4;  ///< With a 64-bit length and a mask.
 
 enum Opcode : unsigned { kContinuation = 0, kText = 1, kBinary = 2, kClose = 8, kPing = 9, kPong = 10 };
 enum CloseCode : unsigned { kNormal = 1000, kProtocolError = 1002, kInvalidPayload = 1007, kTooLarge = 1009 };
@@ -496,12 +497,15 @@ void WebSocketConnection::drainWakes() {
     [[maybe_unused]] const ssize_t read = ::read(_wakes, &count, sizeof count);
 }
 
-void WebSocketConnection::send(const Message& message) {
+bool WebSocketConnection::send(Message message) {
     {
         const std::lock_guard lock(_mutex);
-        _outbox.push_back(message);
+        if (_outboxSize + _unsent + message.bytes.size() > WebSocket::kLargestBacklog) return false;
+        _outboxSize += message.bytes.size();
+        _outbox.push_back(std::move(message));
     }
     wake();
+    return true;
 }
 
 void WebSocketConnection::serve(const std::stop_token& stop) {
@@ -535,11 +539,25 @@ void WebSocketConnection::takeOutbox() {
     {
         const std::lock_guard lock(_mutex);
         taken.swap(_outbox);
+        _unsent += std::exchange(_outboxSize, 0);  // Until they are framed and counted.
     }
-    if (_closeSent) return;
-    for (const Message& message : taken) {
-        queueFrame(message.isBinary ? kBinary : kText, message.bytes);
+    if (!_closeSent) {
+        // Room for all at once, and each message let go of once it is framed, so that they are not held twice.
+        std::size_t size = _output.size();
+        for (const Message& message : taken) {
+            size += kLargestFrameHeader + message.bytes.size();
+        }
+        _output.reserve(size);
+        for (; !taken.empty(); taken.pop_front()) {
+            queueFrame(taken.front().isBinary ? kBinary : kText, taken.front().bytes);
+        }
     }
+    countUnsent();
+}
+
+void WebSocketConnection::countUnsent() {
+    const std::lock_guard lock(_mutex);
+    _unsent = _output.size() - _outputStart;
 }
 
 bool WebSocketConnection::readSome() {
@@ -567,14 +585,17 @@ bool WebSocketConnection::readSome() {
 bool WebSocketConnection::writeSome() {
     while (_outputStart < _output.size()) {
         const auto [result, count] = _stream->write(_output.data() + _outputStart, _output.size() - _outputStart);
-        if (result == Stream::Result::WouldBlock) return true;
-        if (result != Stream::Result::Done) return false;
+        if (result != Stream::Result::Done) {
+            countUnsent();
+            return result == Stream::Result::WouldBlock;
+        }
         _outputStart += count;
     }
     // A large message's room goes with it.
     if (_output.capacity() > kKeptOutput) std::string().swap(_output);
     _output.clear();
     _outputStart = 0;
+    countUnsent();
     return true;
 }
 

@@ -34,8 +34,9 @@ public:
 
     /// Connects and serves until either side closes; answers what went wrong, if anything did.
     std::optional<Error> run(const Listener& listener, const std::stop_token& stop);
-    /// From any thread.
-    void send(const Message& message);
+    /// From any thread. False, and nothing sent, when the message would take what waits to be sent past the socket's
+    /// bound.
+    bool send(Message message);
 
 private:
     class Stream;
@@ -67,6 +68,8 @@ private:
     void serve(const std::stop_token& stop);
     /// Moves what was sent from other threads into the bytes to write.
     void takeOutbox();
+    /// Tells senders how much of what they sent has not yet left.
+    void countUnsent();
     /// These answer false once the stream has ended or failed.
     bool readSome();
     bool writeSome();
@@ -114,8 +117,10 @@ private:
     std::string _output;               ///< Framed and masked, from `_outputStart` on.
     std::size_t _outputStart = 0;
 
-    std::mutex _mutex;  ///< Guards the outbox.
+    std::mutex _mutex;  ///< Guards the outbox and the counts of what waits to be sent.
     std::deque<Message> _outbox;
+    std::size_t _outboxSize = 0;  ///< The bytes of its messages.
+    std::size_t _unsent = 0;      ///< Those of `_output` that have not left, as the last count found them.
 };
 
 }  // namespace engine::network

@@ -687,6 +687,47 @@ TEST_F(NetworkTest, WebSocketLetsGoOfALargeMessageOnceItHasLeft) {
     EXPECT_TRUE(stepUntil([&] { return heapInUse() < before + (4 << 20); }, 1)) << heapInUse() - before;
 }
 
+// A server that does not read must not fill the client's memory: a send that would take what waits past the bound is
+// refused with an error, and the socket stays open for what comes once the server reads again.
+TEST_F(NetworkTest, WebSocketRefusesASendThatWouldTakeWhatWaitsPastItsBound) {
+    std::atomic<bool> reading = false;
+    std::atomic<int> received = 0;
+    std::atomic<bool> ended = false;
+    const LoopbackServer server([&](Client& client) {
+        Peer peer(client);
+        client.idle([&] { return reading.load(); });
+        Peer::Message message;
+        while ((message = peer.receive()).first == Peer::kBinary) {
+            ++received;
+        }
+        ended = message == Peer::Message(Peer::kText, "after");
+        client.stall();
+    });
+    WebSocket socket;
+    socket.init(listener, webSocketUrl(server));
+    ASSERT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Open; }));
+    const std::string megabyte(1 << 20, 'm');
+    const std::size_t before = heapInUse();
+    int sends = 0;
+    // What the connection's buffers hold beside the bound is far below this.
+    while (listener.causes.empty() && sends < 200) {
+        socket.send(asBytes(megabyte));
+        ++sends;
+    }
+    EXPECT_LT(heapInUse(), before + 3 * WebSocket::kLargestBacklog);
+    EXPECT_THAT(listener.causes,
+                testing::ElementsAre("a message of 1048576 bytes is not sent: more than 32 MiB would wait to be sent"));
+    EXPECT_GE(sends, 32);
+    EXPECT_EQ(listener.events.take(), "open error");
+    EXPECT_EQ(socket.getReadyState(), WebSocket::State::Open);
+
+    reading = true;
+    ASSERT_TRUE(stepUntil([&] { return received == sends - 1; }, 300)) << received << " of " << sends - 1;
+    socket.send("after");
+    EXPECT_TRUE(stepUntil([&] { return ended.load(); }));
+    EXPECT_EQ(listener.causes.size(), 1u);
+}
+
 TEST_F(NetworkTest, WebSocketCloseSendsWhatIsQueuedWithoutAwaitingAnAnswer) {
     std::atomic<bool> heard = false;
     const LoopbackServer server([&](Client& client) {

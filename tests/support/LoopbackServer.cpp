@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace engine::test {
@@ -39,6 +40,14 @@ std::optional<short> eventsAwaited(SSL* tls, int result) {
 
 bool LoopbackServer::Client::waitFor(short events) const {
     return (events == POLLIN && _tls && SSL_pending(_tls) > 0) || test::waitFor(_socket, events, _stop);
+}
+
+bool LoopbackServer::Client::idle(const std::function<bool()>& done) const {
+    while (!_stop.stop_requested()) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 std::string LoopbackServer::Client::read(size_t count) {

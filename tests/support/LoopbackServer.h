@@ -41,6 +41,8 @@ public:
         void finish();
         /// Waits until the client has gone.
         void stall() { read(std::string::npos); }
+        /// Reads nothing until `done` answers true, or until the server goes; answers which.
+        bool idle(const std::function<bool()>& done = [] { return false; }) const;
 
     private:
         bool waitFor(short events) const;

@@ -86,7 +86,11 @@ TEST_F(NetworkModuleTest, WebSockets) {
         peer.send(WebSocketPeer::kText, "offered " + peer.header("Sec-WebSocket-Protocol"));
         peer.echo();
     });
-    run("URL = '" + webSocketUrl(server) + "'");
+    const LoopbackServer silent([](LoopbackServer::Client& client) {
+        WebSocketPeer peer(client);
+        client.idle();
+    });
+    run("URL, SILENT_URL = '" + webSocketUrl(server) + "', '" + webSocketUrl(silent) + "'");
     runFile("scripting/modules/network/websockets.lua");
 }
 

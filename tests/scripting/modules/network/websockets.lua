@@ -37,6 +37,23 @@ test("an error is followed by one close, also when its handler closes", function
     expectEqual({events, closingEvents}, {{{3, "the URL or a protocol name is unusable"}, {2, ""}}, {{2, ""}}})
 end)
 
+test("a send to a server that does not read is refused once too much would wait, and may close the socket", function()
+    local socket = cc.WebSocket:create(SILENT_URL)
+    local events = record(socket)
+    socket:registerScriptHandler(function(cause)
+        table.insert(events, {3, cause})
+        socket:close()
+    end, 3)
+    waitUntil(function() return socket:getReadyState() == 1 end)
+    local megabyte = string.rep("m", 1024 * 1024)
+    for _ = 1, 200 do
+        socket:sendString(megabyte)
+    end
+    expectEqual(events, {
+        {0, ""}, {3, "a message of 1048576 bytes is not sent: more than 32 MiB would wait to be sent"}, {2, ""},
+    })
+end)
+
 test("a handler may drop the socket, which then closes silently", function()
     for kind, url in pairs({[0] = URL, [3] = "nonsense"}) do
         collectgarbage()
