@@ -188,9 +188,11 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         const auto count = static_cast<size_t>(atlas.getTotalQuads());
         const TexturedQuad* quads = shadowQuads ? std::exchange(shadowQuads, shadowQuads + count) : atlas.getQuads();
         const Texture2D* texture = atlas.getTexture();
-        commands[page].initInWorldSpace(_globalZOrder, texture ? texture->getName() : 0, material, {quads, count},
-                                        transform);
-        renderer->addCommand(&commands[page]);
+        QuadCommand& command = commands[page];
+        // Only a visit changes the label's own model-view, and none comes before the pass is rendered.
+        command.initInWorldSpace(_globalZOrder, texture ? texture->getName() : 0, material, {quads, count}, transform,
+                                 &transform == &_modelViewTransform);
+        renderer->addCommand(&command);
     }
 }
 

@@ -274,6 +274,32 @@ TEST_F(LabelDrawingTest, ALabelFollowsAParentThatMovedWhileItWasEmpty) {
     EXPECT_EQ(drawFrame().drawnBounds().origin, before.origin + Vec2(100, 0));
 }
 
+// A visit draws a label with its own model-view, which the label's command refers to; a caller that draws it with a
+// matrix of its own, and moves that matrix on before the frame is rendered, has the label drawn where it was.
+TEST_F(LabelDrawingTest, ALabelDrawnWithACallersMatrixLandsWhereThatMatrixPutIt) {
+    struct Drawer : Node {
+        RefPtr<Label> label;
+        Mat4 matrix;
+        void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override {
+            matrix = transform;
+            matrix.translate(100, 0, 0);
+            label->draw(renderer, matrix, flags);
+            matrix.translate(50, 0, 0);
+        }
+    };
+    Label* visited = show(blocks("ab"));
+    visited->setPositionX(120);
+    const Frame expected = drawFrame();
+    visited->removeFromParent();
+
+    const auto drawer = makeRef<Drawer>();
+    drawer->label = blocks("ab");
+    drawer->label->setAnchorPoint(Vec2(0, 0));
+    drawer->label->getContentSize();  // Laid out, as a visit would.
+    show(drawer.get());
+    EXPECT_EQ(drawFrame(), expected);
+}
+
 // Labels of one page, program and colours draw with one call, and look as they would one at a time: a clear sprite
 // put after each label makes every label a draw of its own.
 TEST_F(LabelDrawingTest, LabelsThatShareTheirLookDrawInOneCallAndLookTheSame) {

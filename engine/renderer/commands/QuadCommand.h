@@ -39,11 +39,16 @@ public:
     }
 
     /// `init` for quads whose program multiplies by the whole model-view-projection and takes colours as uniforms.
+    /// With `sharing`, the command refers to the model-view instead of copying it, as `initSharingModelView` does.
     void initInWorldSpace(float globalOrder, GLuint textureID, const WorldSpaceMaterial& material,
-                          std::span<const TexturedQuad> quads, const Mat4& modelView) {
+                          std::span<const TexturedQuad> quads, const Mat4& modelView, bool sharing = false) {
         setGlobalOrder(globalOrder);
         setWorldSpaceMaterial(textureID, material);
-        setModelView(modelView);
+        if (sharing) {
+            shareModelView(modelView);
+        } else {
+            setModelView(modelView);
+        }
         _placement = 0;
         _quads = quads.data();
         _quadCount = countOf(quads.size());
