@@ -361,6 +361,101 @@ TEST_F(PoseTest, ClosedPathWrapsEachSpacingAround) {
     }
 }
 
+TEST_F(PoseTest, OpenPathGoesOnStraightAlongItsOuterHandles) {
+    // One curve from (0, 0) to (300, 0), leaving upwards towards (0, 100) and arriving from (200, 100); the handles
+    // outside the curve, (-50, 50) and (400, 0), point elsewhere and must not count.
+    struct Case {
+        const char* constraint;
+        Vec2 one;
+        float oneAngle;
+        Vec2 two;
+        float twoAngle;
+    };
+    const float r = std::sqrt(0.5f);
+    const Case cases[] = {
+        // Before the start: down the line of the first handle.
+        {R"("positionMode": "fixed", "position": -30, "spacingMode": "fixed", "spacing": 20)",
+         {0, -30},
+         90,
+         {0, -10},
+         90},
+        // At the end, then past it along the line of the last handle.
+        {R"("position": 1, "spacingMode": "fixed", "spacing": 50)", {300, 0}, -45, {300 + 50 * r, -50 * r}, -45},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.constraint);
+        const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}},
+            "bones": [{{"name": "root"}}, {{"name": "one", "parent": "root", "length": 100}},
+                      {{"name": "two", "parent": "one", "x": 100, "length": 100}}],
+            "slots": [{{"name": "rail", "bone": "root", "attachment": "rail"}}],
+            "path": [{{"name": "ride", "bones": ["one", "two"], "target": "rail", {}}}],
+            "skins": [{{"name": "default", "attachments": {{"rail": {{"rail": {{"type": "path", "vertexCount": 6,
+                "vertices": [-50, 50, 0, 0, 0, 100, 200, 100, 300, 0, 400, 0]}}}}}}}}]}})",
+                                    test.constraint));
+        ASSERT_TRUE(node);
+        EXPECT_NEAR(world(*node, "one").x, test.one.x, 0.01f);
+        EXPECT_NEAR(world(*node, "one").y, test.one.y, 0.01f);
+        EXPECT_NEAR(angleOf(world(*node, "one")), test.oneAngle, 0.01f);
+        EXPECT_NEAR(world(*node, "two").x, test.two.x, 0.01f);
+        EXPECT_NEAR(world(*node, "two").y, test.two.y, 0.01f);
+        EXPECT_NEAR(angleOf(world(*node, "two")), test.twoAngle, 0.01f);
+    }
+}
+
+TEST_F(PoseTest, ChainedBonesTurnTowardTheNextPointFromWhereTheBoneBeforeEnds) {
+    // A straight path along x from the origin; two bones of 100 that point up, the first at the origin; a rotate
+    // mix of one half turns each half way.
+    struct Case {
+        const char* constraint;
+        const char* first;  ///< The first bone's own fields.
+        float oneAngle;
+        float oneScale;  ///< The length of the first bone's x axis.
+        Vec2 two;
+        float twoAngle;
+    };
+    const float r = std::sqrt(0.5f);
+    const Case cases[] = {
+        // The first turns to 45°; the second starts at its tip and turns half way to (200, 0).
+        {R"("rotateMode": "chain", "spacing": 100, "mixRotate": 0.5)", "", 45, 1, {100 * r, 100 * r}, 30.6625f},
+        // With an offset the bones keep to the path.
+        {R"("rotateMode": "chain", "spacing": 100, "mixRotate": 0.5, "rotation": 10)", "", 50, 1, {100, 0}, 50},
+        // The first, 200 long in the world, reaches for (300, 0): stretched by half of the 1.5 it lacks, to 2.5,
+        // its tip is 250 along 45°, from where the second reaches for (600, 0), beyond the end.
+        {R"("rotateMode": "chainScale", "spacing": 300, "mixRotate": 0.5)",
+         R"(, "scaleX": 2)",
+         45,
+         2.5f,
+         {250 * r, 250 * r},
+         33.6651f},
+        // Tangent mode, unturned, each axis moved by its own mix: the second from (0, 200) toward (140, 0).
+        {R"("position": 40, "spacing": 100, "mixRotate": 0, "mixX": 0.5, "mixY": 0.25)",
+         R"(, "y": 100)",
+         90,
+         1,
+         {70, 150},
+         90},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.constraint);
+        const auto node = load(fill(R"({{"skeleton": {{"spine": "4.2.43"}},
+            "bones": [{{"name": "root"}}, {{"name": "one", "parent": "root", "length": 100, "rotation": 90{}}},
+                      {{"name": "two", "parent": "one", "x": 100, "length": 100}}],
+            "slots": [{{"name": "rail", "bone": "root", "attachment": "rail"}}],
+            "path": [{{"name": "ride", "bones": ["one", "two"], "target": "rail", "positionMode": "fixed",
+                      "spacingMode": "fixed", {}}}],
+            "skins": [{{"name": "default", "attachments": {{"rail": {{"rail": {{"type": "path", "vertexCount": 6,
+                "vertices": [-100, 0, 0, 0, 100, 0, 200, 0, 300, 0, 400, 0]}}}}}}}}]}})",
+                                    test.first, test.constraint));
+        ASSERT_TRUE(node);
+        const WorldTransform& one = world(*node, "one");
+        EXPECT_NEAR(angleOf(one), test.oneAngle, 0.01f);
+        EXPECT_NEAR(std::hypot(one.a, one.c), test.oneScale, kNear);
+        EXPECT_NEAR(world(*node, "two").x, test.two.x, 0.01f);
+        EXPECT_NEAR(world(*node, "two").y, test.two.y, 0.01f);
+        EXPECT_NEAR(angleOf(world(*node, "two")), test.twoAngle, 0.01f);
+    }
+}
+
 /// Where the editor's runtime puts the bones of the bent path's skeleton: the pose, then one line per bone.
 struct BentPathBone {
     std::string pose;  ///< "setup", or the time into "stretch".
