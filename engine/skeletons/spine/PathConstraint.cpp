@@ -158,7 +158,7 @@ void applyPathConstraint(Skeleton& skeleton, const PathConstraintData& data, con
         const WorldTransform& m = skeleton.bones()[index].world;
         const float length = skeleton.data().bones[index].length;
         switch (data.spacingMode) {
-            case SpacingMode::Length: return length < 1e-5f ? 0.0f : (length + pose.spacing) * std::hypot(m.a, m.c);
+            case SpacingMode::Length: return (length + pose.spacing) * std::hypot(m.a, m.c);
             case SpacingMode::Fixed: return pose.spacing;
             case SpacingMode::Percent: return pose.spacing * total;
             case SpacingMode::Proportional:

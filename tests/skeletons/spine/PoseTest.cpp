@@ -361,6 +361,21 @@ TEST_F(PoseTest, ClosedPathWrapsEachSpacingAround) {
     }
 }
 
+TEST_F(PoseTest, ABoneWithoutLengthIsFollowedByTheSpacingAloneScaledByTheBone) {
+    const auto node = load(R"({"skeleton": {"spine": "4.2.43"},
+        "bones": [{"name": "root"}, {"name": "one", "parent": "root", "scaleX": 2},
+                  {"name": "two", "parent": "one", "length": 100}],
+        "slots": [{"name": "rail", "bone": "root", "attachment": "rail"}],
+        "path": [{"name": "ride", "bones": ["one", "two"], "target": "rail", "positionMode": "fixed", "position": 10,
+                  "spacing": 30}],
+        "skins": [{"name": "default", "attachments": {"rail": {"rail": {"type": "path", "vertexCount": 6,
+            "vertices": [-100, 0, 0, 0, 100, 0, 200, 0, 300, 0, 400, 0]}}}}]})");
+    ASSERT_TRUE(node);
+    EXPECT_NEAR(world(*node, "one").x, 10, 0.01f);
+    EXPECT_NEAR(world(*node, "two").x, 70, 0.01f);
+    EXPECT_NEAR(world(*node, "two").y, 0, 0.01f);
+}
+
 TEST_F(PoseTest, OpenPathGoesOnStraightAlongItsOuterHandles) {
     // One curve from (0, 0) to (300, 0), leaving upwards towards (0, 100) and arriving from (200, 100); the handles
     // outside the curve, (-50, 50) and (400, 0), point elsewhere and must not count.
