@@ -15,7 +15,8 @@ void applyTransformConstraint(Skeleton& skeleton, const TransformConstraintData&
 /// Memory that path constraints keep between frames.
 struct PathScratch {
     std::vector<float> vertices;
-    std::vector<float> curves;
+    std::vector<engine::Vec2> points;  ///< Four control points for each curve.
+    std::vector<float> ends;           ///< The length at which each curve ends.
 };
 
 /// Places bones along the path that the target slot shows.

@@ -39,15 +39,15 @@ float angleOf(Vec2 v) {
 /// The world path as curves of four control points, with the length each ends at.
 class WorldPath {
 public:
-    WorldPath(std::span<const float> vertices, const Attachment& path, std::vector<float>& scratch) : _path(path) {
+    WorldPath(std::span<const float> vertices, const Attachment& path, PathScratch& scratch) : _path(path) {
         const int count = static_cast<int>(vertices.size() / 2);
         const int knots = count / 3;
         _curveCount = path.closed ? knots : knots - 1;
-        // The scratch holds the control points, then the end length of each curve.
-        const std::size_t points = static_cast<std::size_t>(std::max(_curveCount, 0)) * 4;
-        scratch.resize(points * 2 + std::max(_curveCount, 0));
-        _points = reinterpret_cast<Vec2*>(scratch.data());
-        _ends = scratch.data() + points * 2;
+        const auto curves = static_cast<std::size_t>(std::max(_curveCount, 0));
+        scratch.points.resize(curves * 4);
+        scratch.ends.resize(curves);
+        _points = scratch.points.data();
+        _ends = scratch.ends.data();
         const auto vertex = [&](int i) {
             i %= count;
             return Vec2(vertices[2 * i], vertices[2 * i + 1]);
@@ -145,7 +145,7 @@ void applyPathConstraint(Skeleton& skeleton, const PathConstraintData& data, con
 
     scratch.vertices.resize(static_cast<std::size_t>(path->vertices.count) * 2);
     skeleton.worldVertices(data.target, *path, scratch.vertices);
-    const WorldPath worldPath(scratch.vertices, *path, scratch.curves);
+    const WorldPath worldPath(scratch.vertices, *path, scratch);
     if (!worldPath.usable()) return;
 
     const float total = worldPath.total();
