@@ -449,6 +449,8 @@ TEST_F(PoseTest, ChainedBonesTurnTowardTheNextPointFromWhereTheBoneBeforeEnds) {
          1,
          {70, 150},
          90},
+        // The mix along y is the mix along x unless it says otherwise.
+        {R"("position": 40, "spacing": 100, "mixRotate": 0, "mixX": 0.5)", R"(, "y": 100)", 90, 1, {70, 100}, 90},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.constraint);
@@ -548,6 +550,36 @@ TEST_F(PoseTest, PathWithoutConstantSpeedTakesTheShareOfTheSetupLengthAsTheParam
     EXPECT_NEAR(world(*node, "two").x, 48.4375f, 0.01f);
     EXPECT_NEAR(world(*node, "two").y, 45, 0.01f);
     EXPECT_NEAR(angleOf(world(*node, "two")), 30.1916f, 0.01f);
+}
+
+TEST_F(PoseTest, AScaledSkeletonScalesTheDistancesOfItsPaths) {
+    // At scale 2 the straight path runs from the origin to (600, 0) and its setup length is 600; shares of it stay
+    // shares, while fixed distances, bone lengths and length spacing double.
+    struct Case {
+        const char* constraint;
+        float one;
+        float two;
+    };
+    const Case cases[] = {
+        {R"("positionMode": "fixed", "position": 30, "spacingMode": "fixed", "spacing": 50)", 60, 160},
+        {R"("position": 0.1, "spacing": 20)", 60, 300},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.constraint);
+        const std::string file = writeFile("rig.json", fill(R"({{"skeleton": {{"spine": "3.8.99"}},
+            "bones": [{{"name": "root"}}, {{"name": "one", "parent": "root", "length": 100}},
+                      {{"name": "two", "parent": "one", "x": 100, "length": 100}}],
+            "slots": [{{"name": "rail", "bone": "root", "attachment": "rail"}}],
+            "path": [{{"name": "ride", "bones": ["one", "two"], "target": "rail", {}}}],
+            "skins": [{{"name": "default", "attachments": {{"rail": {{"rail": {{"type": "path", "vertexCount": 6,
+                "constantSpeed": false, "lengths": [300, 0],
+                "vertices": [-100, 0, 0, 0, 100, 0, 200, 0, 300, 0, 400, 0]}}}}}}}}]}})",
+                                                            test.constraint));
+        const RefPtr<spine::SkeletonAnimation> node(spine::SkeletonAnimation::createWithFile(file, atlasFile(), 2));
+        ASSERT_TRUE(node);
+        EXPECT_NEAR(world(*node, "one").x, test.one, 0.01f);
+        EXPECT_NEAR(world(*node, "two").x, test.two, 0.01f);
+    }
 }
 
 TEST_F(PoseTest, ChainScaleStretchesEachBoneToTheNext) {
