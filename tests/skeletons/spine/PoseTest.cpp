@@ -315,9 +315,15 @@ TEST_F(PoseTest, PathConstraintPlacesBonesAlongThePath) {
     }
 }
 
-TEST_F(PoseTest, ClosedPathWrapsEachSpacingAround) {
+TEST_F(PoseTest, BeyondItsEndsAClosedPathWrapsAroundAndAnOpenOneGoesOnStraight) {
     // A closed square of side 300, anticlockwise from the origin: 1200 round, each side straight.
+    const char* const square = R"("closed": true, "vertexCount": 12, "vertices": [0, 100, 0, 0, 100, 0, 200, 0,
+        300, 0, 300, 100, 300, 200, 300, 300, 200, 300, 100, 300, 0, 300, 0, 200])";
+    // One curve from (0, 0) to (300, 0), leaving upwards towards (0, 100) and arriving from (200, 100); the handles
+    // outside the curve, (-50, 50) and (400, 0), point elsewhere and must not count.
+    const char* const open = R"("vertexCount": 6, "vertices": [-50, 50, 0, 0, 0, 100, 200, 100, 300, 0, 400, 0])";
     struct Case {
+        const char* path;
         const char* constraint;
         const char* first;  ///< The first bone's own fields.
         Vec2 one;
@@ -325,20 +331,50 @@ TEST_F(PoseTest, ClosedPathWrapsEachSpacingAround) {
         Vec2 two;
         float twoAngle;
     };
+    const float r = std::sqrt(0.5f);
     const Case cases[] = {
         // Before the start comes the end of the last side; spacing is a distance.
-        {R"("positionMode": "fixed", "position": -50, "spacingMode": "fixed", "spacing": 100)",
+        {square,
+         R"("positionMode": "fixed", "position": -50, "spacingMode": "fixed", "spacing": 100)",
          "",
          {0, 50},
          -90,
          {50, 0},
          0},
         // Past the end comes the first side again; spacing is a share of the whole round.
-        {R"("position": 0.875, "spacingMode": "percent", "spacing": 0.25)", "", {0, 150}, -90, {150, 0}, 0},
+        {square, R"("position": 0.875, "spacingMode": "percent", "spacing": 0.25)", "", {0, 150}, -90, {150, 0}, 0},
         // The bones' lengths (100 and 300) share 40 % of the round.
-        {R"("position": 0.375, "spacingMode": "proportional", "spacing": 40)", "", {300, 150}, 90, {300, 270}, 90},
+        {square,
+         R"("position": 0.375, "spacingMode": "proportional", "spacing": 40)",
+         "",
+         {300, 150},
+         90,
+         {300, 270},
+         90},
         // The bone's length and the spacing, scaled by the bone.
-        {R"("positionMode": "fixed", "position": 30, "spacing": 20)", R"(, "scaleX": 2)", {30, 0}, 0, {270, 0}, 0},
+        {square,
+         R"("positionMode": "fixed", "position": 30, "spacing": 20)",
+         R"(, "scaleX": 2)",
+         {30, 0},
+         0,
+         {270, 0},
+         0},
+        // Before the start of the open path: down the line of its first handle.
+        {open,
+         R"("positionMode": "fixed", "position": -30, "spacingMode": "fixed", "spacing": 20)",
+         "",
+         {0, -30},
+         90,
+         {0, -10},
+         90},
+        // At its end, then past it along the line of the last handle.
+        {open,
+         R"("position": 1, "spacingMode": "fixed", "spacing": 50)",
+         "",
+         {300, 0},
+         -45,
+         {300 + 50 * r, -50 * r},
+         -45},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.constraint);
@@ -347,10 +383,8 @@ TEST_F(PoseTest, ClosedPathWrapsEachSpacingAround) {
                       {{"name": "two", "parent": "one", "x": 100, "length": 300}}],
             "slots": [{{"name": "rail", "bone": "root", "attachment": "rail"}}],
             "path": [{{"name": "ride", "bones": ["one", "two"], "target": "rail", {}}}],
-            "skins": [{{"name": "default", "attachments": {{"rail": {{"rail": {{"type": "path", "closed": true,
-                "vertexCount": 12, "vertices": [0, 100, 0, 0, 100, 0, 200, 0, 300, 0, 300, 100,
-                                                300, 200, 300, 300, 200, 300, 100, 300, 0, 300, 0, 200]}}}}}}}}]}})",
-                                    test.first, test.constraint));
+            "skins": [{{"name": "default", "attachments": {{"rail": {{"rail": {{"type": "path", {}}}}}}}}}]}})",
+                                    test.first, test.constraint, test.path));
         ASSERT_TRUE(node);
         EXPECT_NEAR(world(*node, "one").x, test.one.x, 0.01f);
         EXPECT_NEAR(world(*node, "one").y, test.one.y, 0.01f);
@@ -374,47 +408,6 @@ TEST_F(PoseTest, ABoneWithoutLengthIsFollowedByTheSpacingAloneScaledByTheBone) {
     EXPECT_NEAR(world(*node, "one").x, 10, 0.01f);
     EXPECT_NEAR(world(*node, "two").x, 70, 0.01f);
     EXPECT_NEAR(world(*node, "two").y, 0, 0.01f);
-}
-
-TEST_F(PoseTest, OpenPathGoesOnStraightAlongItsOuterHandles) {
-    // One curve from (0, 0) to (300, 0), leaving upwards towards (0, 100) and arriving from (200, 100); the handles
-    // outside the curve, (-50, 50) and (400, 0), point elsewhere and must not count.
-    struct Case {
-        const char* constraint;
-        Vec2 one;
-        float oneAngle;
-        Vec2 two;
-        float twoAngle;
-    };
-    const float r = std::sqrt(0.5f);
-    const Case cases[] = {
-        // Before the start: down the line of the first handle.
-        {R"("positionMode": "fixed", "position": -30, "spacingMode": "fixed", "spacing": 20)",
-         {0, -30},
-         90,
-         {0, -10},
-         90},
-        // At the end, then past it along the line of the last handle.
-        {R"("position": 1, "spacingMode": "fixed", "spacing": 50)", {300, 0}, -45, {300 + 50 * r, -50 * r}, -45},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.constraint);
-        const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}},
-            "bones": [{{"name": "root"}}, {{"name": "one", "parent": "root", "length": 100}},
-                      {{"name": "two", "parent": "one", "x": 100, "length": 100}}],
-            "slots": [{{"name": "rail", "bone": "root", "attachment": "rail"}}],
-            "path": [{{"name": "ride", "bones": ["one", "two"], "target": "rail", {}}}],
-            "skins": [{{"name": "default", "attachments": {{"rail": {{"rail": {{"type": "path", "vertexCount": 6,
-                "vertices": [-50, 50, 0, 0, 0, 100, 200, 100, 300, 0, 400, 0]}}}}}}}}]}})",
-                                    test.constraint));
-        ASSERT_TRUE(node);
-        EXPECT_NEAR(world(*node, "one").x, test.one.x, 0.01f);
-        EXPECT_NEAR(world(*node, "one").y, test.one.y, 0.01f);
-        EXPECT_NEAR(angleOf(world(*node, "one")), test.oneAngle, 0.01f);
-        EXPECT_NEAR(world(*node, "two").x, test.two.x, 0.01f);
-        EXPECT_NEAR(world(*node, "two").y, test.two.y, 0.01f);
-        EXPECT_NEAR(angleOf(world(*node, "two")), test.twoAngle, 0.01f);
-    }
 }
 
 TEST_F(PoseTest, ChainedBonesTurnTowardTheNextPointFromWhereTheBoneBeforeEnds) {
