@@ -62,9 +62,9 @@ BENCHMARK(stillSprites)->Arg(10'000)->Arg(100'000);
 int main(int argc, char** argv) {
     return bench::run(argc, argv,
                       {{"10,000 sprites against a bare loop", "stillSprites/10000", "bareLoop/10000", 3},
-                       // The 9 MB of 10,000 sprites stay in the last cache between frames and the 90 MB of 100,000
-                       // do not, so each of their lines comes from memory: the ratio is the memory's.
-                       {"100,000 sprites against 10,000", "stillSprites/100000", "stillSprites/10000", 35}},
+                       // A still scene queues again the commands of its last visit, and the renderer reads the first
+                       // line of each: from the last cache for 10,000 sprites, from memory for the 90 MB of 100,000.
+                       {"100,000 sprites against 10,000", "stillSprites/100000", "stillSprites/10000", 12}},
                       {{"draw calls for 10,000 sprites", "stillSprites/10000", "drawCalls", 1},
                        {"allocations in steady frames", "stillSprites/10000", "allocations", 0}});
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -45,6 +47,14 @@ public:
         return index < extent.positive && index < _positive.size() ? _positive[index].command : nullptr;
     }
     RenderCommand* unorderedAt(std::size_t index) const { return index < _zero.size() ? _zero[index] : nullptr; }
+    /// The commands of order 0 from `first` on, in the order they came.
+    std::span<RenderCommand* const> unorderedFrom(std::size_t first) const {
+        return std::span(_zero).subspan(std::min(first, _zero.size()));
+    }
+    /// Queues commands of order 0 after those already there.
+    void pushUnordered(std::span<RenderCommand* const> commands) {
+        _zero.insert(_zero.end(), commands.begin(), commands.end());
+    }
 
     void sort();
     /// Leaves a gap, so that a visit under way keeps its place.

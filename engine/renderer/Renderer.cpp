@@ -17,10 +17,17 @@ namespace {
 
 constexpr int kDefaultQueue = 0;
 
-void prefetchQuads(const RenderCommand* command) {
-    if (command && command->getType() == RenderCommand::Type::Quad) {
-        prefetch(static_cast<const QuadCommand*>(command)->getQuads(), 0, 2 * sizeof(TexturedQuad));
-    }
+/// What the renderer reads of a command that it draws again, from where it keeps its quads.
+constexpr std::ptrdiff_t kRedrawnBytes = 36;
+
+/// Once a command's first line has come: the rest of what staging it reads, unless it is drawn again as it was. A
+/// sprite keeps its quad right behind its command; a label keeps its quads apart.
+void prefetchForStaging(const RenderCommand* command) {
+    if (!command || command->getType() != RenderCommand::Type::Quad) return;
+    const auto* quads = static_cast<const QuadCommand*>(command);
+    if (quads->getPlacement() != 0) return;
+    prefetch(quads, kRedrawnBytes, sizeof(QuadCommand));
+    prefetch(quads->getQuads(), 0, sizeof(TexturedQuad));
 }
 
 }  // namespace
@@ -53,6 +60,13 @@ void Renderer::withdrawCommand(const RenderCommand* command) {
         queue.withdraw(command);
     }
     _transparentQueue.withdraw(command);
+}
+
+std::optional<std::span<RenderCommand* const>> Renderer::queuedSince(const Mark& mark) const {
+    if (!_topQueue || _topQueue != mark.queue || _passNumber != mark.pass) return std::nullopt;
+    const std::span commands = _topQueue->unorderedFrom(mark.unordered);
+    if (_topQueue->extent().zero < mark.unordered || commands.size() != _queuedCount - mark.queued) return std::nullopt;
+    return commands;
 }
 
 void Renderer::pushGroup(int queueID) {
@@ -124,15 +138,14 @@ void Renderer::visitRenderQueue(int queueID) {
 template <class CommandAt>
 void Renderer::visitCommands(std::size_t size, CommandAt commandAt) {
     for (std::size_t index = 0; index < size; ++index) {
-        // Most commands are those of sprites, which keep their quad right behind the command. Those of labels keep
-        // their quads apart, which are asked for once the command itself has arrived.
+        // Most commands of a still scene are drawn again from where the renderer keeps their quads, which reads only
+        // their first bytes; the rest is asked for once those have arrived and tell that it will be read.
         constexpr std::size_t kLookAhead = 16;
         constexpr std::size_t kPageLookAhead = 2 * kLookAhead;
-        constexpr std::size_t kQuadsLookAhead = kLookAhead / 2;
+        constexpr std::size_t kStagingLookAhead = kLookAhead / 2;
         if (index + kPageLookAhead < size) prefetchPage(commandAt(index + kPageLookAhead));
-        if (index + kLookAhead < size)
-            prefetch(commandAt(index + kLookAhead), 0, sizeof(QuadCommand) + sizeof(TexturedQuad));
-        if (index + kQuadsLookAhead < size) prefetchQuads(commandAt(index + kQuadsLookAhead));
+        if (index + kLookAhead < size) prefetch(commandAt(index + kLookAhead), 0, kRedrawnBytes);
+        if (index + kStagingLookAhead < size) prefetchForStaging(commandAt(index + kStagingLookAhead));
         if (RenderCommand* command = commandAt(index)) process(*command);
     }
 }

@@ -45,6 +45,26 @@ public:
     /// Takes a waiting command out of every queue.
     void withdrawCommand(const RenderCommand* command);
 
+    /// A point in what has been queued in this pass, from which `queuedSince` tells what came after it.
+    struct Mark {
+        const RenderQueue* queue;  ///< The one on top.
+        std::size_t unordered;     ///< How many commands of order 0 it had.
+        std::uint64_t queued;      ///< How many commands had been queued anywhere.
+        std::uint32_t pass;
+    };
+    Mark mark() const { return {_topQueue, _topQueue ? _topQueue->extent().zero : 0, _queuedCount, _passNumber}; }
+    /// The commands queued since `mark`, when every one of them went, in order 0 and not transparent, to the queue
+    /// that is on top now as it was then; otherwise none. Valid until the next command is queued.
+    std::optional<std::span<RenderCommand* const>> queuedSince(const Mark& mark) const;
+    /// Queues again, in their order, commands that `queuedSince` answered in an earlier pass. They stay as they are,
+    /// and so does the pass that `RenderCommand::isQueued` reads: only the commands of a still subtree, which nothing
+    /// asks, come this way.
+    void requeue(std::span<RenderCommand* const> commands) {
+        if (!_topQueue) return;
+        _topQueue->pushUnordered(commands);
+        _queuedCount += commands.size();
+    }
+
     /// Commands go to the queue pushed last.
     void pushGroup(int queueID);
     void popGroup();
@@ -79,6 +99,7 @@ private:
     RenderQueue* findQueue(int queueID);
     void enqueue(RenderCommand* command, RenderQueue* queue) {
         if (!command) return;
+        ++_queuedCount;
         command->_queuedInPass = _passNumber;
         if (command->isTransparent()) {
             _transparentQueue.push(command, -command->getGlobalOrder());
@@ -110,6 +131,7 @@ private:
     std::vector<LightData> _lights;
     std::int64_t _drawnBatches = 0;
     std::int64_t _drawnVertices = 0;
+    std::uint64_t _queuedCount = 0;  ///< Of commands, ever.
     std::uint32_t _passNumber = 1;
     bool _rendering = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/main-loop/Director.h"
 #include "engine/scene/Scene.h"
@@ -135,6 +136,10 @@ void Camera::unproject(const Size& viewport, const Vec3* source, Vec3* destinati
                     2 * source->z - 1, 1);
     const Vec4 world = getViewProjectionMatrix().getInversed() * clip;
     *destination = Vec3(world.x, world.y, world.z) / (world.w != 0 ? world.w : 1);
+}
+
+bool Camera::isReplayable() const {
+    return typeid(*this) == typeid(Camera);
 }
 
 void Camera::onEnter() {

@@ -51,6 +51,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    bool isReplayable() const override;
     /// Lists the camera with that scene alone, or with none.
     void setScene(Scene* scene);
 

@@ -31,6 +31,7 @@ class Renderer;
 class Scene;
 class Scheduler;
 class Touch;
+struct VisitRecord;
 enum class NodeEventAction;
 
 /// The base of everything that is placed, drawn or grouped on screen. A node has a transform, a size and a colour,
@@ -443,6 +444,19 @@ protected:
     virtual void updateCascadeColor();
     virtual void updateCascadeOpacity();
 
+    /// Marks the node, and each above it, as changed in a way that its next visit would see: in its transform,
+    /// visibility, children, order, camera mask or what it draws. A still subtree queues the commands of its last
+    /// visit again without visiting its nodes until then.
+    void noteChange() {
+        for (Node* node = this; node && !node->_subtreeChanged; node = node->_parent) {
+            node->_subtreeChanged = true;
+        }
+    }
+    /// Whether a visit of the node does nothing but queue commands that stay as they are until `noteChange`: those of
+    /// its subtree, when still, can then be queued again without visiting it. A class whose visit or draw does more,
+    /// or that changes what it draws without noting it, answers false, as every class does unless it says otherwise.
+    virtual bool isReplayable() const;
+
     /// Whether a script engine was installed when the node was made.
     bool isScripted() const { return _scripted; }
 
@@ -469,7 +483,10 @@ private:
     };
     Culling _culling = Culling::Unknown;
     Shape _shape = Shape::Moved;
-    bool _placementWatched = true;
+    bool _placementWatched : 1 = true;
+    /// This node or one below it changed since a recorded visit last reached it: see `noteChange`. Marking stops at a
+    /// node already marked, whose ancestors were marked with it, so that moving a node again reads nothing else.
+    bool _subtreeChanged : 1 = true;
 
 protected:
     uint16_t _cameraMask = 1;
@@ -554,6 +571,10 @@ private:
     void composeTransform(Mat4& matrix) const;
     /// The part of `visitContent` for a node with children; `drawn` says whether the node draws itself among them.
     [[gnu::noinline]] void visitChildren(Renderer* renderer, uint32_t flags, bool drawn);
+    /// Visits the children and the node itself in their order.
+    void visitInOrder(Renderer* renderer, uint32_t flags, bool drawn);
+    /// `visitInOrder`, keeping what it queued for the next visit when that can be replayed.
+    void visitRecording(Renderer* renderer, uint32_t flags, bool drawn, VisitRecord& record);
     bool testOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags);
     void followNormalizedPosition();
     void refreshModelView(const Mat4& parentTransform);

@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/events/EventDispatcher.h"
@@ -110,6 +111,7 @@ void Scene::onProjectionChanged() {
     if (!_defaultCamera->refreshDefault()) return;
     // The window may have another size now, so what is on screen must be found anew.
     _transformUpdated = true;
+    noteChange();
 }
 
 void Scene::removeAllChildrenWithCleanup(bool cleanup) {
@@ -146,6 +148,10 @@ void Scene::addChildToPhysicsWorld(Node* child) {
 
 bool Scene::anyHasPhysics() {
     return physicsScenes > 0;
+}
+
+bool Scene::isReplayable() const {
+    return typeid(*this) == typeid(Scene);
 }
 
 void Scene::update(float delta) {

@@ -65,6 +65,7 @@ public:
     static bool anyHasPhysics();
 
     void update(float delta) override;
+    bool isReplayable() const override;
     /// The default camera comes back, or nothing added afterwards would be seen.
     void removeAllChildrenWithCleanup(bool cleanup) override;
 

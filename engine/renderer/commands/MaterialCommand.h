@@ -56,6 +56,11 @@ public:
     MaterialCommand& operator=(const MaterialCommand&);
     ~MaterialCommand() override;
 
+    /// Counts the changes to what a material is made of that a command learns of only when it is filled again: a
+    /// texture's GL name, a program's link and a program state's program.
+    static std::uint32_t getMaterialGeneration() { return _materialGeneration; }
+    static void noteMaterialChange() { ++_materialGeneration; }
+
     /// Binds the texture, sets the blend function and applies the program state.
     void useMaterial() const;
     /// False without a working program; such a command draws nothing.
@@ -107,6 +112,8 @@ private:
     }
     void changeWorldSpaceMaterial(GLuint textureID, const WorldSpaceMaterial& material);
     void generateMaterialID();
+
+    static inline std::uint32_t _materialGeneration = 0;
 
     // The first line holds what a frame of still sprites reads and writes of their commands: the renderer's type and
     // order, then the material, and between them the two fields of a quad command that the renderer reads where it

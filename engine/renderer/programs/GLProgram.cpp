@@ -6,6 +6,7 @@
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/StringUtils.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/commands/MaterialCommand.h"
 #include "engine/renderer/programs/ShaderCompiler.h"
 
 namespace engine {
@@ -111,6 +112,7 @@ unsigned GLProgram::newRevision() {
 }
 
 void GLProgram::forgetLink() {
+    MaterialCommand::noteMaterialChange();
     _linked = false;
     _revision = newRevision();
     _attribs.clear();

@@ -5,6 +5,7 @@
 #include "engine/math/Mat4.h"
 #include "engine/math/Vec2.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/commands/MaterialCommand.h"
 #include "engine/renderer/programs/GLProgramCache.h"
 #include "engine/renderer/textures/Texture2D.h"
 
@@ -33,6 +34,7 @@ GLProgramState::~GLProgramState() = default;
 
 bool GLProgramState::init(GLProgram* program) {
     if (!program) return false;
+    if (program != _program) MaterialCommand::noteMaterialChange();
     _program = program;
     _uniformValues.clear();
     _attribValues.clear();

@@ -11,6 +11,7 @@
 #include "engine/main-loop/Director.h"
 #include "engine/platform/Device.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/commands/MaterialCommand.h"
 #include "engine/renderer/images/Image.h"
 #include "engine/renderer/images/PixelConversion.h"
 #include "engine/renderer/programs/GLProgramCache.h"
@@ -121,6 +122,7 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* levels, int levelCount, PixelF
     setParameter(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     _name = std::move(name);
+    MaterialCommand::noteMaterialChange();
     _pixelFormat = format;
     _pixelsWide = pixelsWide;
     _pixelsHigh = pixelsHigh;
@@ -198,6 +200,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
 
 void Texture2D::releaseGLTexture() {
     _name.reset();
+    MaterialCommand::noteMaterialChange();
 }
 
 void Texture2D::generateMipmap() {

@@ -11,6 +11,36 @@
 
 namespace engine {
 
+class Camera;
+class RenderCommand;
+class RenderQueue;
+
+/// The commands that the last recorded visit of a subtree queued, and what that visit depended on beyond the subtree.
+/// They are queued again in place of the next visit while the subtree stays still and the context the same.
+struct VisitRecord {
+    struct Context {
+        const Renderer* renderer = nullptr;
+        const RenderQueue* queue = nullptr;
+        const Camera* camera = nullptr;
+        uint16_t cameraFlag = 0;
+        std::optional<Size> cullingArea;
+        uint32_t modelViewVersion = 0;  ///< The node's own.
+        uint32_t materialGeneration = 0;
+
+        bool operator==(const Context&) const = default;
+    };
+    /// A subtree that changes in every frame would pay for recording in each; one whose record was never replayed
+    /// waits twice as many visits as the last time before it records again, up to this.
+    static constexpr uint8_t kLongestWait = 64;
+
+    bool kept = false;      ///< Whether `commands` holds a record.
+    bool replayed = false;  ///< Whether it has been, at least once.
+    uint8_t wait = 0;       ///< Visits until the next recording.
+    uint8_t nextWait = 1;
+    Context context;
+    std::vector<RenderCommand*> commands;
+};
+
 struct Node::Extras {
     explicit Extras(Node* owner) : components(owner) {}
 
@@ -30,6 +60,8 @@ struct Node::Extras {
 
     /// The nodes that name this one as their parent through `setParent` alone.
     std::vector<Node*> looseChildren;
+
+    VisitRecord visitRecord;
 };
 
 }  // namespace engine

@@ -49,6 +49,7 @@ void skewAbout(Mat4& matrix, float degreesX, float degreesY, const Vec2& anchor)
 
 void Node::markTransformDirty() {
     _transformDirty = _inverseDirty = _transformUpdated = true;
+    noteChange();
     if (_placementWatched) placementChanged();
 }
 

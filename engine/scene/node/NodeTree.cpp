@@ -61,6 +61,7 @@ bool Node::listChild(Node* child, int localZOrder) {
     _children.reserve(kFirstChildCapacity);
     _children.pushBack(child);
     _transformUpdated = _reorderChildDirty = true;
+    noteChange();
     child->storeLocalZOrder(localZOrder);
     return true;
 }
@@ -120,6 +121,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 void Node::detachChild(Vector<Node*>& list, Node* child, bool cleanup) {
     if (!list.contains(child)) return;
     const RefPtr<Node> self(this), held(child);
+    noteChange();
     dismissChild(child, cleanup);
     // The handlers may have moved it, removed it, or even added it again.
     if (child->_parent != this) list.eraseObject(child);
@@ -127,6 +129,7 @@ void Node::detachChild(Vector<Node*>& list, Node* child, bool cleanup) {
 
 void Node::detachAllChildren(Vector<Node*>& list, bool cleanup) {
     const RefPtr<Node> self(this);
+    noteChange();
     const Vector<Node*> leaving = list;
     const Moment start = currentMoment();
     for (Node* child : leaving) {
@@ -159,6 +162,7 @@ void Node::dismissChild(Node* child, bool cleanup) {
     if (child->_linkedAt != linkedAt) return;
 
     child->_departure = Departure::None;
+    noteChange();
     child->setParent(nullptr);
     child->_linkedAt = ++_moment;
 }
@@ -217,12 +221,14 @@ void Node::setLocalZOrder(int z) {
 void Node::setGlobalZOrder(float z) {
     if (z == _globalZOrder) return;
     _globalZOrder = z;
+    noteChange();
     _eventDispatcher->markListenersDirtyForNode(this);
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
     if (!child) return;
     _reorderChildDirty = true;
+    noteChange();
     stampArrival(child);
     child->storeLocalZOrder(localZOrder);
 }

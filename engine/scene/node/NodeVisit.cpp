@@ -1,12 +1,17 @@
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <typeinfo>
+#include <utility>
 
 #include "engine/foundation/Prefetch.h"
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/commands/MaterialCommand.h"
 #include "engine/renderer/programs/GLProgramState.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/node/NodeExtras.h"
 
 namespace engine {
 namespace {
@@ -16,6 +21,45 @@ uint32_t lastVisitStamp = 0;
 
 constexpr std::ptrdiff_t kHotBytes = 128;  ///< Up to the model-view.
 constexpr std::ptrdiff_t kSubclassHotBytes = 96;
+
+/// What a visit depends on beyond the subtree, for a node whose model-view is of that version.
+VisitRecord::Context contextOf(const Renderer& renderer, uint32_t modelViewVersion) {
+    const Camera* camera = Camera::getVisitingCamera();
+    return {&renderer,
+            renderer.mark().queue,
+            camera,
+            camera ? camera->getCameraFlag() : uint16_t{0},
+            renderer.getCullingArea(),
+            modelViewVersion,
+            MaterialCommand::getMaterialGeneration()};
+}
+
+/// How many recorded visits are under way: while any is, each node visited forgets its changes, and each is asked
+/// whether its visit can be replayed.
+int recordingVisits = 0;
+
+/// A recorded visit, within which others may be recorded: what spoils one of these spoils those around it too.
+class RecordingScope {
+public:
+    RecordingScope() : _outerReplayable(std::exchange(replayable, true)) { ++recordingVisits; }
+    ~RecordingScope() {
+        --recordingVisits;
+        replayable = replayable && _outerReplayable;
+    }
+    RecordingScope(const RecordingScope&) = delete;
+    RecordingScope& operator=(const RecordingScope&) = delete;
+
+    static void spoil() { replayable = false; }
+    /// Whether every node visited so far can be replayed.
+    static bool isReplayable() { return replayable; }
+
+private:
+    static inline bool replayable = true;
+    bool _outerReplayable;
+};
+
+/// A node with fewer children keeps no record of its visit: replaying one costs about as much as visiting them.
+constexpr size_t kFewestChildrenRecorded = 8;
 
 /// A large scene does not fit the cache, and waiting for each node in turn would be most of its cost. A visit of a
 /// still node reads the first two lines of Node and the first fields of the subclass.
@@ -74,12 +118,17 @@ void Node::ChildVisitor::advance(bool onlyBehind) {
         if (onlyBehind && child->_localZOrder >= 0) return;
         if (child->_visitStamp == _stamp) continue;
         child->_visitStamp = _stamp;
+        if (recordingVisits > 0 && !child->isReplayable()) [[unlikely]]
+            RecordingScope::spoil();
         child->visit(_renderer, _transform, _flags);
         if (_list.at(next - 1) != child) next = 0;
     }
 }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    // A node with children forgets its changes when it visits them. A hidden one is marked again when it is shown.
+    if (recordingVisits > 0 && (_children.empty() || !_visible)) [[unlikely]]
+        _subtreeChanged = false;
     if (!_visible || !renderer) return;
     const uint32_t flags = computeVisitFlags(parentTransform, parentFlags);
     const VisitScope scope(_modelViewTransform);
@@ -93,6 +142,11 @@ void Node::visit() {
     visit(director->getRenderer(), parentTransform, kTransformChanged);
     // The matrices just made are not those of the node's place in its tree.
     _transformUpdated = true;
+    noteChange();
+}
+
+bool Node::isReplayable() const {
+    return typeid(*this) == typeid(Node);
 }
 
 void Node::visitContent(Renderer* renderer, uint32_t flags) {
@@ -105,11 +159,61 @@ void Node::visitContent(Renderer* renderer, uint32_t flags) {
 }
 
 void Node::visitChildren(Renderer* renderer, uint32_t flags, bool drawn) {
+    const bool changed = _subtreeChanged || (flags & kAnythingChanged);
+    if (recordingVisits > 0) _subtreeChanged = false;
+    if (_children.size() < kFewestChildrenRecorded) {
+        visitInOrder(renderer, flags, drawn);
+        return;
+    }
+    VisitRecord& record = extras().visitRecord;
+    if (record.kept) {
+        if (!changed && record.context == contextOf(*renderer, _modelViewVersion)) {
+            record.replayed = true;
+            renderer->requeue(record.commands);
+            return;
+        }
+        // Through several cameras, or into several queues, the subtree is visited in each.
+        record.kept = false;
+        record.wait = record.replayed ? 0 : record.nextWait;
+        record.nextWait = record.replayed ? 1 : std::min<uint8_t>(2 * record.nextWait, VisitRecord::kLongestWait);
+    }
+    if (record.wait > 0) {
+        --record.wait;
+        visitInOrder(renderer, flags, drawn);
+        return;
+    }
+    visitRecording(renderer, flags, drawn, record);
+}
+
+void Node::visitInOrder(Renderer* renderer, uint32_t flags, bool drawn) {
     sortAllChildren();
     ChildVisitor children(_children, renderer, _modelViewTransform, flags);
     children.visitThoseBehind();
     if (drawn) draw(renderer, _modelViewTransform, flags);
     children.visitTheRest();
+}
+
+void Node::visitRecording(Renderer* renderer, uint32_t flags, bool drawn, VisitRecord& record) {
+    // Each node that the visit reaches forgets its changes, which from now on mark the path up to this node again.
+    _subtreeChanged = false;
+    const Renderer::Mark mark = renderer->mark();
+    const VisitRecord::Context context = contextOf(*renderer, _modelViewVersion);
+    bool replayable = isReplayable();
+    {
+        const RecordingScope recording;
+        visitInOrder(renderer, flags, drawn);
+        replayable = replayable && RecordingScope::isReplayable();
+    }
+    const auto queued = renderer->queuedSince(mark);
+    if (!replayable || !queued) {
+        record.wait = record.nextWait;
+        record.nextWait = std::min<uint8_t>(2 * record.nextWait, VisitRecord::kLongestWait);
+        return;
+    }
+    record.commands.assign(queued->begin(), queued->end());
+    record.context = context;
+    record.kept = true;
+    record.replayed = false;
 }
 
 void Node::followNormalizedPosition() {
@@ -176,12 +280,14 @@ void Node::setVisible(bool visible) {
     // While hidden it missed the changes above it.
     if (visible) {
         markTransformDirty();
-    } else if (_placementWatched) {
-        placementChanged();
+        return;
     }
+    noteChange();
+    if (_placementWatched) placementChanged();
 }
 
 void Node::setCameraMask(uint16_t mask, bool applyToChildren) {
+    if (mask != _cameraMask) noteChange();
     _cameraMask = mask;
     if (!applyToChildren) return;
     for (Node* child : _children) {
@@ -190,6 +296,7 @@ void Node::setCameraMask(uint16_t mask, bool applyToChildren) {
 }
 
 void Node::setGLProgramState(GLProgramState* state) {
+    if (state != _glProgramState) noteChange();
     _glProgramState = state;
 }
 

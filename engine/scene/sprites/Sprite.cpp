@@ -1,6 +1,7 @@
 #include "engine/scene/sprites/Sprite.h"
 
 #include <array>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/foundation/StringUtils.h"
@@ -144,6 +145,7 @@ void Sprite::setTexture(Texture2D* texture) {
     if (!texture) texture = whiteTexture();
     if (_batchNode || texture == _texture) return;
     _texture = texture;
+    noteChange();
     updateBlendFunc();
 }
 
@@ -251,6 +253,7 @@ void Sprite::setFlippedY(bool flipped) {
 void Sprite::updateBlendFunc() {
     const bool premultiplied = _texture && _texture->hasPremultipliedAlpha();
     _blendFunc = premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    noteChange();
     setOpacityModifyRGB(premultiplied);
 }
 
@@ -269,6 +272,10 @@ void Sprite::updateColor() {
     if (_batchNode && !storeQuadInAtlas()) setDirty(true);
 }
 
+bool Sprite::isReplayable() const {
+    return typeid(*this) == typeid(Sprite) && !_batchNode;
+}
+
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !_texture || !isOnScreen(renderer, transform, flags)) return;
     const GLuint texture = _texture->getName();
@@ -277,6 +284,8 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!ownMatrix) {
         _quadCommand.init(_globalZOrder, texture, _glProgramState, _blendFunc, &_quad, 1, transform);
         _commandModelView = 0;
+        // A record of the visit that queued the command before holds it with the sprite's own matrix.
+        noteChange();
     } else if (_commandModelView == _modelViewVersion && _commandModelView != 0) {
         _quadCommand.renew(_globalZOrder, texture, _glProgramState, _blendFunc);
     } else {

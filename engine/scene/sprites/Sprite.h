@@ -76,12 +76,17 @@ public:
     void setFlippedY(bool flipped);
 
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
-    void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) override {
+        _blendFunc = blendFunc;
+        noteChange();
+    }
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
     void setOpacityModifyRGB(bool modify) override;
 
     using Node::draw;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    /// Only a sprite of this class that draws on its own.
+    bool isReplayable() const override;
 
     // Life in a batch
 
@@ -122,7 +127,10 @@ protected:
     /// Puts the corners of the quad where `transform` takes them in the plane, at depth `z`.
     void placeCorners(const Mat4& transform, float z);
     /// After a change to the quad: the next draw renews the command whole, so that the renderer stages it again.
-    void quadChanged() { _commandModelView = 0; }
+    void quadChanged() {
+        _commandModelView = 0;
+        noteChange();
+    }
     /// Copies the quad into the atlas. False when the sprite has no place in one.
     bool storeQuadInAtlas();
 

@@ -9,6 +9,7 @@
 namespace engine {
 
 void Sprite::setBatchNode(SpriteBatchNode* batchNode) {
+    if (batchNode != _batchNode) noteChange();
     _batchNode = batchNode;
     setTextureAtlas(batchNode ? batchNode->getTextureAtlas() : nullptr);
     if (batchNode) {

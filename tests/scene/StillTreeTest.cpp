@@ -1,0 +1,177 @@
+// A still subtree queues the commands of its last visit again without visiting its nodes. Each frame drawn so must be
+// the one that a visit would draw: each case here changes a tree that has stood still for frames, and compares what
+// follows with a tree that had the change from the start and so was visited.
+
+#include <functional>
+#include <vector>
+
+#include "engine/renderer/images/Image.h"
+#include "engine/renderer/programs/GLProgram.h"
+#include "engine/renderer/programs/GLProgramState.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/drawing/RenderTexture.h"
+#include "engine/scene/sprites/Sprite.h"
+#include "tests/scene/SceneTest.h"
+
+namespace engine::test {
+namespace {
+
+constexpr int kRows = 8;  ///< Enough for the tree and each row to keep a record of their visits.
+
+/// Rows of sprites under one node, each sprite a block of colour, and one sprite outside that covers the first.
+struct Tree {
+    Node* root = nullptr;
+    Node* rows[kRows] = {};
+    Sprite* sprites[kRows][kRows] = {};
+    Sprite* cover = nullptr;
+};
+
+class StillTreeTest : public SceneTest {
+protected:
+    Sprite* block(int colour, const Vec2& position) {
+        Sprite* sprite = Sprite::createWithTexture(texture, Rect(colour % 2 * 10, colour / 2 * 10, 10, 10));
+        sprite->setAnchorPoint(Vec2::ZERO);
+        sprite->setPosition(position);
+        return sprite;
+    }
+
+    Tree plant(Node& parent) {
+        Tree tree;
+        tree.root = Node::create();
+        parent.addChild(tree.root);
+        for (int row = 0; row < kRows; ++row) {
+            tree.rows[row] = Node::create();
+            tree.rows[row]->setPosition(0, row * 10.0f);
+            tree.root->addChild(tree.rows[row]);
+            for (int column = 0; column < kRows; ++column) {
+                tree.sprites[row][column] = block((row + column) % 4, {column * 10.0f, 0});
+                tree.rows[row]->addChild(tree.sprites[row][column]);
+            }
+        }
+        // The last sprite stands off screen, where only culling hides it.
+        tree.sprites[kRows - 1][kRows - 1]->setPosition(500, 0);
+        tree.cover = block(3, {0, 0});
+        parent.addChild(tree.cover);
+        return tree;
+    }
+
+    const RefPtr<Texture2D> texture = blocks({{Color4B::RED, Color4B::GREEN}, {Color4B::BLUE, Color4B::YELLOW}});
+    const RefPtr<Texture2D> other = blocks({{Color4B::WHITE, Color4B::WHITE}, {Color4B::WHITE, Color4B::WHITE}});
+};
+
+TEST_F(StillTreeTest, EachChangeToAStillTreeShowsAsAVisitWouldDrawIt) {
+    const struct {
+        const char* change;
+        std::function<void(Tree&)> make;
+    } cases[] = {
+        {"nothing", [](Tree&) {}},
+        {"deep sprite moved", [](Tree& t) { t.sprites[3][5]->setPosition(200, 0); }},
+        {"deep sprite hidden", [](Tree& t) { t.sprites[3][5]->setVisible(false); }},
+        {"deep sprite darkened", [](Tree& t) { t.sprites[3][5]->setColor(Color3B::BLACK); }},
+        {"deep sprite's rectangle", [](Tree& t) { t.sprites[3][5]->setTextureRect({0, 0, 5, 5}); }},
+        {"deep sprite's texture", [this](Tree& t) { t.sprites[3][5]->setTexture(other); }},
+        {"deep sprite's blending", [](Tree& t) { t.sprites[3][5]->setBlendFunc({GL_ZERO, GL_ZERO}); }},
+        {"deep sprite's program",
+         [](Tree& t) {
+             t.sprites[3][5]->setGLProgramState(
+                 GLProgramState::getOrCreateWithGLProgramName(GLProgram::kPositionColorNoMVP));
+         }},
+        {"deep sprite turned", [](Tree& t) { t.sprites[3][5]->setRotation(90); }},
+        {"deep sprite above the cover", [](Tree& t) { t.sprites[0][0]->setGlobalZOrder(1); }},
+        {"deep sprite for another camera", [](Tree& t) { t.sprites[3][5]->setCameraMask(2); }},
+        {"culled sprite moved into view", [](Tree& t) { t.sprites[kRows - 1][kRows - 1]->setPosition(100, 0); }},
+        {"deep sprite removed", [](Tree& t) { t.sprites[3][5]->removeFromParent(); }},
+        {"deep sprite moved to another row",
+         [](Tree& t) {
+             Sprite* sprite = t.sprites[3][5];
+             const RefPtr<Sprite> held(sprite);
+             sprite->removeFromParent();
+             t.rows[6]->addChild(sprite);
+         }},
+        {"deep sprite added", [this](Tree& t) { t.rows[2]->addChild(block(0, {100, 0})); }},
+        {"row moved", [](Tree& t) { t.rows[4]->setPosition(20, 40); }},
+        {"row hidden", [](Tree& t) { t.rows[4]->setVisible(false); }},
+        {"row brought forward over the cover",
+         [](Tree& t) {
+             t.rows[0]->setLocalZOrder(1);
+             t.root->setLocalZOrder(1);
+         }},
+        {"whole tree scaled", [](Tree& t) { t.root->setScale(0.5f); }},
+        {"cover removed", [](Tree& t) { t.cover->removeFromParent(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        Tree fresh = plant(scene());
+        c.make(fresh);
+        const Frame visited = drawFrame();
+        scene().removeAllChildren();
+
+        Tree still = plant(scene());
+        drawFrame();
+        drawFrame();
+        c.make(still);
+        EXPECT_TRUE(drawFrame() == visited);
+        EXPECT_TRUE(drawFrame() == visited);
+        EXPECT_TRUE(drawFrame() == visited);
+        scene().removeAllChildren();
+    }
+}
+
+TEST_F(StillTreeTest, AStillTreeFollowsEachCameraThatShowsIt) {
+    Tree tree = plant(scene());
+    tree.root->setCameraMask(3, true);
+    const Frame alone = drawFrame();
+    drawFrame();
+
+    // A second camera over the same window draws the tree again, over itself.
+    Camera* second = Camera::createOrthographic(480, 320, -1, 1);
+    second->setCameraFlag(2);
+    scene().addChild(second);
+    EXPECT_TRUE(drawFrame() == alone);
+    EXPECT_TRUE(drawFrame() == alone);
+    tree.sprites[3][5]->setPosition(200, 0);
+    const Frame moved = drawFrame();
+    EXPECT_NE(moved.at(205, 35), Color4B::BLACK);
+    EXPECT_TRUE(drawFrame() == moved);
+
+    // A moved default camera shows the tree elsewhere, and takes the culling with it.
+    second->removeFromParent();
+    scene().getDefaultCamera()->setPosition(scene().getDefaultCamera()->getPosition() + Vec2(100, 0));
+    const Frame elsewhere = drawFrame();
+    EXPECT_NE(elsewhere.at(105, 35), Color4B::BLACK);
+    EXPECT_EQ(elsewhere.at(5, 5), Color4B::BLACK);
+    EXPECT_TRUE(drawFrame() == elsewhere);
+}
+
+TEST_F(StillTreeTest, ARenderTextureDrawsAStillTreeAsItIsNow) {
+    const std::function<void(Tree&)> changes[] = {
+        [](Tree& t) { t.sprites[2][1]->setVisible(false); },
+        [](Tree& t) { t.cover->setPosition(50, 50); },
+        [](Tree& t) { t.rows[3]->setPosition(30, 30); },
+    };
+    // What the texture holds after the frame, with the change made before the first frame or after a few.
+    const auto picture = [&](const std::function<void(Tree&)>& change, bool still) {
+        RenderTexture* texture = RenderTexture::create(128, 128);
+        texture->setAutoDraw(true);
+        texture->setClearFlags(GL_COLOR_BUFFER_BIT);
+        scene().addChild(texture);
+        Tree tree = plant(*texture);
+        if (still) {
+            step();
+            step();
+        }
+        change(tree);
+        step();
+        const auto image = RefPtr<Image>::adopt(texture->newImage(false));
+        std::vector<uint8_t> bytes(image->getData(), image->getData() + image->getDataLen());
+        scene().removeAllChildren();
+        return bytes;
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(picture(changes[i], true) == picture(changes[i], false));
+    }
+}
+
+}  // namespace
+}  // namespace engine::test
