@@ -21,13 +21,14 @@ constexpr int kDefaultQueue = 0;
 constexpr std::ptrdiff_t kRedrawnBytes = 36;
 
 /// Once a command's first line has come: the rest of what staging it reads, unless it is drawn again as it was. A
-/// sprite keeps its quad right behind its command; a label keeps its quads apart.
-void prefetchForStaging(const RenderCommand* command) {
-    if (!command || command->getType() != RenderCommand::Type::Quad) return;
+/// sprite keeps its quad right behind its command; a label keeps its quads apart. Answers whether it will be staged.
+bool prefetchForStaging(const RenderCommand* command) {
+    if (!command || command->getType() != RenderCommand::Type::Quad) return true;
     const auto* quads = static_cast<const QuadCommand*>(command);
-    if (quads->getPlacement() != 0) return;
+    if (quads->getPlacement() != 0) return false;
     prefetch(quads, kRedrawnBytes, sizeof(QuadCommand));
-    prefetch(quads->getQuads(), 0, sizeof(TexturedQuad));
+    prefetch(quads->getQuads(), 0, 2 * sizeof(TexturedQuad));
+    return true;
 }
 
 }  // namespace
@@ -137,15 +138,22 @@ void Renderer::visitRenderQueue(int queueID) {
 
 template <class CommandAt>
 void Renderer::visitCommands(std::size_t size, CommandAt commandAt) {
+    bool staging = true;
     for (std::size_t index = 0; index < size; ++index) {
         // Most commands of a still scene are drawn again from where the renderer keeps their quads, which reads only
         // their first bytes; the rest is asked for once those have arrived and tell that it will be read.
         constexpr std::size_t kLookAhead = 16;
         constexpr std::size_t kPageLookAhead = 2 * kLookAhead;
+        // Neighbours are mostly alike, so where one is staged the whole of those further ahead is asked for at once.
         constexpr std::size_t kStagingLookAhead = kLookAhead / 2;
         if (index + kPageLookAhead < size) prefetchPage(commandAt(index + kPageLookAhead));
-        if (index + kLookAhead < size) prefetch(commandAt(index + kLookAhead), 0, kRedrawnBytes);
-        if (index + kStagingLookAhead < size) prefetchForStaging(commandAt(index + kStagingLookAhead));
+        // Each range of a size known when compiled, which asks for it without a loop.
+        if (index + kLookAhead < size && staging) {
+            prefetch(commandAt(index + kLookAhead), 0, sizeof(QuadCommand) + sizeof(TexturedQuad));
+        } else if (index + kLookAhead < size) {
+            prefetch(commandAt(index + kLookAhead), 0, kRedrawnBytes);
+        }
+        if (index + kStagingLookAhead < size) staging = prefetchForStaging(commandAt(index + kStagingLookAhead));
         if (RenderCommand* command = commandAt(index)) process(*command);
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/renderer/programs/GLProgramState.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/drawing/RenderTexture.h"
+#include "engine/scene/layers/Layer.h"
 #include "engine/scene/sprites/Sprite.h"
 #include "tests/scene/SceneTest.h"
 
@@ -37,7 +38,7 @@ protected:
 
     Tree plant(Node& parent) {
         Tree tree;
-        tree.root = Node::create();
+        tree.root = Layer::create();
         parent.addChild(tree.root);
         for (int row = 0; row < kRows; ++row) {
             tree.rows[row] = Node::create();
@@ -68,9 +69,15 @@ TEST_F(StillTreeTest, EachChangeToAStillTreeShowsAsAVisitWouldDrawIt) {
         {"deep sprite moved", [](Tree& t) { t.sprites[3][5]->setPosition(200, 0); }},
         {"deep sprite hidden", [](Tree& t) { t.sprites[3][5]->setVisible(false); }},
         {"deep sprite darkened", [](Tree& t) { t.sprites[3][5]->setColor(Color3B::BLACK); }},
-        {"deep sprite's rectangle", [](Tree& t) { t.sprites[3][5]->setTextureRect({0, 0, 5, 5}); }},
+        {"deep sprite's rectangle",
+         [](Tree& t) {
+             t.sprites[3][5]->setTextureRect({0, 0, 5, 5});
+         }},
         {"deep sprite's texture", [this](Tree& t) { t.sprites[3][5]->setTexture(other); }},
-        {"deep sprite's blending", [](Tree& t) { t.sprites[3][5]->setBlendFunc({GL_ZERO, GL_ZERO}); }},
+        {"deep sprite's blending",
+         [](Tree& t) {
+             t.sprites[3][5]->setBlendFunc({GL_ZERO, GL_ZERO});
+         }},
         {"deep sprite's program",
          [](Tree& t) {
              t.sprites[3][5]->setGLProgramState(
@@ -88,7 +95,10 @@ TEST_F(StillTreeTest, EachChangeToAStillTreeShowsAsAVisitWouldDrawIt) {
              sprite->removeFromParent();
              t.rows[6]->addChild(sprite);
          }},
-        {"deep sprite added", [this](Tree& t) { t.rows[2]->addChild(block(0, {100, 0})); }},
+        {"deep sprite added",
+         [this](Tree& t) {
+             t.rows[2]->addChild(block(0, {100, 0}));
+         }},
         {"row moved", [](Tree& t) { t.rows[4]->setPosition(20, 40); }},
         {"row hidden", [](Tree& t) { t.rows[4]->setVisible(false); }},
         {"row brought forward over the cover",

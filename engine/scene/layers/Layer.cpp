@@ -1,6 +1,7 @@
 #include "engine/scene/layers/Layer.h"
 
 #include <functional>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/events/EventDispatcher.h"
@@ -30,6 +31,10 @@ Layer::~Layer() = default;
 bool Layer::init() {
     setContentSize(Director::getInstance()->getWinSize());
     return true;
+}
+
+bool Layer::isReplayable() const {
+    return typeid(*this) == typeid(Layer);
 }
 
 std::string Layer::getDescription() const {

@@ -23,6 +23,7 @@ public:
 
     bool init() override;
     std::string getDescription() const override;
+    bool isReplayable() const override;
 
     bool isTouchEnabled() const { return _touchEnabled; }
     virtual void setTouchEnabled(bool enabled);
