@@ -216,12 +216,10 @@ TEST_F(TCPSocketTest, AFloodOfMessagesLeavesTimeToDrawAndLosesNone) {
         socket->setDisconnectHandler([&](TCPSocket*) { heardBeforeTheEnd = heard; });
         socket->connect();
         int most = 0;
-        EXPECT_TRUE(stepUntil(
-            [&, before = 0]() mutable {
-                most = std::max(most, heard - std::exchange(before, heard));
-                return heardBeforeTheEnd.has_value();
-            },
-            60));
+        EXPECT_TRUE(stepUntil([&, before = 0]() mutable {
+            most = std::max(most, heard - std::exchange(before, heard));
+            return heardBeforeTheEnd.has_value();
+        }));
         EXPECT_EQ(heardBeforeTheEnd, messages) << handlerTime;
         EXPECT_EQ(outOfOrder, 0) << handlerTime;
         EXPECT_EQ(most, mostInAFrame) << handlerTime;

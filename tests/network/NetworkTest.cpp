@@ -189,7 +189,7 @@ TEST_F(NetworkTest, ResponsesInFlightShareOneBoundOnWhatTheyHold) {
         };
         HttpClient::getInstance()->sendOnOwnThread(request);
     }
-    ASSERT_TRUE(stepUntil([&] { return answered == kRequests; }, 60));
+    ASSERT_TRUE(stepUntil([&] { return answered == kRequests; }));
     EXPECT_GE(whole, 1);
     EXPECT_LE(whole * kBodySize, std::size_t{512} << 20);
     const std::vector<std::string> lines = log.take();
@@ -229,7 +229,7 @@ TEST_F(NetworkTest, AResponseOfUnknownLengthFitsBesideOthersInFlight) {
         largeAnswered.count_down();
     };
     HttpClient::getInstance()->sendOnOwnThread(largeRequest);
-    ASSERT_TRUE(stepUntil([&] { return small && large; }, 60));
+    ASSERT_TRUE(stepUntil([&] { return small && large; }));
     EXPECT_TRUE(large->succeeded());
     EXPECT_EQ(large->body.size(), kBodySize);
     EXPECT_EQ(small->body, "ab");
@@ -560,7 +560,7 @@ TEST_F(NetworkTest, WebSocketFailsAServerThatBreaksTheProtocolWithTheCodeForIt) 
          1002, "the server fragmented a control frame; closed with 1002"},
     };
     for (const auto& [what, breach, answer, cause] : cases) {
-        std::atomic<int> answered = 0;
+        std::atomic<int> answered = -1;
         const LoopbackServer server([&](Client& client) {
             Peer peer(client);
             breach(peer);
@@ -570,7 +570,7 @@ TEST_F(NetworkTest, WebSocketFailsAServerThatBreaksTheProtocolWithTheCodeForIt) 
             EXPECT_EQ(peer.receive().first, Peer::kGone) << what;
         });
         EXPECT_EQ(lifeOf(webSocketUrl(server)), "open error close") << what;
-        stepUntil([&] { return answered != 0; }, 2);
+        stepUntil([&] { return answered != -1; });
         EXPECT_EQ(answered, answer) << what;
         EXPECT_THAT(listener.causes, testing::ElementsAre(cause)) << what;
         listener.causes.clear();
@@ -585,7 +585,7 @@ TEST_F(NetworkTest, WebSocketAnswersACloseByItsCode) {
                                            {2999, 1002}, {1000, 1000}, {1011, 1011}, {1012, 1012}, {1013, 1013},
                                            {1014, 1014}, {3000, 3000}, {4999, 4999}};
     for (const auto& [sent, answer] : answers) {
-        std::atomic<int> answered = 0;
+        std::atomic<int> answered = -1;
         const LoopbackServer server([&](Client& client) {
             Peer peer(client);
             peer.send(Peer::kText, "\xE2\x82", false);
@@ -594,7 +594,7 @@ TEST_F(NetworkTest, WebSocketAnswersACloseByItsCode) {
             answered = closeCodeOf(peer.receive());
         });
         EXPECT_EQ(lifeOf(webSocketUrl(server)), sent == answer ? "open close" : "open error close") << sent;
-        stepUntil([&] { return answered != 0; }, 2);
+        stepUntil([&] { return answered != -1; });
         EXPECT_EQ(answered, answer) << sent;
         EXPECT_THAT(listener.messages, testing::ElementsAre(Peer::Message(Peer::kText, "\xE2\x82\xAC"))) << sent;
         listener.messages.clear();
@@ -624,7 +624,7 @@ TEST_F(NetworkTest, WebSocketAnswersAServerThatEndsItsSideBehindItsLastFrame) {
             answered = message.first == Peer::kClose ? closeCodeOf(message) : -2;
         });
         EXPECT_EQ(lifeOf(webSocketUrl(server)), life) << answer;
-        stepUntil([&] { return answered != -1; }, 2);
+        stepUntil([&] { return answered != -1; });
         EXPECT_EQ(answered, answer);
     }
 }
@@ -633,7 +633,7 @@ TEST_F(NetworkTest, WebSocketAnswersAServerThatEndsItsSideBehindItsLastFrame) {
 // ping that came before it could be sent.
 TEST_F(NetworkTest, WebSocketKeepsOnePongForPingsThatCameWhileItCouldNotSend) {
     constexpr int kPings = 400'000;
-    std::atomic<int> pongs = 0, answered = 0;
+    std::atomic<int> pongs = 0, answered = -1;
     const LoopbackServer server([&](Client& client) {
         Peer peer(client);
         std::string pings;
@@ -648,7 +648,7 @@ TEST_F(NetworkTest, WebSocketKeepsOnePongForPingsThatCameWhileItCouldNotSend) {
         answered = closeCodeOf(message);
     });
     EXPECT_EQ(lifeOf(webSocketUrl(server)), "open close");
-    stepUntil([&] { return answered != 0; }, 5);
+    stepUntil([&] { return answered != -1; });
     EXPECT_EQ(answered, 1000);
     EXPECT_GT(pongs, 0);
     EXPECT_LT(pongs, kPings / 4);
@@ -683,8 +683,8 @@ TEST_F(NetworkTest, WebSocketLetsGoOfALargeMessageOnceItHasLeft) {
     ASSERT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Open; }));
     const std::size_t before = heapInUse();
     socket.send(asBytes(large));
-    ASSERT_TRUE(stepUntil([&] { return received == large.size(); }, 30));
-    EXPECT_TRUE(stepUntil([&] { return heapInUse() < before + (4 << 20); }, 1)) << heapInUse() - before;
+    ASSERT_TRUE(stepUntil([&] { return received == large.size(); }));
+    EXPECT_TRUE(stepUntil([&] { return heapInUse() < before + (4 << 20); })) << heapInUse() - before;
 }
 
 // A server that does not read must not fill the client's memory: a send that would take what waits past the bound is
@@ -722,7 +722,7 @@ TEST_F(NetworkTest, WebSocketRefusesASendThatWouldTakeWhatWaitsPastItsBound) {
     EXPECT_EQ(socket.getReadyState(), WebSocket::State::Open);
 
     reading = true;
-    ASSERT_TRUE(stepUntil([&] { return received == sends - 1; }, 300)) << received << " of " << sends - 1;
+    ASSERT_TRUE(stepUntil([&] { return received == sends - 1; })) << received << " of " << sends - 1;
     socket.send("after");
     EXPECT_TRUE(stepUntil([&] { return ended.load(); }));
     EXPECT_EQ(listener.causes.size(), 1u);
@@ -809,7 +809,7 @@ TEST_F(NetworkTest, WebSocketRefusesTextBeyond64MiBAndBytesBeyond16MiBWithCode10
             WebSocket socket;
             socket.init(listener, server.url(path(message)));
             // Text is checked letter by letter, which takes the thread checker long.
-            ASSERT_TRUE(stepUntil([&] { return listener.messages.size() == 1; }, 300));
+            ASSERT_TRUE(stepUntil([&] { return listener.messages.size() == 1; }));
             EXPECT_EQ(listener.messages[0],
                       Peer::Message(message.text ? Peer::kText : Peer::kBinary, std::string(message.size, 'm')));
             listener.messages.clear();

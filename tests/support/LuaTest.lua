@@ -102,9 +102,9 @@ function waitSeconds(seconds)
     waitFrames(math.floor(seconds / FRAME_TIME + 0.5))
 end
 
--- Runs frames until other threads have made `done` answer true, for at most `timeout` real seconds.
-function waitUntil(done, timeout)
-    local deadline = os.time() + (timeout or 10)
+-- Runs frames until other threads have made `done` answer true, for at most the harness's patience in real seconds.
+function waitUntil(done)
+    local deadline = os.time() + patience()
     while not done() do
         if os.time() > deadline then error("waited in vain", 2) end
         coroutine.yield("poll")
