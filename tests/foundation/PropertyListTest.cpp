@@ -1,7 +1,5 @@
 #include "engine/foundation/files/PropertyList.h"
 
-#include <chrono>
-
 #include "tests/foundation/FileFixture.h"
 
 namespace engine {
@@ -107,7 +105,7 @@ TEST_F(PropertyListTest, RefusesFilesThatWouldExhaustStackOrMemory) {
     }
 }
 
-TEST(PropertyListSalvageTest, ReadsPastEachDamagedEntryInTimeThatGrowsWithTheFile) {
+TEST(PropertyListSalvageTest, ReadsPastEachDamagedEntryInWorkThatGrowsWithTheFile) {
     ValueMap sound;
     for (int key = 0; key < 20000; ++key)
         sound.emplace("key" + std::to_string(key), Value("value" + std::to_string(key)));
@@ -119,9 +117,11 @@ TEST(PropertyListSalvageTest, ReadsPastEachDamagedEntryInTimeThatGrowsWithTheFil
         for (std::size_t at = 0; (at = damaged.find("</string>", at)) != std::string::npos; at += 9) {
             if (damages++ % every == 0) damaged[at + 2] = 'X';
         }
-        const auto began = std::chrono::steady_clock::now();
+        const std::size_t before = propertyListBytesRead();
         const ValueMap found = salvagePropertyList(asBytes(damaged));
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10)) << every;
+        // About ten passes over the file where one entry alone is damaged, whatever its size; a reading that went on
+        // from each damage to the end would make one for each damaged entry.
+        EXPECT_LT(double(propertyListBytesRead() - before) / double(damaged.size()), 16) << every;
         EXPECT_EQ(found.size(), sound.size() - (sound.size() + every - 1) / every) << every;
         for (const auto& [key, value] : found)
             EXPECT_EQ(valueAt(sound, key).asString(), value.asString()) << key;

@@ -13,6 +13,8 @@
 namespace engine {
 namespace {
 
+thread_local std::size_t bytesRead = 0;
+
 template <auto release>
 struct Releaser {
     void operator()(void* handle) const { release(handle); }
@@ -124,6 +126,7 @@ struct LeadingEntries {
 
 LeadingEntries leadingEntries(std::string_view text) {
     // An entry is a key and its value.
+    bytesRead += text.size();
     const std::vector<std::size_t> ends = PropertyListLimits::endsOfOuterEntries(text);
     const std::size_t count = ends.size() / 2;
     const auto closedAfter = [&](std::size_t entries) {
@@ -161,6 +164,7 @@ LeadingEntries leadingEntries(std::string_view text) {
 
 Value parsePropertyList(ByteSpan bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return {};
+    bytesRead += bytes.size();
     plist_t root = nullptr;
     std::vector<bool> singleReals;
     if (asText(bytes).starts_with("bplist")) {
@@ -207,6 +211,10 @@ ValueMap salvagePropertyList(ByteSpan bytes) {
             std::max<std::size_t>(first + 1, std::upper_bound(starts.begin(), starts.end(), reached) - starts.begin());
     }
     return std::move(found.entries);
+}
+
+std::size_t propertyListBytesRead() {
+    return bytesRead;
 }
 
 std::string serializePropertyList(const ValueMap& dictionary) {

@@ -15,6 +15,10 @@ Value parsePropertyList(ByteSpan bytes);
 /// encoding, whose index lies at the end.
 ValueMap salvagePropertyList(ByteSpan bytes);
 
+/// The bytes that this thread's readings have passed over so far, a pass at a time: the measure of their work that does
+/// not depend on how busy the machine is.
+std::size_t propertyListBytesRead();
+
 /// Writes the XML encoding. Null values, bytes and maps with integer keys are left out.
 std::string serializePropertyList(const ValueMap& dictionary);
 
