@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "engine/main-loop/Application.h"
 #include "engine/main-loop/Director.h"
 #include "game/publisher-kit/ZAZovadude.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/Transcript.h"
 
@@ -26,10 +28,11 @@ protected:
         std::string error;
         ASSERT_TRUE(controller.emplace(*this).launch({.title = "test", .size = size}, error)) << error;
     }
-    /// False when the game ends, or twenty seconds pass, first.
+    /// False when the game ends, or the tests' patience runs out, first.
     bool runUntil(const std::function<bool()>& done) {
-        for (int refreshes = 20 * 60; !done(); --refreshes) {
-            if (refreshes == 0 || !controller->runRefresh()) return false;
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline || !controller->runRefresh()) return false;
         }
         return true;
     }

@@ -23,7 +23,7 @@ import zipfile
 
 CLIENT = sys.argv.pop(1)
 DEMO = pathlib.Path(__file__).resolve().parents[2] / "examples" / "demo"
-PATIENCE = 120
+PATIENCE = 300
 PHYSICS_BANNER = re.compile("^(Initializing cpSpace|Compile with -DNDEBUG).*\n", re.M)
 SETTLING = 1 if "LANTERN_SHOTS" in os.environ else 0
 KILL_ROUNDS = int(os.environ.get("LANTERN_KILL_ROUNDS", "25"))

@@ -27,13 +27,13 @@ done
 # From the path, anywhere, and from a prefix that has moved since, with its own demo as the default.
 mv "$work/prefix" "$work/moved"
 game "$work/hello" "hello"
-[[ $(cd / && PATH=$work/moved/bin:$PATH timeout 60 lantern "$work/hello") == hello ]] || fail "the bundle did not run"
+[[ $(cd / && PATH=$work/moved/bin:$PATH timeout 300 lantern "$work/hello") == hello ]] || fail "the bundle did not run"
 game "$work/moved/share/games/lantern/demo" "installed demo"
-[[ $(cd / && PATH=$work/moved/bin:$PATH timeout 60 lantern) == "installed demo" ]] || fail "not the installed demo"
+[[ $(cd / && PATH=$work/moved/bin:$PATH timeout 300 lantern) == "installed demo" ]] || fail "not the installed demo"
 # Installed where the writable folders are, as with the prefix ~/.local, no bundle holds a game's saves.
 cmake --install "$build" --prefix "$work/data" >/dev/null
 game "$work/data/share/games/lantern/demo" "saved"
-[[ $(cd / && timeout 60 "$work/data/bin/lantern") == saved ]] || fail "the demo did not run from the data home"
+[[ $(cd / && timeout 300 "$work/data/bin/lantern") == saved ]] || fail "the demo did not run from the data home"
 [[ -z $(find "$work/data/share/games" -name documents) ]] || fail "a save folder inside an installed bundle"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/packages" >/dev/null

@@ -80,7 +80,7 @@ def loaded_libraries(client, root, **settings):
     races = ":".join(filter(None, [os.environ.get("TSAN_OPTIONS"), "report_bugs=0"]))
     environment.update(LD_DEBUG="files,libs", LD_DEBUG_OUTPUT=str(output), XDG_DATA_HOME=str(root / "data"),
                        XDG_CACHE_HOME=str(root / "cache"), ASAN_OPTIONS=leaks, TSAN_OPTIONS=races, **settings)
-    run = subprocess.run([client, str(bundle)], env=environment, capture_output=True, text=True, timeout=60)
+    run = subprocess.run([client, str(bundle)], env=environment, capture_output=True, text=True, timeout=300)
     if run.returncode != 0:
         sys.exit(f"the client failed ({run.returncode}) with {settings}: {run.stdout}{run.stderr}")
     paths = loader_paths("".join(log.read_text() for log in root.glob("loader.*")))

@@ -37,7 +37,7 @@ protected:
     Recording listen(
         double seconds, const std::function<bool()>& done = [] { return false; }) {
         Recording recording;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
         while (recording.seconds() < seconds && !done() && std::chrono::steady_clock::now() < deadline) {
             if (!renderBlock(recording)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

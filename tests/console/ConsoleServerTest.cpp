@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace engine {
@@ -35,7 +36,8 @@ public:
     std::string hear() {
         std::string heard;
         pollfd state{_socket, POLLIN, 0};
-        while (heard != ConsoleServer::kPrompt && poll(&state, 1, 10000) == 1) {
+        while (heard != ConsoleServer::kPrompt &&
+               poll(&state, 1, std::chrono::milliseconds(test::kPatience).count()) == 1) {
             char bytes[256];
             const ssize_t size = recv(_socket, bytes, sizeof bytes, 0);
             if ((hungUp = size <= 0)) break;
@@ -69,9 +71,9 @@ protected:
     }
     void wait(ConsoleServer::Clock::duration time) { elapsed += time.count(); }
 
-    /// What the main thread would take, once there are `count` requests or when patience runs out.
+    /// What the main thread would take, once there are `count` requests or when `patience` runs out.
     static std::vector<ConsoleServer::Request> takeRequests(ConsoleServer& server, std::size_t count,
-                                                            std::chrono::milliseconds patience = 10s) {
+                                                            std::chrono::milliseconds patience = test::kPatience) {
         std::vector<ConsoleServer::Request> taken;
         for (auto deadline = std::chrono::steady_clock::now() + patience;
              taken.size() < count && std::chrono::steady_clock::now() < deadline;) {
@@ -160,7 +162,7 @@ TEST_F(ConsoleServerTest, AClientThatReadsNoRepliesIsClosedAndSaysSo) {
     deaf.say(std::string(200, '\n'));
     const std::string reply(1 << 20, 'r');
     std::vector<std::string> lines;
-    for (const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (const auto deadline = std::chrono::steady_clock::now() + test::kPatience;
          lines.empty() && std::chrono::steady_clock::now() < deadline; lines = log.take()) {
         for (const ConsoleServer::Request& request : takeRequests(*server, 1, 100ms)) {
             server->send(request.client, reply);

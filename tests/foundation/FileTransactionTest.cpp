@@ -15,6 +15,7 @@
 #include "engine/foundation/files/PropertyList.h"
 #include "tests/foundation/FileFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Patience.h"
 #include "tests/support/ZipBytes.h"
 
 namespace engine {
@@ -121,7 +122,7 @@ TEST_F(FileTransactionTest, AKilledUpdateIsSeenWholeOrNotAtAllAfterTheNextStart)
         if (stageZip(archives[version - 1], transaction).result == UnzipResult::Success) transaction.commit();
     };
     const Clock::time_point began = Clock::now();
-    ASSERT_TRUE(runKilled([&] { update(1); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(runKilled([&] { update(1); }, test::kPatience));
     restart();
     UserDefault::destroyInstance();
     ASSERT_EQ(UserDefault::getInstance()->getStringForKey("version"), "1");

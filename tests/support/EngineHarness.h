@@ -12,6 +12,7 @@
 #include "engine/math/Vec2.h"
 #include "engine/platform/Window.h"
 #include "tests/support/Frame.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace engine::test {
@@ -47,10 +48,7 @@ public:
     void step(float dt = kFrameTime);
     /// Runs as many frames of `dt` as fit best into `seconds`.
     void advance(float seconds, float dt = kFrameTime);
-    /// How long, in real seconds, a test waits for what other threads do before it gives up: far above what any wait
-    /// needs, even when a busy machine leaves the test a sliver of a processor, and below what the test runner allows.
-    static constexpr double kPatience = 300;
-    /// Runs frames until other threads have made `done` true. False when `kPatience` passes first.
+    /// Runs frames until other threads have made `done` true. False when the tests' patience runs out first.
     bool stepUntil(const std::function<bool()>& done);
 
     /// Runs one frame, even one that the Director would have skipped, and answers its pixels.

@@ -62,7 +62,7 @@ void LuaTest::declareHarness() {
         .function("reportFailure", &reportFailure)
         .function("runningScene", [this] { return &scene(); })
         .function("handlerCount", &lua::handlerCount)
-        .function("patience", [] { return kPatience; })
+        .function("patience", [] { return static_cast<double>(kPatience.count()); })
         .function("takeLog", [this] { return takeLog(); })
         .function("writeFile",
                   [this](const std::string& name, std::string_view bytes) { return writeFile(name, bytes); })

@@ -102,7 +102,7 @@ function waitSeconds(seconds)
     waitFrames(math.floor(seconds / FRAME_TIME + 0.5))
 end
 
--- Runs frames until other threads have made `done` answer true, for at most the harness's patience in real seconds.
+-- Runs frames until other threads have made `done` answer true, until the tests' patience runs out.
 function waitUntil(done)
     local deadline = os.time() + patience()
     while not done() do
