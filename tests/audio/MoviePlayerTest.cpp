@@ -62,20 +62,23 @@ TEST_F(MoviePlayerTest, PlaysPausesSeeksCompletesAndStartsAgain) {
     EXPECT_EQ(colour(player), "none");
 }
 
-TEST_F(MoviePlayerTest, PlaysFromAServerAndDoesNotWaitForASilentOne) {
+TEST_F(MoviePlayerTest, PlaysFromAServerAndDoesNotWaitForOneThatNeverEnds) {
     const Data film = readFile(tone("a.mkv", {.pictures = true})).value();
     const LoopbackServer server([&](auto& client) { client.answerHttp(200, asText(film)); });
     MoviePlayer player({server.url(), MediaSource::Kind::Url});
     player.play();
     EXPECT_TRUE(runUntil(player, [&] { return colour(player) == "red" && events == "0"; }));
 
-    std::atomic<bool> reached = false;
-    const LoopbackServer silent([&](auto& client) { reached = true, client.stall(); });
-    auto waiting = std::make_unique<MoviePlayer>(MediaSource{silent.url(), MediaSource::Kind::Url});
+    // It sends a byte at a time for ever, so that nothing but the player's end stops the reading.
+    std::atomic<bool> reached = false, outlasted = false;
+    const LoopbackServer endless([&](auto& client) {
+        reached = true;
+        outlasted = !client.answerHttpWithoutEnd();
+    });
+    auto waiting = std::make_unique<MoviePlayer>(MediaSource{endless.url(), MediaSource::Kind::Url});
     stepUntil([&] { return reached.load(); });
-    const auto before = std::chrono::steady_clock::now();
     waiting.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_FALSE(outlasted);
 }
 
 TEST_F(MoviePlayerTest, AnUnplayableSourceIsLoggedAndNeverPlaying) {

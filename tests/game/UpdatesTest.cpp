@@ -123,18 +123,18 @@ TEST_F(UpdatesTest, ADownloadOverHttpsTrustsTheAuthorityThatTheSettingsName) {
     });
 }
 
+// The body comes a byte at a time and never ends, so that nothing but the engine's end stops the download.
 TEST_F(UpdatesTest, TheEngineEndsWhileADownloadBlocks) {
-    std::atomic<bool> asked = false;
-    const LoopbackServer silent([&](Client& client) {
+    std::atomic<bool> asked = false, outlasted = false;
+    const LoopbackServer endless([&](Client& client) {
         asked = true;
-        client.stall();
+        outlasted = !client.answerHttpWithoutEnd();
     });
-    FileDownloader::download(silent.url(), path("file"), 0, 5, {}, {});
+    FileDownloader::download(endless.url(), path("file"), 0, 5, {}, {});
     ASSERT_TRUE(stepUntil([&] { return asked.load(); }));
-    const auto start = std::chrono::steady_clock::now();
     director().end();
     step();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the stall limit is a minute";
+    EXPECT_FALSE(outlasted);
 }
 
 TEST_F(UpdatesTest, UnzipReplacesFilesAndReportsEach) {

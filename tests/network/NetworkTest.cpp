@@ -831,21 +831,31 @@ TEST_F(NetworkTest, WebSocketRefusesTextBeyond64MiBAndBytesBeyond16MiBWithCode10
     EXPECT_TRUE(listener.messages.empty());
 }
 
+// Neither ends by itself: the response comes a byte at a time and the socket is pinged, so that nothing but the exit
+// stops them.
 TEST(NetworkShutdownTest, TransfersInFlightDoNotHoldUpTheExit) {
     std::atomic<int> clients = 0;
-    const LoopbackServer silent([&](Client& client) { ++clients, client.stall(); });
+    std::atomic<bool> outlasted = false;
+    const LoopbackServer endless([&](Client& client) {
+        ++clients;
+        if (!client.answerHttpWithoutEnd()) outlasted = true;
+    });
+    const LoopbackServer pinging([&](Client& client) {
+        Peer{client};
+        ++clients;
+        if (!client.trickle(Peer::frame(Peer::kPing, ""))) outlasted = true;
+    });
     Listener listener;
     WebSocket socket;
     std::optional<EngineHarness> engine(std::in_place);
-    const auto request = makeRequest(Get, silent.url());
+    const auto request = makeRequest(Get, endless.url());
     request->callback = [](HttpClient*, const HttpResponse&) { ADD_FAILURE(); };
     HttpClient::getInstance()->sendOnOwnThread(request);
-    socket.init(listener, webSocketUrl(silent));
+    socket.init(listener, webSocketUrl(pinging));
     ASSERT_TRUE(engine->stepUntil([&] { return clients == 2; }));
 
-    const auto before = std::chrono::steady_clock::now();
     engine.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    EXPECT_FALSE(outlasted);
     EXPECT_EQ(request->getReferenceCount(), 1u);
 }
 

@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "tests/support/Patience.h"
 
 namespace engine::test {
 namespace {
@@ -100,6 +103,20 @@ bool LoopbackServer::Client::write(std::string_view bytes) {
         bytes.remove_prefix(std::max<ssize_t>(size, 0));
     }
     return bytes.empty();
+}
+
+bool LoopbackServer::Client::trickle(std::string_view piece) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (write(piece)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+bool LoopbackServer::Client::answerHttpWithoutEnd() {
+    readThrough("\r\n\r\n");
+    return !write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") || trickle();
 }
 
 std::string LoopbackServer::Client::answerHttp(int status, std::string_view body, std::string_view headers,

@@ -43,6 +43,11 @@ public:
         void stall() { read(std::string::npos); }
         /// Reads nothing until `done` answers true, or until the server goes; answers which.
         bool idle(const std::function<bool()>& done = [] { return false; }) const;
+        /// Sends `piece` again and again, a tenth of a second apart, so that no limit on silence ends what the client
+        /// receives, until the client goes. False when the tests' patience runs out first.
+        bool trickle(std::string_view piece = "x");
+        /// Reads an HTTP request's head and answers it with a body that trickles for ever; false as `trickle` is.
+        bool answerHttpWithoutEnd();
 
     private:
         bool waitFor(short events) const;
