@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct ListBound {
     struct Family {
         std::vector<std::string_view> names;
         std::size_t most = 0;
+        /// What holds a list of the family, and what its entries are, as a refusal names them.
+        std::string_view holder = "a list";
+        std::string_view entries = "entries";
     };
     /// What outgrew its bound: a list of the family, or without one, the document's entries.
     struct Outgrown {
@@ -34,6 +38,14 @@ struct ListBound {
             }
         }
         return std::nullopt;
+    }
+
+    /// Why a document was refused, as in "an armature has more than 4096 bones".
+    std::string describe(Outgrown outgrown) const {
+        if (!outgrown.family) return "it has more than " + std::to_string(mostEntries) + " elements";
+        const Family& family = families[*outgrown.family];
+        return std::string(family.holder) + " has more than " + std::to_string(family.most) + " " +
+               std::string(family.entries);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "tests/renderer/images/ImageFiles.h"
 #include "tests/skeletons/AlphaRamp.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/RepeatedText.h"
 
 namespace engine::test {
 namespace {
@@ -767,15 +768,6 @@ TEST_F(DragonBonesTest, WhatAFileLeavesOutIsSaidInOneLineAndTheRestIsDrawn) {
     for (std::size_t i = 0; i < says.size(); ++i)
         EXPECT_THAT(lines[i], testing::HasSubstr(says[i]));
     EXPECT_THAT(lines.back(), testing::HasSubstr("fall at too many times along too long a chain of bones"));
-}
-
-/// `count` copies of `entry`.
-std::string repeated(std::string_view entry, std::size_t count) {
-    std::string text;
-    text.reserve(entry.size() * count);
-    for (std::size_t i = 0; i < count; ++i)
-        text += entry;
-    return text;
 }
 
 TEST_F(DragonBonesTest, AListLongerThanItsBoundIsRefusedAsSoonAsItIsCounted) {

@@ -26,45 +26,24 @@ constexpr std::size_t kMaxAtlasImages = 65535;
 /// Of the elements or JSON objects and arrays of a file, whatever their names: a few hundred megabytes once read.
 constexpr std::size_t kMaxEntries = 1 << 20;
 
-/// A list that files hold, under the names that either form gives its entries, and what holds it.
-struct BoundedList {
-    std::string_view holder;
-    std::string_view entries;
-    ListBound::Family family;
-};
-
 /// In the older form "b" are the bones of an armature and those of a movement, which are its timelines; "d" the
 /// displays of a bone, "f" the frames of a movement or of one of its bones, and "mov" the movements of an armature,
-/// which also has an "animation" that holds them.
-const BoundedList kLists[] = {
-    {"the file", "armatures", {{"armature"}, kMaxArmatures}},
-    {"an armature", "bones", {{"bone"}, kMaxBones}},
-    {"an armature or movement", "bones", {{"b"}, kMaxBones}},
-    {"an armature", "skins", {{"skin"}, kMaxSkins}},
-    {"a skin", "slots", {{"slot"}, kMaxSlots}},
-    {"a slot", "displays", {{"display", "d"}, kMaxDisplays}},
-    {"an armature", "animations", {{"animation", "mov"}, kMaxAnimations}},
-    {"an animation", "timelines", {{"timeline"}, kMaxTimelines}},
-    {"a timeline", "frames", {{"frame", "f"}, kMaxFrames}},
-    {"the file", "texture atlases", {{"textureAtlas"}, kMaxAtlases}},
-    {"an atlas", "images", {{"SubTexture"}, kMaxAtlasImages}},
-};
-
-/// Counted as the text is parsed, so that a file of millions of entries is refused before it is held in memory.
-const ListBound kBound{[] {
-                           std::vector<ListBound::Family> families;
-                           for (const BoundedList& list : kLists)
-                               families.push_back(list.family);
-                           return families;
-                       }(),
+/// which also has an "animation" that holds them. Counted as the text is parsed, so that a file of millions of entries
+/// is refused before it is held in memory.
+const ListBound kBound{{
+                           {{"armature"}, kMaxArmatures, "the file", "armatures"},
+                           {{"bone"}, kMaxBones, "an armature", "bones"},
+                           {{"b"}, kMaxBones, "an armature or movement", "bones"},
+                           {{"skin"}, kMaxSkins, "an armature", "skins"},
+                           {{"slot"}, kMaxSlots, "a skin", "slots"},
+                           {{"display", "d"}, kMaxDisplays, "a slot", "displays"},
+                           {{"animation", "mov"}, kMaxAnimations, "an armature", "animations"},
+                           {{"timeline"}, kMaxTimelines, "an animation", "timelines"},
+                           {{"frame", "f"}, kMaxFrames, "a timeline", "frames"},
+                           {{"textureAtlas"}, kMaxAtlases, "the file", "texture atlases"},
+                           {{"SubTexture"}, kMaxAtlasImages, "an atlas", "images"},
+                       },
                        kMaxEntries};
-
-std::string tooLong(ListBound::Outgrown outgrown) {
-    if (!outgrown.family) return "it has more than " + std::to_string(kMaxEntries) + " elements";
-    const BoundedList& list = kLists[*outgrown.family];
-    return std::string(list.holder) + " has more than " + std::to_string(list.family.most) + " " +
-           std::string(list.entries);
-}
 
 /// An element of either form: an XML element, or a JSON object whose arrays hold its children under their names.
 /// What it reads in place of a number that is not finite, it tells the report that its root was given.
@@ -389,7 +368,7 @@ bool readEither(std::string_view text, std::string_view xmlRoot, std::string& wh
     if (start != std::string_view::npos && text[start] == '{') {
         const JsonDocument document(text, kBound);
         if (const auto outgrown = document.outgrown()) {
-            why = tooLong(*outgrown);
+            why = kBound.describe(*outgrown);
             return false;
         }
         if (!document.ok()) {
@@ -400,7 +379,7 @@ bool readEither(std::string_view text, std::string_view xmlRoot, std::string& wh
     }
     const XmlDocument document(text, kBound);
     if (const auto outgrown = document.outgrown()) {
-        why = tooLong(*outgrown);
+        why = kBound.describe(*outgrown);
         return false;
     }
     const XmlElement root = document.root();
