@@ -128,7 +128,12 @@ private:
 };
 
 bool DocLoader::loadBuffer(ByteSpan document) {
+    return loadBuffer(document, {});
+}
+
+bool DocLoader::loadBuffer(ByteSpan document, const engine::ListBound& bound) {
     if (!_nodes.empty()) return true;
+    _outgrown.reset();
 
     ByteReader header(document);
     header.skip(kUnusedHeaderSize);
@@ -145,14 +150,14 @@ bool DocLoader::loadBuffer(ByteSpan document) {
         bytes = _inflated;
     }
     Body body(bytes, areas);
-    if (bytes.size() == bodySize && readTree(body)) return true;
+    if (bytes.size() == bodySize && readTree(body, bound)) return true;
 
     _nodes.clear();
     _inflated.clear();
     return false;
 }
 
-bool DocLoader::readTree(Body& body) {
+bool DocLoader::readTree(Body& body, const engine::ListBound& bound) {
     _nodes.resize(1);
     std::vector<std::uint32_t> childOffsets{body.readNode(0, _nodes[0])};
     int depth = 0;
@@ -162,8 +167,18 @@ bool DocLoader::readTree(Body& body) {
             if (++depth > kMaxDepth) return false;
         }
         // More nodes than the body has room for means that children lead back to their ancestors.
-        const std::size_t count = _nodes[parent]._childCount;
+        const DocNode& node = _nodes[parent];
+        const std::size_t count = node._childCount;
         if (_nodes.size() + count > body.maxNodeCount()) return false;
+        const auto family = node.isArray() ? bound.familyOf(node._name) : std::nullopt;
+        if (family && count > bound.families[*family].most) {
+            _outgrown = engine::ListBound::Outgrown{family};
+            return false;
+        }
+        if (_nodes.size() + count > bound.mostEntries) {
+            _outgrown = engine::ListBound::Outgrown{};
+            return false;
+        }
         for (std::size_t child = 0; child < count; ++child) {
             childOffsets.push_back(body.readNode(childOffsets[parent] + child * kNodeSize, _nodes.emplace_back()));
         }

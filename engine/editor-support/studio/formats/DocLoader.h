@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "engine/foundation/Data.h"
+#include "engine/foundation/ListBound.h"
 
 namespace studio {
 
@@ -57,16 +59,22 @@ public:
     /// False for a damaged document. The texts of an uncompressed one are read in place, so `document` must outlive
     /// the nodes. A loader that already holds a document keeps it and answers true.
     bool loadBuffer(engine::ByteSpan document);
+    /// Refuses the document, before a node's children are read, when they would outgrow the bound. A list is the
+    /// children of an array, named as the member that it is, and the entries are the document's nodes.
+    bool loadBuffer(engine::ByteSpan document, const engine::ListBound& bound);
     /// A missing node until a document is loaded.
     const DocNode& getRootNode() const;
+    /// What outgrew the bound, for which the last document was refused.
+    std::optional<engine::ListBound::Outgrown> outgrown() const { return _outgrown; }
 
 private:
     class Body;
 
-    bool readTree(Body& body);
+    bool readTree(Body& body, const engine::ListBound& bound);
 
     engine::Data _inflated;
     std::vector<DocNode> _nodes;  ///< Level by level, so that siblings lie together.
+    std::optional<engine::ListBound::Outgrown> _outgrown;
 };
 
 }  // namespace studio

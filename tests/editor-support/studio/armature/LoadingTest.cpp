@@ -2,11 +2,16 @@
 
 #include "engine/renderer/textures/SpriteFrameCache.h"
 #include "tests/editor-support/studio/armature/ArmatureTest.h"
+#include "tests/support/DocWriter.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RepeatedText.h"
 
 namespace studio {
 namespace {
 
+using test::repeated;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 struct ArmatureLoadingTest : ArmatureTest {
     void queue(const std::string& name) {
@@ -85,6 +90,45 @@ TEST_F(ArmatureLoadingTest, XmlAnimationsFindTheArmatureOfAnotherFile) {
     queue("moves.XML");
     ASSERT_TRUE(waitForReports(4));
     EXPECT_EQ(lastLowerX(), 120);
+}
+
+TEST_F(ArmatureLoadingTest, AFileWithAListPastItsBoundIsRefusedInOneLineAndAddsNothing) {
+    load("arm.json", kArmJson);
+    const ArmatureData* const arm = manager().getArmatureData("arm");
+    // Each text ends one entry past a bound, before it is whole: what is refused is the list, not the text.
+    const std::string xml = R"(<skeleton version="2.2"><armatures><armature name="arm">)";
+    const std::string json = R"({"armature_data": [{"name": "arm", "bone_data": [)";
+    // A node of the binary form has at most 255 children, so there it is the whole that outgrows its bound.
+    const std::string bone = R"({"display_data": [)" + repeated("{}, ", 254) + "{}]}";
+    const std::string armature = R"({"strVersion": "", "version": 1.2, "name": "arm", "bone_data": [)" +
+                                 repeated(bone + ", ", 254) + bone + "]}";
+    const std::string nodes = R"({"armature_data": [)" + repeated(armature + ", ", 16) + armature + "]}";
+    const struct {
+        const char* file;
+        std::string content;
+        const char* says;
+    } cases[] = {
+        {"bones.xml", xml + repeated("<b/>", 65536), "an armature or movement has more than 65535 bones"},
+        {"frames.xml",
+         xml + R"(</armature></armatures><animations><animation name="arm"><mov><b name="b">)" +
+             repeated("<f/>", 65536),
+         "a bone's track has more than 65535 frames"},
+        {"bones.json", json + repeated("{}, ", 65536), "an armature has more than 65535 bones"},
+        {"frames.json",
+         R"({"animation_data": [{"name": "arm", "mov_data": [{"mov_bone_data": [{"frame_data": [)" +
+             repeated("{}, ", 65536),
+         "a bone's track has more than 65535 frames"},
+        {"entries.json", json + R"({}], "unread": [)" + repeated("[], ", 1 << 20), "it has more than 1048576 elements"},
+        {"nodes.csb", test::writeBinaryDocument(nodes, test::Packing::Compressed), "it has more than 1048576 elements"},
+    };
+    test::LogCapture log;
+    for (const auto& [file, content, says] : cases) {
+        load(file, content);
+        EXPECT_THAT(log.take(), ElementsAre(HasSubstr("rigs/" + std::string(file) + ": " + says))) << file;
+    }
+    EXPECT_EQ(manager().getArmatureData("arm"), arm);
+    EXPECT_EQ(arm->bones.size(), 2u);
+    EXPECT_THAT(manager().getAnimationData("arm")->movementNames, ElementsAre("swing"));
 }
 
 TEST_F(ArmatureLoadingTest, PendingLoadsCanBeUnloadedOrDestroyed) {

@@ -69,6 +69,30 @@ TEST(DocLoaderTest, ReadsEveryKindOfNodePlainOrCompressed) {
     }
 }
 
+TEST(DocLoaderTest, RefusesTheFirstListOrTreePastItsBound) {
+    using engine::ListBound;
+    constexpr std::optional<std::size_t> kEntries;
+    const std::string bytes = writeBinaryDocument(kSample);
+    const struct {
+        ListBound bound;
+        std::optional<std::optional<std::size_t>> family;  ///< Of the list refused, if one is; none for the entries.
+    } cases[] = {
+        {{{{{"parts"}, 4}}, 13}, std::nullopt},
+        {{{{{"name"}, 0}}}, std::nullopt},  // Only the elements of an array make a list.
+        {{{{{"x"}, 0}, {{"size", "parts"}, 3}}}, 1},
+        {{{}, 12}, kEntries},
+    };
+    for (const auto& [bound, family] : cases) {
+        DocLoader loader;
+        EXPECT_EQ(loader.loadBuffer(asBytes(bytes), bound), !family);
+        EXPECT_EQ(loader.getRootNode().exists(), !family);
+        ASSERT_EQ(loader.outgrown().has_value(), family.has_value());
+        if (family) {
+            EXPECT_EQ(loader.outgrown()->family, *family);
+        }
+    }
+}
+
 TEST(DocLoaderTest, RefusesANodeThatIsItsOwnChild) {
     std::string bytes = handMadeDocument();
     bytes[88 + 20 + 12] = 0;

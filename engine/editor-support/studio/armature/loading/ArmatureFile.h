@@ -19,6 +19,7 @@ struct ArmatureFile {
     engine::Vector<AnimationData*> animations;
     engine::Vector<TextureData*> textures;
     std::vector<std::string> spriteSheets;  ///< As the file spells them.
+    std::string refusal;                    ///< Why it holds nothing, when it was refused for its size.
 };
 
 /// Who hangs from whom, as plain texts that may cross threads: armature name, then bone name, to the parent's name.

@@ -189,7 +189,11 @@ private:
 ArmatureFile decodeBinary(ByteSpan content, const std::string& basePath) {
     ArmatureFile file;
     DocLoader loader;
-    if (!loader.loadBuffer(content) || !loader.getRootNode().isObject()) return file;
+    if (!loader.loadBuffer(content, kListBound)) {
+        if (const auto outgrown = loader.outgrown()) file.refusal = kListBound.describe(*outgrown);
+        return file;
+    }
+    if (!loader.getRootNode().isObject()) return file;
     BinaryDecoder decoder(basePath);
     for (const DocNode& section : loader.getRootNode().getChildren()) {
         decoder.readSection(section, file);

@@ -4,6 +4,7 @@
 
 #include "engine/editor-support/studio/armature/ArmatureDataManager.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/main-loop/Director.h"
 #include "engine/main-loop/Scheduler.h"
 
@@ -20,6 +21,7 @@ std::string basePathOf(const std::string& filePath) {
 }
 
 void registerData(const ArmatureFile& file, const std::string& filePath) {
+    if (!file.refusal.empty()) log("Armature data: cannot read %s: %s", filePath.c_str(), file.refusal.c_str());
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
     for (ArmatureData* armature : file.armatures) {
         manager->addArmatureData(armature->name, armature, filePath);

@@ -10,6 +10,43 @@ using namespace engine;
 
 namespace {
 
+constexpr std::size_t kMaxArmatures = 4096;
+constexpr std::size_t kMaxBones = 65535;
+constexpr std::size_t kMaxDisplays = 4096;
+constexpr std::size_t kMaxAnimations = 4096;
+constexpr std::size_t kMaxMovements = 4096;
+constexpr std::size_t kMaxFrames = 65535;
+constexpr std::size_t kMaxTextures = 65535;
+constexpr std::size_t kMaxContours = 4096;
+constexpr std::size_t kMaxVertices = 65535;
+constexpr std::size_t kMaxSpriteSheets = 1024;
+constexpr std::size_t kMaxEasingParameters = 1024;
+/// A few hundred megabytes once read.
+constexpr std::size_t kMaxEntries = 1 << 20;
+
+}  // namespace
+
+// In XML "b" are the bones of an armature and also the tracks of a movement, one for each bone.
+const ListBound kListBound{{
+                               {{"armature", "armature_data"}, kMaxArmatures, "the file", "armatures"},
+                               {{"b"}, kMaxBones, "an armature or movement", "bones"},
+                               {{"bone_data"}, kMaxBones, "an armature", "bones"},
+                               {{"mov_bone_data"}, kMaxBones, "a movement", "bones"},
+                               {{"d", "display_data"}, kMaxDisplays, "a bone", "displays"},
+                               {{"skin_data"}, kMaxDisplays, "a display", "skins"},
+                               {{"animation", "animation_data"}, kMaxAnimations, "the file", "animations"},
+                               {{"mov", "mov_data"}, kMaxMovements, "an animation", "movements"},
+                               {{"f", "frame_data"}, kMaxFrames, "a bone's track", "frames"},
+                               {{"twEP"}, kMaxEasingParameters, "a frame", "easing parameters"},
+                               {{"SubTexture", "texture_data"}, kMaxTextures, "the file", "textures"},
+                               {{"con", "contour_data"}, kMaxContours, "a texture", "contours"},
+                               {{"con_vt", "vertex"}, kMaxVertices, "a contour", "vertices"},
+                               {{"config_file_path"}, kMaxSpriteSheets, "the file", "sprite sheets"},
+                           },
+                           kMaxEntries};
+
+namespace {
+
 void numberKeys(MovementBoneData& track) {
     for (FrameData* key : track.frames) {
         key->frameIndex = numberCast<int>(track.duration);

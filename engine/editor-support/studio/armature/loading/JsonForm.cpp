@@ -154,11 +154,15 @@ private:
 }  // namespace
 
 ArmatureFile decodeJson(std::string_view content, const std::string& basePath) {
-    const JsonDocument document(content);
+    const JsonDocument document(content, kListBound);
+    ArmatureFile file;
+    if (const auto outgrown = document.outgrown()) {
+        file.refusal = kListBound.describe(*outgrown);
+        return file;
+    }
     const JsonValue root = document.root();
     JsonDecoder decoder(basePath, root.getFloatValue("content_scale", 1));
 
-    ArmatureFile file;
     for (JsonValue json : root["armature_data"].elements()) {
         file.armatures.pushBack(decoder.readArmature(json));
     }

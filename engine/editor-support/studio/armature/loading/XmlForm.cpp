@@ -225,11 +225,15 @@ private:
 }  // namespace
 
 ArmatureFile decodeXml(std::string_view content, Hierarchies known) {
-    const XmlDocument document(content);
+    const XmlDocument document(content, kListBound);
+    ArmatureFile file;
+    if (const auto outgrown = document.outgrown()) {
+        file.refusal = kListBound.describe(*outgrown);
+        return file;
+    }
     const XmlElement root = document.root();
     const XmlDecoder decoder(numberOr(root, "version", 0));
 
-    ArmatureFile file;
     for (XmlElement element : root.child("armatures").children("armature")) {
         const auto armature = readArmature(element);
         known[armature->name] = boneParentsOf(*armature);
