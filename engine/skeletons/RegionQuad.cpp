@@ -76,7 +76,7 @@ void RegionQuad::draw(Renderer& renderer, const Node& node, const Mat4& transfor
                 GLProgramCache::getInstance()->getGLProgram(GLProgram::kPositionTextureColorOffsetNoMVP));
         state = _offsetState;
         state->setUniformVec4("u_colorOffset", {look.offset.r, look.offset.g, look.offset.b, look.offset.a});
-        state->setUniformFloat("u_premultipliedTexture", _texture->hasPremultipliedAlpha() ? 1 : 0);
+        state->setUniformFloat("u_premultipliedTexture", region.premultiplied() ? 1 : 0);
         // The program's colours come out premultiplied.
         if (blend.src == BlendFunc::kSrcAlpha) blend.src = BlendFunc::kOne;
     }

@@ -22,6 +22,12 @@ struct Region {
     Vec2 offset;           ///< From the bottom left of the untrimmed image.
     bool rotated = false;  ///< Stored a quarter turn counter-clockwise.
     int quarterTurns = 0;  ///< Counter-clockwise, as stored; odd turns are also `rotated`.
+    /// Its atlas says that the page's colours were multiplied by their alpha when it was packed. A texture can hold
+    /// them so and not know it: a PNG of grey and alpha, a PVR file of several levels or of compressed data.
+    bool packedPremultiplied = false;
+
+    /// Whether the colours of its texels are multiplied by their alpha, as its atlas or its texture says.
+    bool premultiplied() const { return packedPremultiplied || texture->hasPremultipliedAlpha(); }
 
     /// What is drawn of the untrimmed image.
     Rect bounds() const { return {offset.x, offset.y, size.x, size.y}; }

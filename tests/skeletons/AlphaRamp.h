@@ -25,7 +25,7 @@ struct Page {
     const char* file;
     Bytes bytes;
     bool premultipliedAsItLoads;  ///< Its colours reach the GPU multiplied by their alpha.
-    bool takenAsPremultiplied;    ///< Its texture says it holds premultiplied alpha.
+    bool takenAsPremultiplied;    ///< Its texture, or its atlas, says it holds premultiplied alpha.
 
     /// A name of its own for what shows it, such as "ramp-tga".
     std::string stem() const {
@@ -35,23 +35,45 @@ struct Page {
     }
 };
 
+namespace formats {
+inline constexpr int kRgba = 6;
+inline constexpr int kGreyAlpha = 4;
+inline constexpr int kPalette = 3;
+inline constexpr std::uint8_t kPvr2Rgba8888 = 0x12;
+inline constexpr std::uint64_t kPvr3Rgba8888 = 0x08080808'61626772;
+}  // namespace formats
+
+/// The ramp's pixels, each multiplied by its alpha or not, as RGBA and as grey and alpha.
+struct Pixels {
+    Bytes rgba;
+    Bytes greyAlpha;
+
+    explicit Pixels(bool premultiplied) {
+        for (std::uint8_t alpha : kAlphas) {
+            const std::uint8_t value = premultiplied ? alpha : 255;
+            rgba.insert(rgba.end(), {value, value, value, alpha});
+            greyAlpha.insert(greyAlpha.end(), {value, alpha});
+        }
+    }
+
+    /// The ramp as level 0 of a PVR file of three levels, down to one texel.
+    Bytes levels() const { return rgba + Bytes(rgba.begin(), rgba.begin() + 12) + Bytes(rgba.end() - 4, rgba.end()); }
+};
+
 inline std::vector<Page> pages() {
-    Bytes rgba, greyAlpha, deep, indices;
+    using namespace formats;
+    const Pixels straight(false);
+    Bytes deep, indices;
     for (std::uint8_t alpha : kAlphas) {
-        rgba.insert(rgba.end(), {255, 255, 255, alpha});
-        greyAlpha.insert(greyAlpha.end(), {255, alpha});
         deep.insert(deep.end(), {255, 255, 255, 255, 255, 255, alpha, alpha});
         indices.push_back(static_cast<std::uint8_t>(indices.size()));
     }
-    constexpr int kRgba = 6;
-    constexpr int kGreyAlpha = 4;
-    constexpr int kPalette = 3;
-    constexpr std::uint64_t kPvr3Rgba8888 = 0x08080808'61626772;
     const PngOptions palette{kPalette, 8, false, repeated({255, 255, 255}, kWidth),
                              Bytes(kAlphas.begin(), kAlphas.end())};
+    const Bytes& rgba = straight.rgba;
     return {
         {"ramp.png", pngFile(kWidth, 1, rgba, {kRgba}), true, true},
-        {"grey.png", pngFile(kWidth, 1, greyAlpha, {kGreyAlpha}), false, false},
+        {"grey.png", pngFile(kWidth, 1, straight.greyAlpha, {kGreyAlpha}), false, false},
         // White reads the same in the file's blue-first order.
         {"ramp.tga", tgaFile(2, kWidth, 1, 32, rgba), false, false},
         {"palette.png", pngFile(kWidth, 1, indices, palette), true, true},
@@ -59,6 +81,23 @@ inline std::vector<Page> pages() {
         {"ramp.webp", webpFile(kWidth, 1, rgba), true, true},
         // Its alpha is straight, but the file does not say so.
         {"ramp.pvr", pvr3File(kPvr3Rgba8888, kWidth, 1, 1, rgba), false, true},
+        // Version 2 files hold straight alpha unless the process is told otherwise.
+        {"ramp2.pvr", pvr2File(kPvr2Rgba8888, kWidth, 1, rgba), false, false},
+        // A texture of several levels never counts as premultiplied.
+        {"levels.pvr", pvr3File(kPvr3Rgba8888, kWidth, 1, 3, straight.levels()), false, false},
+    };
+}
+
+/// The ramp as a packer premultiplied it, on pages whose atlas says so; the textures of some cannot tell.
+inline std::vector<Page> packedPremultipliedPages() {
+    using namespace formats;
+    const Pixels packed(true);
+    return {
+        {"packed.png", pngFile(kWidth, 1, packed.rgba, {kRgba}), true, true},
+        {"packed-grey.png", pngFile(kWidth, 1, packed.greyAlpha, {kGreyAlpha}), true, true},
+        {"packed.tga", tgaFile(2, kWidth, 1, 32, packed.rgba), true, true},
+        {"packed2.pvr", pvr2File(kPvr2Rgba8888, kWidth, 1, packed.rgba), true, true},
+        {"packed-levels.pvr", pvr3File(kPvr3Rgba8888, kWidth, 1, 3, packed.levels()), true, true},
     };
 }
 

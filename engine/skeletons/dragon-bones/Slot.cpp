@@ -34,7 +34,7 @@ RegionNode::RegionNode(engine::skeletons::Region region, const Vec2& pivot) : _r
 
 void RegionNode::draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t) {
     if (!renderer) return;
-    const bool premultiplied = _region.texture->hasPremultipliedAlpha();
+    const bool premultiplied = _region.premultiplied();
     BlendFunc blend = premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
     constexpr std::uint32_t kDstColor = 0x0306;
     constexpr std::uint32_t kOneMinusSrcColor = 0x0301;

@@ -118,6 +118,7 @@ std::vector<Region> readAtlas(const std::string& file) {
             if (nearest) page->setAliasTexParameters();
             regions.emplace_back().name = line;
             regions.back().texture = page;
+            regions.back().packedPremultiplied = premultiplied;
             inRegion = true;
         } else if (inRegion) {
             readField(regions.back(), trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)), file);

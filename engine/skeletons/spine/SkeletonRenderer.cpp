@@ -72,18 +72,19 @@ std::size_t SkeletonRenderer::placeVertices(int slot) const {
     }
 }
 
-bool SkeletonRenderer::premultipliesColours(const Texture2D& page) const {
-    return _opacityModifyRGB && page.hasPremultipliedAlpha();
+bool SkeletonRenderer::premultipliesColours(const Region& page) const {
+    return _opacityModifyRGB && page.premultiplied();
 }
 
-/// By the page, as a sprite blends by its texture: an image that stays straight when it loads (a TGA, a PNG of grey
-/// and alpha) must not be taken as premultiplied.
-BlendFunc SkeletonRenderer::blendOf(BlendMode mode, const Texture2D& page) const {
+/// By the page's texels, as a sprite blends by its texture: a page that stays straight as it loads (a TGA, a PNG of
+/// grey and alpha) is not taken as premultiplied, and one whose atlas says it is premultiplied is, whatever its
+/// texture says.
+BlendFunc SkeletonRenderer::blendOf(BlendMode mode, const Region& page) const {
+    const bool premultiplied = page.premultiplied();
     switch (mode) {
         case BlendMode::Normal:
-            return _blendFunc == BlendFunc::ALPHA_PREMULTIPLIED && !page.hasPremultipliedAlpha()
-                       ? BlendFunc::ALPHA_NON_PREMULTIPLIED
-                       : _blendFunc;
+            return _blendFunc == BlendFunc::ALPHA_PREMULTIPLIED && !premultiplied ? BlendFunc::ALPHA_NON_PREMULTIPLIED
+                                                                                  : _blendFunc;
         case BlendMode::Additive:
             return {premultipliesColours(page) ? BlendFunc::kOne : BlendFunc::kSrcAlpha, BlendFunc::kOne};
         case BlendMode::Multiply: return {kDstColor, BlendFunc::kOneMinusSrcAlpha};
@@ -127,7 +128,7 @@ void SkeletonRenderer::drawSlot(Renderer& renderer, const Mat4& transform, int i
     const Color3B& tint = getDisplayedColor();
     const Color4F& light = slot.color;
     const float alpha = light.a * attachment.color.a * getDisplayedOpacity();
-    const Texture2D& page = *image->region->texture;
+    const Region& page = *image->region;
     const float factor = premultipliesColours(page) ? alpha / 255 : 1;
     const auto byte = [](float value) { return wrapToByte(std::clamp(value, 0.0f, 255.0f) + 0.5f); };
     const Color4B color{byte(tint.r * light.r * attachment.color.r * factor),
@@ -143,10 +144,10 @@ void SkeletonRenderer::drawSlot(Renderer& renderer, const Mat4& transform, int i
     mesh.indices().assign(triangles.begin(), triangles.end());
     const SlotData& data = _skeleton->data().slots[index];
     GLProgramState* state = data.dark ? twoColorState(index, slot.dark, page) : nullptr;
-    mesh.draw(renderer, *this, transform, image->region->texture, blendOf(data.blend, page), state);
+    mesh.draw(renderer, *this, transform, page.texture, blendOf(data.blend, page), state);
 }
 
-GLProgramState* SkeletonRenderer::twoColorState(int slot, const Color4F& dark, const Texture2D& page) {
+GLProgramState* SkeletonRenderer::twoColorState(int slot, const Color4F& dark, const Region& page) {
     RefPtr<GLProgramState>& state = _twoColorStates[slot];
     if (!state) {
         GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::kPositionTextureTwoColorNoMVP);

@@ -43,11 +43,10 @@ public:
     void setDebugBonesEnabled(bool enabled) { _debugBones = enabled; }
 
     /// Used by slots that blend normally; the others keep their own blending. The plain premultiplied pair, as it
-    /// starts, takes its straight form on a page whose texture holds straight alpha.
+    /// starts, takes its straight form on a page of straight alpha.
     const engine::BlendFunc& getBlendFunc() const override { return _blendFunc; }
     void setBlendFunc(const engine::BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
-    /// Whether colours are multiplied by the opacity on pages whose texture holds premultiplied alpha; on the others
-    /// they never are.
+    /// Whether colours are multiplied by the opacity on pages of premultiplied alpha; on the others they never are.
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
     void setOpacityModifyRGB(bool modify) override { _opacityModifyRGB = modify; }
 
@@ -63,10 +62,10 @@ private:
     std::size_t placeVertices(int slot) const;
     void drawSlot(engine::Renderer& renderer, const engine::Mat4& transform, int slot);
     /// Whether the colours of what is drawn from that page are multiplied by their alpha.
-    bool premultipliesColours(const engine::Texture2D& page) const;
-    engine::BlendFunc blendOf(BlendMode mode, const engine::Texture2D& page) const;
+    bool premultipliesColours(const engine::skeletons::Region& page) const;
+    engine::BlendFunc blendOf(BlendMode mode, const engine::skeletons::Region& page) const;
     /// The program of a slot that tints in two colours, set for its dark colour and the page.
-    engine::GLProgramState* twoColorState(int slot, const engine::Color4F& dark, const engine::Texture2D& page);
+    engine::GLProgramState* twoColorState(int slot, const engine::Color4F& dark, const engine::skeletons::Region& page);
     void drawDebugLines(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags);
 
     std::vector<engine::skeletons::TriangleMesh> _meshes;                 ///< One for each slot.

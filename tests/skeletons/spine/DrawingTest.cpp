@@ -277,53 +277,80 @@ const SlotLook kLooks[] = {
     {"multiply", R"("blend": "multiply")", ramp::Blend::Multiply},
     {"screen", R"("blend": "screen")", ramp::Blend::Screen},
     {"normal at half opacity", R"("color": "ffffff80")", ramp::Blend::Normal, 128.0f / 255},
+    {"additive at half opacity", R"("color": "ffffff80", "blend": "additive")", ramp::Blend::Additive, 128.0f / 255},
     // White has no dark parts to tint.
     {"normal in two colours", R"("dark": "0000ff")", ramp::Blend::Normal, 1, true},
+    {"normal in two colours at half opacity", R"("color": "ffffff80", "dark": "0000ff")", ramp::Blend::Normal,
+     128.0f / 255, true},
 };
 
-TEST_F(DrawingTest, PagesBlendByWhetherTheirTexturesHoldPremultipliedAlpha) {
-    const auto showOverBackdrop = [&](Node& node) {
+struct RampTest : DrawingTest {
+    Frame overBackdrop(Node& node) {
         scene().removeAllChildren();
         scene().addChild(LayerColor::create(ramp::kBackdrop));
         node.setPosition(100, 100);
         scene().addChild(&node);
         return drawFrame();
-    };
-    for (const ramp::Page& page : ramp::pages()) {
-        writeFile(page.file, asText(page.bytes));
-        const std::string atlas = fill("{}\nsize: {}, 1\nfilter: Nearest, Nearest\n{}\n  xy: 0, 0\n  size: {}, 1\n",
-                                       page.file, ramp::kWidth, page.stem(), ramp::kWidth);
-        const RefPtr<Sprite> sprite(Sprite::create(page.file));
-        ASSERT_TRUE(sprite) << page.file;
-        sprite->setScale(ramp::kScale);
-        const Frame asSprite = showOverBackdrop(*sprite);
+    }
 
+    /// One slot that shows the whole page, from an atlas that gives the page `pageLines`.
+    RefPtr<spine::SkeletonAnimation> showing(const ramp::Page& page, std::string_view slot,
+                                             std::string_view pageLines = "") {
+        writeFile(page.file, asText(page.bytes));
+        const std::string atlas = fill("{}\nsize: {}, 1\nfilter: Nearest, Nearest\n{}{}\n  xy: 0, 0\n  size: {}, 1\n",
+                                       page.file, ramp::kWidth, pageLines, page.stem(), ramp::kWidth);
+        auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}}, "bones": [{{"name": "root"}}],
+            "slots": [{{"name": "ramp", "bone": "root", "attachment": "{0}", {1}}}],
+            "skins": [{{"name": "default", "attachments": {{"ramp": {{
+                "{0}": {{"width": {2}, "height": {3}}}}}}}}}]}})",
+                              page.stem(), slot, ramp::kWidth * ramp::kScale, ramp::kScale),
+                         atlas);
+        if (node) node->setTimeScale(0);
+        return node;
+    }
+
+    /// Draws the page in each look and compares every texel with what its alpha asks for.
+    void expectLooks(const ramp::Page& page, std::string_view pageLines = "") {
         for (const SlotLook& look : kLooks) {
             // Colours beyond their alpha have no dark parts to speak of.
             if (look.twoColours && page.takenAsPremultiplied && !page.premultipliedAsItLoads) continue;
             SCOPED_TRACE(fill("{} blended {}", page.file, look.what));
-            const auto node = load(fill(R"({{"skeleton": {{"spine": "3.8.99"}}, "bones": [{{"name": "root"}}],
-                "slots": [{{"name": "ramp", "bone": "root", "attachment": "{0}", {1}}}],
-                "skins": [{{"name": "default", "attachments": {{"ramp": {{
-                    "{0}": {{"width": {2}, "height": {3}}}}}}}}}]}})",
-                                        page.stem(), look.slot, ramp::kWidth * ramp::kScale, ramp::kScale),
-                                   atlas);
+            const auto node = showing(page, look.slot, pageLines);
             ASSERT_TRUE(node);
-            node->setTimeScale(0);
-            const Frame frame = showOverBackdrop(*node);
+            const Frame frame = overBackdrop(*node);
             for (std::size_t i = 0; i < ramp::kAlphas.size(); ++i) {
                 const Color4B seen = ramp::texelAt(frame, i);
                 const Color4B expected = ramp::expected(page, look.blend, i, look.opacity, seen.a);
                 EXPECT_TRUE(isNear(seen, expected, 3))
                     << "alpha " << int(ramp::kAlphas[i]) << ": " << ramp::text(seen) << " for " << ramp::text(expected);
-                if (look.blend == ramp::Blend::Normal && look.opacity == 1) {
-                    EXPECT_TRUE(isNear(seen, ramp::texelAt(asSprite, i), 2))
-                        << "alpha " << int(ramp::kAlphas[i]) << ": " << ramp::text(seen) << " as a sprite "
-                        << ramp::text(ramp::texelAt(asSprite, i));
-                }
             }
         }
     }
+};
+
+TEST_F(RampTest, PagesBlendByWhetherTheirTexturesHoldPremultipliedAlpha) {
+    for (const ramp::Page& page : ramp::pages()) {
+        SCOPED_TRACE(page.file);
+        writeFile(page.file, asText(page.bytes));
+        const RefPtr<Sprite> sprite(Sprite::create(page.file));
+        ASSERT_TRUE(sprite);
+        sprite->setScale(ramp::kScale);
+        const Frame asSprite = overBackdrop(*sprite);
+        const auto node = showing(page, R"("blend": "normal")");
+        ASSERT_TRUE(node);
+        const Frame frame = overBackdrop(*node);
+        for (std::size_t i = 0; i < ramp::kAlphas.size(); ++i) {
+            EXPECT_TRUE(isNear(ramp::texelAt(frame, i), ramp::texelAt(asSprite, i), 2))
+                << "alpha " << int(ramp::kAlphas[i]) << ": " << ramp::text(ramp::texelAt(frame, i)) << " as a sprite "
+                << ramp::text(ramp::texelAt(asSprite, i));
+        }
+        expectLooks(page);
+    }
+}
+
+TEST_F(RampTest, APageThatItsAtlasCallsPremultipliedBlendsSoWhateverItsTextureSays) {
+    for (const ramp::Page& page : ramp::packedPremultipliedPages())
+        expectLooks(page, "pma: true\n");
 }
 
 TEST_F(DrawingTest, TheSkeletonIsBoundedByWhatItDraws) {
