@@ -11,8 +11,8 @@
 #include "tests/renderer/images/ImageFiles.h"
 #include "tests/support/Frame.h"
 
-/// A ramp of white texels from clear to opaque, as a page of every format that can carry it, drawn over a backdrop:
-/// what a skeleton draws of it must blend as its texture says.
+/// A ramp of grey texels, white unless said, from clear to opaque, as a page of every format that can carry it, drawn
+/// over a backdrop: what a skeleton draws of it must blend as its texture says.
 namespace engine::test::alpha_ramp {
 
 inline constexpr std::array<std::uint8_t, 6> kAlphas{0, 51, 102, 153, 204, 255};
@@ -26,6 +26,7 @@ struct Page {
     Bytes bytes;
     bool premultipliedAsItLoads;  ///< Its colours reach the GPU multiplied by their alpha.
     bool takenAsPremultiplied;    ///< Its texture, or its atlas, says it holds premultiplied alpha.
+    std::uint8_t grey = 255;
 
     /// A name of its own for what shows it, such as "ramp-tga".
     std::string stem() const {
@@ -48,9 +49,9 @@ struct Pixels {
     Bytes rgba;
     Bytes greyAlpha;
 
-    explicit Pixels(bool premultiplied) {
+    Pixels(std::uint8_t grey, bool premultiplied) {
         for (std::uint8_t alpha : kAlphas) {
-            const std::uint8_t value = premultiplied ? alpha : 255;
+            const auto value = static_cast<std::uint8_t>(premultiplied ? (grey * alpha + 127) / 255 : grey);
             rgba.insert(rgba.end(), {value, value, value, alpha});
             greyAlpha.insert(greyAlpha.end(), {value, alpha});
         }
@@ -60,21 +61,21 @@ struct Pixels {
     Bytes levels() const { return rgba + Bytes(rgba.begin(), rgba.begin() + 12) + Bytes(rgba.end() - 4, rgba.end()); }
 };
 
-inline std::vector<Page> pages() {
+inline std::vector<Page> pages(std::uint8_t grey = 255) {
     using namespace formats;
-    const Pixels straight(false);
+    const Pixels straight(grey, false);
     Bytes deep, indices;
     for (std::uint8_t alpha : kAlphas) {
-        deep.insert(deep.end(), {255, 255, 255, 255, 255, 255, alpha, alpha});
+        deep.insert(deep.end(), {grey, grey, grey, grey, grey, grey, alpha, alpha});
         indices.push_back(static_cast<std::uint8_t>(indices.size()));
     }
-    const PngOptions palette{kPalette, 8, false, repeated({255, 255, 255}, kWidth),
+    const PngOptions palette{kPalette, 8, false, repeated({grey, grey, grey}, kWidth),
                              Bytes(kAlphas.begin(), kAlphas.end())};
     const Bytes& rgba = straight.rgba;
-    return {
+    std::vector<Page> pages{
         {"ramp.png", pngFile(kWidth, 1, rgba, {kRgba}), true, true},
         {"grey.png", pngFile(kWidth, 1, straight.greyAlpha, {kGreyAlpha}), false, false},
-        // White reads the same in the file's blue-first order.
+        // Grey reads the same in the file's blue-first order.
         {"ramp.tga", tgaFile(2, kWidth, 1, 32, rgba), false, false},
         {"palette.png", pngFile(kWidth, 1, indices, palette), true, true},
         {"deep.png", pngFile(kWidth, 1, deep, {kRgba, 16}), true, true},
@@ -86,19 +87,25 @@ inline std::vector<Page> pages() {
         // A texture of several levels never counts as premultiplied.
         {"levels.pvr", pvr3File(kPvr3Rgba8888, kWidth, 1, 3, straight.levels()), false, false},
     };
+    for (Page& page : pages)
+        page.grey = grey;
+    return pages;
 }
 
 /// The ramp as a packer premultiplied it, on pages whose atlas says so; the textures of some cannot tell.
-inline std::vector<Page> packedPremultipliedPages() {
+inline std::vector<Page> packedPremultipliedPages(std::uint8_t grey = 255) {
     using namespace formats;
-    const Pixels packed(true);
-    return {
+    const Pixels packed(grey, true);
+    std::vector<Page> pages{
         {"packed.png", pngFile(kWidth, 1, packed.rgba, {kRgba}), true, true},
         {"packed-grey.png", pngFile(kWidth, 1, packed.greyAlpha, {kGreyAlpha}), true, true},
         {"packed.tga", tgaFile(2, kWidth, 1, 32, packed.rgba), true, true},
         {"packed2.pvr", pvr2File(kPvr2Rgba8888, kWidth, 1, packed.rgba), true, true},
         {"packed-levels.pvr", pvr3File(kPvr3Rgba8888, kWidth, 1, 3, packed.levels()), true, true},
     };
+    for (Page& page : pages)
+        page.grey = grey;
+    return pages;
 }
 
 enum class Blend { Normal, Additive, Multiply, Screen };
@@ -118,11 +125,12 @@ inline float blended(Blend blend, float source, float alpha, float under, bool p
 
 /// Texel `i` of the page, drawn at an opacity over the backdrop. `seenAlpha` is what the frame holds: that depends
 /// on the blend too, and only the colours are compared.
-inline Color4B expected(const Page& page, Blend blend, std::size_t i, float opacity, std::uint8_t seenAlpha) {
+inline Color4B expected(const Page& page, Blend blend, std::size_t i, float opacity, std::uint8_t seenAlpha,
+                        bool opacityModifiesColours = true) {
     const float alpha = kAlphas[i] / 255.0f;
-    const float texel = page.premultipliedAsItLoads ? 255 * alpha : 255;
-    // Colours are multiplied by the opacity where the texture is premultiplied.
-    const float source = texel * (page.takenAsPremultiplied ? opacity : 1);
+    const float texel = page.premultipliedAsItLoads ? page.grey * alpha : page.grey;
+    // Colours are multiplied by the opacity where the texture is premultiplied, unless the node says not to.
+    const float source = texel * (page.takenAsPremultiplied && opacityModifiesColours ? opacity : 1);
     const auto channel = [&](std::uint8_t under) {
         const float value = blended(blend, source, alpha * opacity, under, page.takenAsPremultiplied);
         return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 255.0f)));

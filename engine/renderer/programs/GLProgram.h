@@ -40,8 +40,9 @@ public:
     /// Adds `u_colorOffset` to the texel times the vertex colour, both straight; the result is premultiplied. Set
     /// `u_premultipliedTexture` to 1 for a texture whose texels are premultiplied.
     static constexpr const char* kPositionTextureColorOffsetNoMVP = "ShaderPositionTextureColorOffset_noMVP";
-    /// Tints a premultiplied texel in two colours: its bright parts with the premultiplied vertex colour, its dark
-    /// parts with `u_darkColor`, and its alpha with the vertex alpha.
+    /// Tints a texel in two colours: its bright parts with the vertex colour, its dark parts with `u_darkColor`, and
+    /// its alpha with the vertex alpha. Set `u_premultipliedTexture` to 1 for a texture whose texels are
+    /// premultiplied; the two colours come scaled alike, by the vertex alpha where they are premultiplied.
     static constexpr const char* kPositionTextureTwoColorNoMVP = "ShaderPositionTextureTwoColor_noMVP";
     static constexpr const char* kPositionTextureAlphaTest = "ShaderPositionTextureColorAlphaTest";
     static constexpr const char* kPositionTextureAlphaTestNoMV = "ShaderPositionTextureColorAlphaTest_NoMV";

@@ -101,14 +101,13 @@ precision mediump float;
 varying lowp vec4 v_fragmentColor;
 varying vec2 v_texCoord;
 uniform vec3 u_darkColor;
-uniform float u_premultipliedColours;
+uniform float u_premultipliedTexture;
 
-// The dark colour fills what the texel lacks of white: of its alpha where colours are premultiplied, else of 1.
+// The dark colour fills what the texel lacks of white: of its alpha where the texture is premultiplied, else of 1.
 void main() {
     vec4 texel = texture2D(CC_Texture0, v_texCoord);
-    bool premultiplied = u_premultipliedColours > 0.5;
-    float full = premultiplied ? texel.a : 1.0;
-    vec3 dark = (full - texel.rgb) * u_darkColor * (premultiplied ? v_fragmentColor.a : 1.0);
+    float white = u_premultipliedTexture > 0.5 ? texel.a : 1.0;
+    vec3 dark = (white - texel.rgb) * u_darkColor;
     gl_FragColor = vec4(texel.rgb * v_fragmentColor.rgb + dark, texel.a * v_fragmentColor.a);
 })";
 

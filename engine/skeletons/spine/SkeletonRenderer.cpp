@@ -85,8 +85,7 @@ BlendFunc SkeletonRenderer::blendOf(BlendMode mode, const Region& page) const {
         case BlendMode::Normal:
             return _blendFunc == BlendFunc::ALPHA_PREMULTIPLIED && !premultiplied ? BlendFunc::ALPHA_NON_PREMULTIPLIED
                                                                                   : _blendFunc;
-        case BlendMode::Additive:
-            return {premultipliesColours(page) ? BlendFunc::kOne : BlendFunc::kSrcAlpha, BlendFunc::kOne};
+        case BlendMode::Additive: return {premultiplied ? BlendFunc::kOne : BlendFunc::kSrcAlpha, BlendFunc::kOne};
         case BlendMode::Multiply: return {kDstColor, BlendFunc::kOneMinusSrcAlpha};
         case BlendMode::Screen: return {BlendFunc::kOne, kOneMinusSrcColor};
     }
@@ -143,19 +142,19 @@ void SkeletonRenderer::drawSlot(Renderer& renderer, const Mat4& transform, int i
     }
     mesh.indices().assign(triangles.begin(), triangles.end());
     const SlotData& data = _skeleton->data().slots[index];
-    GLProgramState* state = data.dark ? twoColorState(index, slot.dark, page) : nullptr;
+    GLProgramState* state = data.dark ? twoColorState(index, slot.dark, factor, page) : nullptr;
     mesh.draw(renderer, *this, transform, page.texture, blendOf(data.blend, page), state);
 }
 
-GLProgramState* SkeletonRenderer::twoColorState(int slot, const Color4F& dark, const Region& page) {
+GLProgramState* SkeletonRenderer::twoColorState(int slot, const Color4F& dark, float scale, const Region& page) {
     RefPtr<GLProgramState>& state = _twoColorStates[slot];
     if (!state) {
         GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::kPositionTextureTwoColorNoMVP);
         if (!program) return nullptr;
         state = GLProgramState::create(program);
     }
-    state->setUniformVec3("u_darkColor", {dark.r, dark.g, dark.b});
-    state->setUniformFloat("u_premultipliedColours", premultipliesColours(page) ? 1 : 0);
+    state->setUniformVec3("u_darkColor", {dark.r * scale, dark.g * scale, dark.b * scale});
+    state->setUniformFloat("u_premultipliedTexture", page.premultiplied() ? 1 : 0);
     return state;
 }
 

@@ -47,6 +47,7 @@ public:
     const engine::BlendFunc& getBlendFunc() const override { return _blendFunc; }
     void setBlendFunc(const engine::BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
     /// Whether colours are multiplied by the opacity on pages of premultiplied alpha; on the others they never are.
+    /// Pages blend as their texels are either way.
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
     void setOpacityModifyRGB(bool modify) override { _opacityModifyRGB = modify; }
 
@@ -64,8 +65,10 @@ private:
     /// Whether the colours of what is drawn from that page are multiplied by their alpha.
     bool premultipliesColours(const engine::skeletons::Region& page) const;
     engine::BlendFunc blendOf(BlendMode mode, const engine::skeletons::Region& page) const;
-    /// The program of a slot that tints in two colours, set for its dark colour and the page.
-    engine::GLProgramState* twoColorState(int slot, const engine::Color4F& dark, const engine::skeletons::Region& page);
+    /// The program of a slot that tints in two colours, set for the page and for its dark colour, which is scaled as
+    /// its light colour is.
+    engine::GLProgramState* twoColorState(int slot, const engine::Color4F& dark, float scale,
+                                          const engine::skeletons::Region& page);
     void drawDebugLines(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags);
 
     std::vector<engine::skeletons::TriangleMesh> _meshes;                 ///< One for each slot.

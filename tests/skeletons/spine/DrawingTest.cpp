@@ -310,17 +310,19 @@ struct RampTest : DrawingTest {
     }
 
     /// Draws the page in each look and compares every texel with what its alpha asks for.
-    void expectLooks(const ramp::Page& page, std::string_view pageLines = "") {
+    void expectLooks(const ramp::Page& page, std::string_view pageLines = "", bool opacityModifiesColours = true) {
         for (const SlotLook& look : kLooks) {
             // Colours beyond their alpha have no dark parts to speak of.
             if (look.twoColours && page.takenAsPremultiplied && !page.premultipliedAsItLoads) continue;
             SCOPED_TRACE(fill("{} blended {}", page.file, look.what));
             const auto node = showing(page, look.slot, pageLines);
             ASSERT_TRUE(node);
+            node->setOpacityModifyRGB(opacityModifiesColours);
             const Frame frame = overBackdrop(*node);
             for (std::size_t i = 0; i < ramp::kAlphas.size(); ++i) {
                 const Color4B seen = ramp::texelAt(frame, i);
-                const Color4B expected = ramp::expected(page, look.blend, i, look.opacity, seen.a);
+                const Color4B expected =
+                    ramp::expected(page, look.blend, i, look.opacity, seen.a, opacityModifiesColours);
                 EXPECT_TRUE(isNear(seen, expected, 3))
                     << "alpha " << int(ramp::kAlphas[i]) << ": " << ramp::text(seen) << " for " << ramp::text(expected);
             }
@@ -351,6 +353,47 @@ TEST_F(RampTest, PagesBlendByWhetherTheirTexturesHoldPremultipliedAlpha) {
 TEST_F(RampTest, APageThatItsAtlasCallsPremultipliedBlendsSoWhateverItsTextureSays) {
     for (const ramp::Page& page : ramp::packedPremultipliedPages())
         expectLooks(page, "pma: true\n");
+}
+
+TEST_F(RampTest, ColoursThatTheOpacityDoesNotModifyStillBlendAsTheirPageIs) {
+    for (const ramp::Page& page : ramp::pages())
+        expectLooks(page, "", /*opacityModifiesColours*/ false);
+    for (const ramp::Page& page : ramp::packedPremultipliedPages())
+        expectLooks(page, "pma: true\n", /*opacityModifiesColours*/ false);
+}
+
+TEST_F(RampTest, TheDarkColourFillsWhatATexelLacksOfWhiteOnEveryPage) {
+    // Black texels are the same straight and premultiplied, so every page shows the dark colour alone.
+    const Color3B dark(255, 128, 0);
+    constexpr float kOpacity = 128.0f / 255;
+    std::vector<std::pair<ramp::Page, const char*>> pages;
+    for (ramp::Page& page : ramp::pages(0))
+        pages.emplace_back(std::move(page), "");
+    for (ramp::Page& page : ramp::packedPremultipliedPages(0))
+        pages.emplace_back(std::move(page), "pma: true\n");
+    for (const auto& [page, pageLines] : pages) {
+        for (const bool opacityModifiesColours : {true, false}) {
+            SCOPED_TRACE(fill("{}, opacity modifying colours {}", page.file, opacityModifiesColours));
+            const auto node = showing(page, R"("color": "ffffff80", "dark": "ff8000")", pageLines);
+            ASSERT_TRUE(node);
+            node->setOpacityModifyRGB(opacityModifiesColours);
+            const Frame frame = overBackdrop(*node);
+            for (std::size_t i = 0; i < ramp::kAlphas.size(); ++i) {
+                const float alpha = ramp::kAlphas[i] / 255.0f * kOpacity;
+                // As the light colour, the dark one is left whole where the opacity does not modify colours.
+                const float shown = page.takenAsPremultiplied && !opacityModifiesColours ? alpha / kOpacity : alpha;
+                const auto channel = [&](std::uint8_t colour, std::uint8_t under) {
+                    return static_cast<std::uint8_t>(
+                        std::lround(std::min(colour * shown + under * (1 - alpha), 255.0f)));
+                };
+                const Color4B seen = ramp::texelAt(frame, i);
+                const Color4B expected{channel(dark.r, ramp::kBackdrop.r), channel(dark.g, ramp::kBackdrop.g),
+                                       channel(dark.b, ramp::kBackdrop.b), seen.a};
+                EXPECT_TRUE(isNear(seen, expected, 3))
+                    << "alpha " << int(ramp::kAlphas[i]) << ": " << ramp::text(seen) << " for " << ramp::text(expected);
+            }
+        }
+    }
 }
 
 TEST_F(DrawingTest, TheSkeletonIsBoundedByWhatItDraws) {
