@@ -69,16 +69,13 @@ FetchResult fetchFile(const std::string& url, const fs::path& file, const FetchO
     constexpr FetchResult kFileFailure{.easyCode = CURLE_WRITE_ERROR, .fileFailed = true};
     // The package's folder may be the first of the storage, which the files land in later.
     if (!makeFoldersDurably(file.parent_path())) return kFileFailure;
-    std::error_code error;
-    const std::optional<WriteDestination> destination = destinationOf(file);
-    if (!destination) return kFileFailure;
-    if (destination->kind == WriteDestination::Kind::InPlace) {
+    std::optional<AppendingFile> stream = AppendingFile::open(file);
+    if (!stream) return kFileFailure;
+    if (stream->destination().kind == WriteDestination::Kind::InPlace) {
         log("%s is not written: it is a device or a named pipe, and a download is kept to be read again", file.c_str());
         return kFileFailure;
     }
-    std::ofstream stream(file, std::ios::binary | std::ios::app);
-    const auto held = static_cast<curl_off_t>(fs::file_size(file, error));
-    if (!stream || error) return kFileFailure;
+    const auto held = static_cast<curl_off_t>(stream->size());
 
     Transfer transfer(url);
     transfer.setOption(CURLOPT_RESUME_FROM_LARGE, held);
@@ -88,15 +85,14 @@ FetchResult fetchFile(const std::string& url, const fs::path& file, const FetchO
         if (percent > reported && transfer.status() / 100 == 2) onPercent(reported = percent);
     });
     const FetchResult result = download(
-        transfer, [&](ByteSpan bytes) { return !(stream << asText(bytes)).fail(); }, options);
-    stream.close();
-    if (!stream) return kFileFailure;
+        transfer, [&](ByteSpan bytes) { return stream->write(bytes); }, options);
+    // A package that has arrived is about to be unpacked, and must still be whole after a power cut.
+    if (!stream->finish()) return kFileFailure;
 
     if (held > 0 && (result.easyCode == CURLE_RANGE_ERROR || transfer.status() == kRangeNotSatisfiable)) {
+        std::error_code error;
         return fs::remove(file, error) ? fetchFile(url, file, options, onPercent) : kFileFailure;
     }
-    // A package that has arrived is about to be unpacked, and must still be whole after a power cut.
-    if (result.ok() && !syncFile(destination->path)) return kFileFailure;
     if (result.ok() && reported < 100) onPercent(100);
     return result;
 }

@@ -2,8 +2,8 @@
 
 #include <sys/utsname.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
+#include <optional>
 
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/network/Transfer.h"
@@ -14,41 +14,25 @@ namespace {
 using Reports = JobReports<FileDownloader::ProgressHandler, FileDownloader::ResultHandler>;
 using enum FileDownloadResult;
 
-constexpr auto kAppend = std::ios::binary | std::ios::app;
-
-FileDownloadResult cutBack(const std::string& path, int offset) {
-    if (!std::ofstream(path, kAppend)) return offset == 0 ? StreamNotOpened : FileNotOpened;
-
-    std::error_code error;
-    const std::uintmax_t stored = std::filesystem::file_size(path, error);
-    const std::intmax_t size = error ? 0 : static_cast<std::intmax_t>(stored);
+FileDownloadResult cutBack(engine::AppendingFile& file, int offset) {
+    const auto size = static_cast<std::intmax_t>(file.size());
     if (size < offset) return FileTooShort;
     if (size == offset) return Success;
     if (offset < 0) return FileNotTruncated;
-    std::filesystem::resize_file(path, offset, error);
-    return error ? FileNotTruncated : Success;
+    return file.cutBack(offset) ? Success : FileNotTruncated;
 }
 
-CURLcode fetch(const std::string& url, int connectTimeout, std::ofstream& file, const Reports& reports) {
+/// A download that is reported whole is whole after a power cut too.
+CURLcode fetch(const std::string& url, int connectTimeout, engine::AppendingFile& file, const Reports& reports) {
     engine::network::Transfer transfer(url);
     transfer.setOption(CURLOPT_USERAGENT, buildDeviceUserAgent().c_str());
     transfer.setOption(CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
     transfer.setProgress(
         [&](double received, double total, double speed) { reports.reportProgress(received, total, speed); });
 
-    const auto append = [&](engine::ByteSpan bytes) { return !(file << engine::asText(bytes)).fail(); };
-    const CURLcode code = transfer.download(append, reports.stopToken());
-    file.close();
-    return code == CURLE_OK && !file ? CURLE_WRITE_ERROR : code;
-}
-
-/// A download that is reported whole is whole after a power cut too. A device or a pipe, written in place, holds
-/// nothing to sync.
-CURLcode fetchDurably(const std::string& url, int connectTimeout, const engine::WriteDestination& destination,
-                      std::ofstream& file, const Reports& reports) {
-    const CURLcode code = fetch(url, connectTimeout, file, reports);
-    const bool inPlace = destination.kind == engine::WriteDestination::Kind::InPlace;
-    return code == CURLE_OK && !inPlace && !engine::syncFile(destination.path) ? CURLE_WRITE_ERROR : code;
+    const CURLcode code =
+        transfer.download([&](engine::ByteSpan bytes) { return file.write(bytes); }, reports.stopToken());
+    return !file.finish() && code == CURLE_OK ? CURLE_WRITE_ERROR : code;
 }
 
 }  // namespace
@@ -57,15 +41,13 @@ void FileDownloader::download(const std::string& url, const std::string& path, i
                               ProgressHandler onProgress, ResultHandler onResult) {
     const Reports reports(std::move(onProgress), std::move(onResult));
     Dispatcher::getInstance()->postToSerial([=] {
-        const std::optional<engine::WriteDestination> destination = engine::appendingDestinationOf(path);
-        if (!destination) return reports.reportResult(offset == 0 ? StreamNotOpened : FileNotOpened, 0, true);
-        if (const FileDownloadResult result = cutBack(path, offset); result != Success) {
+        // Opened once for the whole download: each close of a named pipe would end its reader's read.
+        std::optional<engine::AppendingFile> file = engine::AppendingFile::open(path);
+        if (!file) return reports.reportResult(offset == 0 ? StreamNotOpened : FileNotOpened, 0, true);
+        if (const FileDownloadResult result = cutBack(*file, offset); result != Success) {
             return reports.reportResult(result, 0, true);
         }
-        std::ofstream file(path, kAppend);
-        if (!file) return reports.reportResult(StreamNotOpened, 0, true);
-
-        const int code = fetchDurably(url, connectTimeout, *destination, file, reports);
+        const int code = fetch(url, connectTimeout, *file, reports);
         reports.reportResult(code == CURLE_OK ? Success : TransferFailed, code, false);
     });
 }

@@ -1,7 +1,12 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <future>
 #include <tuple>
 
 #include "engine/foundation/files/FileAccess.h"
@@ -111,6 +116,45 @@ TEST_F(UpdatesTest, ADownloadToADeviceIsWrittenThereAndOneToAPipeThatNoProcessRe
     }
     EXPECT_TRUE(fs::is_fifo(path("pipe")));
     EXPECT_EQ(download(good.url(), "file"), Outcome(0, 0));
+}
+
+TEST_F(UpdatesTest, ADownloadToAPipeThatAProcessReadsReachesItWholeThroughOneOpen) {
+    // More than a pipe holds, so that the download waits for the reader.
+    std::string body;
+    for (int i = 0; i < 100000; ++i) {
+        body += std::to_string(i);
+    }
+    const LoopbackServer server([&](Client& client) { client.answerHttp(200, body); });
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN);  // As the game does: a reader that has gone is a failed write.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        // A reader that is there before the download starts and stops at the first end of file, as `cat` does: each
+        // close of a writer ends it.
+        const int reader = open(path("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        std::future<std::string> read = std::async(std::launch::async, [reader] {
+            std::string received;
+            char block[65536];
+            for (pollfd ready{.fd = reader, .events = POLLIN}; poll(&ready, 1, -1) >= 0;) {
+                const ssize_t count = ::read(reader, block, sizeof block);
+                if (count == 0 || (count < 0 && errno != EAGAIN)) break;
+                if (count > 0) received.append(block, count);
+            }
+            close(reader);
+            return received;
+        });
+        std::optional<Outcome> outcome;
+        FileDownloader::download(server.url(), path("pipe"), 0, 5, {}, [&](FileDownloadResult result, int code, bool) {
+            outcome.emplace(static_cast<int>(result), code);
+        });
+        if (!stepUntil([&] { return outcome.has_value(); })) {
+            // A writer that waits in its open for a reader that has gone is let go, so that the test can end.
+            close(open(path("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+            FAIL() << "the download waits in its open of the pipe";
+        }
+        EXPECT_EQ(outcome, Outcome(0, 0)) << attempt;
+        EXPECT_TRUE(read.get() == body) << attempt;
+    }
 }
 
 TEST_F(UpdatesTest, ADownloadOverHttpsTrustsTheAuthorityThatTheSettingsName) {

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -105,18 +107,36 @@ fs::path endOfLinks(const fs::path& path) {
     return end;
 }
 
-/// Opens a device or a named pipe to be written as it stands. A pipe that no process reads is not waited for: nothing
-/// may ever come to read it. Once open, the writes wait for the reader as writes to a pipe do.
-int openInPlace(const fs::path& path) {
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+std::string causeOf(int error) {
+    return std::generic_category().message(error);
+}
+
+void logNotWritten(const fs::path& path, const std::string& cause) {
+    log("%s is not written: %s", path.c_str(), cause.c_str());
+}
+
+/// Opens `path` to be written with `flags` besides. A named pipe that no process reads is not waited for: nothing may
+/// ever come to read it. Once open, the writes wait for the reader as writes to a pipe do. -1, with a line, where it
+/// cannot be opened.
+int openToWrite(const fs::path& path, int flags, mode_t mode = 0) {
+    const int descriptor = open(path.c_str(), flags | O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
     if (descriptor < 0) {
-        if (errno == ENXIO) log("%s is not written: it is a named pipe that no process reads", path.c_str());
+        logNotWritten(path, errno == ENXIO ? "it is a named pipe that no process reads" : causeOf(errno));
         return -1;
     }
-    const int flags = fcntl(descriptor, F_GETFL);
-    if (flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0) return descriptor;
+    const int status = fcntl(descriptor, F_GETFL);
+    if (status >= 0 && fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) == 0) return descriptor;
+    logNotWritten(path, causeOf(errno));
     close(descriptor);
     return -1;
+}
+
+/// Whether what is open at `descriptor` is of the kind that was found at its path before it was opened.
+bool isOfKind(int descriptor, WriteDestination::Kind kind) {
+    struct stat status;
+    if (fstat(descriptor, &status) != 0) return false;
+    const bool inPlace = S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode);
+    return kind == WriteDestination::Kind::InPlace ? inPlace : S_ISREG(status.st_mode);
 }
 
 }  // namespace
@@ -165,17 +185,66 @@ std::optional<WriteDestination> destinationOf(const fs::path& path) {
                             .group = found.st_gid};
 }
 
-std::optional<WriteDestination> appendingDestinationOf(const fs::path& path) {
+std::optional<AppendingFile> AppendingFile::open(const fs::path& path, fs::perms permissions) {
     std::optional<WriteDestination> destination = destinationOf(path);
-    struct stat found;
-    if (!destination || destination->kind != WriteDestination::Kind::InPlace || stat(path.c_str(), &found) != 0 ||
-        !S_ISFIFO(found.st_mode)) {
-        return destination;
-    }
-    const int descriptor = openInPlace(path);
+    if (!destination) return std::nullopt;
+    const int descriptor = openToWrite(destination->path, O_APPEND | O_CREAT, static_cast<mode_t>(permissions));
     if (descriptor < 0) return std::nullopt;
-    close(descriptor);
-    return destination;
+    if (!isOfKind(descriptor, destination->kind)) {
+        logNotWritten(destination->path, "what stands there changed while it was opened");
+        close(descriptor);
+        return std::nullopt;
+    }
+    return AppendingFile(std::move(*destination), descriptor);
+}
+
+AppendingFile::AppendingFile(WriteDestination destination, int descriptor)
+    : _destination(std::move(destination)), _descriptor(descriptor) {}
+
+AppendingFile::AppendingFile(AppendingFile&& other) noexcept
+    : _destination(std::move(other._destination)),
+      _descriptor(std::exchange(other._descriptor, -1)),
+      _failed(other._failed) {}
+
+AppendingFile::~AppendingFile() {
+    if (_descriptor >= 0) close(_descriptor);
+}
+
+std::uintmax_t AppendingFile::size() const {
+    struct stat status;
+    return fstat(_descriptor, &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+}
+
+bool AppendingFile::cutBack(std::uintmax_t size) {
+    if (_failed || ftruncate(_descriptor, static_cast<off_t>(size)) == 0) return !_failed;
+    fail("it cannot be cut back");
+    return false;
+}
+
+bool AppendingFile::write(ByteSpan bytes) {
+    while (!_failed && !bytes.empty()) {
+        const ssize_t count = ::write(_descriptor, bytes.data(), bytes.size());
+        if (count >= 0) {
+            bytes = bytes.subspan(count);
+        } else if (errno != EINTR) {
+            fail("a write failed");
+        }
+    }
+    return !_failed;
+}
+
+bool AppendingFile::finish() {
+    // The bytes reach the disk before the name, which a new file must have for them to count.
+    const bool durable = _destination.kind == WriteDestination::Kind::InPlace ||
+                         (fsync(_descriptor) == 0 && syncFolderOf(_destination.path));
+    if (!_failed && !durable) fail("it could not be written to the disk");
+    if (close(std::exchange(_descriptor, -1)) != 0 && !_failed) fail("it could not be closed");
+    return !_failed;
+}
+
+void AppendingFile::fail(const char* what) {
+    logNotWritten(_destination.path, std::string(what) + " (" + causeOf(errno) + ")");
+    _failed = true;
 }
 
 std::optional<Data> readFile(const fs::path& path) {
@@ -192,7 +261,7 @@ AtomicFileWriter::AtomicFileWriter(fs::path path, fs::perms permissions) {
     if (!destination) return;
     _destination = std::move(*destination);
     if (_destination.kind == WriteDestination::Kind::InPlace) {
-        _descriptor = openInPlace(_destination.path);
+        _descriptor = openToWrite(_destination.path, 0);
         return;
     }
     mode_t mode = static_cast<mode_t>(permissions);

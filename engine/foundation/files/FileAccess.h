@@ -43,9 +43,37 @@ struct WriteDestination {
 /// at, or the empty one.
 std::optional<WriteDestination> destinationOf(const std::filesystem::path& path);
 
-/// What a writer that adds to the file at `path`, rather than replacing it, meets there, as `destinationOf` finds it:
-/// nothing, with a line, for a named pipe that no process reads, which would hold the writer until one came.
-std::optional<WriteDestination> appendingDestinationOf(const std::filesystem::path& path);
+/// A file open to be added to rather than replaced, as a download that may be resumed is. The links at its path are
+/// followed once and the file is opened once, and it stays open until it is finished: a named pipe's reader then sees
+/// one writer from the first byte to the last, and what is checked is what is written.
+class AppendingFile {
+public:
+    /// The file at `path`, as `destinationOf` finds it, made with `permissions` less the umask where nothing is there.
+    /// Nothing, with a line that says why, where it cannot be opened: a named pipe that no process reads is not waited
+    /// for, as nothing may ever come to read it.
+    static std::optional<AppendingFile> open(const std::filesystem::path& path,
+                                             std::filesystem::perms permissions = std::filesystem::perms{0666});
+    AppendingFile(AppendingFile&& other) noexcept;
+    AppendingFile& operator=(AppendingFile&&) = delete;
+    ~AppendingFile();
+
+    const WriteDestination& destination() const { return _destination; }
+    /// What a regular file holds; a device or a pipe holds nothing.
+    std::uintmax_t size() const;
+    bool cutBack(std::uintmax_t size);
+    /// After one failure, with its line, all later writes and the finish fail too.
+    bool write(ByteSpan bytes);
+    /// Closes the file, a regular one with its bytes and its name on the disk. False, with a line, where that failed.
+    bool finish();
+
+private:
+    AppendingFile(WriteDestination destination, int descriptor);
+    void fail(const char* what);
+
+    WriteDestination _destination;
+    int _descriptor = -1;
+    bool _failed = false;
+};
 
 /// Writes a new file beside the file at `path` and puts it in place on `commit`, so that readers, and a process that
 /// is killed, find the old content or the new and never a mixture. Without a commit the old file stays. Once `commit`
