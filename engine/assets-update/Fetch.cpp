@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/foundation/Log.h"
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/network/Transfer.h"
@@ -69,12 +68,8 @@ FetchResult fetchFile(const std::string& url, const fs::path& file, const FetchO
     constexpr FetchResult kFileFailure{.easyCode = CURLE_WRITE_ERROR, .fileFailed = true};
     // The package's folder may be the first of the storage, which the files land in later.
     if (!makeFoldersDurably(file.parent_path())) return kFileFailure;
-    std::optional<AppendingFile> stream = AppendingFile::open(file);
+    std::optional<AppendingFile> stream = AppendingFile::open(file, AppendingFile::Kinds::FilesOnly);
     if (!stream) return kFileFailure;
-    if (stream->destination().kind == WriteDestination::Kind::InPlace) {
-        log("%s is not written: it is a device or a named pipe, and a download is kept to be read again", file.c_str());
-        return kFileFailure;
-    }
     const auto held = static_cast<curl_off_t>(stream->size());
 
     Transfer transfer(url);

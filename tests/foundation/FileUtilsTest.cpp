@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -9,7 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <thread>
+#include <tuple>
 
 #include "engine/foundation/files/PropertyList.h"
 #include "tests/foundation/FileFixture.h"
@@ -255,6 +260,128 @@ TEST_F(FileUtilsTest, AReplacedFileKeepsItsPermissionBitsAndOwner) {
     EXPECT_TRUE(replaceFile(bundle / "fresh", asBytes("new")));
     umask(mask);
     EXPECT_EQ(fs::status(bundle / "fresh").permissions(), fs::perms{0644});
+}
+
+/// Runs `work` in a child process, as the user nobody with `group` among its groups where the tests run as root, so
+/// that the rights of files hold for it; `limit` bounds the size of the files that it writes. Answers what `work`
+/// answers.
+std::string inChild(const std::function<std::string()>& work, gid_t group = 0, rlim_t limit = RLIM_INFINITY) {
+    constexpr uid_t kNobody = 65534;
+    std::array<int, 2> ends{};
+    EXPECT_EQ(pipe2(ends.data(), O_CLOEXEC), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit size{limit, limit};
+        if (geteuid() == 0 && (setgroups(1, &group) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(1);
+        // A write past the limit then fails with its cause rather than ending the process.
+        if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(1);
+        const std::string answer = work();
+        _exit(::write(ends[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string answer;
+    std::array<char, 4096> block{};
+    for (ssize_t count; (count = read(ends[0], block.data(), block.size())) > 0;)
+        answer.append(block.data(), count);
+    close(ends[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return answer;
+}
+
+/// Lets the user that `inChild` runs as make files in the bundle.
+void lendToChild(const fs::path& root, const fs::path& bundle) {
+    fs::permissions(root, fs::perms{0755});
+    if (geteuid() == 0) {
+        EXPECT_EQ(chown(bundle.c_str(), 65534, 65534), 0);
+    }
+}
+
+/// What each writer answers for `path`, and the lines that it logs: a replace, a property list and an append.
+std::string eachWriterAt(const fs::path& path) {
+    test::LogCapture log;
+    std::string answer;
+    const auto say = [&](const char* writer, bool done) {
+        answer += std::string(writer) + (done ? " done" : " refused") + "\n";
+        for (const std::string& line : log.take())
+            answer += line + "\n";
+    };
+    say("replace", replaceFile(path, asBytes("new")));
+    say("writeToFile", FileUtils::getInstance()->writeToFile({{"a", Value(1)}}, path));
+    std::optional<AppendingFile> appended = AppendingFile::open(path);
+    say("append", appended && appended->write(asBytes("new")) && appended->finish());
+    return answer;
+}
+
+std::string eachRefusing(const std::string& line) {
+    return "replace refused\n" + line + "\nwriteToFile refused\n" + line + "\nappend refused\n" + line + "\n";
+}
+
+TEST_F(FileUtilsTest, AWriteThatFailsSaysWhichFileAndWhyInOneLine) {
+    lendToChild(root, bundle);
+    fs::create_symlink(root / "gone/file", bundle / "into-nowhere");
+    const auto at = [&](const char* name) { return (bundle / name).string(); };
+    const std::pair<std::string, std::string> cases[] = {
+        {at("missing/file"), at("missing/file") + " is not written: no file can be made in " + at("missing") +
+                                 " (No such file or directory)"},
+        {at("into-nowhere"), at("into-nowhere") + " is not written: no file can be made in " +
+                                 (root / "gone").string() + " (No such file or directory)"},
+        {"/dev/full", "/dev/full is not written: a write failed (No space left on device)"},
+        // As a full disk would, had the process no room beyond 2 bytes.
+        {at("big"), at("big") + " is not written: a write failed (File too large)"},
+    };
+    for (const auto& [path, line] : cases) {
+        EXPECT_EQ(inChild([&] { return eachWriterAt(path); }, 0, 2), eachRefusing(line)) << path;
+    }
+    EXPECT_FALSE(fs::exists(bundle / "missing") || fs::exists(root / "gone"));
+    EXPECT_EQ(contentOf("big"), "ne") << "an append that fails keeps what it could write";
+    EXPECT_FALSE(leftADraft(root));
+}
+
+TEST_F(FileUtilsTest, AFileThatTheProcessMayNotWriteIsLeftAsItIsWithALine) {
+    // Root may write any file, so the writers run as another user where the tests run as root.
+    constexpr gid_t kShared = 4242;
+    const bool asRoot = geteuid() == 0;
+    lendToChild(root, bundle);
+    const fs::path locked = put("locked", "old");
+    const fs::path fixed = put("fixed/kept", "old");
+    fs::permissions(locked, fs::perms{0444});
+    fs::permissions(fixed, fs::perms{0666});
+    fs::permissions(fixed.parent_path(), fs::perms{0555});
+    std::vector<std::pair<fs::path, std::string>> cases = {
+        {locked, eachRefusing(locked.string() +
+                              " is not written: it is a file that this process may not write (Permission denied)")},
+        {fixed, eachRefusing(fixed.string() + " is not written: no file can be made in " +
+                             fixed.parent_path().string() + " (Permission denied)")},
+    };
+    if (asRoot) {
+        // Another user's file that the process's group may write: a new file in its place would be the process's.
+        const fs::path shared = put("shared", "old");
+        ASSERT_EQ(chown(shared.c_str(), 0, kShared), 0);
+        fs::permissions(shared, fs::perms{0664});
+        const std::string notKept = shared.string() +
+                                    " is not written: a new file in its place could not keep its owner 0 and group "
+                                    "4242 (Operation not permitted), so it is left as it is\n";
+        cases.emplace_back(shared, "replace refused\n" + notKept + "writeToFile refused\n" + notKept + "append done\n");
+    }
+    for (const auto& [path, answer] : cases) {
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        EXPECT_EQ(inChild([&] { return eachWriterAt(path); }, kShared), answer);
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(std::tuple(after.st_ino, after.st_uid, after.st_gid, after.st_mode),
+                  std::tuple(before.st_ino, before.st_uid, before.st_gid, before.st_mode))
+            << path;
+    }
+    EXPECT_EQ(contentOf("locked") + contentOf("fixed/kept"), "oldold");
+    // Written in place, as an append always is, the shared file keeps its owner.
+    if (asRoot) {
+        EXPECT_EQ(contentOf("shared"), "oldnew");
+    }
+    EXPECT_FALSE(leftADraft(root));
+    fs::permissions(fixed.parent_path(), fs::perms{0755});
 }
 
 TEST_F(FileUtilsTest, TheDraftsOfKilledWritersGoAtStartAndNoOthers) {

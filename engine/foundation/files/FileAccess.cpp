@@ -115,20 +115,37 @@ void logNotWritten(const fs::path& path, const std::string& cause) {
     log("%s is not written: %s", path.c_str(), cause.c_str());
 }
 
+/// Says what failed, with the system's cause in `errno`.
+void logFailure(const fs::path& path, const std::string& what) {
+    logNotWritten(path, what + " (" + causeOf(errno) + ")");
+}
+
 /// Opens `path` to be written with `flags` besides. A named pipe that no process reads is not waited for: nothing may
 /// ever come to read it. Once open, the writes wait for the reader as writes to a pipe do. -1, with a line, where it
 /// cannot be opened.
 int openToWrite(const fs::path& path, int flags, mode_t mode = 0) {
     const int descriptor = open(path.c_str(), flags | O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
     if (descriptor < 0) {
-        logNotWritten(path, errno == ENXIO ? "it is a named pipe that no process reads" : causeOf(errno));
+        if (errno == ENXIO) {
+            logNotWritten(path, "it is a named pipe that no process reads");
+        } else {
+            logFailure(path, "it cannot be opened");
+        }
         return -1;
     }
     const int status = fcntl(descriptor, F_GETFL);
     if (status >= 0 && fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK) == 0) return descriptor;
-    logNotWritten(path, causeOf(errno));
+    logFailure(path, "it cannot be opened");
     close(descriptor);
     return -1;
+}
+
+/// Whether a new file can be made beside the file that `path` leads to, at `destination`; a line says why not.
+bool mayMakeFileBeside(const fs::path& path, const fs::path& destination) {
+    const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+    logFailure(path, "no file can be made in " + folder.string());
+    return false;
 }
 
 /// Whether what is open at `descriptor` is of the kind that was found at its path before it was opened.
@@ -141,15 +158,25 @@ bool isOfKind(int descriptor, WriteDestination::Kind kind) {
 
 }  // namespace
 
+bool WriteDestination::keepOwner(int descriptor) const {
+    struct stat made;
+    if (kind != Kind::File || (fstat(descriptor, &made) == 0 && made.st_uid == owner && made.st_gid == group)) {
+        return true;
+    }
+    if (fchown(descriptor, owner, group) == 0) return true;
+    // Written in place instead, the file could be left half written by a kill or a power cut, which no save may do.
+    log("%s is not written: a new file in its place could not keep its owner %u and group %u (%s), so it is left as "
+        "it is",
+        path.c_str(), static_cast<unsigned>(owner), static_cast<unsigned>(group), causeOf(errno).c_str());
+    return false;
+}
+
 bool WriteDestination::keepAttributes(int descriptor) const {
     if (kind != Kind::File) return true;
-    mode_t kept = mode;
-    // Any that the process may not give goes; a set-user or set-group bit then goes with it.
-    if (fchown(descriptor, owner, group) != 0) {
-        kept &= ~S_ISUID;
-        if (fchown(descriptor, static_cast<uid_t>(-1), group) != 0) kept &= ~S_ISGID;
-    }
-    return fchmod(descriptor, kept) == 0;
+    if (!keepOwner(descriptor)) return false;
+    if (fchmod(descriptor, mode) == 0) return true;
+    logFailure(path, "a new file in its place could not keep its permission bits");
+    return false;
 }
 
 std::optional<WriteDestination> destinationOf(const fs::path& path) {
@@ -163,8 +190,10 @@ std::optional<WriteDestination> destinationOf(const fs::path& path) {
             log("%s is not written: its links lead round in a loop", path.c_str());
             return std::nullopt;
         }
-        const bool nothingThere = errno == ENOENT && lstat(end.c_str(), &atEnd) != 0 && errno == ENOENT;
-        return nothingThere ? std::optional(WriteDestination{.path = end}) : std::nullopt;
+        const int cause = errno;
+        if (cause == ENOENT && lstat(end.c_str(), &atEnd) != 0 && errno == ENOENT) return WriteDestination{.path = end};
+        logNotWritten(path, "it cannot be looked at (" + causeOf(cause) + ")");
+        return std::nullopt;
     }
     // Opened through the path itself, as the links that lead to it may name no path.
     if (S_ISCHR(found.st_mode) || S_ISFIFO(found.st_mode)) {
@@ -176,6 +205,12 @@ std::optional<WriteDestination> destinationOf(const fs::path& path) {
     }
     // The new file is made beside the one that it replaces, which the links must name.
     if (lstat(end.c_str(), &atEnd) != 0 || atEnd.st_ino != found.st_ino || atEnd.st_dev != found.st_dev) {
+        logNotWritten(path, "its links changed while they were followed");
+        return std::nullopt;
+    }
+    // The process's own rights decide, as the open would: a file that it may not write is not replaced behind its back.
+    if (faccessat(AT_FDCWD, end.c_str(), W_OK, AT_EACCESS) != 0) {
+        logUnwritable(path, end, ("a file that this process may not write (" + causeOf(errno) + ")").c_str());
         return std::nullopt;
     }
     return WriteDestination{.path = end,
@@ -185,10 +220,17 @@ std::optional<WriteDestination> destinationOf(const fs::path& path) {
                             .group = found.st_gid};
 }
 
-std::optional<AppendingFile> AppendingFile::open(const fs::path& path, fs::perms permissions) {
+std::optional<AppendingFile> AppendingFile::open(const fs::path& path, Kinds kinds) {
     std::optional<WriteDestination> destination = destinationOf(path);
     if (!destination) return std::nullopt;
-    const int descriptor = openToWrite(destination->path, O_APPEND | O_CREAT, static_cast<mode_t>(permissions));
+    const bool inPlace = destination->kind == WriteDestination::Kind::InPlace;
+    if (inPlace && kinds == Kinds::FilesOnly) {
+        logNotWritten(path, "it is a device or a named pipe, and what is written here is kept to be read again");
+        return std::nullopt;
+    }
+    if (!inPlace && !mayMakeFileBeside(path, destination->path)) return std::nullopt;
+    const int descriptor =
+        openToWrite(destination->path, O_APPEND | O_CREAT, static_cast<mode_t>(AtomicFileWriter::kOrdinary));
     if (descriptor < 0) return std::nullopt;
     if (!isOfKind(descriptor, destination->kind)) {
         logNotWritten(destination->path, "what stands there changed while it was opened");
@@ -243,7 +285,7 @@ bool AppendingFile::finish() {
 }
 
 void AppendingFile::fail(const char* what) {
-    logNotWritten(_destination.path, std::string(what) + " (" + causeOf(errno) + ")");
+    logFailure(_destination.path, what);
     _failed = true;
 }
 
@@ -264,12 +306,19 @@ AtomicFileWriter::AtomicFileWriter(fs::path path, fs::perms permissions) {
         _descriptor = openToWrite(_destination.path, 0);
         return;
     }
+    if (!mayMakeFileBeside(path, _destination.path)) return;
     mode_t mode = static_cast<mode_t>(permissions);
     if (_destination.kind == WriteDestination::Kind::File) mode &= _destination.mode;
     do {
         _draft = _destination.path.parent_path() / nextDraftName();
         _descriptor = open(_draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     } while (_descriptor < 0 && errno == EEXIST);
+    if (_descriptor < 0) {
+        logFailure(path, "no file can be made in " + _draft.parent_path().string());
+    } else if (!_destination.keepOwner(_descriptor)) {
+        // Found before any byte is written rather than at the commit.
+        abandon();
+    }
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -282,7 +331,7 @@ bool AtomicFileWriter::write(ByteSpan bytes) {
         if (count >= 0) {
             bytes = bytes.subspan(count);
         } else if (errno != EINTR) {
-            abandon();
+            fail("a write failed");
         }
     }
     return _descriptor >= 0;
@@ -290,17 +339,34 @@ bool AtomicFileWriter::write(ByteSpan bytes) {
 
 bool AtomicFileWriter::commit() {
     if (_descriptor < 0) return false;
-    if (_draft.empty()) return close(std::exchange(_descriptor, -1)) == 0;
-    // Where the bits cannot be given, the draft keeps its own, which are no wider than those asked for or replaced.
-    _destination.keepAttributes(_descriptor);
-    // The draft's bytes and attributes reach the disk before its name takes the old file's place, and the folder that
-    // holds the name follows: a power cut at any point leaves the old file or the new one.
-    if (fsync(_descriptor) != 0 || std::rename(_draft.c_str(), _destination.path.c_str()) != 0) {
+    if (_draft.empty()) {
+        if (close(std::exchange(_descriptor, -1)) == 0) return true;
+        logFailure(_destination.path, "it could not be closed");
+        return false;
+    }
+    if (!_destination.keepAttributes(_descriptor)) {
         abandon();
         return false;
     }
+    // The draft's bytes and attributes reach the disk before its name takes the old file's place, and the folder that
+    // holds the name follows: a power cut at any point leaves the old file or the new one.
+    if (fsync(_descriptor) != 0) {
+        fail("it could not be written to the disk");
+        return false;
+    }
+    if (std::rename(_draft.c_str(), _destination.path.c_str()) != 0) {
+        fail("it could not be put in place");
+        return false;
+    }
     close(std::exchange(_descriptor, -1));
-    return syncFolderOf(_destination.path);
+    if (syncFolderOf(_destination.path)) return true;
+    logFailure(_destination.path, "its name could not be written to the disk");
+    return false;
+}
+
+void AtomicFileWriter::fail(const char* what) {
+    logFailure(_destination.path, what);
+    abandon();
 }
 
 void AtomicFileWriter::abandon() {

@@ -31,16 +31,18 @@ struct WriteDestination {
     uid_t owner = 0;
     gid_t group = 0;
 
-    /// Gives the new file open at `descriptor` what it keeps of the file that it replaces: the owner and group where
-    /// the process may give them, and the permission bits, less set-user and set-group for an owner or group that could
-    /// not be kept. False when the bits could not be set.
+    /// Gives the new file open at `descriptor` the owner and group of the file that it replaces. False, with a line,
+    /// where the process may not give them: the file is then not replaced, as it would pass to this process's user.
+    bool keepOwner(int descriptor) const;
+    /// The owner and group, and then the permission bits, which a write by the process may have narrowed. False, with a
+    /// line, where any of them could not be given.
     bool keepAttributes(int descriptor) const;
 };
 
 /// Follows the links at `path`, however many there are in a row, to where a write lands; a dangling one leads to the
 /// file that it names. Nothing, with a line that says why, for a path where no file can be written: a folder, a
-/// socket, a block device, or links that lead round in a loop. Nothing without a line for a path that cannot be looked
-/// at, or the empty one.
+/// socket, a block device, links that lead round in a loop, a file that the process may not write, or a path that
+/// cannot be looked at. Nothing without a line for the empty path.
 std::optional<WriteDestination> destinationOf(const std::filesystem::path& path);
 
 /// A file open to be added to rather than replaced, as a download that may be resumed is. The links at its path are
@@ -48,16 +50,20 @@ std::optional<WriteDestination> destinationOf(const std::filesystem::path& path)
 /// one writer from the first byte to the last, and what is checked is what is written.
 class AppendingFile {
 public:
-    /// The file at `path`, as `destinationOf` finds it, made with `permissions` less the umask where nothing is there.
-    /// Nothing, with a line that says why, where it cannot be opened: a named pipe that no process reads is not waited
-    /// for, as nothing may ever come to read it.
-    static std::optional<AppendingFile> open(const std::filesystem::path& path,
-                                             std::filesystem::perms permissions = std::filesystem::perms{0666});
+    enum class Kinds {
+        Any,        ///< A device or a pipe is written in place, as `destinationOf` finds it.
+        FilesOnly,  ///< For a file that is kept to be read again: a device or a pipe is refused before it is opened.
+    };
+
+    /// The file at `path`, as `destinationOf` finds it, made as a new file is where nothing is there. Nothing, with a
+    /// line that says why, where it cannot be opened: a named pipe that no process reads is not waited for, as nothing
+    /// may ever come to read it. A regular file is written only in a folder where a new file can be made, as a file
+    /// that is replaced is.
+    static std::optional<AppendingFile> open(const std::filesystem::path& path, Kinds kinds = Kinds::Any);
     AppendingFile(AppendingFile&& other) noexcept;
     AppendingFile& operator=(AppendingFile&&) = delete;
     ~AppendingFile();
 
-    const WriteDestination& destination() const { return _destination; }
     /// What a regular file holds; a device or a pipe holds nothing.
     std::uintmax_t size() const;
     bool cutBack(std::uintmax_t size);
@@ -78,7 +84,9 @@ private:
 /// Writes a new file beside the file at `path` and puts it in place on `commit`, so that readers, and a process that
 /// is killed, find the old content or the new and never a mixture. Without a commit the old file stays. Once `commit`
 /// has returned true the new content survives a power cut too. A link is written at the file that it leads to, and a
-/// device or a pipe in place, as `destinationOf` finds them.
+/// device or a pipe in place, as `destinationOf` finds them. A file whose owner or group the new one could not keep is
+/// left as it is: written in place, it could be left half written. Each failure, from the first look at the path to
+/// the commit, logs one line that names the path and the cause.
 class AtomicFileWriter {
 public:
     /// A new file gets `permissions` less the process's umask; one that replaces another gets the other's once it is
@@ -98,6 +106,8 @@ public:
     static constexpr std::filesystem::perms kOwnerOnly{0600};
 
 private:
+    /// Says what failed, with the cause in `errno`, and abandons the draft.
+    void fail(const char* what);
     void abandon();
 
     WriteDestination _destination;

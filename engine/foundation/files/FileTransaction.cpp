@@ -234,7 +234,8 @@ bool syncAndClose(std::vector<int>& descriptors) {
 }
 
 /// Writes to the disk what a committed record promises: each staged file, with the permission bits and owner of the
-/// one it replaces, then each folder that holds them, once, and the staging folder's own name.
+/// one it replaces, then each folder that holds them, once, and the staging folder's own name. A file whose owner could
+/// not be kept fails the whole, and the old files stay.
 bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vector<std::string>& files) {
     std::set<fs::path> folders{staging, folder};
     std::vector<int> batch;
@@ -248,9 +249,11 @@ bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vect
             synced = false;
             break;
         }
-        // Where they cannot be given, the file keeps those of a new one.
-        destination->keepAttributes(descriptor);
         batch.push_back(descriptor);
+        if (!destination->keepAttributes(descriptor)) {
+            synced = false;
+            break;
+        }
         addFoldersBelow(folders, path.parent_path(), staging);
         if (batch.size() == kSyncBatch && !syncAndClose(batch)) return false;
     }
