@@ -225,7 +225,7 @@ std::optional<Data> FileUtils::getFileDataFromZip(const std::string& zipPath, co
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
-    return std::move(parsePropertyList(getDataFromFile(filename)).asValueMap());
+    return std::move(parsePropertyList(getDataFromFile(filename), filename).asValueMap());
 }
 
 ValueMap FileUtils::getValueMapFromData(const char* bytes, int length) const {
@@ -234,7 +234,7 @@ ValueMap FileUtils::getValueMapFromData(const char* bytes, int length) const {
 }
 
 ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const {
-    return std::move(parsePropertyList(getDataFromFile(filename)).asValueVector());
+    return std::move(parsePropertyList(getDataFromFile(filename), filename).asValueVector());
 }
 
 bool FileUtils::writeToFile(const ValueMap& dictionary, const std::string& fullPath) const {

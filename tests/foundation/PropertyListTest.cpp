@@ -1,6 +1,7 @@
 #include "engine/foundation/files/PropertyList.h"
 
 #include "tests/foundation/FileFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -92,16 +93,28 @@ TEST_F(PropertyListTest, RefusesKeysThatHoldAZeroCharacter) {
 }
 
 TEST_F(PropertyListTest, RefusesFilesThatWouldExhaustStackOrMemory) {
+    test::LogCapture log;
+    const std::string tooDeep = " is not read: it is nested deeper than 256 levels";
     for (const char* level : {"<array>", "<array><!-- </array> -->", "<array a=\"/></array>\">"}) {
         std::string text = "<plist>";
         for (int depth = 0; depth < 100000; ++depth) {
             text += level;
         }
         EXPECT_TRUE(parsePropertyList(asBytes(text)).isNull());
+        EXPECT_THAT(log.take(), testing::ElementsAre("a property list" + tooDeep)) << level;
     }
-    for (const char* growth : {"range(1000): value = [value]", "range(60): value = [value, value]"}) {
+    std::string deep = "<plist><dict><key>k</key>";
+    for (int depth = 0; depth < 1000000; ++depth) {
+        deep += "<dict><key>k</key>";
+    }
+    put("deep", deep);
+    EXPECT_TRUE(files.getValueMapFromFile("deep").empty());
+    EXPECT_THAT(log.take(), testing::ElementsAre("deep" + tooDeep));
+    for (const auto& [growth, line] : {std::pair("range(1000): value = [value]", "binary" + tooDeep),
+                                       std::pair("range(60): value = [value, value]", std::string())}) {
         writeWithPython(std::string("binary_only = value = [1]\nfor _ in ") + growth);
         EXPECT_TRUE(files.getValueVectorFromFile("binary").empty()) << growth;
+        EXPECT_EQ(log.take(), line.empty() ? std::vector<std::string>() : std::vector{line}) << growth;
     }
 }
 

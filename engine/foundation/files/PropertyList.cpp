@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/foundation/Log.h"
 #include "engine/foundation/StringUtils.h"
 #include "engine/foundation/files/PropertyListLimits.h"
 
@@ -118,6 +119,25 @@ Node toNode(const Value& value) {
     }
 }
 
+/// The value that `bytes` hold, or null, and without a line: `tooDeep` says whether the nesting is what refused them.
+Value parseWithinLimits(ByteSpan bytes, bool& tooDeep) {
+    if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return {};
+    bytesRead += bytes.size();
+    plist_t root = nullptr;
+    std::vector<bool> singleReals;
+    if (asText(bytes).starts_with("bplist")) {
+        if (auto walked = PropertyListLimits::walkBinary(bytes, &tooDeep)) {
+            singleReals = std::move(*walked);
+            plist_from_bin(asText(bytes).data(), bytes.size(), &root);
+        }
+    } else {
+        // A terminated copy: the library reads numbers with functions that know no length.
+        const std::string text(StringUtils::beforeFirstZero(StringUtils::withoutByteOrderMark(asText(bytes))));
+        if (PropertyListLimits::acceptsXml(text, &tooDeep)) plist_from_xml(text.c_str(), text.size(), &root);
+    }
+    return TreeReader(std::move(singleReals)).toValue(Node(root).get());
+}
+
 /// The entries that parse from the start of an XML dictionary, and where the last of them ends.
 struct LeadingEntries {
     ValueMap entries;
@@ -132,7 +152,8 @@ LeadingEntries leadingEntries(std::string_view text) {
     const auto closedAfter = [&](std::size_t entries) {
         std::string closed(text.substr(0, ends[2 * entries - 1]));
         closed += "</dict></plist>";
-        return parsePropertyList(asBytes(closed));
+        bool tooDeep = false;
+        return parseWithinLimits(asBytes(closed), tooDeep);
     };
     // A cut that parses has only sound entries before it. The last sound one is found by doubling and then halving, so
     // that the work grows with what is found rather than with what follows it.
@@ -162,22 +183,14 @@ LeadingEntries leadingEntries(std::string_view text) {
 
 }  // namespace
 
-Value parsePropertyList(ByteSpan bytes) {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return {};
-    bytesRead += bytes.size();
-    plist_t root = nullptr;
-    std::vector<bool> singleReals;
-    if (asText(bytes).starts_with("bplist")) {
-        if (auto walked = PropertyListLimits::walkBinary(bytes)) {
-            singleReals = std::move(*walked);
-            plist_from_bin(asText(bytes).data(), bytes.size(), &root);
-        }
-    } else {
-        // A terminated copy: the library reads numbers with functions that know no length.
-        const std::string text(StringUtils::beforeFirstZero(StringUtils::withoutByteOrderMark(asText(bytes))));
-        if (PropertyListLimits::acceptsXml(text)) plist_from_xml(text.c_str(), text.size(), &root);
+Value parsePropertyList(ByteSpan bytes, std::string_view source) {
+    bool tooDeep = false;
+    Value value = parseWithinLimits(bytes, tooDeep);
+    if (tooDeep) {
+        log("%.*s is not read: it is nested deeper than %d levels", static_cast<int>(source.size()), source.data(),
+            PropertyListLimits::kMaxDepth);
     }
-    return TreeReader(std::move(singleReals)).toValue(Node(root).get());
+    return value;
 }
 
 ValueMap salvagePropertyList(ByteSpan bytes) {

@@ -46,6 +46,7 @@ public:
 
     /// Whether each real number met, in the order of the tree, has 32 bits.
     std::vector<bool> takeSingleReals() { return std::move(_singleReals); }
+    bool wentTooDeep() const { return _tooDeep; }
 
 private:
     enum Kind { kReal = 0x2, kData = 0x4, kAscii = 0x5, kUtf16 = 0x6, kArray = 0xA, kSet = 0xC, kDictionary = 0xD };
@@ -81,7 +82,8 @@ private:
     }
 
     bool visit(std::uint64_t object, int depth, bool isKey) {
-        if (object >= _objectCount || depth > kMaxDepth || !spend(kNodeCost)) return false;
+        if (depth > kMaxDepth) _tooDeep = true;
+        if (object >= _objectCount || _tooDeep || !spend(kNodeCost)) return false;
         _reader.seek(_offsetTable + object * _offsetSize);
         _reader.seek(readUnsigned(_offsetSize));
         const auto marker = _reader.read<std::uint8_t>();
@@ -120,16 +122,20 @@ private:
     std::uint64_t _objectCount = 0;
     std::uint64_t _offsetTable = 0;
     std::vector<bool> _singleReals;
+    bool _tooDeep = false;
 };
 
-/// Calls `onElementEnd` with the depth and the position after each element that ends, and answers the final depth, or
-/// -1 where the markup cannot be followed.
+constexpr int kUnfollowable = -1;
+constexpr int kTooDeep = -2;
+
+/// Calls `onElementEnd` with the depth and the position after each element that ends, and answers the final depth,
+/// `kUnfollowable` where the markup cannot be followed or `kTooDeep`.
 template <class OnElementEnd>
 int followMarkup(std::string_view text, OnElementEnd onElementEnd) {
     int depth = 0;
     for (std::size_t start, position = 0; (start = text.find('<', position)) != kNowhere;) {
         const std::size_t end = endOfMarkup(text.substr(start));
-        if (end == kNowhere) return -1;
+        if (end == kNowhere) return kUnfollowable;
         position = start + end + 1;
         const char kind = text[start + 1];
         if (kind == '/') {
@@ -139,15 +145,18 @@ int followMarkup(std::string_view text, OnElementEnd onElementEnd) {
             if (empty) onElementEnd(depth, position);
             depth += empty ? 0 : 1;
         }
-        if (depth < 0 || depth > kMaxDepth) return -1;
+        if (depth < 0) return kUnfollowable;
+        if (depth > kMaxDepth) return kTooDeep;
     }
     return depth;
 }
 
 }  // namespace
 
-bool acceptsXml(std::string_view text) {
-    return followMarkup(text, [](int, std::size_t) {}) == 0;
+bool acceptsXml(std::string_view text, bool* tooDeep) {
+    const int depth = followMarkup(text, [](int, std::size_t) {});
+    if (tooDeep) *tooDeep = depth == kTooDeep;
+    return depth == 0;
 }
 
 std::vector<std::size_t> endsOfOuterEntries(std::string_view text) {
@@ -159,9 +168,11 @@ std::vector<std::size_t> endsOfOuterEntries(std::string_view text) {
     return ends;
 }
 
-std::optional<std::vector<bool>> walkBinary(ByteSpan bytes) {
+std::optional<std::vector<bool>> walkBinary(ByteSpan bytes, bool* tooDeep) {
     BinaryWalk walk(bytes);
-    if (!walk.run()) return std::nullopt;
+    const bool walked = walk.run();
+    if (tooDeep) *tooDeep = walk.wentTooDeep();
+    if (!walked) return std::nullopt;
     return walk.takeSingleReals();
 }
 
