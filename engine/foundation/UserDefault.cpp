@@ -23,6 +23,20 @@ bool moveAside(const std::filesystem::path& from, const std::filesystem::path& t
     return renameDurably(from, to);
 }
 
+/// What stands at `path`, through its links, where that is no regular file.
+const char* nameOfOtherThanFile(const std::filesystem::path& path) {
+    std::error_code error;
+    switch (std::filesystem::status(path, error).type()) {
+        case std::filesystem::file_type::regular:
+        case std::filesystem::file_type::not_found: return nullptr;
+        case std::filesystem::file_type::character:
+        case std::filesystem::file_type::fifo: return "a device or a named pipe";
+        case std::filesystem::file_type::directory: return "a folder, which saves are not written over";
+        case std::filesystem::file_type::socket: return "a socket, which saves are not written over";
+        default: return "no regular file, and saves are not written over it";
+    }
+}
+
 /// Where the store's damaged copies are kept, the latest first.
 std::filesystem::path damagedCopy(const std::filesystem::path& store, int age) {
     return store.string() + ".damaged" + (age ? "." + std::to_string(age) : "");
@@ -178,17 +192,15 @@ void UserDefault::load() {
     const std::filesystem::path path = _store->path;
     if (access(path.c_str(), F_OK) != 0) return;
     const std::optional<Data> content = readFile(path);
-    Value values = parsePropertyList(content.value_or(Data()));
+    Value values = parsePropertyList(content.value_or(Data()), path.native());
     if (values.getType() == Value::Type::MAP) {
         _store->values = std::move(values.asValueMap());
         return;
     }
-    // A device or a pipe in the store's place, as a link to /dev/null is, holds no settings and is not damage: it stays
-    // where it is, and the saves are written to it.
-    std::error_code error;
-    if (const auto type = std::filesystem::status(path, error).type();
-        !content && (type == std::filesystem::file_type::character || type == std::filesystem::file_type::fifo)) {
-        log("the user defaults in %s are not read: it is a device or a named pipe", path.c_str());
+    // What is not a regular file is not damage and stays where it is. A device or a pipe, as a link to /dev/null is,
+    // holds no settings, and the saves are written to it; a folder or a socket refuses them.
+    if (const char* what = content ? nullptr : nameOfOtherThanFile(path)) {
+        log("the user defaults in %s are not read: it is %s", path.c_str(), what);
         return;
     }
     // The damaged file stays beside the store for a closer look, and the store keeps what can still be read of it.
@@ -225,8 +237,9 @@ bool UserDefault::save() {
     // A first save makes the folder, whose name must reach the disk for the store's to count.
     makeFoldersDurably(path.parent_path());
     const std::string text = serializePropertyList(store().values);
+    if (text.empty()) log("can not save the user defaults to %s", path.c_str());
+    // A failed write says what failed itself.
     const bool saved = !text.empty() && replaceFile(path, asBytes(text), AtomicFileWriter::kOwnerOnly);
-    if (!saved) log("can not save the user defaults to %s", path.c_str());
     store().changed = !saved;
     return saved;
 }

@@ -1,4 +1,6 @@
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -6,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <ranges>
 
@@ -137,15 +140,6 @@ TEST_F(UserDefaultTest, ADamagedStoreIsKeptAsideSaidAndRecoveredAsFarAsItReads) 
     restart();
     EXPECT_FALSE(isFound(keys[29]));
     EXPECT_THAT(log, testing::HasSubstr("damaged"));
-
-    // What cannot be read at all is moved aside whole, not replaced.
-    std::filesystem::remove(file);
-    put(file / "inside", "kept");
-    restart();
-    store().setIntegerForKey("after", 1);
-    restart();
-    EXPECT_EQ(store().getIntegerForKey("after"), 1);
-    EXPECT_EQ(contentOf(file.string() + ".damaged/inside"), "kept");
     setLogSink(previous);
 }
 
@@ -230,6 +224,45 @@ TEST_F(UserDefaultTest, APipeInTheStoresPlaceStaysThereAndIsNeverReplaced) {
         EXPECT_TRUE(std::filesystem::is_fifo(pipe));
         EXPECT_FALSE(std::filesystem::exists(kept.string() + ".damaged"));
     }
+}
+
+TEST_F(UserDefaultTest, AFolderOrASocketInTheStoresPlaceStaysThereAndRefusesTheSaves) {
+    const std::filesystem::path kept = AppFolders::current().preferences / "UserDefault.plist";
+    std::filesystem::create_directories(kept.parent_path());
+    const auto makeFolder = [&] { put(kept / "inside", "kept"); };
+    const auto makeSocket = [&] {
+        const int socketDescriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{.sun_family = AF_UNIX};
+        ASSERT_LT(kept.native().size(), sizeof address.sun_path);
+        kept.native().copy(address.sun_path, kept.native().size());
+        ASSERT_EQ(bind(socketDescriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(socketDescriptor);
+    };
+    const struct {
+        std::function<void()> make;
+        const char* what;
+        std::filesystem::file_type type;
+    } cases[] = {{makeFolder, "a folder", std::filesystem::file_type::directory},
+                 {makeSocket, "a socket", std::filesystem::file_type::socket}};
+    for (const auto& [make, what, type] : cases) {
+        restart();
+        std::filesystem::remove_all(kept);
+        make();
+        test::LogCapture log;
+        store().setIntegerForKey("k", 1);
+        store().flush();
+        EXPECT_THAT(log.take(), testing::ElementsAre("the user defaults in " + kept.string() + " are not read: it is " +
+                                                         what + ", which saves are not written over",
+                                                     kept.string() + " is not written: it is " + what));
+        EXPECT_EQ(std::filesystem::symlink_status(kept).type(), type) << what;
+        EXPECT_FALSE(std::filesystem::exists(kept.string() + ".damaged")) << what;
+    }
+    restart();
+    std::filesystem::remove(kept);
+    makeFolder();
+    store().setIntegerForKey("k", 2);
+    restart();
+    EXPECT_EQ(contentOf(kept / "inside"), "kept");
 }
 
 TEST_F(UserDefaultTest, AKilledSaveLeavesTheOldOrTheNewFile) {
