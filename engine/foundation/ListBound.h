@@ -13,7 +13,7 @@ namespace engine {
 /// refused before it is built. Each family of names has a bound of its own. In XML a list is the children of one
 /// element that have a name of the family; in JSON, the elements of an array that is the value of a member of a name
 /// of the family. The entries of the whole document, which lists of any names and lists in lists add up to, have a
-/// bound too: its elements in XML, its objects and arrays in JSON.
+/// bound too: in XML its elements, comments, character data and declarations, in JSON its objects and arrays.
 struct ListBound {
     struct Family {
         std::vector<std::string_view> names;

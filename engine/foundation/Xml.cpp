@@ -46,7 +46,7 @@ std::size_t endOfTag(std::string_view text, std::size_t from) {
 }
 
 /// The first list that outgrows its bound: the first element that has more children of a family's names than the
-/// family's bound allows, or the element past the document's bound. A quick pass over the tags that builds nothing and
+/// family's bound allows, or the node past the document's bound. A quick pass over the tags that builds nothing and
 /// stops there; what it cannot follow, the parser refuses afterwards.
 std::optional<ListBound::Outgrown> firstOutgrown(std::string_view text, const ListBound& bound) {
     const std::size_t families = bound.families.size();
@@ -56,6 +56,20 @@ std::optional<ListBound::Outgrown> firstOutgrown(std::string_view text, const Li
     std::vector<std::size_t> counts(families);
     for (std::size_t at = text.find('<'); at != text.npos; at = text.find('<', at)) {
         const std::string_view tag = text.substr(at);
+        if (tag.starts_with("</")) {
+            if (counts.size() > families) counts.resize(counts.size() - families);
+            at = after(text, at, ">");
+            continue;
+        }
+        // Comments, character data and declarations are nodes that the parser builds, as elements are.
+        if (!tag.starts_with("<!") && !tag.starts_with("<?")) {
+            // The name ends where the parser's does, at any white space.
+            const std::string_view name = tag.substr(1, tag.find_first_of(" \t\n\v\f\r/>") - 1);
+            const std::optional<std::size_t> family = bound.familyOf(name);
+            if (family && ++counts[counts.size() - families + *family] > bound.families[*family].most)
+                return ListBound::Outgrown{family};
+        }
+        if (++entries > bound.mostEntries) return ListBound::Outgrown{};
         if (tag.starts_with("<!--")) {
             at = after(text, at, "-->");
         } else if (tag.starts_with("<![CDATA[")) {
@@ -64,15 +78,7 @@ std::optional<ListBound::Outgrown> firstOutgrown(std::string_view text, const Li
             at = after(text, at, "?>");
         } else if (tag.starts_with("<!")) {
             at = after(text, at, ">");
-        } else if (tag.starts_with("</")) {
-            if (counts.size() > families) counts.resize(counts.size() - families);
-            at = after(text, at, ">");
         } else {
-            const std::string_view name = tag.substr(1, tag.find_first_of(" \t\r\n/>") - 1);
-            const std::optional<std::size_t> family = bound.familyOf(name);
-            if (family && ++counts[counts.size() - families + *family] > bound.families[*family].most)
-                return ListBound::Outgrown{family};
-            if (++entries > bound.mostEntries) return ListBound::Outgrown{};
             const std::size_t end = endOfTag(text, at);
             if (end == text.npos) return std::nullopt;
             if (text[end - 1] != '/') counts.resize(counts.size() + families);

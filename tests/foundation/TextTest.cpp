@@ -147,6 +147,11 @@ TEST(ListBoundTest, RefusesTheFirstListPastItsFamilysBoundInEitherForm) {
         {"<r><a/><a/><a", R"({"a": [1, 2, 3)", 0},
         {"<r><b/><c/><b/><c ", R"({"c": [[], {}, 1, "x")", 1},
         {"<r><s/><s/><s/><s/><s/><s/><s/><s", R"({"s": [{}, {}, {}, {}, {}, {}, {}, {})", kEntries},
+        // A name ends at any white space, as the parser's does.
+        {"<r><a\v/><a\f/><a\t/></r>", R"({"a": [1, 2, 3]})", 0},
+        // Comments, character data and declarations are nodes as elements are.
+        {"<?xml version=\"1.0\"?><r><!-- --><![CDATA[x]]><!-- --><!-- --><!-- --><!-- --><!-- --></r>",
+         R"({"s": [[], [], [], [], [], [], [], []]})", kEntries},
     };
     for (const auto& [xml, json, family] : cases) {
         const XmlDocument xmlDocument(xml, bound);

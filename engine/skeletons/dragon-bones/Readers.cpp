@@ -23,7 +23,8 @@ constexpr std::size_t kMaxAnimations = 4096;
 constexpr std::size_t kMaxFrames = 65535;
 constexpr std::size_t kMaxAtlases = 1024;
 constexpr std::size_t kMaxAtlasImages = 65535;
-/// Of the elements or JSON objects and arrays of a file, whatever their names: a few hundred megabytes once read.
+/// Of the elements (with the comments and the like) or JSON objects and arrays of a file, whatever their names: a few
+/// hundred megabytes once read.
 constexpr std::size_t kMaxEntries = 1 << 20;
 
 /// In the older form "b" are the bones of an armature and those of a movement, which are its timelines; "d" the
