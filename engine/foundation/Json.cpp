@@ -70,6 +70,11 @@ private:
         if (_open.empty()) return true;
         Container& container = _open.back();
         ++container.values;
+        if (container.kind == Kind::Object && container.values > _bound.mostAttributes) {
+            _refusal = Refusal::OutgrewBound;
+            _outgrown.attributes = true;
+            return false;
+        }
         if (!container.family || container.values <= _bound.families[*container.family].most) return true;
         _refusal = Refusal::OutgrewBound;
         _outgrown.family = container.family;

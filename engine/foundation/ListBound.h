@@ -13,7 +13,9 @@ namespace engine {
 /// refused before it is built. Each family of names has a bound of its own. In XML a list is the children of one
 /// element that have a name of the family; in JSON, the elements of an array that is the value of a member of a name
 /// of the family. The entries of the whole document, which lists of any names and lists in lists add up to, have a
-/// bound too: in XML its elements, comments, character data and declarations, in JSON its objects and arrays.
+/// bound too: in XML its elements, comments, character data and declarations, in JSON its objects and arrays. So have
+/// the attributes of each element, in JSON the members of each object: the XML parser looks for a repeated name among
+/// those before each, in time that grows with the square of their number.
 struct ListBound {
     struct Family {
         std::vector<std::string_view> names;
@@ -22,13 +24,15 @@ struct ListBound {
         std::string_view holder = "a list";
         std::string_view entries = "entries";
     };
-    /// What outgrew its bound: a list of the family, or without one, the document's entries.
+    /// What outgrew its bound: a list of the family, the attributes of an element, or the document's entries.
     struct Outgrown {
         std::optional<std::size_t> family;
+        bool attributes = false;
     };
 
     std::vector<Family> families;
     std::size_t mostEntries = std::numeric_limits<std::size_t>::max();
+    std::size_t mostAttributes = std::numeric_limits<std::size_t>::max();
 
     /// The index of the family that bounds lists of the name, if one does.
     std::optional<std::size_t> familyOf(std::string_view name) const {
@@ -42,6 +46,7 @@ struct ListBound {
 
     /// Why a document was refused, as in "an armature has more than 4096 bones".
     std::string describe(Outgrown outgrown) const {
+        if (outgrown.attributes) return "an element has more than " + std::to_string(mostAttributes) + " attributes";
         if (!outgrown.family) return "it has more than " + std::to_string(mostEntries) + " elements";
         const Family& family = families[*outgrown.family];
         return std::string(family.holder) + " has more than " + std::to_string(family.most) + " " +

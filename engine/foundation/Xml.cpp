@@ -29,8 +29,8 @@ std::size_t after(std::string_view text, std::size_t from, std::string_view endi
     return found == text.npos ? found : found + ending.size();
 }
 
-/// Of a start tag at `from`: where its '>' lies, past any in its quoted values.
-std::size_t endOfTag(std::string_view text, std::size_t from) {
+/// Of a start tag at `from`: where its '>' lies, past any in its quoted values, and how many attributes it has.
+std::size_t endOfTag(std::string_view text, std::size_t from, std::size_t& attributes) {
     char quote = 0;
     for (std::size_t at = from; at < text.size(); ++at) {
         const char c = text[at];
@@ -40,6 +40,8 @@ std::size_t endOfTag(std::string_view text, std::size_t from) {
             quote = c;
         } else if (c == '>') {
             return at;
+        } else if (c == '=') {
+            ++attributes;
         }
     }
     return text.npos;
@@ -50,7 +52,8 @@ std::size_t endOfTag(std::string_view text, std::size_t from) {
 /// stops there; what it cannot follow, the parser refuses afterwards.
 std::optional<ListBound::Outgrown> firstOutgrown(std::string_view text, const ListBound& bound) {
     const std::size_t families = bound.families.size();
-    if (families == 0 && bound.mostEntries == std::numeric_limits<std::size_t>::max()) return std::nullopt;
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    if (families == 0 && bound.mostEntries == kNone && bound.mostAttributes == kNone) return std::nullopt;
     std::size_t entries = 0;
     // Of each open element, the document's first, its children counted by family.
     std::vector<std::size_t> counts(families);
@@ -79,7 +82,9 @@ std::optional<ListBound::Outgrown> firstOutgrown(std::string_view text, const Li
         } else if (tag.starts_with("<!")) {
             at = after(text, at, ">");
         } else {
-            const std::size_t end = endOfTag(text, at);
+            std::size_t attributes = 0;
+            const std::size_t end = endOfTag(text, at, attributes);
+            if (attributes > bound.mostAttributes) return ListBound::Outgrown{std::nullopt, true};
             if (end == text.npos) return std::nullopt;
             if (text[end - 1] != '/') counts.resize(counts.size() + families);
             if (counts.size() > kMaxScannedDepth * std::max<std::size_t>(families, 1)) return std::nullopt;

@@ -166,6 +166,26 @@ TEST(ListBoundTest, RefusesTheFirstListPastItsFamilysBoundInEitherForm) {
     }
 }
 
+TEST(ListBoundTest, RefusesAnElementOfMoreAttributesThanTheBound) {
+    const ListBound bound{{}, std::numeric_limits<std::size_t>::max(), 2};
+    const struct {
+        std::string_view xml, json;
+        bool refused;
+    } cases[] = {
+        {"<r a='=' b=\">\"><s a='1' b = '2'/></r>", R"({"a": 1, "b": {"c": [1, 2, 3], "d": {}}})", false},
+        {"<r><s a='1' b='2'/><s a='1' b='2' c='3'/></r>", R"({"a": {"b": 1, "c": 2, "d": 3}})", true},
+        // Before the tag ends.
+        {"<r a='1' b='2' c='3'", R"({"a": 1, "b": 2, "c": 3)", true},
+    };
+    for (const auto& [xml, json, refused] : cases) {
+        const XmlDocument xmlDocument(xml, bound);
+        const JsonDocument jsonDocument(json, bound);
+        EXPECT_EQ(xmlDocument.outgrown() && xmlDocument.outgrown()->attributes, refused) << xml;
+        EXPECT_EQ(jsonDocument.outgrown() && jsonDocument.outgrown()->attributes, refused) << json;
+        EXPECT_EQ(bool(xmlDocument.root()), !refused) << xml;
+    }
+}
+
 class SAXParserTest : public test::FileFixture, public SAXDelegator {
 protected:
     SAXParserTest() { parser.setDelegator(this); }

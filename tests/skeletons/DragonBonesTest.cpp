@@ -802,6 +802,8 @@ TEST_F(DragonBonesTest, AListLongerThanItsBoundIsRefusedAsSoonAsItIsCounted) {
         {"old-frames.xml",
          R"(<skeleton name="rig" frameRate="10"><animations><animation name="rig"><mov>)" + repeated("<f/>", 65536),
          "a timeline has more than 65535 frames"},
+        {"attributes.xml", current + "<bone " + repeated("a=\"\" ", 65), "an element has more than 64 attributes"},
+        {"members.json", json + R"("bone": [{)" + repeated("\"a\": 0, ", 65), "an element has more than 64 attributes"},
         // Lists that each keep within their bounds, or that the reader does not read, still add up to a bound.
         {"elements.xml", current + repeated("<skin/>", 1000) + repeated("<unread/>", 1 << 20),
          "it has more than 1048576 elements"},

@@ -26,6 +26,8 @@ constexpr std::size_t kMaxAtlasImages = 65535;
 /// Of the elements (with the comments and the like) or JSON objects and arrays of a file, whatever their names: a few
 /// hundred megabytes once read.
 constexpr std::size_t kMaxEntries = 1 << 20;
+/// Of an element, in JSON an object: a few times as many as either form names.
+constexpr std::size_t kMaxAttributes = 64;
 
 /// In the older form "b" are the bones of an armature and those of a movement, which are its timelines; "d" the
 /// displays of a bone, "f" the frames of a movement or of one of its bones, and "mov" the movements of an armature,
@@ -44,7 +46,8 @@ const ListBound kBound{{
                            {{"textureAtlas"}, kMaxAtlases, "the file", "texture atlases"},
                            {{"SubTexture"}, kMaxAtlasImages, "an atlas", "images"},
                        },
-                       kMaxEntries};
+                       kMaxEntries,
+                       kMaxAttributes};
 
 /// An element of either form: an XML element, or a JSON object whose arrays hold its children under their names.
 /// What it reads in place of a number that is not finite, it tells the report that its root was given.
