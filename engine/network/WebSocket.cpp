@@ -43,11 +43,12 @@ void WebSocket::opened() {
 void WebSocket::enqueue(Message message) {
     if (_state != State::Open) return;
     const std::size_t size = message.bytes.size();
-    if (!_connection->send(std::move(message))) {
-        _delegate->onError(
-            this, {ErrorCode::SendRefused, "a message of " + std::to_string(size) + " bytes is not sent: more than " +
-                                               std::to_string(kLargestBacklog >> 20) + " MiB would wait to be sent"});
-    }
+    if (_connection->send(std::move(message))) return;
+    const std::weak_ptr<const bool> alive = _alive;
+    _delegate->onError(
+        this, {ErrorCode::SendRefused, "a message of " + std::to_string(size) + " bytes is not sent: more than " +
+                                           std::to_string(kLargestBacklog >> 20) + " MiB would wait to be sent"});
+    if (!alive.expired()) close();
 }
 
 void WebSocket::close() {

@@ -28,8 +28,7 @@ public:
         bool isBinary = false;
     };
 
-    /// Any of these may close or destroy the socket. An error is followed by the close, but for a refused send, which
-    /// the send reports before it returns and which leaves the socket open.
+    /// Any of these may close or destroy the socket. An error is followed by the close.
     class Delegate {
     public:
         virtual ~Delegate() = default;
@@ -39,7 +38,8 @@ public:
         virtual void onError(WebSocket* socket, const Error& error) = 0;
     };
 
-    /// What may wait to be sent while the server does not read; a message that would take it further is refused.
+    /// What may wait to be sent while the server does not read. A message that would take it further is refused, and
+    /// the socket fails before the send returns, so that the server never gets what follows a message that was lost.
     static constexpr std::size_t kLargestBacklog = 32 << 20;
 
     WebSocket();
@@ -67,6 +67,8 @@ private:
     State _state = State::Connecting;
     std::unique_ptr<WebSocketConnection> _connection;
     BackgroundJob _job;
+    /// Gone with the socket, for what the delegate may have destroyed.
+    const std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
 };
 
 }  // namespace engine::network

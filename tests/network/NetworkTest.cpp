@@ -688,44 +688,45 @@ TEST_F(NetworkTest, WebSocketLetsGoOfALargeMessageOnceItHasLeft) {
 }
 
 // A server that does not read must not fill the client's memory: a send that would take what waits past the bound is
-// refused with an error, and the socket stays open for what comes once the server reads again.
-TEST_F(NetworkTest, WebSocketRefusesASendThatWouldTakeWhatWaitsPastItsBound) {
-    std::atomic<bool> reading = false;
-    std::atomic<int> received = 0;
-    std::atomic<bool> ended = false;
-    const LoopbackServer server([&](Client& client) {
-        Peer peer(client);
-        client.idle([&] { return reading.load(); });
-        Peer::Message message;
-        while ((message = peer.receive()).first == Peer::kBinary) {
-            ++received;
+// refused, and the socket fails before the send returns, so that the server never gets what follows a lost message.
+TEST_F(NetworkTest, WebSocketFailsASendThatWouldTakeWhatWaitsPastItsBound) {
+    // A delegate may also end the socket as it hears of the error, which the send must then leave alone.
+    struct Owner : Listener {
+        std::unique_ptr<WebSocket> socket = std::make_unique<WebSocket>();
+        bool drops = false;
+        void onError(WebSocket* from, const WebSocket::Error& error) override {
+            Listener::onError(from, error);
+            if (drops) socket.reset();
         }
-        ended = message == Peer::Message(Peer::kText, "after");
-        client.stall();
+    };
+    const LoopbackServer server([](Client& client) {
+        Peer peer(client);
+        client.idle();
     });
-    WebSocket socket;
-    socket.init(listener, webSocketUrl(server));
-    ASSERT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Open; }));
     const std::string megabyte(1 << 20, 'm');
-    const std::size_t before = heapInUse();
-    int sends = 0;
-    // What the connection's buffers hold beside the bound is far below this.
-    while (listener.causes.empty() && sends < 200) {
-        socket.send(asBytes(megabyte));
-        ++sends;
+    for (const bool drops : {false, true}) {
+        Owner owner;
+        owner.drops = drops;
+        owner.socket->init(owner, webSocketUrl(server));
+        ASSERT_TRUE(stepUntil([&] { return owner.socket->getReadyState() == WebSocket::State::Open; }));
+        const std::size_t before = heapInUse();
+        std::size_t most = before;
+        int sends = 0;
+        while (owner.socket && owner.socket->getReadyState() == WebSocket::State::Open && sends < 200) {
+            owner.socket->send(asBytes(megabyte));
+            ++sends;
+            most = std::max(most, heapInUse());
+        }
+        // What the connection's buffers hold beside the bound is far below this.
+        EXPECT_LT(most, before + 3 * WebSocket::kLargestBacklog) << drops;
+        EXPECT_GT(sends, 32) << drops;
+        EXPECT_EQ(owner.events.take(), "open error close") << drops;
+        EXPECT_THAT(owner.causes, testing::ElementsAre("a message of 1048576 bytes is not sent: more than 32 MiB "
+                                                       "would wait to be sent"))
+            << drops;
+        if (owner.socket) owner.socket->send("after");
+        EXPECT_EQ(owner.events.take(), "") << drops;
     }
-    EXPECT_LT(heapInUse(), before + 3 * WebSocket::kLargestBacklog);
-    EXPECT_THAT(listener.causes,
-                testing::ElementsAre("a message of 1048576 bytes is not sent: more than 32 MiB would wait to be sent"));
-    EXPECT_GE(sends, 32);
-    EXPECT_EQ(listener.events.take(), "open error");
-    EXPECT_EQ(socket.getReadyState(), WebSocket::State::Open);
-
-    reading = true;
-    ASSERT_TRUE(stepUntil([&] { return received == sends - 1; })) << received << " of " << sends - 1;
-    socket.send("after");
-    EXPECT_TRUE(stepUntil([&] { return ended.load(); }));
-    EXPECT_EQ(listener.causes.size(), 1u);
 }
 
 TEST_F(NetworkTest, WebSocketCloseSendsWhatIsQueuedWithoutAwaitingAnAnswer) {

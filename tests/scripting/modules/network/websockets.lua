@@ -37,21 +37,21 @@ test("an error is followed by one close, also when its handler closes", function
     expectEqual({events, closingEvents}, {{{3, "the URL or a protocol name is unusable"}, {2, ""}}, {{2, ""}}})
 end)
 
-test("a send to a server that does not read is refused once too much would wait, and may close the socket", function()
+test("a send to a server that does not read is refused once too much would wait, and the socket closes", function()
     local socket = cc.WebSocket:create(SILENT_URL)
     local events = record(socket)
-    socket:registerScriptHandler(function(cause)
-        table.insert(events, {3, cause})
-        socket:close()
-    end, 3)
     waitUntil(function() return socket:getReadyState() == 1 end)
     local megabyte = string.rep("m", 1024 * 1024)
-    for _ = 1, 200 do
+    local sends = 0
+    while socket:getReadyState() == 1 and sends < 200 do
         socket:sendString(megabyte)
+        sends = sends + 1
     end
+    socket:sendString(megabyte)
     expectEqual(events, {
         {0, ""}, {3, "a message of 1048576 bytes is not sent: more than 32 MiB would wait to be sent"}, {2, ""},
     })
+    expectEqual(socket:getReadyState(), 3)
 end)
 
 test("a handler may drop the socket, which then closes silently", function()
