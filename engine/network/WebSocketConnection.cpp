@@ -517,9 +517,10 @@ void WebSocketConnection::serve(const std::stop_token& stop) {
         takeOutbox();
         // A server may end its side right behind a close, or a breach, and still read what answers it.
         const bool open = readSome();
-        if (_outputStart == _output.size()) queuePong();
+        if (_outputStart >= _pongEnd) queuePong();
         if (!writeSome() || !open) return;
-        const bool flushed = _outputStart == _output.size();
+        // A pong that waits for the one before it goes out in the next turn.
+        const bool flushed = _outputStart == _output.size() && !_pong;
         if (_closeSent && flushed && !waitUntil) waitUntil = Clock::now() + kCloseWait;
         if (waitUntil && Clock::now() >= *waitUntil) return;
         // TLS may hold bytes already read from the socket, which a wait on it would not see.
@@ -595,6 +596,7 @@ bool WebSocketConnection::writeSome() {
     if (_output.capacity() > kKeptOutput) std::string().swap(_output);
     _output.clear();
     _outputStart = 0;
+    _pongEnd = 0;
     countUnsent();
     return true;
 }
@@ -740,7 +742,9 @@ std::optional<WebSocketConnection::Breach> WebSocketConnection::breachIn(std::st
 }
 
 void WebSocketConnection::queuePong() {
-    if (_pong) queueFrame(kPong, *std::exchange(_pong, std::nullopt));
+    if (!_pong) return;
+    queueFrame(kPong, *std::exchange(_pong, std::nullopt));
+    _pongEnd = _output.size();
 }
 
 void WebSocketConnection::queueClose(std::optional<unsigned> code) {
@@ -754,6 +758,7 @@ void WebSocketConnection::queueClose(std::optional<unsigned> code) {
 void WebSocketConnection::queueFrame(unsigned opcode, std::string_view payload) {
     if (_outputStart > 0 && _outputStart * 2 >= _output.size()) {
         _output.erase(0, _outputStart);
+        _pongEnd -= std::min(_pongEnd, _outputStart);
         _outputStart = 0;
     }
     _output += static_cast<char>(0x80 | opcode);

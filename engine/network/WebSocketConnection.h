@@ -81,8 +81,8 @@ private:
     /// Nothing more is handed on or answered; our close goes out with `code`.
     void fail(unsigned code, std::string cause);
     void queueFrame(unsigned opcode, std::string_view payload);
-    /// The answer to the last ping goes out once what was queued before it has left, so that pings from a server that
-    /// does not read cannot pile up pongs.
+    /// The answer to the last ping goes behind what is queued, once the answer before it has left: pings from a server
+    /// that does not read cannot pile up pongs, and messages that keep coming cannot hold the answer back.
     void queuePong();
     /// Without a code, the close carries none.
     void queueClose(std::optional<unsigned> code);
@@ -116,6 +116,7 @@ private:
     std::optional<std::string> _pong;  ///< The payload of the last ping, not yet answered.
     std::string _output;               ///< Framed and masked, from `_outputStart` on.
     std::size_t _outputStart = 0;
+    std::size_t _pongEnd = 0;  ///< Where the last pong queued in `_output` ends; it has left once the start is there.
 
     std::mutex _mutex;  ///< Guards the outbox and the counts of what waits to be sent.
     std::deque<Message> _outbox;

@@ -654,6 +654,48 @@ TEST_F(NetworkTest, WebSocketKeepsOnePongForPingsThatCameWhileItCouldNotSend) {
     EXPECT_LT(pongs, kPings / 4);
 }
 
+// A pong goes behind what waited to be sent when its ping came, but ahead of what the script sends after it, so that
+// a script that keeps a slow server busy cannot hold the answer back; one that waited for the pong before it follows
+// once that has left, though the server sends nothing more.
+TEST_F(NetworkTest, WebSocketAnswersAPingAheadOfWhatIsSentAfterIt) {
+    // Far more than the stream's buffers take while the server reads nothing.
+    constexpr std::size_t kLarge = 24 << 20;
+    std::atomic<int> step = 0;
+    std::size_t rest = 0;
+    Peer::Message pong, after, again;
+    const LoopbackServer server([&](Client& client) {
+        Peer peer(client);
+        client.read(1);  // The large message has begun to leave, and most of it waits.
+        peer.write(Peer::frame(Peer::kPing, "ping") + Peer::frame(Peer::kText, "pinged"));
+        client.idle([&] { return step == 1; });
+        peer.write(Peer::frame(Peer::kPing, "again") + Peer::frame(Peer::kText, "pinged again"));
+        client.idle([&] { return step == 2; });
+        // What is left of its frame: the length's form and 8 bytes of length, the mask, the payload.
+        rest = client.read(1 + 8 + 4 + kLarge).size();
+        pong = peer.receive();
+        after = peer.receive();
+        again = peer.receive();
+        step = 3;
+        client.stall();
+    });
+    {
+        WebSocket socket;
+        socket.init(listener, webSocketUrl(server));
+        ASSERT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Open; }));
+        socket.send(asBytes(std::string(kLarge, 'l')));
+        ASSERT_TRUE(stepUntil([&] { return listener.messages.size() == 1; }));
+        socket.send("after");
+        step = 1;
+        ASSERT_TRUE(stepUntil([&] { return listener.messages.size() == 2; }));
+        step = 2;
+        ASSERT_TRUE(stepUntil([&] { return step == 3; }));
+    }
+    EXPECT_EQ(rest, 1 + 8 + 4 + kLarge);
+    EXPECT_EQ(pong, Peer::Message(Peer::kPong, "ping"));
+    EXPECT_EQ(after, Peer::Message(Peer::kText, "after"));
+    EXPECT_EQ(again, Peer::Message(Peer::kPong, "again"));
+}
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The sanitizers' runtime keeps the heap in place of the C library's, and GCC ships no header that declares this.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
