@@ -7,7 +7,9 @@
 
 #include "engine/renderer/images/Image.h"
 #include "engine/renderer/programs/GLProgram.h"
+#include "engine/renderer/programs/GLProgramCache.h"
 #include "engine/renderer/programs/GLProgramState.h"
+#include "engine/renderer/textures/SpriteFrame.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/drawing/RenderTexture.h"
 #include "engine/scene/layers/Layer.h"
@@ -64,6 +66,7 @@ TEST_F(StillTreeTest, EachChangeToAStillTreeShowsAsAVisitWouldDrawIt) {
     const struct {
         const char* change;
         std::function<void(Tree&)> make;
+        std::function<void(Tree&)> setup = {};  ///< Made before the tree stands still.
     } cases[] = {
         {"nothing", [](Tree&) {}},
         {"deep sprite moved", [](Tree& t) { t.sprites[3][5]->setPosition(200, 0); }},
@@ -108,15 +111,80 @@ TEST_F(StillTreeTest, EachChangeToAStillTreeShowsAsAVisitWouldDrawIt) {
          }},
         {"whole tree scaled", [](Tree& t) { t.root->setScale(0.5f); }},
         {"cover removed", [](Tree& t) { t.cover->removeFromParent(); }},
+        {"deep sprite's program by name",
+         [](Tree& t) {
+             t.sprites[3][5]->setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::kPositionColorNoMVP));
+         }},
+        {"deep sprite's frame",
+         [this](Tree& t) {
+             t.sprites[3][5]->setSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(10, 10, 10, 10)));
+         }},
+        {"deep sprite anchored in its middle", [](Tree& t) { t.sprites[3][5]->setAnchorPoint(Vec2::ANCHOR_MIDDLE); }},
+        {"deep sprite skewed", [](Tree& t) { t.sprites[3][5]->setSkewX(40); }},
+        {"deep sprite scaled", [](Tree& t) { t.sprites[3][5]->setScale(2, 0.5f); }},
+        {"deep sprite's extra transform",
+         [](Tree& t) {
+             t.sprites[3][5]->setAdditionalTransform(AffineTransformTranslate(AffineTransform::IDENTITY, 7, 3));
+         }},
+        {"deep sprite placed by its corner",
+         [](Tree& t) {
+             t.sprites[3][5]->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+             t.sprites[3][5]->ignoreAnchorPointForPosition(true);
+         }},
+        {"row faded with its children",
+         [](Tree& t) {
+             t.rows[4]->setCascadeOpacityEnabled(true);
+             t.rows[4]->setOpacity(100);
+         }},
+        {"tree tinted with its children",
+         [](Tree& t) {
+             t.root->setCascadeColorEnabled(true);
+             t.root->setColor(Color3B(0, 128, 255));
+         }},
+        {"deep sprite's colours not multiplied by its opacity",
+         [](Tree& t) {
+             t.sprites[3][5]->setOpacity(100);
+             t.sprites[3][5]->setOpacityModifyRGB(true);
+         }},
+        {"deep sprite brought in front of its neighbour", [](Tree& t) { t.sprites[3][4]->setLocalZOrder(1); },
+         [](Tree& t) { t.sprites[3][5]->setPosition(45, 0); }},
+        {"deep sprite sent behind its row's own drawing", [](Tree& t) { t.sprites[3][5]->setLocalZOrder(-1); },
+         [](Tree& t) { t.sprites[3][5]->setPosition(45, 0); }},
+        {"deep sprite moved out of the tree",
+         [this](Tree& t) {
+             Sprite* sprite = t.sprites[3][5];
+             const RefPtr<Sprite> held(sprite);
+             sprite->removeFromParent();
+             scene().addChild(sprite);
+         }},
+        {"deep row left and came back",
+         [this](Tree& t) {
+             const RefPtr<Node> held(t.rows[3]);
+             t.rows[3]->removeFromParent();
+             drawFrame();
+             t.root->addChild(t.rows[3]);
+         }},
+        {"tree left and came back moved",
+         [this](Tree& t) {
+             const RefPtr<Node> held(t.root);
+             t.root->removeFromParent();
+             drawFrame();
+             t.root->setPosition(30, 20);
+             scene().addChild(t.root);
+         }},
+        {"non-replayable node added deep",
+         [](Tree& t) { t.rows[2]->addChild(box(Color4B::MAGENTA, Rect(15, 0, 20, 5))); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
         Tree fresh = plant(scene());
+        if (c.setup) c.setup(fresh);
         c.make(fresh);
         const Frame visited = drawFrame();
         scene().removeAllChildren();
 
         Tree still = plant(scene());
+        if (c.setup) c.setup(still);
         drawFrame();
         drawFrame();
         c.make(still);

@@ -307,6 +307,7 @@ GLProgram* Node::getGLProgram() const {
 void Node::setGLProgram(GLProgram* program) {
     if (program == getGLProgram()) return;
     _glProgramState = program ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
+    noteChange();
 }
 
 }  // namespace engine
