@@ -5,13 +5,17 @@
 #include <functional>
 #include <vector>
 
+#include "engine/main-loop/GLView.h"
 #include "engine/renderer/images/Image.h"
 #include "engine/renderer/programs/GLProgram.h"
 #include "engine/renderer/programs/GLProgramCache.h"
 #include "engine/renderer/programs/GLProgramState.h"
 #include "engine/renderer/textures/SpriteFrame.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/clipping/ClippingNode.h"
 #include "engine/scene/drawing/RenderTexture.h"
+#include "engine/scene/grids/Grid3D.h"
+#include "engine/scene/grids/NodeGrid.h"
 #include "engine/scene/layers/Layer.h"
 #include "engine/scene/sprites/Sprite.h"
 #include "tests/scene/SceneTest.h"
@@ -126,20 +130,17 @@ TEST_F(StillTreeTest, EachChangeToAStillTreeShowsAsAVisitWouldDrawIt) {
          [](Tree& t) {
              t.sprites[3][5]->setAdditionalTransform(AffineTransformTranslate(AffineTransform::IDENTITY, 7, 3));
          }},
-        {"deep sprite placed by its corner",
-         [](Tree& t) {
-             t.sprites[3][5]->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-             t.sprites[3][5]->ignoreAnchorPointForPosition(true);
-         }},
+        {"deep sprite placed by its corner", [](Tree& t) { t.sprites[3][5]->ignoreAnchorPointForPosition(true); },
+         [](Tree& t) { t.sprites[3][5]->setAnchorPoint(Vec2::ANCHOR_MIDDLE); }},
         {"row faded with its children",
          [](Tree& t) {
              t.rows[4]->setCascadeOpacityEnabled(true);
              t.rows[4]->setOpacity(100);
          }},
-        {"tree tinted with its children",
+        {"row tinted with its children",
          [](Tree& t) {
-             t.root->setCascadeColorEnabled(true);
-             t.root->setColor(Color3B(0, 128, 255));
+             t.rows[4]->setCascadeColorEnabled(true);
+             t.rows[4]->setColor(Color3B(0, 128, 255));
          }},
         {"deep sprite's colours not multiplied by its opacity",
          [](Tree& t) {
@@ -148,7 +149,7 @@ TEST_F(StillTreeTest, EachChangeToAStillTreeShowsAsAVisitWouldDrawIt) {
          }},
         {"deep sprite brought in front of its neighbour", [](Tree& t) { t.sprites[3][4]->setLocalZOrder(1); },
          [](Tree& t) { t.sprites[3][5]->setPosition(45, 0); }},
-        {"deep sprite sent behind its row's own drawing", [](Tree& t) { t.sprites[3][5]->setLocalZOrder(-1); },
+        {"deep sprite sent behind its neighbour", [](Tree& t) { t.sprites[3][5]->setLocalZOrder(-1); },
          [](Tree& t) { t.sprites[3][5]->setPosition(45, 0); }},
         {"deep sprite moved out of the tree",
          [this](Tree& t) {
@@ -248,6 +249,153 @@ TEST_F(StillTreeTest, ARenderTextureDrawsAStillTreeAsItIsNow) {
     for (size_t i = 0; i < std::size(changes); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(picture(changes[i], true) == picture(changes[i], false));
+    }
+}
+
+TEST_F(StillTreeTest, AStillTreeFollowsTheProjectionAndTheWindow) {
+    const std::function<void()> changes[] = {
+        [this] { director().setProjection(Director::Projection::Perspective); },
+        // A wider design shows the sprite that stood beyond the window's edge.
+        [this] { view().setDesignResolutionSize(960, 320, ResolutionPolicy::FIT); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        const Director::Projection projection = director().getProjection();
+        const Size design = view().getDesignResolutionSize();
+        const ResolutionPolicy policy = view().getResolutionPolicy();
+        plant(scene());
+        changes[i]();
+        const Frame visited = drawFrame();
+        scene().removeAllChildren();
+        director().setProjection(projection);
+        view().setDesignResolutionSize(design.width, design.height, policy);
+
+        plant(scene());
+        drawFrame();
+        drawFrame();
+        changes[i]();
+        EXPECT_TRUE(drawFrame() == visited);
+        EXPECT_TRUE(drawFrame() == visited);
+        scene().removeAllChildren();
+        director().setProjection(projection);
+        view().setDesignResolutionSize(design.width, design.height, policy);
+    }
+}
+
+TEST_F(StillTreeTest, AClippingNodeClipsToItsStillStencilAsItIsNow) {
+    // The stencil and the content are each a still tree; the content shows only where the stencil's sprites are.
+    const std::function<void(Tree & stencil, Tree & content)> changes[] = {
+        [](Tree& stencil, Tree&) { stencil.sprites[2][3]->setVisible(false); },
+        [](Tree& stencil, Tree&) { stencil.sprites[2][3]->setPosition(100, 0); },
+        [](Tree& stencil, Tree&) { stencil.rows[5]->setPosition(0, 100); },
+        [](Tree&, Tree& content) { content.sprites[4][4]->setColor(Color3B::BLACK); },
+    };
+    const auto draw = [&](const std::function<void(Tree&, Tree&)>& change, bool still) {
+        ClippingNode* clip = ClippingNode::create();
+        clip->setAlphaThreshold(0.5f);
+        scene().addChild(clip);
+        Node* shape = Node::create();
+        Tree stencil = plant(*shape);
+        clip->setStencil(shape);
+        Tree content = plant(*clip);
+        content.root->setPosition(5, 5);
+        if (still) {
+            drawFrame();
+            drawFrame();
+        }
+        change(stencil, content);
+        drawFrame();
+        const Frame frame = drawFrame();
+        scene().removeAllChildren();
+        return frame;
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(draw(changes[i], true) == draw(changes[i], false));
+    }
+}
+
+TEST_F(StillTreeTest, ASpriteRemovedAndFreedAfterItsStillTreeWasQueuedIsNotDrawnFromFreedMemory) {
+    Tree tree = plant(scene());
+    drawFrame();
+    drawFrame();
+    // Drawn after the tree, in the same pass: the sprite's command was queued again already.
+    Probe<Node>* remover = probe("remover", &scene());
+    remover->onDraw = [&] {
+        if (!tree.sprites[3][5]) return;
+        tree.sprites[3][5]->removeFromParent();
+        tree.sprites[3][5] = nullptr;
+    };
+    drawFrame();
+    EXPECT_EQ(tree.sprites[3][5], nullptr);
+    const Frame frame = drawFrame();
+    EXPECT_EQ(frame.at(55, 35), Color4B::BLACK);
+    EXPECT_TRUE(drawFrame() == frame);
+}
+
+TEST_F(StillTreeTest, ARenderTextureCatchesAStillTreeThatAScriptVisitsAsItIsNow) {
+    const std::function<void(Tree&)> changes[] = {
+        [](Tree& t) { t.sprites[2][1]->setVisible(false); },
+        [](Tree& t) { t.rows[3]->setPosition(30, 30); },
+        [](Tree& t) { t.root->setPosition(-20, 10); },
+    };
+    // What the texture holds once the frame is drawn, where a tree off the screen is visited into it between frames.
+    const auto caught = [&](const std::function<void(Tree&)>& change, bool still) {
+        const RefPtr<RenderTexture> texture(RenderTexture::create(128, 128));
+        const RefPtr<Node> holder(Node::create());
+        Tree tree = plant(*holder);
+        const auto draw = [&] {
+            texture->beginWithClear(0, 0, 0, 1);
+            tree.root->visit();
+            tree.cover->visit();
+            texture->end();
+            drawFrame();
+        };
+        if (still) {
+            draw();
+            draw();
+        }
+        change(tree);
+        draw();
+        draw();
+        const auto image = RefPtr<Image>::adopt(texture->newImage(false));
+        return std::vector<uint8_t>(image->getData(), image->getData() + image->getDataLen());
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(caught(changes[i], true) == caught(changes[i], false));
+    }
+}
+
+TEST_F(StillTreeTest, AGridShowsTheStillTreeThatItCapturesAsItIsNow) {
+    const std::function<void(Tree&)> changes[] = {
+        [](Tree& t) { t.sprites[2][1]->setVisible(false); },
+        [](Tree& t) { t.rows[3]->setPosition(30, 30); },
+    };
+    const auto draw = [&](const std::function<void(Tree&)>& change, bool still) {
+        NodeGrid* grid = NodeGrid::create();
+        scene().addChild(grid);
+        Tree tree = plant(*grid);
+        // Captured and shown upside down.
+        GridBase* surface = Grid3D::create({4, 2});
+        grid->setGrid(surface);
+        surface->setActive(true);
+        surface->setTextureFlipped(true);
+        if (still) {
+            drawFrame();
+            drawFrame();
+        }
+        change(tree);
+        drawFrame();
+        const Frame frame = drawFrame();
+        scene().removeAllChildren();
+        return frame;
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        const Frame visited = draw(changes[i], false);
+        EXPECT_NE(visited.at(5, 314), Color4B::BLACK);
+        EXPECT_TRUE(draw(changes[i], true) == visited);
     }
 }
 
