@@ -173,6 +173,30 @@ TEST_F(StillTreeTest, EachChangeToAStillTreeShowsAsAVisitWouldDrawIt) {
              t.root->setPosition(30, 20);
              scene().addChild(t.root);
          }},
+        {"hidden row's sprite moved, then the row shown",
+         [this](Tree& t) {
+             t.sprites[4][2]->setPosition(100, 0);
+             drawFrame();
+             t.rows[4]->setVisible(true);
+         },
+         [](Tree& t) { t.rows[4]->setVisible(false); }},
+        {"tree hidden, changed deep and shown",
+         [this](Tree& t) {
+             t.root->setVisible(false);
+             drawFrame();
+             t.sprites[3][5]->setPosition(200, 0);
+             t.rows[6]->setVisible(false);
+             drawFrame();
+             t.root->setVisible(true);
+         }},
+        {"deep sprite hidden, moved and shown",
+         [this](Tree& t) {
+             t.sprites[3][5]->setVisible(false);
+             drawFrame();
+             t.sprites[3][5]->setPosition(200, 0);
+             drawFrame();
+             t.sprites[3][5]->setVisible(true);
+         }},
         {"non-replayable node added deep",
          [](Tree& t) { t.rows[2]->addChild(box(Color4B::MAGENTA, Rect(15, 0, 20, 5))); }},
     };
