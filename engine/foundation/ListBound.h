@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -34,6 +35,12 @@ struct ListBound {
     std::size_t mostEntries = std::numeric_limits<std::size_t>::max();
     std::size_t mostAttributes = std::numeric_limits<std::size_t>::max();
 
+    /// Of an XML element whatever the bound, as the formats read here have tens: the parser reads one at the bound in
+    /// milliseconds.
+    static constexpr std::size_t kMostXmlAttributes = 1024;
+    /// Of an XML element: the bound's own, if it is lower.
+    std::size_t mostXmlAttributes() const { return std::min(mostAttributes, kMostXmlAttributes); }
+
     /// The index of the family that bounds lists of the name, if one does.
     std::optional<std::size_t> familyOf(std::string_view name) const {
         for (std::size_t family = 0; family < families.size(); ++family) {
@@ -46,7 +53,8 @@ struct ListBound {
 
     /// Why a document was refused, as in "an armature has more than 4096 bones".
     std::string describe(Outgrown outgrown) const {
-        if (outgrown.attributes) return "an element has more than " + std::to_string(mostAttributes) + " attributes";
+        if (outgrown.attributes)
+            return "an element has more than " + std::to_string(mostXmlAttributes()) + " attributes";
         if (!outgrown.family) return "it has more than " + std::to_string(mostEntries) + " elements";
         const Family& family = families[*outgrown.family];
         return std::string(family.holder) + " has more than " + std::to_string(family.most) + " " +

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Refusal.h"
+#include "engine/foundation/Xml.h"
 
 namespace engine {
 namespace {
@@ -44,8 +46,14 @@ private:
 }  // namespace
 
 bool SAXParser::parse(const char* text, std::size_t length) {
+    _refusal.clear();
+    if (!_delegator) return false;
+    if (const auto outgrown = firstOutgrown(std::string_view(text, length))) {
+        _refusal = ListBound{}.describe(*outgrown);
+        return false;
+    }
     tinyxml2::XMLDocument document;
-    if (!_delegator || document.Parse(text, length) != tinyxml2::XML_SUCCESS || !document.RootElement()) return false;
+    if (document.Parse(text, length) != tinyxml2::XML_SUCCESS || !document.RootElement()) return false;
     XmlSaxHandler handler(*this, *_delegator);
     document.Accept(&handler);
     return true;
@@ -53,7 +61,9 @@ bool SAXParser::parse(const char* text, std::size_t length) {
 
 bool SAXParser::parse(const std::string& filename) {
     const Data bytes = FileUtils::getInstance()->getDataFromFile(filename);
-    return parse(asText(bytes).data(), bytes.getSize());
+    const bool parsed = parse(asText(bytes).data(), bytes.getSize());
+    if (!_refusal.empty()) logRefusal("XML document", filename, _refusal);
+    return parsed;
 }
 
 }  // namespace engine

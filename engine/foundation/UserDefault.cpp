@@ -10,6 +10,8 @@
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/NumberText.h"
+#include "engine/foundation/Refusal.h"
+#include "engine/foundation/Xml.h"
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/foundation/files/PropertyList.h"
@@ -61,6 +63,10 @@ public:
         const Data content = readFile(path).value_or(Data());
         if (content.isNull()) {
             log("can not read xml file");
+            return;
+        }
+        if (const auto outgrown = firstOutgrown(asText(content))) {
+            logRefusal("User defaults", path, ListBound{}.describe(*outgrown), {});
             return;
         }
         _document.emplace().Parse(asText(content).data(), content.getSize());

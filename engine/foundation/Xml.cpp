@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <limits>
 
 #include "engine/foundation/NumberText.h"
 
@@ -47,13 +46,10 @@ std::size_t endOfTag(std::string_view text, std::size_t from, std::size_t& attri
     return text.npos;
 }
 
-/// The first list that outgrows its bound: the first element that has more children of a family's names than the
-/// family's bound allows, or the node past the document's bound. A quick pass over the tags that builds nothing and
-/// stops there; what it cannot follow, the parser refuses afterwards.
+}  // namespace
+
 std::optional<ListBound::Outgrown> firstOutgrown(std::string_view text, const ListBound& bound) {
     const std::size_t families = bound.families.size();
-    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-    if (families == 0 && bound.mostEntries == kNone && bound.mostAttributes == kNone) return std::nullopt;
     std::size_t entries = 0;
     // Of each open element, the document's first, its children counted by family.
     std::vector<std::size_t> counts(families);
@@ -84,7 +80,7 @@ std::optional<ListBound::Outgrown> firstOutgrown(std::string_view text, const Li
         } else {
             std::size_t attributes = 0;
             const std::size_t end = endOfTag(text, at, attributes);
-            if (attributes > bound.mostAttributes) return ListBound::Outgrown{std::nullopt, true};
+            if (attributes > bound.mostXmlAttributes()) return ListBound::Outgrown{std::nullopt, true};
             if (end == text.npos) return std::nullopt;
             if (text[end - 1] != '/') counts.resize(counts.size() + families);
             if (counts.size() > kMaxScannedDepth * std::max<std::size_t>(families, 1)) return std::nullopt;
@@ -93,8 +89,6 @@ std::optional<ListBound::Outgrown> firstOutgrown(std::string_view text, const Li
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 std::string_view XmlElement::name() const {
     return viewOf(_element ? _element->Name() : nullptr);
@@ -147,12 +141,12 @@ double XmlElement::getDouble(const char* name, double fallback) const {
     return startsWithNumber(value) ? utils::parseDouble(value) : fallback;
 }
 
-XmlDocument::XmlDocument(std::string_view text) : _document(std::make_unique<tinyxml2::XMLDocument>()) {
-    if (_document->Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) _document.reset();
-}
+XmlDocument::XmlDocument(std::string_view text) : XmlDocument(text, ListBound{}) {}
 
 XmlDocument::XmlDocument(std::string_view text, const ListBound& bound) : _outgrown(firstOutgrown(text, bound)) {
-    if (!_outgrown) _document = XmlDocument(text)._document;
+    if (_outgrown) return;
+    _document = std::make_unique<tinyxml2::XMLDocument>();
+    if (_document->Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) _document.reset();
 }
 
 XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;

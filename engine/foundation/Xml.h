@@ -49,7 +49,14 @@ private:
     const tinyxml2::XMLElement* _element = nullptr;
 };
 
-/// A parsed XML text; the parser bounds its nesting. Views stay valid when the document is moved.
+/// The first list in the XML text that outgrows the bound, or the first element of more attributes than the bound's
+/// `mostXmlAttributes`, which bounds them in every text: the parser's cost grows with the square of their count. Found
+/// by a quick pass over the tags that builds nothing and stops there, so that every reader of XML asks it before the
+/// parser spends on the text; what the pass cannot follow, the parser refuses afterwards.
+std::optional<ListBound::Outgrown> firstOutgrown(std::string_view text, const ListBound& bound = {});
+
+/// A parsed XML text; the parser bounds its nesting, and the text is refused as malformed when `firstOutgrown` finds
+/// that an element has too many attributes. Views stay valid when the document is moved.
 class XmlDocument {
 public:
     explicit XmlDocument(std::string_view text);
@@ -59,7 +66,7 @@ public:
     XmlDocument& operator=(XmlDocument&&) noexcept;
     ~XmlDocument();
 
-    /// A missing element when the text is malformed.
+    /// A missing element when the text is malformed or was refused.
     XmlElement root() const&;
     XmlElement root() const&& = delete;
     /// What outgrew the bound, for which the text was refused.

@@ -8,6 +8,8 @@
 #include "engine/foundation/StringUtils.h"
 #include "engine/foundation/Xml.h"
 #include "tests/foundation/FileFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RepeatedText.h"
 
 namespace engine {
 namespace {
@@ -186,6 +188,48 @@ TEST(ListBoundTest, RefusesAnElementOfMoreAttributesThanTheBound) {
     }
 }
 
+/// ` a0='value' a1='value' ...`, `count` of them.
+std::string attributes(std::size_t count, std::string_view value = "1") {
+    std::string text;
+    for (std::size_t index = 0; index < count; ++index)
+        text.append(" a").append(std::to_string(index)).append("='").append(value).append("'");
+    return text;
+}
+
+constexpr std::size_t kMostAttributes = ListBound::kMostXmlAttributes;
+
+TEST(XmlTest, RefusesAnElementWithMoreAttributesThanTheBoundBeforeItIsParsed) {
+    // Only attributes count: not the '=' and '>' of quoted values, texts, comments, CDATA, declarations or a DOCTYPE.
+    const std::string many = test::repeated(" p=1", 2 * kMostAttributes);
+    const std::string before = "<?xml version='1.0'?><?pi" + many + "?><!DOCTYPE m SYSTEM '" + many + "'>";
+    const std::string inside = "<!--" + many + "--><![CDATA[" + many + "]]>" + many + "<e a=\"'=>'\"/>";
+    const struct {
+        std::string text;
+        bool refused;
+    } cases[] = {
+        {"<m" + attributes(kMostAttributes) + "/>", false},
+        {before + "<m" + attributes(kMostAttributes, "a=b>c") + ">" + inside + "</m>", false},
+        {"<m" + attributes(kMostAttributes + 1) + "/>", true},
+        {"<m><e/>" + inside + "<e" + attributes(kMostAttributes + 1, "\"=>\"") + "></e></m>", true},
+        // Also where the tag never ends.
+        {"<m" + attributes(kMostAttributes + 1), true},
+    };
+    SAXParser parser;
+    for (const auto& [text, refused] : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const XmlDocument document(text);
+        ASSERT_EQ(document.outgrown().has_value(), refused);
+        if (refused) {
+            EXPECT_FALSE(document.root());
+            EXPECT_EQ(ListBound{}.describe(*document.outgrown()), "an element has more than 1024 attributes");
+        } else {
+            EXPECT_EQ(document.root().attributes().size(), kMostAttributes);
+        }
+        // Also where the document has bounds on its lists.
+        EXPECT_EQ(XmlDocument(text, ListBound{{{{"e"}, 4}}, 8}).outgrown().has_value(), refused);
+    }
+}
+
 class SAXParserTest : public test::FileFixture, public SAXDelegator {
 protected:
     SAXParserTest() { parser.setDelegator(this); }
@@ -229,6 +273,20 @@ TEST_F(SAXParserTest, BadDocumentsAnswerFalseWithoutACall) {
         const bool parsed = parser.parse(asText(text).data(), text.getSize());
         EXPECT_EQ(parsed, !calls.empty());
     });
+}
+
+TEST_F(SAXParserTest, RefusesAFileWithAnElementOfTooManyAttributesWithALine) {
+    test::LogCapture log;
+    const std::string path = put("many.xml", "<m" + attributes(kMostAttributes + 1) + "/>");
+    EXPECT_FALSE(parser.parse(path));
+    EXPECT_EQ(calls, "");
+    EXPECT_EQ(parser.refusal(), "an element has more than 1024 attributes");
+    EXPECT_THAT(log.take(), ElementsAre("XML document: refused \"" + path + "\": " + parser.refusal()));
+
+    EXPECT_TRUE(parser.parse(put("many.xml", "<m" + attributes(kMostAttributes) + "/>")));
+    EXPECT_EQ(parser.refusal(), "");
+    EXPECT_TRUE(calls.starts_with("(m a0 1 a1 1 "));
+    EXPECT_THAT(log.take(), ElementsAre());
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include <random>
 #include <ranges>
 
+#include "engine/foundation/ListBound.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/files/PropertyList.h"
 #include "tests/foundation/FileFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RepeatedText.h"
 
 namespace engine {
 namespace {
@@ -75,6 +77,17 @@ TEST_F(UserDefaultTest, MovesKeysOutOfTheOldXmlFile) {
     EXPECT_EQ(store().getStringForKey("set"), "new");
     EXPECT_FALSE(UserDefault::isXMLFileExist());
     EXPECT_EQ(store().getIntegerForKey("b"), 12);
+}
+
+TEST_F(UserDefaultTest, AnOldXmlFileWithAnElementOfTooManyAttributesIsLeftAsItIsWithALine) {
+    const std::string text = "<r" + test::repeated(" a='1'", ListBound::kMostXmlAttributes + 1) + "><b>12</b></r>";
+    const std::string xml = put(UserDefault::getXMLFilePath(), text);
+    test::LogCapture log;
+    EXPECT_EQ(store().getIntegerForKey("b", 4), 4);
+    EXPECT_EQ(store().getIntegerForKey("b", 4), 4);
+    EXPECT_THAT(log.take(), testing::ElementsAre("User defaults: refused \"" + xml +
+                                                 "\": an element has more than 1024 attributes"));
+    EXPECT_EQ(contentOf(xml), text);
 }
 
 TEST_F(UserDefaultTest, AKeyStaysInTheXmlFileWhileTheStoreCannotBeSaved) {

@@ -15,6 +15,7 @@
 #include "tests/support/Base64Text.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RepeatedText.h"
 
 namespace engine::test {
 namespace {
@@ -107,6 +108,7 @@ TEST_F(TileMapsTest, ARefusedMapOrLayerSaysOnceWhatWasRefusedAndWhere) {
          "the layer \"ground\" is stored in chunks, as an infinite map is, which are not read"},
         {mapText(layerText(2, base64Data(noise(15)))),
          "the data of the layer \"ground\" does not decode to its 4 cells"},
+        {"<map" + test::repeated(" a='1'", 1025) + "/>", "an element has more than 1024 attributes"},
         {noImage, "the layer \"ground\" is left out for want of the image of its tileset \"far\"; looked at " + bundle +
                       "art/far.png"},
     };

@@ -130,7 +130,9 @@ bool TMXMapInfo::parseXMLString(const std::string& text) {
     SAXParser parser;
     parser.setDelegator(this);
     _rejected = false;
-    return parser.parse(text.data(), text.size()) && !_rejected;
+    const bool parsed = parser.parse(text.data(), text.size());
+    if (!parser.refusal().empty()) reject(parser.refusal());
+    return parsed && !_rejected;
 }
 
 void TMXMapInfo::reject(const std::string& fault) {

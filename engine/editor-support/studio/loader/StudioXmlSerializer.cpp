@@ -3,6 +3,7 @@
 #include "engine/editor-support/studio/widget-readers/FlatWriter.h"
 #include "engine/editor-support/studio/widget-readers/kinds/NodeReaders.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Refusal.h"
 
 namespace studio {
 
@@ -117,15 +118,12 @@ Offset<FlatTimelineAction> createTimelineAction(XmlElement element, FlatWriter& 
                                           xml::number(element, "Speed"), &timelines);
 }
 
-}  // namespace
-
-FlatFile StudioXmlSerializer::serialize(std::string_view xml, Mode mode) {
-    const engine::XmlDocument document(xml);
+FlatFile serializeDocument(const engine::XmlDocument& document, StudioXmlSerializer::Mode mode) {
     const XmlElement content = findContent(document.root());
     if (!content) return {};
 
     registerReaders();
-    FlatWriter writer(mode == Mode::Simulator);
+    FlatWriter writer(mode == StudioXmlSerializer::Mode::Simulator);
     Offset<FlatNodeTree> nodeTree;
     Offset<FlatTimelineAction> action;
     for (XmlElement child : content.children()) {
@@ -135,8 +133,17 @@ FlatFile StudioXmlSerializer::serialize(std::string_view xml, Mode mode) {
     return writer.finish(nodeTree, action);
 }
 
+}  // namespace
+
+FlatFile StudioXmlSerializer::serialize(std::string_view xml, Mode mode) {
+    return serializeDocument(engine::XmlDocument(xml), mode);
+}
+
 FlatFile StudioXmlSerializer::serializeXmlFileForSimulator(const std::string& fileName) {
-    return serialize(engine::FileUtils::getInstance()->getStringFromFile(fileName), Mode::Simulator);
+    const engine::XmlDocument document(engine::FileUtils::getInstance()->getStringFromFile(fileName));
+    if (const auto outgrown = document.outgrown())
+        engine::logRefusal("Studio document", fileName, engine::ListBound{}.describe(*outgrown), {});
+    return serializeDocument(document, Mode::Simulator);
 }
 
 }  // namespace studio

@@ -109,6 +109,7 @@ TEST_F(ArmatureLoadingTest, AFileWithAListPastItsBoundIsRefusedInOneLineAndAddsN
         const char* says;
     } cases[] = {
         {"bones.xml", xml + repeated("<b/>", 65536), "an armature or movement has more than 65535 bones"},
+        {"attributes.xml", xml + "<b" + repeated(" a='1'", 1025) + "/>", "an element has more than 1024 attributes"},
         {"frames.xml",
          xml + R"(</armature></armatures><animations><animation name="arm"><mov><b name="b">)" +
              repeated("<f/>", 65536),

@@ -2,12 +2,15 @@
 #include "engine/editor-support/studio/scene/ComAudio.h"
 #include "engine/editor-support/studio/timeline/ActionTimeline.h"
 #include "engine/editor-support/studio/widget-readers/WidgetReader.h"
+#include "engine/foundation/ListBound.h"
 #include "engine/foundation/ObjectFactory.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "engine/renderer/textures/SpriteFrameCache.h"
 #include "engine/scene/sprites/Sprite.h"
 #include "engine/tilemaps/TMXTiledMap.h"
 #include "tests/editor-support/studio/loader/LayoutTest.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/RepeatedText.h"
 
 namespace studio {
 namespace {
@@ -160,6 +163,15 @@ TEST_F(LayoutTest, NestedLayoutsPlayTheirTimelinesAndCannotIncludeThemselves) {
         EXPECT_EQ(root->getChildrenCount(), 2);
     }
     EXPECT_EQ(CSLoader::createTimeline("inner.csb")->getDuration(), 10);
+}
+
+TEST_F(LayoutTest, AnEditorDocumentWithAnElementOfTooManyAttributesIsRefusedWithALine) {
+    writeFile("many.csd",
+              editorXml("<N Name='n'" + test::repeated(" a='1'", ListBound::kMostXmlAttributes + 1) + "/>"));
+    test::LogCapture log;
+    EXPECT_EQ(CSLoader::getInstance()->createNodeWithFlatBuffersForSimulator("many.csd"), nullptr);
+    EXPECT_THAT(log.take(), testing::ElementsAre("Studio document: refused \"many.csd\": an element has more than 1024 "
+                                                 "attributes"));
 }
 
 struct Handler : Node, WidgetCallBackHandlerProtocol {
