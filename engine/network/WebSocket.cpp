@@ -21,10 +21,7 @@ bool WebSocket::init(Delegate& delegate, const std::string& url, const std::vect
 void WebSocket::serve(const BackgroundJob::Link& link) {
     const WebSocketConnection::Listener listener{
         .onOpen = [&] { link.post([this] { opened(); }); },
-        .onMessage =
-            [&](Message message) {
-                link.post([this, message = std::move(message)] { _delegate->onMessage(this, message); });
-            },
+        .onMessage = [&](Message message) { link.post([this, message = std::move(message)] { deliver(message); }); },
     };
     std::optional<Error> error = _connection ? _connection->run(listener, link.stopToken())
                                              : Error{ErrorCode::UnusableUrl, "the URL or a protocol name is unusable"};
@@ -38,6 +35,17 @@ void WebSocket::serve(const BackgroundJob::Link& link) {
 void WebSocket::opened() {
     _state = State::Open;
     _delegate->onOpen(this);
+}
+
+void WebSocket::deliver(const Message& message) {
+    const std::weak_ptr<const bool> alive = _alive;
+    _delegate->onMessage(this, message);
+    // The delegate may have closed the socket, or destroyed it.
+    if (!alive.expired() && _connection) _connection->delivered(message.bytes.size());
+}
+
+std::size_t WebSocket::undeliveredBytes() const {
+    return _connection ? _connection->undeliveredBytes() : 0;
 }
 
 void WebSocket::enqueue(Message message) {

@@ -41,6 +41,11 @@ public:
     /// What may wait to be sent while the server does not read. A message that would take it further is refused, and
     /// the socket fails before the send returns, so that the server never gets what follows a message that was lost.
     static constexpr std::size_t kLargestBacklog = 32 << 20;
+    /// What may have come from the server and wait for the engine thread to deliver it, in bytes and in messages.
+    /// Beyond it the socket reads nothing more, so that a server that sends faster than the script takes its messages
+    /// waits; a message larger than the bound goes once nothing else waits.
+    static constexpr std::size_t kLargestUndelivered = 32 << 20;
+    static constexpr std::size_t kMostUndelivered = 1 << 16;
 
     WebSocket();
     /// Closes the socket, so the delegate must still be there unless that has happened before.
@@ -50,6 +55,8 @@ public:
     /// delegate then hears of as of any other error: after this call has returned.
     bool init(Delegate& delegate, const std::string& url, const std::vector<std::string>& protocols = {});
     State getReadyState() const { return _state; }
+    /// The bytes of the messages that have come and wait for the engine thread.
+    std::size_t undeliveredBytes() const;
 
     /// Both do nothing unless the socket is open.
     void send(std::string_view text) { enqueue({std::string(text), false}); }
@@ -62,6 +69,7 @@ private:
     void enqueue(Message message);
     void serve(const BackgroundJob::Link& link);
     void opened();
+    void deliver(const Message& message);
 
     Delegate* _delegate = nullptr;
     State _state = State::Connecting;

@@ -40,7 +40,8 @@ constexpr std::size_t kReadSize = 64 << 10;
 constexpr std::size_t kKeptOutput = 1 << 20;  ///< What the bytes to write keep of their room once they have left.
 constexpr int kReadsPerTurn = 16;             ///< So that a flood from the server leaves room for writes and stops.
 constexpr auto kHandshakeTime = std::chrono::seconds(30);
-constexpr auto kCloseWait = std::chrono::seconds(1);  ///< For the server to end the stream after our close.
+constexpr auto kCloseWait = std::chrono::seconds(1);    ///< For the server to end the stream after our close.
+constexpr auto kClosingTime = std::chrono::seconds(5);  ///< For what waits ahead of our answer to the server's close.
 constexpr std::string_view kAcceptSuffix = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 constexpr std::size_t kLargestControlPayload = 125;
 constexpr std::size_t kLargestFrameHeader = 2 + 8 + 4;  ///< With a 64-bit length and a mask.
@@ -337,6 +338,7 @@ std::optional<WebSocket::Error> WebSocketConnection::run(const Listener& listene
     _listener->onOpen();
     serve(stop);
     _stream.reset();
+    handOnLast(stop);
     if (_breach) return Error{ErrorCode::ConnectionLost, withCode(_breach->cause, _breach->code)};
     if (!_closeReceived && !stop.stop_requested()) {
         return Error{ErrorCode::ConnectionLost, "the connection ended without a close"};
@@ -357,7 +359,7 @@ std::optional<std::string> WebSocketConnection::connect(const std::string& addre
     if (::connect(socket, found->ai_addr, found->ai_addrlen) != 0) {
         if (errno != EINPROGRESS) return failureOf(errno);
         for (Wait wait = Wait::Woken; wait != Wait::Ready;) {
-            wait = await(true, deadline, stop);
+            wait = await(true, true, deadline, stop);
             if (wait == Wait::Over) return "the server did not answer in time";
         }
         int error = 0;
@@ -374,7 +376,8 @@ std::optional<std::string> WebSocketConnection::connect(const std::string& addre
         const Stream::Result result = _stream->shakeHands();
         if (result == Stream::Result::Done) return std::nullopt;
         if (result != Stream::Result::WouldBlock) return _stream->tlsFailure();
-        if (await(_stream->waitsForRoom(), deadline, stop) == Wait::Over) return "the server did not answer in time";
+        if (await(true, _stream->waitsForRoom(), deadline, stop) == Wait::Over)
+            return "the server did not answer in time";
     }
 }
 
@@ -390,7 +393,7 @@ std::optional<std::string> WebSocketConnection::shakeHands(Clock::time_point dea
     const char* const kLate = "the server did not answer in time";
     while (_outputStart < _output.size()) {
         if (!writeSome()) return "the connection ended during the handshake";
-        if (_outputStart < _output.size() && await(true, deadline, stop) == Wait::Over) return kLate;
+        if (_outputStart < _output.size() && await(true, true, deadline, stop) == Wait::Over) return kLate;
     }
 
     std::size_t end;
@@ -405,7 +408,7 @@ std::optional<std::string> WebSocketConnection::shakeHands(Clock::time_point dea
             _input.append(bytes, count);
         } else if (result != Stream::Result::WouldBlock) {
             return "the connection ended during the handshake";
-        } else if (await(_stream->waitsForRoom(), deadline, stop) == Wait::Over) {
+        } else if (await(true, _stream->waitsForRoom(), deadline, stop) == Wait::Over) {
             return kLate;
         }
     }
@@ -468,7 +471,7 @@ std::optional<std::string> WebSocketConnection::checkResponse(std::string_view r
     return std::nullopt;
 }
 
-WebSocketConnection::Wait WebSocketConnection::await(bool toWrite, Clock::time_point deadline,
+WebSocketConnection::Wait WebSocketConnection::await(bool toRead, bool toWrite, Clock::time_point deadline,
                                                      const std::stop_token& stop) {
     while (!stop.stop_requested()) {
         int timeout = -1;
@@ -477,7 +480,9 @@ WebSocketConnection::Wait WebSocketConnection::await(bool toWrite, Clock::time_p
             if (left <= 0) return Wait::Over;
             timeout = static_cast<int>(std::min<decltype(left)>(left, INT_MAX));
         }
-        pollfd watched[] = {{.fd = _stream->socket(), .events = static_cast<short>(POLLIN | (toWrite ? POLLOUT : 0))},
+        // A socket left out is not watched at all, where a hang-up would be reported without being asked for.
+        pollfd watched[] = {{.fd = toRead || toWrite ? _stream->socket() : -1,
+                             .events = static_cast<short>((toRead ? POLLIN : 0) | (toWrite ? POLLOUT : 0))},
                             {.fd = _wakes, .events = POLLIN}};
         if (poll(watched, 2, timeout) < 0 && errno != EINTR) return Wait::Over;
         if (watched[1].revents) drainWakes();
@@ -508,6 +513,22 @@ bool WebSocketConnection::send(Message message) {
     return true;
 }
 
+void WebSocketConnection::delivered(std::size_t size) {
+    bool awaited = false;
+    {
+        const std::lock_guard lock(_mutex);
+        _undeliveredBytes -= size;
+        --_undeliveredCount;
+        awaited = std::exchange(_awaitsRoom, false);
+    }
+    if (awaited) wake();
+}
+
+std::size_t WebSocketConnection::undeliveredBytes() const {
+    const std::lock_guard lock(_mutex);
+    return _undeliveredBytes;
+}
+
 void WebSocketConnection::serve(const std::stop_token& stop) {
     _output.clear();
     _outputStart = 0;
@@ -515,18 +536,21 @@ void WebSocketConnection::serve(const std::stop_token& stop) {
     std::optional<Clock::time_point> waitUntil;  // For the server to end the stream, once our close has left.
     while (!_ended && !stop.stop_requested()) {
         takeOutbox();
-        // A server may end its side right behind a close, or a breach, and still read what answers it.
-        const bool open = readSome();
+        // What was read behind a message held back is handled once the message has gone on.
+        if (_held && handOn()) receive();
+        // A server may end its side right behind a close, or a breach, and still read what answers it. Nothing is
+        // read while a message is held back, so that TCP makes the server wait.
+        const bool open = _held || readSome();
         if (_outputStart >= _pongEnd) queuePong();
         if (!writeSome() || !open) return;
         // A pong that waits for the one before it goes out in the next turn.
         const bool flushed = _outputStart == _output.size() && !_pong;
         if (_closeSent && flushed && !waitUntil) waitUntil = Clock::now() + kCloseWait;
-        if (waitUntil && Clock::now() >= *waitUntil) return;
+        const Clock::time_point deadline =
+            std::min(waitUntil.value_or(Clock::time_point::max()), _closeBy.value_or(Clock::time_point::max()));
+        if (Clock::now() >= deadline) return;
         // TLS may hold bytes already read from the socket, which a wait on it would not see.
-        if (!_readCutShort) {
-            await(!flushed || _stream->waitsForRoom(), waitUntil.value_or(Clock::time_point::max()), stop);
-        }
+        if (!_readCutShort) await(!_held, !flushed || _stream->waitsForRoom(), deadline, stop);
     }
     if (_ended || _closeSent) return;
     // A stop: what is queued, and the close, leave as far as they go without waiting.
@@ -573,7 +597,10 @@ bool WebSocketConnection::readSome() {
         const auto [result, count] = _stream->read(_input.data() + before, kReadSize);
         _input.resize(before + count);
         switch (result) {
-            case Stream::Result::Done: receive(); break;
+            case Stream::Result::Done:
+                receive();
+                if (_held) return true;
+                break;
             case Stream::Result::WouldBlock: return true;
             case Stream::Result::Ended: _ended = true; return false;
             case Stream::Result::Failed: return false;
@@ -591,7 +618,12 @@ bool WebSocketConnection::writeSome() {
             return result == Stream::Result::WouldBlock;
         }
         _outputStart += count;
+        for (; !_frameEnds.empty() && _frameEnds.front() <= _outputBase + _outputStart; _frameEnds.pop_front()) {
+            _frameStart = _frameEnds.front();
+        }
     }
+    _outputBase += _output.size();
+    _frameStart = _outputBase;
     // A large message's room goes with it.
     if (_output.capacity() > kKeptOutput) std::string().swap(_output);
     _output.clear();
@@ -602,7 +634,7 @@ bool WebSocketConnection::writeSome() {
 }
 
 void WebSocketConnection::receive() {
-    while (!_breach && !_closeReceived) {
+    while (!_breach && !_closeReceived && !_held) {
         if (!_frame) {
             if (!readHeader()) break;
             continue;
@@ -715,7 +747,31 @@ void WebSocketConnection::deliver() {
     if (!message.isBinary && !isUtf8(message.bytes)) {
         return fail(kInvalidPayload, "the server sent a text message that is not UTF-8");
     }
-    _listener->onMessage(std::move(message));
+    _held = std::move(message);
+    handOn();
+}
+
+bool WebSocketConnection::handOn() {
+    {
+        const std::lock_guard lock(_mutex);
+        const bool room =
+            _undeliveredCount == 0 || (_undeliveredCount < WebSocket::kMostUndelivered &&
+                                       _undeliveredBytes + _held->bytes.size() <= WebSocket::kLargestUndelivered);
+        if (!room) {
+            _awaitsRoom = true;
+            return false;
+        }
+        _undeliveredBytes += _held->bytes.size();
+        ++_undeliveredCount;
+    }
+    _listener->onMessage(*std::exchange(_held, std::nullopt));
+    return true;
+}
+
+void WebSocketConnection::handOnLast(const std::stop_token& stop) {
+    while (_held && !stop.stop_requested() && !handOn()) {
+        await(false, false, Clock::time_point::max(), stop);
+    }
 }
 
 void WebSocketConnection::fail(unsigned code, std::string cause) {
@@ -724,7 +780,23 @@ void WebSocketConnection::fail(unsigned code, std::string cause) {
     std::string().swap(_message);
     _messageIsBinary.reset();
     _frame.reset();
-    if (!_closeSent) queueClose(code);
+    _pong.reset();
+    if (_closeSent) return;
+    dropUnsent();
+    queueClose(code);
+}
+
+void WebSocketConnection::dropUnsent() {
+    {
+        const std::lock_guard lock(_mutex);
+        _outbox.clear();
+        _outboxSize = 0;
+    }
+    const bool begun = !_frameEnds.empty() && _frameStart < _outputBase + _outputStart;
+    _output.resize(begun ? _frameEnds.front() - _outputBase : _outputStart);
+    _frameEnds.resize(begun ? 1 : 0);
+    _pongEnd = std::min(_pongEnd, _output.size());
+    countUnsent();
 }
 
 std::optional<WebSocketConnection::Breach> WebSocketConnection::breachIn(std::string_view closePayload) {
@@ -752,11 +824,15 @@ void WebSocketConnection::queueClose(std::optional<unsigned> code) {
     const char payload[] = {static_cast<char>(code.value_or(0) >> 8), static_cast<char>(code.value_or(0) & 0xFF)};
     queueFrame(kClose, {payload, code ? sizeof payload : 0});
     _closeSent = true;
+    // What waits ahead of the close may take this long to leave, so that a server that stops reading cannot hold the
+    // connection; a failed connection waits only for the server to end its side.
+    if (!_closeBy) _closeBy = Clock::now() + (_breach ? kCloseWait : kClosingTime);
 }
 
 // Every frame to the server is masked, each with a key of its own.
 void WebSocketConnection::queueFrame(unsigned opcode, std::string_view payload) {
     if (_outputStart > 0 && _outputStart * 2 >= _output.size()) {
+        _outputBase += _outputStart;
         _output.erase(0, _outputStart);
         _pongEnd -= std::min(_pongEnd, _outputStart);
         _outputStart = 0;
@@ -780,6 +856,7 @@ void WebSocketConnection::queueFrame(unsigned opcode, std::string_view payload) 
     for (std::size_t i = 0; i < size; ++i) {
         masked[i] ^= mask[i & 3];
     }
+    _frameEnds.push_back(_outputBase + _output.size());
 }
 
 }  // namespace engine::network

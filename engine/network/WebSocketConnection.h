@@ -37,6 +37,9 @@ public:
     /// From any thread. False, and nothing sent, when the message would take what waits to be sent past the socket's
     /// bound.
     bool send(Message message);
+    /// From any thread: a message of `size` bytes that was handed on has been delivered.
+    void delivered(std::size_t size);
+    std::size_t undeliveredBytes() const;
 
 private:
     class Stream;
@@ -62,8 +65,9 @@ private:
     std::optional<std::string> shakeHands(Clock::time_point deadline, const std::stop_token& stop);
     std::optional<std::string> checkResponse(std::string_view response, const std::string& key) const;
     enum class Wait { Ready, Woken, Over };
-    /// Waits until the stream may go on (Ready), a send wakes it, or the deadline passes or a stop comes (Over).
-    Wait await(bool toWrite, Clock::time_point deadline, const std::stop_token& stop);
+    /// Waits until the stream may go on (Ready), a send or a delivery wakes it, or the deadline passes or a stop comes
+    /// (Over). With neither reading nor writing, only a wake ends it.
+    Wait await(bool toRead, bool toWrite, Clock::time_point deadline, const std::stop_token& stop);
 
     void serve(const std::stop_token& stop);
     /// Moves what was sent from other threads into the bytes to write.
@@ -78,6 +82,13 @@ private:
     bool readHeader();
     void handleControl(const FrameHeader& header, std::string payload);
     void deliver();
+    /// Hands on the message held back, once what waits for the engine thread leaves room for it; answers whether
+    /// nothing is held back any more.
+    bool handOn();
+    /// At the end: the message held back waits for room, unless a stop comes.
+    void handOnLast(const std::stop_token& stop);
+    /// What has not begun to leave is dropped: only the rest of a frame on its way goes ahead of the close.
+    void dropUnsent();
     /// Nothing more is handed on or answered; our close goes out with `code`.
     void fail(unsigned code, std::string cause);
     void queueFrame(unsigned opcode, std::string_view payload);
@@ -107,6 +118,7 @@ private:
     bool _ended = false;          ///< The server has closed its side of the stream.
     bool _readCutShort = false;   ///< The last turn stopped reading before the stream ran dry.
     std::optional<Breach> _breach;
+    std::optional<Clock::time_point> _closeBy;  ///< Set once the connection begins to close.
 
     std::string _input;  ///< Read, and not yet handled from `_inputStart` on.
     std::size_t _inputStart = 0;
@@ -117,11 +129,18 @@ private:
     std::string _output;               ///< Framed and masked, from `_outputStart` on.
     std::size_t _outputStart = 0;
     std::size_t _pongEnd = 0;  ///< Where the last pong queued in `_output` ends; it has left once the start is there.
+    std::size_t _outputBase = 0;         ///< What has left ahead of `_output`, counted from the first byte written.
+    std::deque<std::size_t> _frameEnds;  ///< Where the frames in `_output` that have not wholly left end, so counted.
+    std::size_t _frameStart = 0;         ///< Where the first of them begins.
+    std::optional<Message> _held;        ///< Whole, and waiting for room among what waits for the engine thread.
 
-    std::mutex _mutex;  ///< Guards the outbox and the counts of what waits to be sent.
+    mutable std::mutex _mutex;  ///< Guards the outbox, the counts of what waits to be sent and what waits delivery.
     std::deque<Message> _outbox;
     std::size_t _outboxSize = 0;  ///< The bytes of its messages.
     std::size_t _unsent = 0;      ///< Those of `_output` that have not left, as the last count found them.
+    std::size_t _undeliveredBytes = 0;
+    std::size_t _undeliveredCount = 0;
+    bool _awaitsRoom = false;  ///< A message is held back until a delivery makes room.
 };
 
 }  // namespace engine::network

@@ -9,7 +9,9 @@
 #include <cstdio>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
+#include <thread>
 
 #include "engine/network/HttpClient.h"
 #include "engine/network/WebSocket.h"
@@ -787,6 +789,122 @@ TEST_F(NetworkTest, WebSocketCloseSendsWhatIsQueuedWithoutAwaitingAnAnswer) {
     socket.close();
     EXPECT_EQ(listener.events.take(), "open close");
     EXPECT_TRUE(stepUntil([&] { return heard.load(); }));
+}
+
+// A server that sends faster than the engine thread takes its messages must not fill the client's memory: once what
+// waits for the engine thread is at its bound the socket reads nothing more, so that the server waits; every message
+// still arrives, in order, and so does the answer to a ping behind them.
+TEST_F(NetworkTest, WebSocketStopsReadingWhileWhatWaitsForTheEngineThreadIsAtItsBound) {
+    constexpr std::size_t kSize = 16 << 20, kPiece = 64 << 10;
+    // Far more than the bound, a message held back and what the stream's buffers take together.
+    constexpr int kMessages = 12;
+    std::atomic<std::size_t> written = 0;
+    std::atomic<bool> allWritten = false;
+    std::atomic<int> answered = -1;
+    Peer::Message pong;
+    const LoopbackServer server([&](Client& client) {
+        Peer peer(client);
+        std::string frame = Peer::frame(Peer::kBinary, std::string(kSize, 'b'));
+        for (int i = 0; i < kMessages; ++i) {
+            frame[2 + 8] = static_cast<char>(i);  // The first byte of the payload, behind a 64-bit length.
+            for (std::size_t at = 0; at < frame.size(); at += kPiece) {
+                if (!client.write(std::string_view(frame).substr(at, kPiece))) return;
+                written += std::min(kPiece, frame.size() - at);
+            }
+        }
+        peer.send(Peer::kPing, "behind");
+        allWritten = true;
+        pong = peer.receive();
+        peer.send(Peer::kClose, closeCode(1000));
+        answered = closeCodeOf(peer.receive());
+    });
+    struct Counter : Listener {
+        void onMessage(WebSocket* socket, const WebSocket::Message& message) override {
+            most = std::max(most, socket->undeliveredBytes());
+            arrived.emplace_back(message.bytes[0], message.bytes.size());
+        }
+        std::vector<std::pair<int, std::size_t>> arrived;
+        std::size_t most = 0;
+    } counter;
+    WebSocket socket;
+    socket.init(counter, webSocketUrl(server));
+    ASSERT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Open; }));
+
+    // The engine thread takes nothing until what waits is at its bound and the server has stopped getting anywhere.
+    // How long that takes decides only how much of a fault the test could see, never its verdict.
+    std::size_t most = 0, seen = 0;
+    int still = 0;
+    for (const auto end = std::chrono::steady_clock::now() + kPatience;
+         !allWritten && still < 200 && std::chrono::steady_clock::now() < end;) {
+        const std::size_t waiting = socket.undeliveredBytes();
+        most = std::max(most, waiting);
+        still = waiting + kSize > WebSocket::kLargestUndelivered && written == seen ? still + 1 : 0;
+        seen = written;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(most, WebSocket::kLargestUndelivered);
+    EXPECT_FALSE(allWritten) << written;
+
+    // The close event comes behind every message.
+    ASSERT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Closed; }));
+    ASSERT_TRUE(stepUntil([&] { return answered != -1; }));
+    EXPECT_EQ(counter.events.take(), "open close");
+    EXPECT_LE(counter.most, WebSocket::kLargestUndelivered);
+    ASSERT_EQ(counter.arrived.size(), kMessages);
+    for (int i = 0; i < kMessages; ++i) {
+        EXPECT_EQ(counter.arrived[i], std::make_pair(i, kSize));
+    }
+    EXPECT_EQ(pong, Peer::Message(Peer::kPong, "behind"));
+    EXPECT_EQ(answered, 1000);
+}
+
+// A server that stops reading cannot hold a connection that closes: a breach drops what has not begun to leave and
+// fails the connection at once, and a close from the server leaves what waits ahead of the answer a bounded time.
+TEST_F(NetworkTest, WebSocketClosesWithinABoundOnAServerThatStopsReading) {
+    // Together far more than the stream's buffers take while the server reads nothing, and within the bound.
+    constexpr std::size_t kSize = 10 << 20;
+    constexpr int kMessages = 3;
+    const struct {
+        const char* what;
+        std::string frame;
+        bool readsOn;
+        const char* life;
+    } cases[] = {
+        {"a breach, read behind", Peer::frame(Peer::kText, "hidden", true, true), true, "open error close"},
+        {"a breach", Peer::frame(Peer::kText, "hidden", true, true), false, "open error close"},
+        {"a close", Peer::frame(Peer::kClose, closeCode(1000)), false, "open close"},
+    };
+    for (const auto& [what, frame, readsOn, life] : cases) {
+        std::atomic<int> later = -1, answered = -1;
+        const LoopbackServer server([&](Client& client) {
+            Peer peer(client);
+            client.read(1);  // The first message has begun to leave, and most of what is sent waits.
+            peer.write(frame);
+            if (!readsOn) return (void)client.idle();
+            client.read(1 + 8 + 4 + kSize);  // The rest of the first message.
+            int count = 0;
+            Peer::Message message;
+            while ((message = peer.receive()).first == Peer::kBinary) {
+                ++count;
+            }
+            later = count;
+            answered = closeCodeOf(message);
+        });
+        WebSocket socket;
+        socket.init(listener, webSocketUrl(server));
+        ASSERT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Open; })) << what;
+        for (int i = 0; i < kMessages; ++i) {
+            socket.send(asBytes(std::string(kSize, 'l')));
+        }
+        EXPECT_TRUE(stepUntil([&] { return socket.getReadyState() == WebSocket::State::Closed; })) << what;
+        EXPECT_EQ(listener.events.take(), life) << what;
+        if (readsOn) {
+            ASSERT_TRUE(stepUntil([&] { return answered != -1; })) << what;
+            EXPECT_EQ(answered, 1002) << what;
+            EXPECT_LE(later, 1) << what;  // At most one that had begun to leave, besides the first.
+        }
+    }
+    EXPECT_THAT(listener.causes, testing::Each("the server masked a frame; closed with 1002"));
 }
 
 /// npm's WebSocket server in a process of its own, which sends each client the message that its path asks for.
