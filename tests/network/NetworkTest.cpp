@@ -632,28 +632,35 @@ TEST_F(NetworkTest, WebSocketAnswersAServerThatEndsItsSideBehindItsLastFrame) {
 }
 
 // A server that pings without reading the pongs must not fill the client's memory with them: a pong answers the last
-// ping that came before it could be sent.
+// ping that came before it could be sent, so each answers a later ping than the one before it, and the last the last.
 TEST_F(NetworkTest, WebSocketKeepsOnePongForPingsThatCameWhileItCouldNotSend) {
     constexpr int kPings = 400'000;
-    std::atomic<int> pongs = 0, answered = -1;
+    const std::string padding(110, 'p');
+    std::atomic<int> pongs = 0, answered = -1, lastAnswered = -1, outOfOrder = 0;
     const LoopbackServer server([&](Client& client) {
         Peer peer(client);
         std::string pings;
         for (int i = 0; i < kPings; ++i) {
-            pings += Peer::frame(Peer::kPing, std::string(120, 'p') + std::to_string(i % 10000));
+            pings += Peer::frame(Peer::kPing, padding + std::to_string(i));
         }
         peer.write(pings + Peer::frame(Peer::kClose, closeCode(1000)));
         Peer::Message message;
         while ((message = peer.receive()).first == Peer::kPong) {
             ++pongs;
+            const bool ours = message.second.starts_with(padding) && message.second.size() > padding.size();
+            const int ping = ours ? std::stoi(message.second.substr(padding.size())) : -1;
+            outOfOrder += ping <= lastAnswered;
+            lastAnswered = ping;
         }
         answered = closeCodeOf(message);
     });
     EXPECT_EQ(lifeOf(webSocketUrl(server)), "open close");
-    stepUntil([&] { return answered != -1; });
+    EXPECT_TRUE(stepUntil([&] { return answered != -1; }));
     EXPECT_EQ(answered, 1000);
     EXPECT_GT(pongs, 0);
     EXPECT_LT(pongs, kPings / 4);
+    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_EQ(lastAnswered, kPings - 1);
 }
 
 // A pong goes behind what waited to be sent when its ping came, but ahead of what the script sends after it, so that
