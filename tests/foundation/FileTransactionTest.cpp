@@ -1,9 +1,11 @@
 #include "engine/foundation/files/FileTransaction.h"
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <random>
@@ -286,6 +288,41 @@ TEST_F(FileTransactionTest, AnEntryThatAFolderStandsInTheWayOfIsRefusedBeforeAny
     EXPECT_TRUE(fs::is_directory(out / "set" / "1"));
     EXPECT_EQ(leftovers(), 0u);
     EXPECT_EQ(finishLogged(), "");
+}
+
+TEST_F(FileTransactionTest, AFileForAFolderThatTheProcessMayNotAddToIsRefusedBeforeAnyFileLands) {
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(extractZip(put("first.zip", test::zipBytes({{"set/0", "0"}})), out / "").result, UnzipResult::Success);
+    const std::string next = put("next.zip", test::zipBytes({{"set/0", "1"}, {"locked/1", "1"}}));
+    fs::create_directories(FileTransaction::recordFolder());
+    fs::create_directories(out / "locked");
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        // Root may add to any folder, so the unpack runs as another user, to whom all but the locked folder belong.
+        fs::permissions(root, fs::perms{0755});
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(lchown(root.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(lchown((out / "locked").c_str(), 0, 0), 0);
+    }
+    fs::permissions(out / "locked", fs::perms{0555});
+    const pid_t child = fork();
+    if (child == 0) {
+        if (asRoot && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(255);
+        test::LogCapture log;
+        const UnzipResult result = extractZip(next, out / "").result;
+        const std::string line = (out / "locked/1").string() + " is not written: no file can be made in " +
+                                 (out / "locked").string() + " (Permission denied)";
+        _exit(std::ranges::count(log.take(), line) == 1 ? static_cast<int>(result) : 254);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(UnzipResult::FileNotCreated));
+    EXPECT_EQ(contentOf(out / "set/0"), "0");
+    EXPECT_TRUE(fs::is_empty(out / "locked"));
+    EXPECT_EQ(leftoverNames(), std::vector<std::string>{"locked"});
+    fs::permissions(out / "locked", fs::perms{0755});
 }
 
 TEST_F(FileTransactionTest, ATransactionThatCannotOpenSaysWhyAndLeavesNothing) {

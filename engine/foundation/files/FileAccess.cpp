@@ -140,12 +140,20 @@ int openToWrite(const fs::path& path, int flags, mode_t mode = 0) {
     return -1;
 }
 
+}  // namespace
+
+bool mayMakeFileIn(const fs::path& folder, const fs::path& path) {
+    const fs::path checked = folder.empty() ? fs::path(".") : folder;
+    if (faccessat(AT_FDCWD, checked.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+    logFailure(path, "no file can be made in " + checked.string());
+    return false;
+}
+
+namespace {
+
 /// Whether a new file can be made beside the file that `path` leads to, at `destination`; a line says why not.
 bool mayMakeFileBeside(const fs::path& path, const fs::path& destination) {
-    const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
-    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
-    logFailure(path, "no file can be made in " + folder.string());
-    return false;
+    return mayMakeFileIn(destination.parent_path(), path);
 }
 
 /// Whether what is open at `descriptor` is of the kind that was found at its path before it was opened.

@@ -45,6 +45,10 @@ struct WriteDestination {
 /// cannot be looked at. Nothing without a line for the empty path.
 std::optional<WriteDestination> destinationOf(const std::filesystem::path& path);
 
+/// Whether the process may make a file in `folder`, the working directory where it is empty. False, with a line that
+/// names `path`, the file to be made there, and the cause, where it may not or the folder is missing.
+bool mayMakeFileIn(const std::filesystem::path& folder, const std::filesystem::path& path);
+
 /// A file open to be added to rather than replaced, as a download that may be resumed is. The links at its path are
 /// followed once and the file is opened once, and it stays open until it is finished: a named pipe's reader then sees
 /// one writer from the first byte to the last, and what is checked is what is written.

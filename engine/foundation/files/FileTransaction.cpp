@@ -138,8 +138,8 @@ std::optional<fs::path> targetIn(const fs::path& folder, std::string_view name) 
 }
 
 /// Where the file `name` lands in `folder`: at the file that a link there leads to, and never in place of a device or a
-/// pipe, whose writes could not land with the others. Nothing, with a line where there is something to say, for a name
-/// that cannot take a new file.
+/// pipe, nor in a folder that the process may not add to, as the file could not land with the others there. Nothing,
+/// with a line where there is something to say, for a name that cannot take a new file.
 std::optional<WriteDestination> landingOf(const fs::path& folder, std::string_view name) {
     const std::optional<fs::path> target = targetIn(folder, name);
     if (!target) return std::nullopt;
@@ -149,6 +149,14 @@ std::optional<WriteDestination> landingOf(const fs::path& folder, std::string_vi
             target->c_str());
         return std::nullopt;
     }
+    if (!destination) return std::nullopt;
+    // A file that could not be moved into its folder would land without the others. A folder still to be made is made
+    // in the nearest one that is there.
+    fs::path holder = destination->path.parent_path();
+    std::error_code error;
+    while (!fs::exists(fs::symlink_status(holder, error)) && holder.has_relative_path())
+        holder = holder.parent_path();
+    if (!mayMakeFileIn(holder, *target)) return std::nullopt;
     return destination;
 }
 
