@@ -1,5 +1,7 @@
 #include "engine/foundation/UserDefault.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <tinyxml2.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/NumberText.h"
@@ -201,6 +204,14 @@ void UserDefault::load() {
     Value values = parsePropertyList(content.value_or(Data()), path.native());
     if (values.getType() == Value::Type::MAP) {
         _store->values = std::move(values.asValueMap());
+        return;
+    }
+    // Another user's file that this process may not read is not damage either, and is not this process's to move.
+    struct stat found;
+    if (!content && stat(path.c_str(), &found) == 0 && S_ISREG(found.st_mode) && found.st_uid != geteuid() &&
+        faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
+        log("the user defaults in %s are not read: it is another user's file that this process may not read (%s)",
+            path.c_str(), std::generic_category().message(errno).c_str());
         return;
     }
     // What is not a regular file is not damage and stays where it is. A device or a pipe, as a link to /dev/null is,

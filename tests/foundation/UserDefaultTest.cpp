@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <random>
 #include <ranges>
+#include <tuple>
 
 #include "engine/foundation/ListBound.h"
 #include "engine/foundation/Log.h"
@@ -276,6 +278,44 @@ TEST_F(UserDefaultTest, AFolderOrASocketInTheStoresPlaceStaysThereAndRefusesTheS
     store().setIntegerForKey("k", 2);
     restart();
     EXPECT_EQ(contentOf(kept / "inside"), "kept");
+}
+
+TEST_F(UserDefaultTest, AnotherUsersStoreThatTheGameMayNotReadStaysAsItIsAndRefusesTheSaves) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give the store to another user";
+    constexpr uid_t kNobody = 65534;
+    const std::filesystem::path kept = AppFolders::current().preferences / "UserDefault.plist";
+    put(kept, serializePropertyList({{"k", Value(7)}}));
+    // The game runs as nobody, who owns its folders but not the store.
+    std::filesystem::permissions(root, std::filesystem::perms{0755});
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(lchown(root.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(lchown(kept.c_str(), 0, 0), 0);
+    std::filesystem::permissions(kept, std::filesystem::perms{0600});
+    struct stat before {};
+    ASSERT_EQ(stat(kept.c_str(), &before), 0);
+    restart();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+        test::LogCapture log;
+        store().setIntegerForKey("k", 1);
+        store().flush();
+        const std::vector<std::string> expected{
+            "the user defaults in " + kept.string() +
+                " are not read: it is another user's file that this process may not read (Permission denied)",
+            kept.string() + " is not written: it is a file that this process may not write (Permission denied)"};
+        _exit(log.take() == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat after {};
+    ASSERT_EQ(stat(kept.c_str(), &after), 0);
+    EXPECT_EQ(std::tuple(after.st_ino, after.st_uid, after.st_mode),
+              std::tuple(before.st_ino, before.st_uid, before.st_mode));
+    EXPECT_EQ(contentOf(kept), serializePropertyList({{"k", Value(7)}}));
+    EXPECT_FALSE(std::filesystem::exists(kept.string() + ".damaged"));
 }
 
 TEST_F(UserDefaultTest, AKilledSaveLeavesTheOldOrTheNewFile) {
