@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/Refusal.h"
 #include "engine/foundation/compression/ZipUtils.h"
 #include "engine/foundation/files/FileAccess.h"
@@ -155,7 +156,11 @@ bool Image::saveToFile(const std::string& fileName, bool toRGB) const {
     const bool asPng = namesPng(fileName);
     const bool withAlpha = asPng && !toRGB && hasAlpha();
     auto pixels = copyAs(_bitmap, withAlpha ? PixelFormat::RGBA8888 : PixelFormat::RGB888);
-    if (!pixels) return false;
+    const auto notEncoded = [&] {
+        log("%s is not written: the image could not be encoded", fileName.c_str());
+        return false;
+    };
+    if (!pixels) return notEncoded();
 
     // Raw pixels are read back from a framebuffer, where blending has premultiplied them whatever their flag says.
     const bool fromRawPixels = _fileType == Format::UNRECOGNIZED;
@@ -163,7 +168,7 @@ bool Image::saveToFile(const std::string& fileName, bool toRGB) const {
 
     const std::vector<std::uint8_t> file = asPng ? encodePng(pixels->data(), getWidth(), getHeight(), withAlpha)
                                                  : encodeJpeg(pixels->data(), getWidth(), getHeight());
-    return !file.empty() && replaceFile(fileName, file);
+    return file.empty() ? notEncoded() : replaceFile(fileName, file);
 }
 
 int Image::getBitPerPixel() const {

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "engine/foundation/FileUtils.h"
-#include "engine/foundation/Log.h"
 #include "engine/foundation/NumberCast.h"
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/Renderer.h"
@@ -284,7 +283,8 @@ bool RenderTexture::saveToFile(const std::string& fileName, Image::Format, bool 
 
 void RenderTexture::performSave(Save& save) {
     const auto image = RefPtr<Image>::adopt(newImage());
-    if (!image->saveToFile(save.path, !save.isRGBA)) log("RenderTexture: cannot save %s", save.path.c_str());
+    // A save that fails says why itself.
+    image->saveToFile(save.path, !save.isRGBA);
     if (const SaveCallback callback = std::exchange(save.callback, nullptr)) callback(this, save.path);
 }
 

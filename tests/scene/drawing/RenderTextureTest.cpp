@@ -5,6 +5,7 @@
 #include "engine/scene/drawing/DrawNode.h"
 #include "engine/scene/sprites/Sprite.h"
 #include "tests/renderer/RenderingTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 namespace {
@@ -77,6 +78,18 @@ TEST_F(RenderTextureTest, PassesAndSavesOfOneFrameEachHappenOnceInOrder) {
     ASSERT_TRUE(image->initWithImageFile(saved[1]));
     EXPECT_TRUE(isNear(pixelOf(*image, 1, 1), Color4B(0, 128, 127, 255)));
     EXPECT_EQ(pixelOf(*image, 6, 1), Color4B::GREEN);
+}
+
+TEST_F(RenderTextureTest, ASaveThatFailsSaysWhichFileAndWhyInOneLine) {
+    LogCapture log;
+    bool called = false;
+    RenderTexture& texture = shownTexture(8, 8);
+    texture.saveToFile("missing/file.png", true, [&](RenderTexture*, const std::string&) { called = true; });
+    step();
+    const std::string folder = FileUtils::getInstance()->getWritablePath() + "missing";
+    EXPECT_TRUE(called);
+    EXPECT_EQ(log.take(), std::vector<std::string>{folder + "/file.png is not written: no file can be made in " +
+                                                   folder + " (No such file or directory)"});
 }
 
 TEST_F(RenderTextureTest, DrawingGoesOnInTheOuterTextureAfterANestedOne) {
