@@ -88,13 +88,14 @@ status=0
 packages=$(tree packages install-packages)
 printf 'g++\nfile\n' >"$packages/tools/packages.txt"
 stubs=$work/stubs
-mkdir -p "$stubs/with-sudo" "$stubs/without-sudo"
-for bin in "$stubs/with-sudo" "$stubs/without-sudo"; do
+mkdir -p "$stubs/with-sudo" "$stubs/without-sudo" "$stubs/refusing-sudo"
+for bin in "$stubs/with-sudo" "$stubs/without-sudo" "$stubs/refusing-sudo"; do
     for command in bash dirname grep env cmp mkdir cp; do ln -s "$(command -v $command)" "$bin/$command"; done
     printf '#!/bin/sh\n[ "$3" = file ] && echo not-installed || echo installed\n' >"$bin/dpkg-query"
     printf '#!/bin/sh\necho "apt-get $*" >>"%s/log"\n' "$work" >"$bin/apt-get"
 done
-printf '#!/bin/sh\necho "sudo $1" >>"%s/log"\nexec "$@"\n' "$work" >"$stubs/with-sudo/sudo"
+printf '#!/bin/sh\n[ "$1" = -v ] && exit\necho "sudo $1" >>"%s/log"\nexec "$@"\n' "$work" >"$stubs/with-sudo/sudo"
+printf '#!/bin/sh\necho "Sorry, user may not run sudo." >&2\nexit 1\n' >"$stubs/refusing-sudo/sudo"
 chmod -R a+rx "$stubs"
 touch "$work/log" && chmod a+w "$work/log"
 as_user=()
@@ -116,6 +117,14 @@ eval "advised=$(sed -n "s/.* su -c \('.*'\), or with sudo .*/\1/p" "$work/error"
 "${as_user[@]}" env -i PATH="$stubs/without-sudo" bash -c "$advised" 2>"$work/again" || true
 [[ $(<"$work/again") == "$(<"$work/error")" && $advised == *" --tests" ]] ||
     fail "tools/install-packages advised su -c ${advised@Q}, which said: $(<"$work/again")"
+
+# A sudo that refuses this user leaves the same way to install them, and apt untried.
+status=0
+"${as_user[@]}" env -i PATH="$stubs/refusing-sudo" "$packages/tools/install-packages" 2>"$work/error" || status=$?
+advice="*Missing Debian packages: file. *su -c '$packages/tools/install-packages'*"
+((status == 1)) && [[ $(<"$work/error") == $advice ]] ||
+    fail "with a sudo that refuses, tools/install-packages gave status $status and said: $(<"$work/error")"
+[[ ! -s $work/log ]] || fail "with a sudo that refuses, tools/install-packages ran $(<"$work/log")"
 
 "${as_user[@]}" env -i PATH="$stubs/with-sudo" "$packages/tools/install-packages" >/dev/null
 [[ $(<"$work/log") == *"sudo apt-get"*"apt-get install -y -qq --no-install-recommends file" ]] ||
