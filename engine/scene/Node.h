@@ -448,9 +448,9 @@ protected:
     /// visibility, children, order, camera mask or what it draws. A still subtree queues the commands of its last
     /// visit again without visiting its nodes until then.
     void noteChange() {
-        for (Node* node = this; node && !node->_subtreeChanged; node = node->_parent) {
-            node->_subtreeChanged = true;
-        }
+        // A node changed again since the last recorded visit is marked with its path already: one test, and no call.
+        if (!_subtreeChanged) [[unlikely]]
+            markPathChanged();
     }
     /// Whether a visit of the node does nothing but queue commands that stay as they are until `noteChange`: those of
     /// its subtree, when still, can then be queued again without visiting it. A class whose visit or draw does more,
@@ -573,6 +573,8 @@ private:
     [[gnu::noinline]] void visitChildren(Renderer* renderer, uint32_t flags, bool drawn);
     /// Visits the children and the node itself in their order.
     void visitInOrder(Renderer* renderer, uint32_t flags, bool drawn);
+    /// The part of `noteChange` for a node not marked yet.
+    [[gnu::noinline]] void markPathChanged();
     /// `visitInOrder`, keeping what it queued for the next visit when that can be replayed.
     void visitRecording(Renderer* renderer, uint32_t flags, bool drawn, VisitRecord& record);
     bool testOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags);

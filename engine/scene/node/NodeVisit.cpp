@@ -145,6 +145,12 @@ void Node::visit() {
     noteChange();
 }
 
+void Node::markPathChanged() {
+    for (Node* node = this; node && !node->_subtreeChanged; node = node->_parent) {
+        node->_subtreeChanged = true;
+    }
+}
+
 bool Node::isReplayable() const {
     return typeid(*this) == typeid(Node);
 }
