@@ -13,7 +13,7 @@ class RenderCommand;
 /// Nearly all commands have order 0; those are kept apart and never sorted.
 class RenderQueue {
 public:
-    void push(RenderCommand* command, float order) {
+    [[gnu::always_inline]] void push(RenderCommand* command, float order) {
         if (order < 0 || order > 0) {
             pushOrdered(command, order);
         } else {

@@ -20,13 +20,14 @@ constexpr int kDefaultQueue = 0;
 /// What the renderer reads of a command that it draws again, from where it keeps its quads.
 constexpr std::ptrdiff_t kRedrawnBytes = 36;
 
-/// Once a command's first line has come: the rest of what staging it reads, unless it is drawn again as it was. A
-/// sprite keeps its quad right behind its command; a label keeps its quads apart. Answers whether it will be staged.
-bool prefetchForStaging(const RenderCommand* command) {
+/// Once a command's first line has come: the rest of what staging it reads, unless it is drawn again as it was or
+/// `wholeAsked`, as it is for one of a run of staged commands. A sprite keeps its quad right behind its command; a
+/// label keeps its quads apart. Answers whether it will be staged.
+bool prefetchForStaging(const RenderCommand* command, bool wholeAsked) {
     if (!command || command->getType() != RenderCommand::Type::Quad) return true;
     const auto* quads = static_cast<const QuadCommand*>(command);
     if (quads->getPlacement() != 0) return false;
-    prefetch(quads, kRedrawnBytes, sizeof(QuadCommand));
+    if (!wholeAsked) prefetch(quads, kRedrawnBytes, sizeof(QuadCommand));
     prefetch(quads->getQuads(), 0, 2 * sizeof(TexturedQuad));
     return true;
 }
@@ -153,7 +154,10 @@ void Renderer::visitCommands(std::size_t size, CommandAt commandAt) {
         } else if (index + kLookAhead < size) {
             prefetch(commandAt(index + kLookAhead), 0, kRedrawnBytes);
         }
-        if (index + kStagingLookAhead < size) staging = prefetchForStaging(commandAt(index + kStagingLookAhead));
+        // Where the one before it was staged, the whole of this one was asked for as it came within kLookAhead.
+        if (index + kStagingLookAhead < size) {
+            staging = prefetchForStaging(commandAt(index + kStagingLookAhead), staging);
+        }
         if (RenderCommand* command = commandAt(index)) process(*command);
     }
 }

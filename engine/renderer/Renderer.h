@@ -40,7 +40,7 @@ public:
     /// Announces the GL context. Until then `render` draws nothing.
     void initGLView();
 
-    void addCommand(RenderCommand* command) { enqueue(command, _topQueue); }
+    [[gnu::always_inline]] void addCommand(RenderCommand* command) { enqueue(command, _topQueue); }
     void addCommand(RenderCommand* command, int queueID);
     /// Takes a waiting command out of every queue.
     void withdrawCommand(const RenderCommand* command);
@@ -97,7 +97,8 @@ public:
 
 private:
     RenderQueue* findQueue(int queueID);
-    void enqueue(RenderCommand* command, RenderQueue* queue) {
+    /// In the draw of each sprite and label, which a call would cost a good part of.
+    [[gnu::always_inline]] void enqueue(RenderCommand* command, RenderQueue* queue) {
         if (!command) return;
         ++_queuedCount;
         command->_queuedInPass = _passNumber;
