@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "engine/foundation/Ref.h"
@@ -49,6 +50,14 @@ public:
     static constexpr uint32_t kAnythingChanged = kTransformChanged | kContentSizeChanged;
 
     static Node* create();
+
+    /// Nodes start on a cache line, so that the lines a visit reads of them are as few as their bytes need: the
+    /// first two of Node, its model-view in one, and a subclass's first fields in the line after Node's own.
+    static constexpr std::size_t kAlignment = 64;
+    static void* operator new(std::size_t size) { return ::operator new (size, std::align_val_t{kAlignment}); }
+    static void operator delete(void* node, std::size_t size) {
+        ::operator delete (node, size, std::align_val_t{kAlignment});
+    }
 
     Node();
     ~Node() override;
@@ -462,8 +471,8 @@ protected:
 
     // What a visit reads lies in the node's first 128 bytes, and what moving a node writes in the first 64, beside the
     // object's own header, so that a script moving many nodes and the visit after it touch little else. The
-    // model-view follows, which only the visit of a node that changed writes. Nodes are not aligned to cache lines:
-    // padding every one of them to a line spreads a scene over more memory than the lines it saves.
+    // model-view follows, which only the visit of a node that changed writes. Nodes start on a line but are not padded
+    // to one: padding every one of them spreads a scene over more memory than the lines it saves.
     Vec2 _position;
     mutable bool _transformDirty = true;
     mutable bool _inverseDirty = true;
