@@ -118,6 +118,10 @@ TEST_F(NumberTextTest, TostringBehavesAsTheStandardOne) {
                 return shown, keep(2)
             end,
             function() return coroutine.wrap(function() return keep(8), keep(nil) end)() end,
+            function()
+                debug.setupvalue(keep, 1, 5)
+                return keep(3), keep(3), keep(-3.5)
+            end,
         }
         for i, case in ipairs(cases) do
             local shown = {}
@@ -143,14 +147,19 @@ TEST_F(NumberTextTest, TostringBehavesAsTheStandardOne) {
 TEST_F(NumberTextTest, TostringWritesNumbersAsTheInterpreterConcatenatesThem) {
     run(R"(
         local numbers = {0, -0, 1 / 0, -1 / 0, 2 ^ 53, 2 ^ 63, 1e14 - 1, 1e14, -1e14, 1e300, 0.1, 1 / 3, 5e-324}
+        local zero = 0
+        numbers[#numbers + 1] = -zero
         for i = -20000, 20000 do numbers[#numbers + 1] = i * 7 end
         math.randomseed(29)
         for _ = 1, 20000 do
             numbers[#numbers + 1] = math.random(-1e9, 1e9) * 1e5
             numbers[#numbers + 1] = math.ldexp(math.random() - 0.5, math.random(-1074, 1023))
         end
-        for _, n in ipairs(numbers) do
-            if tostring(n) ~= n .. "" then expectEqual(tostring(n), n .. "") end
+        -- The second round finds many texts that the first kept, and each pass over the integers replaces some.
+        for _ = 1, 2 do
+            for _, n in ipairs(numbers) do
+                if tostring(n) ~= n .. "" then expectEqual(tostring(n), n .. "") end
+            end
         end
         local t = {5}
         expectEqual({tostring(t[1]), type(t[1])}, {"5", "number"})

@@ -1,6 +1,9 @@
 #include "engine/scripting/host/runtime/LuaState.h"
 
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -28,6 +31,11 @@ int depth = 0;
 std::size_t objectBlockSize = 0;
 /// The size of the block that the last allocation asked for.
 std::size_t lastBlockSize = 0;
+/// How many integers' texts `tostring` keeps, one for each value modulo this, in the table that is its upvalue.
+constexpr int kKeptTexts = 1024;
+/// Which number, by its bits, has its text in each slot of that table. No integer has the bits of a NaN.
+constexpr std::uint64_t kNoKeptNumber = 0x7ff8'0000'0000'0000;
+std::array<std::uint64_t, kKeptTexts> keptNumbers;
 int defaultMessageHandler = LUA_NOREF;
 int readerTrampoline = LUA_NOREF;
 
@@ -111,14 +119,32 @@ bool mayHaveMetatable(lua_State* L, int type) {
     return true;
 }
 
+/// Pushes a number's text. An integer's is the string that `tostring` gave it when its slot last held it, so that a
+/// counter shown again, as labels show theirs in every frame, costs no new string.
+void pushKeptNumberText(lua_State* L, lua_Number number) {
+    constexpr lua_Number kLargest = 0x1p62;  // Beyond it, no text is kept, and the cast would not be defined.
+    const bool isInteger =
+        number > -kLargest && number < kLargest && static_cast<lua_Number>(static_cast<std::int64_t>(number)) == number;
+    // The upvalue is the table of kept texts unless the debug library has put something else there.
+    if (!isInteger || lua_type(L, lua_upvalueindex(1)) != LUA_TTABLE) return pushNumberText(L, number);
+    const auto slot = static_cast<int>(static_cast<std::int64_t>(number) & (kKeptTexts - 1));
+    const auto bits = std::bit_cast<std::uint64_t>(number);
+    if (keptNumbers[slot] == bits) return lua_rawgeti(L, lua_upvalueindex(1), slot + 1);
+    pushNumberText(L, number);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, lua_upvalueindex(1), slot + 1);
+    keptNumbers[slot] = bits;
+}
+
 /// The standard `tostring`, step for step, but writing a number without the C library's general formatting where
-/// it can: score and counter labels call it for every label in every frame.
+/// it can, and giving an integer the string that it was given before: score and counter labels call it for every
+/// label in every frame.
 int toString(lua_State* L) {
     const int type = lua_type(L, 1);
     if (type == LUA_TNONE) luaL_checkany(L, 1);
     if (mayHaveMetatable(L, type) && luaL_callmeta(L, 1, "__tostring")) return 1;
     switch (type) {
-        case LUA_TNUMBER: pushNumberText(L, lua_tonumber(L, 1)); break;
+        case LUA_TNUMBER: pushKeptNumberText(L, lua_tonumber(L, 1)); break;
         case LUA_TSTRING: lua_pushvalue(L, 1); break;
         case LUA_TBOOLEAN: lua_pushstring(L, lua_toboolean(L, 1) ? "true" : "false"); break;
         case LUA_TNIL: lua_pushliteral(L, "nil"); break;
@@ -132,7 +158,10 @@ void replaceStandardFunctions(lua_State* L) {
     lua_pushcfunction(L, exitProcess);
     lua_setfield(L, -2, "exit");
     lua_pop(L, 1);
-    lua_register(L, "tostring", toString);
+    keptNumbers.fill(kNoKeptNumber);
+    lua_createtable(L, kKeptTexts, 0);
+    lua_pushcclosure(L, toString, 1);
+    lua_setglobal(L, "tostring");
     replaceLoadingFunctions(L);
 }
 
