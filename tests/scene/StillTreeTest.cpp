@@ -74,6 +74,14 @@ TEST_F(StillTreeTest, EachChangeToAStillTreeShowsAsAVisitWouldDrawIt) {
     } cases[] = {
         {"nothing", [](Tree&) {}},
         {"deep sprite moved", [](Tree& t) { t.sprites[3][5]->setPosition(200, 0); }},
+        {"deep sprite moved in frame after frame",
+         [this](Tree& t) {
+             for (const float x : {150, 170}) {
+                 t.sprites[3][5]->setPosition(x, 0);
+                 drawFrame();
+             }
+             t.sprites[3][5]->setPosition(200, 0);
+         }},
         {"deep sprite hidden", [](Tree& t) { t.sprites[3][5]->setVisible(false); }},
         {"deep sprite darkened", [](Tree& t) { t.sprites[3][5]->setColor(Color3B::BLACK); }},
         {"deep sprite's rectangle",

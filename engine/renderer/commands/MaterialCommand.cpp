@@ -38,6 +38,8 @@ MaterialCommand::MaterialCommand(Type type) : RenderCommand(type) {
                       offsetof(MaterialCommand, _programState) + sizeof _programState <= 64,
                   "what the renderer reads of a command that it draws again lies in its first 36 bytes, and what a "
                   "frame of still sprites reads of theirs in its first 64");
+    static_assert(offsetof(MaterialCommand, _sharedModelView) == 64 && offsetof(MaterialCommand, _quads) == 72,
+                  "what the renderer reads of a quad command that it stages begins its second line");
 #pragma GCC diagnostic pop
 }
 MaterialCommand::MaterialCommand(const MaterialCommand&) = default;

@@ -18,6 +18,7 @@ namespace engine {
 
 class GLProgram;
 class GLProgramState;
+struct TexturedQuad;
 
 /// A command that draws with one texture, program state and blend function.
 class MaterialCommand : public RenderCommand {
@@ -117,7 +118,9 @@ private:
 
     // The first line holds what a frame of still sprites reads and writes of their commands: the renderer's type and
     // order, then the material, and between them the two fields of a quad command that the renderer reads where it
-    // draws its quads again from where it keeps them.
+    // draws its quads again from where it keeps them. The second begins with what the renderer reads of a quad command
+    // that it stages, where a sprite's quad and model-view are; the command's own copy of a model-view, which a sprite
+    // does not use, comes last.
     bool _worldSpace = false;  ///< The program gets the identity as model-view, and the colours below.
     std::uint32_t _materialID = kUnbatched;
     friend class QuadCommand;
@@ -126,15 +129,15 @@ private:
     GLuint _textureID = 0;
     GLuint _hashedProgram = 0;
     BlendFunc _blendFunc = BlendFunc::DISABLE;
+    unsigned _checkedRevision = 0;  ///< Of `_checkedProgram`.
     RefPtr<GLProgramState> _programState;
-    Mat4 _modelView;
+    /// Where the model-view is, when not in `_modelView`.
+    const Mat4* _sharedModelView = nullptr;
+    const TexturedQuad* _quads = nullptr;  ///< A quad command's.
     ColorUniforms _colors;
     /// The program whose uniforms a world-space material was last checked against, as it was then.
     const GLProgram* _checkedProgram = nullptr;
-    unsigned _checkedRevision = 0;
-    /// Where the model-view is, when not in `_modelView`. Last, beside what a derived command keeps of its vertices,
-    /// which a command that is staged reads with it.
-    const Mat4* _sharedModelView = nullptr;
+    Mat4 _modelView;
 };
 
 }  // namespace engine

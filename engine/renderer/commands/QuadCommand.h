@@ -62,6 +62,13 @@ public:
         setBatchedMaterial(textureID, programState, blendFunc);
     }
 
+    /// `renew` for a command whose quads are still those of the last `init`, their contents included, and whose
+    /// model-view is still the matrix that it refers to, but changed since: the renderer stages the quads again.
+    void renewMoved(float globalOrder, GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc) {
+        renew(globalOrder, textureID, programState, blendFunc);
+        _placement = 0;
+    }
+
     const TexturedQuad* getQuads() const { return _quads; }
     std::size_t getQuadCount() const { return _quadCount; }
 
@@ -74,9 +81,7 @@ private:
     static std::uint32_t countOf(std::size_t quadCount) {
         return static_cast<std::uint32_t>(std::min<std::size_t>(quadCount, UINT32_MAX));
     }
-
-    // The count and the placement lie in the base's first line.
-    const TexturedQuad* _quads = nullptr;
+    // The quads, their count and the placement are kept in the base, beside what the renderer reads with them.
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/scene/sprites/Sprite.h"
 
 #include <array>
+#include <cstddef>
 #include <typeinfo>
 #include <utility>
 
@@ -76,7 +77,15 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return makeInitialized<Sprite>(&Sprite::initWithSpriteFrameName, name);
 }
 
-Sprite::Sprite() = default;
+Sprite::Sprite() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    constexpr std::size_t kLine = Node::kAlignment;
+    static_assert(offsetof(Sprite, _texture) / kLine == (offsetof(Sprite, _recursiveDirty) / kLine) &&
+                      offsetof(Sprite, _quadCommand) % kLine == 0 && offsetof(Sprite, _quad) % kLine == 0,
+                  "what a draw reads of the sprite lies in one line, and the command and the quad start lines");
+#pragma GCC diagnostic pop
+}
 Sprite::~Sprite() = default;
 
 bool Sprite::init() {
@@ -288,6 +297,10 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         noteChange();
     } else if (_commandModelView == _modelViewVersion && _commandModelView != 0) {
         _quadCommand.renew(_globalZOrder, texture, _glProgramState, _blendFunc);
+    } else if (_commandModelView != 0) {
+        // A moved sprite: the command refers to its matrix and its quad already.
+        _quadCommand.renewMoved(_globalZOrder, texture, _glProgramState, _blendFunc);
+        _commandModelView = _modelViewVersion;
     } else {
         // Only a visit changes the node's model-view, and none comes before the pass is rendered.
         _quadCommand.initSharingModelView(_globalZOrder, texture, _glProgramState, _blendFunc, &_quad, 1, transform);

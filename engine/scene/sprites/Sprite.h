@@ -134,27 +134,29 @@ protected:
     /// Copies the quad into the atlas. False when the sprite has no place in one.
     bool storeQuadInAtlas();
 
-    // What a frame reads comes first and together, with what moving the sprite reads.
+    // What a frame reads of a sprite lies in four lines. The first, behind the protocol's table, holds what a draw
+    // reads of the sprite; the command starts the next, and its first line is all that a draw writes of it; the quad
+    // starts a line of its own. The fields between them are those that a frame leaves alone.
     RefPtr<Texture2D> _texture;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     uint32_t _commandModelView = 0;  ///< The `_modelViewVersion` that the command holds; 0 for another matrix.
     bool _dirty = false;
     bool _recursiveDirty = false;  ///< The children have been marked too.
-    QuadCommand _quadCommand;
-    TexturedQuad _quad{};
-
     RefPtr<SpriteFrame> _spriteFrame;
     Rect _rect;
     Vec2 _offsetPosition;
+    QuadCommand _quadCommand;
     Vec2 _unflippedOffsetPositionFromCenter;
+    WeakRef<SpriteBatchNode> _batchNode;
+    TexturedQuad _quad{};
+
+    WeakRef<TextureAtlas> _textureAtlas;
+
     bool _rectRotated = false;
     bool _flippedX = false;
     bool _flippedY = false;
     bool _opacityModifyRGB = true;
-
     bool _shouldBeHidden = false;  ///< This sprite, or one between it and the batch, is invisible.
-    WeakRef<SpriteBatchNode> _batchNode;
-    WeakRef<TextureAtlas> _textureAtlas;
     std::ptrdiff_t _atlasIndex = kNoAtlasIndex;
     Mat4 _transformToBatch;
 
