@@ -35,11 +35,9 @@ MaterialCommand::MaterialCommand(Type type) : RenderCommand(type) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     static_assert(offsetof(MaterialCommand, _quadCount) + sizeof _quadCount <= 36 &&
-                      offsetof(MaterialCommand, _programState) + sizeof _programState <= 64,
-                  "what the renderer reads of a command that it draws again lies in its first 36 bytes, and what a "
-                  "frame of still sprites reads of theirs in its first 64");
-    static_assert(offsetof(MaterialCommand, _sharedModelView) == 64 && offsetof(MaterialCommand, _quads) == 72,
-                  "what the renderer reads of a quad command that it stages begins its second line");
+                      offsetof(MaterialCommand, _sharedModelView) + sizeof _sharedModelView <= 64,
+                  "what the renderer reads of a command that it draws again lies in its first 36 bytes, and what it "
+                  "reads of a quad command that it stages in its first 64");
 #pragma GCC diagnostic pop
 }
 MaterialCommand::MaterialCommand(const MaterialCommand&) = default;

@@ -116,24 +116,24 @@ private:
 
     static inline std::uint32_t _materialGeneration = 0;
 
-    // The first line holds what a frame of still sprites reads and writes of their commands: the renderer's type and
-    // order, then the material, and between them the two fields of a quad command that the renderer reads where it
-    // draws its quads again from where it keeps them. The second begins with what the renderer reads of a quad command
-    // that it stages, where a sprite's quad and model-view are; the command's own copy of a model-view, which a sprite
-    // does not use, comes last.
+    // The first line holds what the renderer reads of a quad command, and all that a sprite whose material stays as
+    // it was writes of its command: the type and order, and between them the fields of a quad command, those that the
+    // renderer reads where it draws the quads again from where it keeps them first. The material follows, which only
+    // the first command of each draw is read for; the command's own copy of a model-view, which a sprite does not use,
+    // comes last.
     bool _worldSpace = false;  ///< The program gets the identity as model-view, and the colours below.
     std::uint32_t _materialID = kUnbatched;
     friend class QuadCommand;
     mutable std::uint64_t _placement = 0;  ///< A quad command's: see `QuadCommand::getPlacement`.
     std::uint32_t _quadCount = 0;          ///< A quad command's.
     GLuint _textureID = 0;
-    GLuint _hashedProgram = 0;
-    BlendFunc _blendFunc = BlendFunc::DISABLE;
-    unsigned _checkedRevision = 0;  ///< Of `_checkedProgram`.
-    RefPtr<GLProgramState> _programState;
+    const TexturedQuad* _quads = nullptr;  ///< A quad command's.
     /// Where the model-view is, when not in `_modelView`.
     const Mat4* _sharedModelView = nullptr;
-    const TexturedQuad* _quads = nullptr;  ///< A quad command's.
+    GLuint _hashedProgram = 0;
+    unsigned _checkedRevision = 0;  ///< Of `_checkedProgram`.
+    BlendFunc _blendFunc = BlendFunc::DISABLE;
+    RefPtr<GLProgramState> _programState;
     ColorUniforms _colors;
     /// The program whose uniforms a world-space material was last checked against, as it was then.
     const GLProgram* _checkedProgram = nullptr;

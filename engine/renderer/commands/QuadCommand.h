@@ -55,19 +55,18 @@ public:
     }
 
     /// `init` for a command whose quads and model-view are still those of the last `init`, their contents included.
-    /// Reads and writes only the first bytes of the command, which is what keeps a frame of many still sprites cheap,
-    /// and the renderer may draw the quads that it staged for them before, where it still keeps them.
+    /// The renderer may draw the quads that it staged for them before, where it still keeps them.
     void renew(float globalOrder, GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc) {
         setGlobalOrder(globalOrder);
         setBatchedMaterial(textureID, programState, blendFunc);
     }
 
-    /// `renew` for a command whose quads are still those of the last `init`, their contents included, and whose
-    /// model-view is still the matrix that it refers to, but changed since: the renderer stages the quads again.
-    void renewMoved(float globalOrder, GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc) {
-        renew(globalOrder, textureID, programState, blendFunc);
-        _placement = 0;
-    }
+    /// `renew` for a command whose material is as the last `init` or `renew` made it, which reads and writes only its
+    /// first line.
+    void reorder(float globalOrder) { setGlobalOrder(globalOrder); }
+    /// After a change of the model-view that the command refers to, with its quads as they were: the renderer stages
+    /// them again.
+    void forgetPlacement() { _placement = 0; }
 
     const TexturedQuad* getQuads() const { return _quads; }
     std::size_t getQuadCount() const { return _quadCount; }

@@ -81,7 +81,7 @@ Sprite::Sprite() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     constexpr std::size_t kLine = Node::kAlignment;
-    static_assert(offsetof(Sprite, _texture) / kLine == (offsetof(Sprite, _recursiveDirty) / kLine) &&
+    static_assert(offsetof(Sprite, _texture) / kLine == offsetof(Sprite, _recursiveDirty) / kLine &&
                       offsetof(Sprite, _quadCommand) % kLine == 0 && offsetof(Sprite, _quad) % kLine == 0,
                   "what a draw reads of the sprite lies in one line, and the command and the quad start lines");
 #pragma GCC diagnostic pop
@@ -154,7 +154,7 @@ void Sprite::setTexture(Texture2D* texture) {
     if (!texture) texture = whiteTexture();
     if (_batchNode || texture == _texture) return;
     _texture = texture;
-    noteChange();
+    materialChanged();
     updateBlendFunc();
 }
 
@@ -262,8 +262,18 @@ void Sprite::setFlippedY(bool flipped) {
 void Sprite::updateBlendFunc() {
     const bool premultiplied = _texture && _texture->hasPremultipliedAlpha();
     _blendFunc = premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    noteChange();
+    materialChanged();
     setOpacityModifyRGB(premultiplied);
+}
+
+void Sprite::setGLProgramState(GLProgramState* state) {
+    Node::setGLProgramState(state);
+    materialChanged();
+}
+
+void Sprite::setGLProgram(GLProgram* program) {
+    Node::setGLProgram(program);
+    materialChanged();
 }
 
 void Sprite::setOpacityModifyRGB(bool modify) {
@@ -287,25 +297,28 @@ bool Sprite::isReplayable() const {
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !_texture || !isOnScreen(renderer, transform, flags)) return;
-    const GLuint texture = _texture->getName();
-    // A still sprite leaves the command's model-view and quad as they are, and with them most of its bytes.
+    // A command that refers to the sprite's own matrix and quad already, of a material that stays as it was, is
+    // renewed in its first line alone. A still sprite leaves the staged quads to be drawn again.
+    const uint32_t material = MaterialCommand::getMaterialGeneration() + 1;
     const bool ownMatrix = &transform == &_modelViewTransform;
-    if (!ownMatrix) {
-        _quadCommand.init(_globalZOrder, texture, _glProgramState, _blendFunc, &_quad, 1, transform);
-        _commandModelView = 0;
+    if (ownMatrix && _commandModelView != 0) {
+        if (_commandMaterial == material) {
+            _quadCommand.reorder(_globalZOrder);
+        } else {
+            _quadCommand.renew(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc);
+        }
+        if (_commandModelView != _modelViewVersion) _quadCommand.forgetPlacement();
+    } else if (ownMatrix) {
+        // Only a visit changes the node's model-view, and none comes before the pass is rendered.
+        _quadCommand.initSharingModelView(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1,
+                                          transform);
+    } else {
+        _quadCommand.init(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1, transform);
         // A record of the visit that queued the command before holds it with the sprite's own matrix.
         noteChange();
-    } else if (_commandModelView == _modelViewVersion && _commandModelView != 0) {
-        _quadCommand.renew(_globalZOrder, texture, _glProgramState, _blendFunc);
-    } else if (_commandModelView != 0) {
-        // A moved sprite: the command refers to its matrix and its quad already.
-        _quadCommand.renewMoved(_globalZOrder, texture, _glProgramState, _blendFunc);
-        _commandModelView = _modelViewVersion;
-    } else {
-        // Only a visit changes the node's model-view, and none comes before the pass is rendered.
-        _quadCommand.initSharingModelView(_globalZOrder, texture, _glProgramState, _blendFunc, &_quad, 1, transform);
-        _commandModelView = _modelViewVersion;
     }
+    _commandModelView = ownMatrix ? _modelViewVersion : 0;
+    _commandMaterial = material;
     renderer->addCommand(&_quadCommand);
 }
 

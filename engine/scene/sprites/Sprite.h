@@ -78,10 +78,12 @@ public:
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
     void setBlendFunc(const BlendFunc& blendFunc) override {
         _blendFunc = blendFunc;
-        noteChange();
+        materialChanged();
     }
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
     void setOpacityModifyRGB(bool modify) override;
+    void setGLProgramState(GLProgramState* state) override;
+    void setGLProgram(GLProgram* program) override;
 
     using Node::draw;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
@@ -131,6 +133,11 @@ protected:
         _commandModelView = 0;
         noteChange();
     }
+    /// After a change to the texture, program or blending: the next draw gives the command the material anew.
+    void materialChanged() {
+        _commandMaterial = 0;
+        noteChange();
+    }
     /// Copies the quad into the atlas. False when the sprite has no place in one.
     bool storeQuadInAtlas();
 
@@ -140,16 +147,18 @@ protected:
     RefPtr<Texture2D> _texture;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     uint32_t _commandModelView = 0;  ///< The `_modelViewVersion` that the command holds; 0 for another matrix.
+    /// The material generation, plus one, when the command took the sprite's material; 0 once that has changed.
+    uint32_t _commandMaterial = 0;
     bool _dirty = false;
     bool _recursiveDirty = false;  ///< The children have been marked too.
     RefPtr<SpriteFrame> _spriteFrame;
     Rect _rect;
-    Vec2 _offsetPosition;
     QuadCommand _quadCommand;
     Vec2 _unflippedOffsetPositionFromCenter;
     WeakRef<SpriteBatchNode> _batchNode;
     TexturedQuad _quad{};
 
+    Vec2 _offsetPosition;
     WeakRef<TextureAtlas> _textureAtlas;
 
     bool _rectRotated = false;
