@@ -26,6 +26,14 @@ constexpr std::uint64_t placement(std::uint64_t contents, std::size_t offset) {
 /// vector registers.
 class VertexMover {
 public:
+    /// For a model-view that only moves by `offset`.
+    explicit VertexMover(const Vec3& offset)
+        : _x{1, 0, 0, 0}, _y{0, 1, 0, 0}, _z{0, 0, 1, 0}, _w{offset.x, offset.y, offset.z, 1}, _translating(true) {}
+    /// For what a quad command's model-view does, read from the command alone where it only moves.
+    static VertexMover of(const QuadCommand& command) {
+        return command.movesOnly() ? VertexMover(command.getTranslation()) : VertexMover(command.getModelView());
+    }
+
     explicit VertexMover(const Mat4& modelView)
         : _x(column(modelView, 0)), _y(column(modelView, 1)), _z(column(modelView, 2)), _w(column(modelView, 3)) {
         // Most nodes are only placed, neither turned nor scaled; adding their offset gives the same floats.
@@ -153,7 +161,7 @@ Batcher::~Batcher() = default;
 
 [[gnu::always_inline]] inline void Batcher::stageQuads(const QuadCommand& command,
                                                        std::span<const TexturedQuad> quads) {
-    VertexMover(command.getModelView()).move(quads, _room.data() + _quadCount);
+    VertexMover::of(command).move(quads, _room.data() + _quadCount);
     _quadCount += quads.size();
     extendRuns(command, quads.size());
 }
@@ -216,8 +224,7 @@ void Batcher::startStaging() {
     TexturedQuad* staged = _room.data();
     for (const QuadCommand* command : std::span(_matched.get(), _matchedCount)) {
         command->setPlacement(placement(_draw->contents, static_cast<std::size_t>(staged - _room.data())));
-        staged =
-            VertexMover(command->getModelView()).move(std::span(command->getQuads(), command->getQuadCount()), staged);
+        staged = VertexMover::of(*command).move(std::span(command->getQuads(), command->getQuadCount()), staged);
     }
 }
 

@@ -264,6 +264,21 @@ TEST_F(SpriteTest, StillSpritesShowEachChangeAboveThemInTheNextFrame) {
         {"row faded, cascading", [](Node& row, Sprite&) { row.setOpacity(0); }, "............."},
         {"row darkened, cascading", [](Node& row, Sprite&) { row.setColor(Color3B::BLACK); }, "............."},
         {"last moved", [](Node&, Sprite& last) { last.setPosition(120, 0); }, "rgbyrgbyrgb.y"},
+        {"last moved, drawn and moved on",
+         [this](Node&, Sprite& last) {
+             last.setPosition(130, 0);
+             step();
+             last.setPosition(120, 0);
+         },
+         "rgbyrgbyrgb.y"},
+        {"last moved in a mirrored row",
+         [this](Node& row, Sprite& last) {
+             row.setScaleX(-1);
+             row.setPosition(120, 0);
+             step();
+             last.setPosition(120, 0);
+         },
+         ".bgrybgrybgr."},
         {"last's texture swapped", [&other](Node&, Sprite& last) { last.setTexture(other); }, "rgbyrgbyrgbr."},
         {"last hidden", [](Node&, Sprite& last) { last.setVisible(false); }, "rgbyrgbyrgb.."},
     };

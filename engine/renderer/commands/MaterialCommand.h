@@ -11,6 +11,7 @@
 #include "engine/math/BlendFunc.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
+#include "engine/math/Vec3.h"
 #include "engine/platform/GL.h"
 #include "engine/renderer/commands/RenderCommand.h"
 
@@ -89,10 +90,14 @@ protected:
     void setModelView(const Mat4& modelView) {
         _modelView = modelView;
         _sharedModelView = nullptr;
+        _movesOnly = false;
     }
     /// Refers to a model-view instead of copying it, for a matrix that stays where and as it is until the pass has
     /// been rendered, as a node's own does.
-    void shareModelView(const Mat4& modelView) { _sharedModelView = &modelView; }
+    void shareModelView(const Mat4& modelView) {
+        _sharedModelView = &modelView;
+        _movesOnly = false;
+    }
     void bindTextureAndBlending() const;
 
 private:
@@ -122,21 +127,23 @@ private:
     // the first command of each draw is read for; the command's own copy of a model-view, which a sprite does not use,
     // comes last.
     bool _worldSpace = false;  ///< The program gets the identity as model-view, and the colours below.
+    bool _movesOnly = false;   ///< A quad command's: whether the model-view only moves by `_translation`.
     std::uint32_t _materialID = kUnbatched;
     friend class QuadCommand;
     mutable std::uint64_t _placement = 0;  ///< A quad command's: see `QuadCommand::getPlacement`.
     std::uint32_t _quadCount = 0;          ///< A quad command's.
-    GLuint _textureID = 0;
+    Vec3 _translation;                     ///< A quad command's.
     const TexturedQuad* _quads = nullptr;  ///< A quad command's.
     /// Where the model-view is, when not in `_modelView`.
     const Mat4* _sharedModelView = nullptr;
-    GLuint _hashedProgram = 0;
-    unsigned _checkedRevision = 0;  ///< Of `_checkedProgram`.
-    BlendFunc _blendFunc = BlendFunc::DISABLE;
     RefPtr<GLProgramState> _programState;
-    ColorUniforms _colors;
+    GLuint _textureID = 0;
+    GLuint _hashedProgram = 0;
+    BlendFunc _blendFunc = BlendFunc::DISABLE;
+    unsigned _checkedRevision = 0;  ///< Of `_checkedProgram`.
     /// The program whose uniforms a world-space material was last checked against, as it was then.
     const GLProgram* _checkedProgram = nullptr;
+    ColorUniforms _colors;
     Mat4 _modelView;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "engine/renderer/Vertex.h"
@@ -33,7 +34,7 @@ public:
                               const Mat4& modelView) {
         renew(globalOrder, textureID, programState, blendFunc);
         shareModelView(modelView);
-        _placement = 0;
+        followModelView();
         _quads = quads;
         _quadCount = quads && quadCount > 0 ? countOf(static_cast<std::size_t>(quadCount)) : 0;
     }
@@ -64,10 +65,18 @@ public:
     /// `renew` for a command whose material is as the last `init` or `renew` made it, which reads and writes only its
     /// first line.
     void reorder(float globalOrder) { setGlobalOrder(globalOrder); }
-    /// After a change of the model-view that the command refers to, with its quads as they were: the renderer stages
-    /// them again.
-    void forgetPlacement() { _placement = 0; }
+    /// After a change of the model-view that `initSharingModelView` named, with the quads as they were: the renderer
+    /// stages them again, and where the matrix only moves them, takes the offset from the command alone.
+    void followModelView() {
+        const Mat4& modelView = *_sharedModelView;
+        _movesOnly = std::memcmp(modelView.m, Mat4::IDENTITY.m, 12 * sizeof(float)) == 0;
+        _translation = {modelView.m[12], modelView.m[13], modelView.m[14]};
+        _placement = 0;
+    }
 
+    /// Whether the model-view only moves the quads, by `getTranslation`, as far as `followModelView` saw.
+    bool movesOnly() const { return _movesOnly; }
+    const Vec3& getTranslation() const { return _translation; }
     const TexturedQuad* getQuads() const { return _quads; }
     std::size_t getQuadCount() const { return _quadCount; }
 

@@ -307,7 +307,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         } else {
             _quadCommand.renew(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc);
         }
-        if (_commandModelView != _modelViewVersion) _quadCommand.forgetPlacement();
+        if (_commandModelView != _modelViewVersion) _quadCommand.followModelView();
     } else if (ownMatrix) {
         // Only a visit changes the node's model-view, and none comes before the pass is rendered.
         _quadCommand.initSharingModelView(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1,

@@ -155,9 +155,9 @@ protected:
     Rect _rect;
     QuadCommand _quadCommand;
     Vec2 _unflippedOffsetPositionFromCenter;
-    WeakRef<SpriteBatchNode> _batchNode;
     TexturedQuad _quad{};
 
+    WeakRef<SpriteBatchNode> _batchNode;
     Vec2 _offsetPosition;
     WeakRef<TextureAtlas> _textureAtlas;
 
