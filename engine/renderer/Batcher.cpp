@@ -58,6 +58,20 @@ public:
         return to;
     }
 
+    /// Makes whole quads of upright ones, in world space, at `to`, answering the place after them. Each float is the
+    /// same as that of moving the whole quad.
+    [[gnu::always_inline]] TexturedQuad* expand(std::span<const RectQuad> from, Color4B color, TexturedQuad* to) const {
+        if (_translating) {
+            const float colour = std::bit_cast<float>(color);
+            for (const RectQuad& rect : from)
+                translate(rect, colour, *to++);
+        } else {
+            for (const RectQuad& rect : from)
+                transform(rect, color, *to++);
+        }
+        return to;
+    }
+
 private:
     using Column [[gnu::vector_size(16)]] = float;
     using Mask [[gnu::vector_size(16)]] = std::int32_t;
@@ -110,6 +124,39 @@ private:
         to.bottomRight.color = from.bottomRight.color;
     }
 
+    void translate(const RectQuad& from, float colour, TexturedQuad& to) const {
+        // The quad as six blocks of four floats, each put together from the corners moved, the texture coordinates,
+        // and the depth beside the colour.
+        Column place, texture;
+        std::memcpy(&place, &from.left, sizeof place);
+        std::memcpy(&texture, &from.texLeft, sizeof texture);
+        const Column moved = place + __builtin_shufflevector(_w, _w, 0, 1, 0, 1);  // Left, top, right, bottom.
+        // A corner at z 0 moved in depth, as the whole quad's would be.
+        const Column depth = __builtin_shufflevector(_w + Column{}, Column{colour}, 2, 4, 2, 4);
+        auto* target = reinterpret_cast<std::byte*>(&to);
+        const auto store = [target](std::size_t block, Column value) {
+            std::memcpy(target + block * sizeof value, &value, sizeof value);
+        };
+        store(0, __builtin_shufflevector(moved, depth, 0, 1, 4, 5));
+        store(1, __builtin_shufflevector(texture, moved, 0, 1, 4, 7));
+        store(2, __builtin_shufflevector(depth, texture, 0, 1, 4, 7));
+        store(3, __builtin_shufflevector(moved, depth, 2, 1, 4, 5));
+        store(4, __builtin_shufflevector(texture, moved, 2, 1, 6, 7));
+        store(5, __builtin_shufflevector(depth, texture, 0, 1, 6, 7));
+    }
+    void transform(const RectQuad& from, Color4B color, TexturedQuad& to) const {
+        const auto corner = [this, color](float x, float y, float u, float v, TexturedVertex& vertex) {
+            const Column moved = _x * x + _y * y + _z * 0.0f + _w;
+            std::memcpy(static_cast<void*>(&vertex), &moved, sizeof moved);
+            vertex.color = color;
+            vertex.texCoord = {u, v};
+        };
+        corner(from.left, from.top, from.texLeft, from.texTop, to.topLeft);
+        corner(from.left, from.bottom, from.texLeft, from.texBottom, to.bottomLeft);
+        corner(from.right, from.top, from.texRight, from.texTop, to.topRight);
+        corner(from.right, from.bottom, from.texRight, from.texBottom, to.bottomRight);
+    }
+
     template <std::size_t Block>
     static void moveBlock(const std::byte* from, std::byte* to, const Offsets& offsets) {
         constexpr std::size_t offset = Block * sizeof(Column);
@@ -159,11 +206,21 @@ Batcher::~Batcher() = default;
     _lastMaterialID = command.getMaterialID();
 }
 
-[[gnu::always_inline]] inline void Batcher::stageQuads(const QuadCommand& command,
-                                                       std::span<const TexturedQuad> quads) {
-    VertexMover::of(command).move(quads, _room.data() + _quadCount);
-    _quadCount += quads.size();
-    extendRuns(command, quads.size());
+/// Moves `count` of the command's quads from `first` on into world space at `to`, or makes them of its upright ones,
+/// answering the place after them.
+[[gnu::always_inline]] static inline TexturedQuad* moveQuads(const QuadCommand& command, std::size_t first,
+                                                             std::size_t count, TexturedQuad* to) {
+    const VertexMover mover = VertexMover::of(command);
+    if (const RectQuad* rects = command.getRects())
+        return mover.expand(std::span(rects + first, count), command.getRectColor(), to);
+    return mover.move(std::span(command.getQuads() + first, count), to);
+}
+
+[[gnu::always_inline]] inline void Batcher::stageQuads(const QuadCommand& command, std::size_t first,
+                                                       std::size_t count) {
+    moveQuads(command, first, count, _room.data() + _quadCount);
+    _quadCount += count;
+    extendRuns(command, count);
 }
 
 void Batcher::add(const QuadCommand& command) {
@@ -199,7 +256,7 @@ void Batcher::add(const QuadCommand& command) {
 
 [[gnu::always_inline]] inline void Batcher::stage(const QuadCommand& command) {
     command.setPlacement(placement(_draw->contents, _quadCount));
-    stageQuads(command, std::span(command.getQuads(), command.getQuadCount()));
+    stageQuads(command, 0, command.getQuadCount());
 }
 
 void Batcher::beginQuadDraw() {
@@ -224,22 +281,21 @@ void Batcher::startStaging() {
     TexturedQuad* staged = _room.data();
     for (const QuadCommand* command : std::span(_matched.get(), _matchedCount)) {
         command->setPlacement(placement(_draw->contents, static_cast<std::size_t>(staged - _room.data())));
-        staged = VertexMover::of(*command).move(std::span(command->getQuads(), command->getQuadCount()), staged);
+        staged = moveQuads(*command, 0, command->getQuadCount(), staged);
     }
 }
 
 void Batcher::stageInParts(const QuadCommand& command) {
     // Such a command is never drawn again from a buffer, as no one draw holds it whole.
     command.setPlacement(0);
-    std::span quads(command.getQuads(), command.getQuadCount());
-    while (!quads.empty()) {
+    for (std::size_t first = 0; first < command.getQuadCount();) {
         flush();
         beginQuadDraw();
         if (_reusing) startStaging();
-        const std::size_t part = std::min(quads.size(), _quadLimit);
+        const std::size_t part = std::min(command.getQuadCount() - first, _quadLimit);
         if (part == 0) return;
-        stageQuads(command, quads.first(part));
-        quads = quads.subspan(part);
+        stageQuads(command, first, part);
+        first += part;
     }
 }
 

@@ -52,7 +52,7 @@ private:
 
     /// Quads go straight to the GPU's buffer where the driver maps it, into room taken once a command differs from
     /// those that the draw holds.
-    void stageQuads(const QuadCommand& command, std::span<const TexturedQuad> quads);
+    void stageQuads(const QuadCommand& command, std::size_t first, std::size_t count);
     /// The paths of `add` that call others, apart from it so that the common ones take no frame.
     void addToNextDraw(const QuadCommand& command);
     void stageBehindMatched(const QuadCommand& command);

@@ -28,7 +28,7 @@ bool prefetchForStaging(const RenderCommand* command, bool wholeAsked) {
     const auto* quads = static_cast<const QuadCommand*>(command);
     if (quads->getPlacement() != 0) return false;
     if (!wholeAsked) prefetch(quads, kRedrawnBytes, sizeof(QuadCommand));
-    prefetch(quads->getQuads(), 0, 2 * sizeof(TexturedQuad));
+    prefetch(quads->getGeometry(), 0, 2 * sizeof(TexturedQuad));
     return true;
 }
 

@@ -34,8 +34,15 @@ struct TexturedQuad {
     }
 };
 
-static_assert(sizeof(TexturedVertex) == 24 && sizeof(TexturedQuad) == 96);
-static_assert(std::is_trivially_copyable_v<TexturedQuad>);
+/// An upright quad whose corners share one colour, as a letter's: a third of a TexturedQuad, which the renderer makes
+/// of it as it stages it, with its corners at z 0 in the same order.
+struct RectQuad {
+    float left = 0, top = 0, right = 0, bottom = 0;              ///< Where the corners lie.
+    float texLeft = 0, texTop = 0, texRight = 0, texBottom = 0;  ///< Their texture coordinates.
+};
+
+static_assert(sizeof(TexturedVertex) == 24 && sizeof(TexturedQuad) == 96 && sizeof(RectQuad) == 32);
+static_assert(std::is_trivially_copyable_v<TexturedQuad> && std::is_trivially_copyable_v<RectQuad>);
 
 inline constexpr std::size_t kVerticesPerQuad = 4;
 inline constexpr std::size_t kIndicesPerQuad = 6;

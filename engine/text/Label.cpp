@@ -92,8 +92,8 @@ Label* Label::createWithCharMap(const std::string& plistFile) {
 }
 
 Label::Label(TextHAlignment horizontal, TextVAlignment vertical)
-    : _textColor(Color4B::WHITE),
-      _format{.horizontal = horizontal, .vertical = vertical},
+    : _format{.horizontal = horizontal, .vertical = vertical},
+      _textColor(Color4B::WHITE),
       _systemFontName(kDefaultSystemFont),
       _systemFontSize(kDefaultSystemFontSize) {
     setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -117,7 +117,7 @@ void Label::reset() {
     _systemFontDirty = false;
     _contentDirty = true;
     _effect = LabelEffect::NORMAL;
-    _shadow.enabled = false;
+    _shadowEnabled = false;
     _clipMarginEnabled = false;
     _blendFuncChosen = false;
     _textColor = Color4B::WHITE;
@@ -349,7 +349,10 @@ void Label::updateContent() {
     _contentDirty = false;
     // Text in an atlas, as it was set and without letter sprites, is laid out by alignText alone, which holds the label
     // where children come and go.
-    if (_fontAtlas && _letterSprites.empty() && !_textSprite && !_shadow.node && !_layout.wrapped) return alignText();
+    // A label that draws its rectangles has neither.
+    if ((_drawsRects || (_fontAtlas && _letterSprites.empty() && !_textSprite && !_shadow.node)) && !_layout.wrapped) {
+        return alignText();
+    }
     updateContentAnew();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
@@ -22,7 +23,7 @@ namespace engine {
 class Sprite;
 struct TexturedQuad;
 
-enum class LabelEffect { NORMAL = 0, OUTLINE = 1, GLOW = 3 };
+enum class LabelEffect : std::uint8_t { NORMAL = 0, OUTLINE = 1, GLOW = 3 };
 
 /// The text node. With a scalable font, a bitmap font or a character map, each letter is a quad from a shared glyph
 /// atlas; with a system font the whole text is drawn into one texture. Nothing is laid out until it is needed.
@@ -170,7 +171,7 @@ protected:
     void updateColor() override;
 
 private:
-    enum class LabelType { TTF, BMFONT, CHARMAP, STRING_TEXTURE };
+    enum class LabelType : uint8_t { TTF, BMFONT, CHARMAP, STRING_TEXTURE };
 
     /// The locations of the colours in the program that the label draws with, looked up once for each program.
     struct ColorLocations {
@@ -181,13 +182,16 @@ private:
     };
 
     struct Shadow {
-        bool enabled = false;
-        bool moved = false;   ///< The transform is out of date.
         RefPtr<Sprite> node;  ///< The shadow of a system font.
         Size offset;
         Color3B color{0, 0, 0};
         float opacity = 0;
         Mat4 transform;
+    };
+
+    /// A page's command, on lines of its own: the renderer reads its first, the draw its first two.
+    struct alignas(64) PageCommand {
+        QuadCommand command;
     };
 
     /// A sprite that getLetter has handed out.
@@ -231,6 +235,8 @@ private:
     void trimPageNodes(size_t extraPages);
     void updateQuads();
     bool replaceLetters();
+    bool replaceRects();
+    void updateQuadsFromRects();
     void detachDisplacedLetters();
     void refreshLetterSprites();
     void attachLetter(int index, RefPtr<Sprite> sprite);
@@ -248,8 +254,10 @@ private:
     std::span<const MaterialCommand::ColorUniform> colorUniforms(GLProgram& program);
     MaterialCommand::ColorUniforms gatherColorUniforms(GLProgram& program);
     void colorShadowQuads();
+    Color4B shadowColor() const;
+    void queueRects(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material, const Mat4& transform);
     void queuePages(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material,
-                    std::span<QuadCommand> commands, const TexturedQuad* shadowQuads, const Mat4& transform);
+                    std::span<PageCommand> commands, const TexturedQuad* shadowQuads, const Mat4& transform);
     Color4B letterColor(const Color3B& color, uint8_t opacity) const;
     uint8_t shadowOpacity() const;
 
@@ -260,32 +268,42 @@ private:
     void swapShadowQuads();
 
     // What the visit of a label with a new text reads comes first, in as few lines as it fits, which the visit asks
-    // for a few nodes ahead: a screen of changing labels does not fit the cache.
-    LabelType _type = LabelType::STRING_TEXTURE;
-    LabelEffect _effect = LabelEffect::NORMAL;
-    Color4B _textColor;
-    Color4B _effectColor{0, 0, 0, 0};
-    bool _compatibleMode = false;  ///< The definition was given, not derived from the label's settings.
-    bool _systemFontDirty = false;
-    bool _unitForUnit = false;  ///< Unless wrapped, the layout's text is the UTF-8 text's bytes, unit for unit.
-    bool _clipMarginEnabled = false;
-    bool _contentDirty = false;
+    // for a few nodes ahead: a screen of changing labels does not fit the cache. Labels start on a line of their own,
+    // so that what a new text writes, from the UTF-8 text to the layout's text, takes the first two lines here.
     std::string _utf8Text;
+    bool _unitForUnit = false;  ///< Unless wrapped, the layout's text is the UTF-8 text's bytes, unit for unit.
+    bool _contentDirty = false;
+    bool _systemFontDirty = false;
+    bool _compatibleMode = false;  ///< The definition was given, not derived from the label's settings.
+    bool _clipMarginEnabled = false;
+    LabelType _type = LabelType::STRING_TEXTURE;
+    /// The letters of the label's one page go to the renderer as `_rects`, which a new text of the same length
+    /// rewrites alone. Never while the label has letter sprites or more pages.
+    bool _drawsRects = false;
+    bool _quadsStale = false;  ///< The rectangles have letters that the quads do not have yet.
     TextLayout _layout;  ///< Its text and what a new one changes right behind the UTF-8 text, as a new text sets both.
     TextFormat _format;
+    Color4B _textColor;
+    Color4B _effectColor{0, 0, 0, 0};
+    Color4B _letterColor{255, 255, 255, 255};  ///< Of the quads, from the displayed colour and opacity.
+    LabelEffect _effect = LabelEffect::NORMAL;
+    bool _shadowEnabled = false;
+    bool _shadowMoved = false;  ///< The shadow's transform is out of date.
     RefPtr<FontAtlas> _fontAtlas;
     RefPtr<Sprite> _textSprite;
-    std::vector<RefPtr<SpriteBatchNode>> _extraPages;  ///< The label itself holds the quads of the first page.
-    std::map<int, LetterSprite> _letterSprites;
     // Each page draws as quads that merge with those of other labels of the same page, program, effect and colours.
-    std::vector<QuadCommand> _commands;  ///< The text's for each page, then the shadow's.
+    std::vector<PageCommand> _commands;  ///< The text's for each page, then the shadow's.
+    std::vector<RectQuad> _rects;        ///< The letters in the order of their quads, while `_drawsRects`.
     ColorLocations _colorLocations;
-    MaterialCommand::ColorUniforms _colorUniforms;  ///< Those of a drawing with a caller's program.
     /// The program that the label chose for its effect. Its letters go to the GPU in world space and merge with
     /// other labels'; a program that a caller set instead sees them in the label's own space, with the label's
     /// transform as its model-view, as it would on any other node.
     RefPtr<GLProgram> _ownProgram;
-    Shadow _shadow;  ///< The last of them: a visit reads its first fields.
+    // The last of them, which a label that draws its rectangles reads only as it changes.
+    std::vector<RefPtr<SpriteBatchNode>> _extraPages;  ///< The label itself holds the quads of the first page.
+    std::map<int, LetterSprite> _letterSprites;
+    Shadow _shadow;
+    MaterialCommand::ColorUniforms _colorUniforms;  ///< Those of a drawing with a caller's program.
 
     TTFConfig _fontConfig;
     std::string _bmFontPath;

@@ -8,11 +8,16 @@
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/programs/GLProgram.h"
 #include "engine/renderer/programs/GLProgramState.h"
+#include "engine/scene/sprites/Sprite.h"
 #include "engine/text/Label.h"
 
 namespace engine {
 
 void Label::queueCustomDraw(Renderer* renderer, const Mat4& transform) {
+    updateQuadsFromRects();
+    for (const auto& [index, letter] : _letterSprites) {
+        if (letter.sprite->getBatchNode()) letter.sprite->updateTransform();
+    }
     if (!_customDraw) {
         _customDraw = std::make_unique<CustomDraw>();
         _customDraw->command.func = [this] { onDraw(); };
@@ -34,7 +39,7 @@ void Label::onDraw() {
         const Color4F value(color);
         program->setUniformLocationWith4f(location, value.r, value.g, value.b, value.a);
     }
-    if (_shadow.enabled) {
+    if (_shadowEnabled) {
         // The quads in the shadow's colour stand in for the letters' own for one draw, so that tinted letters keep
         // their colours.
         colorShadowQuads();

@@ -1,5 +1,6 @@
 // A label's effects and colours, and the two ways it is drawn: from its letters' quads or from one texture.
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/foundation/NumberCast.h"
@@ -54,7 +55,7 @@ void Label::updateShaderProgram() {
 
 void Label::enableShadow(const Color4B& color, const Size& offset, int /*blurRadius*/) {
     const float scale = Director::getInstance()->getContentScaleFactor();
-    _shadow.enabled = _shadow.moved = true;
+    _shadowEnabled = _shadowMoved = true;
     _shadow.color = Color3B(color);
     _shadow.opacity = static_cast<float>(color.a) / 255;
     _shadow.offset = Size(offset.width * scale, offset.height * scale);
@@ -96,7 +97,7 @@ void Label::disableEffect() {
     _effect = LabelEffect::NORMAL;
     updateShaderProgram();
     _contentDirty = true;
-    _shadow.enabled = false;
+    _shadowEnabled = false;
     removeTextureSprite(_shadow.node);
 }
 
@@ -113,7 +114,7 @@ void Label::setFontDefinition(const FontDefinition& definition) {
 void Label::prefetchDataForVisit() const {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    constexpr std::ptrdiff_t from = offsetof(Label, _type), to = offsetof(Label, _shadow.node) + sizeof _shadow.node;
+    constexpr std::ptrdiff_t from = offsetof(Label, _utf8Text), to = offsetof(Label, _ownProgram) + sizeof _ownProgram;
 #pragma GCC diagnostic pop
     prefetch(this, from, to);
     if (_textureAtlas) prefetch(_textureAtlas.get(), 0, kTextureAtlasHotBytes);
@@ -123,7 +124,10 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
     if (skipsVisit(parentFlags) || !renderer) return;
     // The fields asked for ahead have come by now, and tell where the rest lies: the first letters that a new text
     // replaces and their quads, and the command of the text's first page, which is written again.
-    if (_contentDirty && _textureAtlas) {
+    if (_contentDirty && _drawsRects) {
+        prefetchItems<kReplacedLetters>(_layout.letters.data(), _layout.changedFrom);
+        prefetchItems<kReplacedLetters>(_rects.data(), _layout.changedFrom);
+    } else if (_contentDirty && _textureAtlas) {
         prefetchItems<kReplacedLetters>(_layout.letters.data(), _layout.changedFrom);
         prefetchItems<kReplacedLetters>(std::as_const(*_textureAtlas).getQuads(), _layout.changedFrom);
     }
@@ -136,7 +140,7 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
     updateIfNeeded();
 
     const uint32_t flags = computeVisitFlags(parentTransform, parentFlags);
-    if (_shadow.enabled && (std::exchange(_shadow.moved, false) || (flags & kAnythingChanged))) {
+    if (_shadowEnabled && (std::exchange(_shadowMoved, false) || (flags & kAnythingChanged))) {
         placeShadow(parentTransform);
     }
 
@@ -159,19 +163,19 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !isOnScreen(renderer, transform, flags)) return;
     GLProgramState* state = getGLProgramState();
     GLProgram* program = state ? state->getGLProgram() : nullptr;
-    const size_t pages = pageCount();
-    if (!program || pages == 0) return;
-    for (const auto& [index, letter] : _letterSprites) {
-        if (letter.sprite->getBatchNode()) letter.sprite->updateTransform();
-    }
-
+    if (!program || !_textureAtlas) return;
     if (program != _ownProgram) return queueCustomDraw(renderer, transform);
 
     // The shadow redraws the same letters in its own colour, below the text and moved by its offset.
-    if (_commands.size() < 2 * pages) _commands.resize(2 * pages);
     const MaterialCommand::WorldSpaceMaterial material{state, program, program->getRevision(), _blendFunc,
                                                        gatherColorUniforms(*program)};
-    if (_shadow.enabled) {
+    if (_drawsRects) return queueRects(renderer, material, transform);
+    for (const auto& [index, letter] : _letterSprites) {
+        if (letter.sprite->getBatchNode()) letter.sprite->updateTransform();
+    }
+    const size_t pages = pageCount();
+    if (_commands.size() < 2 * pages) _commands.resize(2 * pages);
+    if (_shadowEnabled) {
         colorShadowQuads();
         queuePages(renderer, material, {_commands.data() + pages, pages}, _shadowQuads.data(), _shadow.transform);
     }
@@ -180,7 +184,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
 
 [[gnu::always_inline]] inline void Label::queuePages(Renderer* renderer,
                                                      const MaterialCommand::WorldSpaceMaterial& material,
-                                                     std::span<QuadCommand> commands, const TexturedQuad* shadowQuads,
+                                                     std::span<PageCommand> commands, const TexturedQuad* shadowQuads,
                                                      const Mat4& transform) {
     for (size_t page = 0; page < commands.size(); ++page) {
         // The label itself holds the first page.
@@ -188,12 +192,33 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         const auto count = static_cast<size_t>(atlas.getTotalQuads());
         const TexturedQuad* quads = shadowQuads ? std::exchange(shadowQuads, shadowQuads + count) : atlas.getQuads();
         const Texture2D* texture = atlas.getTexture();
-        QuadCommand& command = commands[page];
+        QuadCommand& command = commands[page].command;
         // Only a visit changes the label's own model-view, and none comes before the pass is rendered.
         command.initInWorldSpace(_globalZOrder, texture ? texture->getName() : 0, material, {quads, count}, transform,
                                  &transform == &_modelViewTransform);
         renderer->addCommand(&command);
     }
+}
+
+[[gnu::always_inline]] inline void Label::queueRects(Renderer* renderer,
+                                                     const MaterialCommand::WorldSpaceMaterial& material,
+                                                     const Mat4& transform) {
+    if (_commands.size() < 2) _commands.resize(2);
+    const TextureAtlas& atlas = *_textureAtlas;
+    const Texture2D* texture = atlas.getTexture();
+    const GLuint name = texture ? texture->getName() : 0;
+    // Letters whose quads a caller took away, with all the children, stay away until the text is laid out anew.
+    const std::span rects =
+        std::span(_rects).first(std::min(_rects.size(), static_cast<size_t>(atlas.getTotalQuads())));
+    if (_shadowEnabled) {
+        QuadCommand& shadow = _commands[1].command;
+        shadow.initInWorldSpace(_globalZOrder, name, material, rects, shadowColor(), _shadow.transform, false);
+        renderer->addCommand(&shadow);
+    }
+    QuadCommand& command = _commands[0].command;
+    command.initInWorldSpace(_globalZOrder, name, material, rects, _letterColor, transform,
+                             &transform == &_modelViewTransform);
+    renderer->addCommand(&command);
 }
 
 std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& program) {
@@ -216,10 +241,13 @@ std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& p
     return uniforms;
 }
 
-void Label::colorShadowQuads() {
+Color4B Label::shadowColor() const {
     const bool tinted = _parent && _parent->isCascadeColorEnabled();
-    const Color4B color =
-        letterColor(tinted ? modulate(_shadow.color, _parent->getDisplayedColor()) : _shadow.color, shadowOpacity());
+    return letterColor(tinted ? modulate(_shadow.color, _parent->getDisplayedColor()) : _shadow.color, shadowOpacity());
+}
+
+void Label::colorShadowQuads() {
+    const Color4B color = shadowColor();
     _shadowQuads.clear();
     for (size_t page = 0; page < pageCount(); ++page) {
         const std::span quads = pageQuads(page);
@@ -283,7 +311,7 @@ void Label::updateShadowNode() {
 
 void Label::drawTextSprite(Renderer* renderer, uint32_t flags) {
     const VisitScope scope(_modelViewTransform);
-    if (_shadow.enabled && !_shadow.node) {
+    if (_shadowEnabled && !_shadow.node) {
         _shadow.node = addTextureSprite(_textSprite->getTexture());
         updateShadowNode();
     }
@@ -306,7 +334,7 @@ void Label::updateDisplayedOpacity(uint8_t parentOpacity) {
 }
 
 void Label::updateColor() {
-    const Color4B color = letterColor(_displayedColor, _displayedOpacity);
+    const Color4B color = _letterColor = letterColor(_displayedColor, _displayedOpacity);
     for (size_t page = 0; page < pageCount(); ++page) {
         for (TexturedQuad& quad : pageQuads(page)) {
             quad.setColor(color);

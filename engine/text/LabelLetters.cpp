@@ -73,18 +73,43 @@ struct PageQuads {
     /// Writes the corners' places and texture coordinates, four floats at a time; each float is the same as worked
     /// out one by one.
     void place(TexturedQuad& quad, const LetterInfo& letter, Floats scale) const {
+        const auto [box, texture] = corners(letter, scale);
+        // A corner is six floats: its place, its colour's four bytes and its texture coordinates.
+        static_assert(offsetof(TexturedVertex, texCoord) == 4 * sizeof(float) &&
+                      sizeof(TexturedVertex) == 6 * sizeof(float));
+        // From the top left corner's texture coordinates on, each block of four floats is those of one corner
+        // and the place of the next.
+        auto* bytes = reinterpret_cast<std::byte*>(&quad);
+        const auto store = [bytes](size_t at, Floats block) {
+            std::memcpy(bytes + at * sizeof(float), &block, sizeof block);
+        };
+        quad.topLeft.position.x = box[0];
+        quad.topLeft.position.y = box[1];
+        store(4, __builtin_shufflevector(texture, box, 0, 1, 4, 7));
+        store(10, __builtin_shufflevector(texture, box, 0, 3, 6, 5));
+        store(16, __builtin_shufflevector(texture, box, 2, 1, 6, 7));
+        quad.bottomRight.texCoord = {texture[2], texture[3]};
+    }
+
+    /// The same as an upright quad.
+    void place(RectQuad& rect, const LetterInfo& letter, Floats scale) const {
+        const auto [box, texture] = corners(letter, scale);
+        static_assert(offsetof(RectQuad, texLeft) == sizeof box);
+        std::memcpy(static_cast<void*>(&rect), &box, sizeof box);
+        std::memcpy(&rect.texLeft, &texture, sizeof texture);
+    }
+
+private:
+    /// The letter's left, top, right and bottom, and those of its texture coordinates.
+    std::pair<Floats, Floats> corners(const LetterInfo& letter, Floats scale) const {
         // The glyph's U, V, width and height lie side by side, in that order.
         constexpr size_t kGlyph = offsetof(FontLetterDefinition, U);
         static_assert(offsetof(FontLetterDefinition, V) == kGlyph + sizeof(float) &&
                       offsetof(FontLetterDefinition, width) == kGlyph + 2 * sizeof(float) &&
                       offsetof(FontLetterDefinition, height) == kGlyph + 3 * sizeof(float));
-        // A corner is six floats: its place, its colour's four bytes and its texture coordinates.
-        static_assert(offsetof(TexturedVertex, texCoord) == 4 * sizeof(float) &&
-                      sizeof(TexturedVertex) == 6 * sizeof(float));
         Floats glyph;  // U, V, width, height.
         std::memcpy(&glyph, reinterpret_cast<const std::byte*>(&letter.definition) + kGlyph, sizeof glyph);
         const Floats size = __builtin_shufflevector(glyph, glyph, 2, 3, 0, 1);
-        // The texture's left, top, right and bottom.
         const Floats texture = __builtin_shufflevector(glyph, glyph + size, 0, 1, 4, 5) * scale / pixels;
         using Pair [[gnu::vector_size(8)]] = float;
         Pair corner;  // The top left.
@@ -92,18 +117,7 @@ struct PageQuads {
         const Floats position = __builtin_shufflevector(corner, corner, 0, 1, 0, 1);
         // The right from the left plus the width, the bottom from the top less the height.
         const Floats ends = __builtin_shufflevector(position + size, position - size, 0, 0, 5, 5);
-        const Floats box = __builtin_shufflevector(position, ends, 0, 1, 4, 6);  // Left, top, right, bottom.
-        // From the top left corner's texture coordinates on, each block of four floats is those of one corner
-        // and the place of the next.
-        auto* bytes = reinterpret_cast<std::byte*>(&quad);
-        const auto store = [bytes](size_t at, Floats block) {
-            std::memcpy(bytes + at * sizeof(float), &block, sizeof block);
-        };
-        std::memcpy(static_cast<void*>(&quad.topLeft.position), &corner, sizeof corner);
-        store(4, __builtin_shufflevector(texture, box, 0, 1, 4, 7));
-        store(10, __builtin_shufflevector(texture, box, 0, 3, 6, 5));
-        store(16, __builtin_shufflevector(texture, box, 2, 1, 6, 7));
-        quad.bottomRight.texCoord = {texture[2], texture[3]};
+        return {__builtin_shufflevector(position, ends, 0, 1, 4, 6), texture};
     }
 };
 
@@ -112,6 +126,7 @@ struct PageQuads {
 /// A new text that differs from the last in letters of the same size rewrites only their quads. Inlined into the
 /// layout, which tries it first.
 [[gnu::always_inline]] inline bool Label::replaceLetters() {
+    if (_drawsRects) return replaceRects();
     // The last layout gave every letter a quad, unless a caller has removed them since, with all the children.
     auto quadsInUse = static_cast<size_t>(_textureAtlas->getTotalQuads());
     for (const RefPtr<SpriteBatchNode>& page : _extraPages) {
@@ -133,14 +148,46 @@ struct PageQuads {
     return true;
 }
 
+/// `replaceLetters` for a label that draws its rectangles: the quads follow only when something reads them.
+[[gnu::always_inline]] inline bool Label::replaceRects() {
+    // As in `replaceLetters`: a caller who has taken the quads away, with all the children, has the label laid out
+    // anew.
+    if (_rects.size() != _layout.letters.size() ||
+        static_cast<size_t>(_textureAtlas->getTotalQuads()) != _rects.size()) {
+        return false;
+    }
+    const PageQuads page(*this, *_textureAtlas);
+    auto replaced = [&page, scale = PageQuads::spread(_format.contentScaleFactor),
+                     rects = std::span(_rects)](const LetterInfo& letter) {
+        const auto index = static_cast<size_t>(letter.atlasIndex);
+        if (index < rects.size()) page.place(rects[index], letter, scale);
+    };
+    if (!LabelTextFormatter(*_fontAtlas, _format, _layout).replaceLetters(replaced)) return false;
+    _quadsStale = true;
+    if (std::memcmp(&_contentSize, &_layout.contentSize, sizeof(Size)) != 0) setContentSize(_layout.contentSize);
+    return true;
+}
+
+void Label::updateQuadsFromRects() {
+    if (!std::exchange(_quadsStale, false) || !_textureAtlas) return;
+    const PageQuads page(*this, *_textureAtlas);
+    const std::span quads = page.inUse();
+    const auto scale = PageQuads::spread(_format.contentScaleFactor);
+    for (const LetterInfo& letter : _layout.letters) {
+        if (letter.definition.valid && pageOf(letter) == 0) page.replace(quads, letter, scale);
+    }
+}
+
 void Label::alignText() {
     if (!_fontAtlas) return;
-    forgetRemovedLetters();
+    // A label that draws its rectangles has neither letter sprites nor more than one page node.
+    if (!_drawsRects) forgetRemovedLetters();
     reformat(_format.clipMargin, _clipMarginEnabled && _type == LabelType::TTF);
     if (_format.maxLineWidth > 0) reformat(_format.scaleX, getScaleX());  // Only wrapping reads it.
     reformat(_format.contentScaleFactor, Director::getInstance()->getContentScaleFactor());
     // Replaced letters are all in the atlas already, on the pages that the label has nodes for.
-    if (_layout.replaceable && _letterSprites.empty() && pageCount() == _fontAtlas->getTextures().size() &&
+    const size_t pages = _fontAtlas->getTextures().size();
+    if (_layout.replaceable && (_drawsRects ? pages == 1 : _letterSprites.empty() && pageCount() == pages) &&
         replaceLetters()) {
         return;
     }
@@ -202,7 +249,7 @@ void Label::updateQuads() {
     for (size_t page = 0; page < pageCount(); ++page) {
         pageNode(page)->getTextureAtlas()->removeAllQuads();
     }
-    const Color4B color = letterColor(_displayedColor, _displayedOpacity);
+    const Color4B color = _letterColor = letterColor(_displayedColor, _displayedOpacity);
     std::optional<PageQuads> quads;
     size_t page = 0;
     const size_t pages = pageCount();
@@ -210,6 +257,17 @@ void Label::updateQuads() {
         if (!letter.definition.valid || pageOf(letter) >= pages) continue;
         if (!quads || pageOf(letter) != page) quads.emplace(*pageNode(page = pageOf(letter)));
         letter.atlasIndex = quads->append(letter, _format.contentScaleFactor, color);
+    }
+    _quadsStale = false;
+    _drawsRects = pages == 1 && _letterSprites.empty();
+    if (!_drawsRects) return;
+    _rects.resize(static_cast<size_t>(_textureAtlas->getTotalQuads()));
+    const PageQuads first(*this, *_textureAtlas);
+    for (const LetterInfo& letter : _layout.letters) {
+        const auto index = static_cast<size_t>(letter.atlasIndex);
+        if (letter.definition.valid && pageOf(letter) == 0 && index < _rects.size()) {
+            first.place(_rects[index], letter, PageQuads::spread(_format.contentScaleFactor));
+        }
     }
 }
 
@@ -221,6 +279,9 @@ Sprite* Label::getLetter(int index) {
     if (!letter) return nullptr;
     if (const auto found = _letterSprites.find(index); found != _letterSprites.end()) return found->second.sprite;
 
+    // A letter sprite stands for its quad, and the label draws its quads from now on.
+    updateQuadsFromRects();
+    _drawsRects = false;
     Sprite* sprite = Sprite::createWithTexture(pageNode(pageOf(*letter))->getTexture(), textureRectOf(*letter), false);
     sprite->setPosition(centreOf(*letter));
     sprite->setOpacity(_realOpacity);
@@ -290,6 +351,8 @@ void Label::forgetRemovedLetters() {
 }
 
 void Label::removeLettersAndPages() {
+    _drawsRects = _quadsStale = false;
+    _rects.clear();
     _layout.letters.clear();
     _layout.replaceable = false;
     detachDisplacedLetters();

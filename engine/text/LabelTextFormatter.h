@@ -40,19 +40,19 @@ struct LetterInfo {
 };
 
 struct TextLayout {
-    std::u16string text;   ///< Wrapping inserts line feeds and drops missing letters.
     bool wrapped = false;  ///< Wrapping has rewritten the text since it was last set.
-    /// The units before this one are still those that the letters were placed for. Beside the text, as a new text
-    /// sets both.
-    size_t changedFrom = 0;
-    std::vector<LetterInfo> letters;  ///< One for each unit of the text, up to the last line that fits.
-    Size contentSize;
-    float advanceWidth = 0;  ///< Pixels, before the room for a last glyph wider than its advance.
-    double top = 0;          ///< Pixels from the bottom up to the first line's top.
     /// The letters are one line, each of them found, neither wrapped, boxed nor cut to their ink, and the atlas and
     /// format are those they were placed for: their letters can be replaced in place. The label clears it whenever
     /// it changes the atlas or the format.
     bool replaceable = false;
+    /// The units before this one are still those that the letters were placed for. Beside the text, as a new text
+    /// sets both.
+    size_t changedFrom = 0;
+    std::u16string text;              ///< Wrapping inserts line feeds and drops missing letters.
+    std::vector<LetterInfo> letters;  ///< One for each unit of the text, up to the last line that fits.
+    Size contentSize;
+    float advanceWidth = 0;  ///< Pixels, before the room for a last glyph wider than its advance.
+    double top = 0;          ///< Pixels from the bottom up to the first line's top.
 
     /// A final line feed starts no line.
     int lineCount() const;

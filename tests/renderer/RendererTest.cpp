@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -133,6 +134,50 @@ TEST_F(RendererTest, MaterialFollowsAStateThatWasGivenAnotherProgram) {
     EXPECT_NE(worldSpaceID(), MaterialCommand::kUnbatched);
     state->setGLProgram(builtin(GLProgram::kPositionTextureUColor)->getGLProgram());
     EXPECT_EQ(worldSpaceID(), MaterialCommand::kUnbatched);
+}
+
+// Upright quads of one colour draw as the whole quads that they stand for, however the model-view moves them, and
+// after whole quads of a draw that is kept, which are staged again in front of them.
+TEST_F(RendererTest, UprightQuadsDrawAsTheWholeQuadsTheyStandFor) {
+    const std::array pixels{Color4B::RED, Color4B::GREEN, Color4B::BLUE, Color4B::WHITE};
+    const auto texture = makeRef<Texture2D>();
+    texture->initWithData(pixels.data(), sizeof pixels, PixelFormat::RGBA8888, 2, 2);
+    GLProgramState* state = builtin(GLProgram::kPositionTextureColor);
+    GLProgram* program = state->getGLProgram();
+    const MaterialCommand::WorldSpaceMaterial material{state, program, program->getRevision(), BlendFunc::DISABLE, {}};
+    const Color4B tint(255, 128, 255, 255);
+    const std::vector<RectQuad> rects{{0, 16, 16, 0, 0, 0, 1, 1}, {18, 12, 24, 4, 0.5f, 0.5f, 1, 1}};
+    std::vector<TexturedQuad> quads;
+    for (const RectQuad& r : rects) {
+        const auto corner = [&](float x, float y, float u, float v) { return TexturedVertex{{x, y, 0}, tint, {u, v}}; };
+        quads.push_back({corner(r.left, r.top, r.texLeft, r.texTop), corner(r.left, r.bottom, r.texLeft, r.texBottom),
+                         corner(r.right, r.top, r.texRight, r.texTop),
+                         corner(r.right, r.bottom, r.texRight, r.texBottom)});
+    }
+    Mat4 turned = translation(30, 6);
+    turned.rotateZ(0.4f);
+    turned.scale({1.5f, 0.75f, 1});
+    const TexturedQuad green = quadOver({50, 50, 8, 8}, Color4B::GREEN);
+    GLProgramState* flat = builtin(GLProgram::kPositionTextureColorNoMVP);
+    QuadCommand kept;
+    kept.init(0, white->getName(), flat, BlendFunc::DISABLE, &green, 1, Mat4());
+    for (const Mat4& modelView : {translation(10, 20), turned}) {
+        QuadCommand command;
+        const auto draw = [&] {
+            kept.renew(0, white->getName(), flat, BlendFunc::DISABLE);
+            renderer().addCommand(&kept);
+            renderer().addCommand(&command);
+            return render();
+        };
+        const Frame keptAlone = draw();
+        EXPECT_EQ(keptAlone.count(Color4B::GREEN), 64);
+        command.initInWorldSpace(0, texture->getName(), material, quads, modelView);
+        const Frame whole = draw();
+        EXPECT_NE(whole, keptAlone);
+        command.initInWorldSpace(0, texture->getName(), material, rects, tint, modelView, false);
+        EXPECT_EQ(draw(), whole);
+        EXPECT_EQ(draw(), whole);  // The whole quads drawn again from where they are kept.
+    }
 }
 
 TEST_F(RendererTest, QuadsBeyondTheStagingArrayAreDrawnInParts) {

@@ -1,4 +1,7 @@
+#include "engine/main-loop/Director.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureAtlas.h"
+#include "engine/renderer/commands/QuadCommand.h"
 #include "engine/text/fonts/FontAtlas.h"
 #include "tests/text/TextTest.h"
 
@@ -145,18 +148,30 @@ TEST_F(LabelLayoutTest, AScalableFontIsPlacedByItsMetricsAndKerning) {
 // A new text of the same length rewrites only the letters that changed where it can; either way the label ends up as
 // one made with that text, whether its settings came before its first layout or after.
 TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
-    // The quads of every page: the label's own, then its children's.
+    // What the label gives the renderer to draw, page by page: each command's texture and its letters, whole quads
+    // or upright ones with their one colour.
     const auto quadsOf = [](Label& label) {
+        Renderer& renderer = *Director::getInstance()->getRenderer();
+        renderer.clean();
+        const Renderer::Mark mark = renderer.mark();
+        label.visit(&renderer, Mat4::IDENTITY, 0);
         std::string quads;
-        const auto add = [&quads](const SpriteBatchNode& page) {
-            const TextureAtlas& atlas = *page.getTextureAtlas();
-            quads.append(reinterpret_cast<const char*>(atlas.getQuads()),
-                         static_cast<size_t>(atlas.getTotalQuads()) * sizeof(TexturedQuad));
+        const auto add = [&quads](const auto& value) {
+            quads.append(reinterpret_cast<const char*>(&value), sizeof value);
         };
-        add(label);
-        for (const Node* child : label.getChildren()) {
-            if (const auto* page = dynamic_cast<const SpriteBatchNode*>(child)) add(*page);
+        for (const RenderCommand* queued : renderer.queuedSince(mark).value_or(std::span<RenderCommand* const>())) {
+            const auto* command = dynamic_cast<const QuadCommand*>(queued);
+            if (!command) continue;
+            add(command->getTextureID());
+            if (const RectQuad* rects = command->getRects()) {
+                add(command->getRectColor());
+                quads.append(reinterpret_cast<const char*>(rects), command->getQuadCount() * sizeof(RectQuad));
+            } else {
+                quads.append(reinterpret_cast<const char*>(command->getQuads()),
+                             command->getQuadCount() * sizeof(TexturedQuad));
+            }
         }
+        renderer.clean();
         return quads;
     };
     const auto ttf = [](const std::string& text) { return Label::createWithTTF(text, kSans, 24); };
@@ -248,6 +263,7 @@ TEST_F(LabelLayoutTest, ANewTextOfTheSameLengthIsLaidOutAsAFreshOne) {
             if (letter) {
                 EXPECT_EQ(letter->getBoundingBox(), fresh->getLetter(2)->getBoundingBox());
                 EXPECT_EQ(letter->getTextureRect(), fresh->getLetter(2)->getTextureRect());
+                EXPECT_EQ(quadsOf(*changed), quadsOf(*fresh));  // The quads of the other letters too.
             }
         }
     }

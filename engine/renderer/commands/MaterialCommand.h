@@ -19,6 +19,7 @@ namespace engine {
 
 class GLProgram;
 class GLProgramState;
+struct RectQuad;
 struct TexturedQuad;
 
 /// A command that draws with one texture, program state and blend function.
@@ -90,13 +91,13 @@ protected:
     void setModelView(const Mat4& modelView) {
         _modelView = modelView;
         _sharedModelView = nullptr;
-        _movesOnly = false;
+        _quadForm = QuadForm::Quads;
     }
     /// Refers to a model-view instead of copying it, for a matrix that stays where and as it is until the pass has
     /// been rendered, as a node's own does.
     void shareModelView(const Mat4& modelView) {
         _sharedModelView = &modelView;
-        _movesOnly = false;
+        _quadForm = QuadForm::Quads;
     }
     void bindTextureAndBlending() const;
 
@@ -127,13 +128,24 @@ private:
     // the first command of each draw is read for; the command's own copy of a model-view, which a sprite does not use,
     // comes last.
     bool _worldSpace = false;  ///< The program gets the identity as model-view, and the colours below.
-    bool _movesOnly = false;   ///< A quad command's: whether the model-view only moves by `_translation`.
+    /// A quad command's: what it holds, and so what the bytes behind its count mean.
+    enum class QuadForm : std::uint8_t {
+        Quads,
+        MovedQuads,  ///< The model-view only moves them, by `_translation`.
+        Rects,       ///< Upright quads of the colour `_rectColor`.
+    } _quadForm = QuadForm::Quads;
     std::uint32_t _materialID = kUnbatched;
     friend class QuadCommand;
     mutable std::uint64_t _placement = 0;  ///< A quad command's: see `QuadCommand::getPlacement`.
     std::uint32_t _quadCount = 0;          ///< A quad command's.
-    Vec3 _translation;                     ///< A quad command's.
-    const TexturedQuad* _quads = nullptr;  ///< A quad command's.
+    union {                                ///< A quad command's.
+        Vec3 _translation{};
+        Color4B _rectColor;
+    };
+    union {  ///< A quad command's.
+        const TexturedQuad* _quads = nullptr;
+        const RectQuad* _rects;
+    };
     /// Where the model-view is, when not in `_modelView`.
     const Mat4* _sharedModelView = nullptr;
     RefPtr<GLProgramState> _programState;

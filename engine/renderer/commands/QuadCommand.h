@@ -43,16 +43,18 @@ public:
     /// With `sharing`, the command refers to the model-view instead of copying it, as `initSharingModelView` does.
     void initInWorldSpace(float globalOrder, GLuint textureID, const WorldSpaceMaterial& material,
                           std::span<const TexturedQuad> quads, const Mat4& modelView, bool sharing = false) {
-        setGlobalOrder(globalOrder);
-        setWorldSpaceMaterial(textureID, material);
-        if (sharing) {
-            shareModelView(modelView);
-        } else {
-            setModelView(modelView);
-        }
-        _placement = 0;
+        initWorldSpace(globalOrder, textureID, material, modelView, sharing);
         _quads = quads.data();
         _quadCount = countOf(quads.size());
+    }
+    /// The same for upright quads of one colour, which the renderer makes whole as it stages them.
+    void initInWorldSpace(float globalOrder, GLuint textureID, const WorldSpaceMaterial& material,
+                          std::span<const RectQuad> rects, Color4B color, const Mat4& modelView, bool sharing) {
+        initWorldSpace(globalOrder, textureID, material, modelView, sharing);
+        _quadForm = QuadForm::Rects;
+        _rectColor = color;
+        _rects = rects.data();
+        _quadCount = countOf(rects.size());
     }
 
     /// `init` for a command whose quads and model-view are still those of the last `init`, their contents included.
@@ -69,15 +71,23 @@ public:
     /// stages them again, and where the matrix only moves them, takes the offset from the command alone.
     void followModelView() {
         const Mat4& modelView = *_sharedModelView;
-        _movesOnly = std::memcmp(modelView.m, Mat4::IDENTITY.m, 12 * sizeof(float)) == 0;
+        _quadForm = std::memcmp(modelView.m, Mat4::IDENTITY.m, 12 * sizeof(float)) == 0 ? QuadForm::MovedQuads
+                                                                                        : QuadForm::Quads;
         _translation = {modelView.m[12], modelView.m[13], modelView.m[14]};
         _placement = 0;
     }
 
     /// Whether the model-view only moves the quads, by `getTranslation`, as far as `followModelView` saw.
-    bool movesOnly() const { return _movesOnly; }
+    bool movesOnly() const { return _quadForm == QuadForm::MovedQuads; }
     const Vec3& getTranslation() const { return _translation; }
-    const TexturedQuad* getQuads() const { return _quads; }
+    /// Null where the command holds upright quads instead.
+    const TexturedQuad* getQuads() const { return _quadForm == QuadForm::Rects ? nullptr : _quads; }
+    /// The upright quads, of which `getQuadCount` counts as many; null where the command holds whole quads.
+    const RectQuad* getRects() const { return _quadForm == QuadForm::Rects ? _rects : nullptr; }
+    /// The colour of every corner of the upright quads.
+    Color4B getRectColor() const { return _rectColor; }
+    /// Where the quads or upright quads begin, to be asked for ahead.
+    const void* getGeometry() const { return _quads; }
     std::size_t getQuadCount() const { return _quadCount; }
 
     /// Where the renderer keeps the quads moved into world space, as they were when it staged them, in a number of
@@ -86,6 +96,17 @@ public:
     void setPlacement(std::uint64_t placement) const { _placement = placement; }
 
 private:
+    void initWorldSpace(float globalOrder, GLuint textureID, const WorldSpaceMaterial& material, const Mat4& modelView,
+                        bool sharing) {
+        setGlobalOrder(globalOrder);
+        setWorldSpaceMaterial(textureID, material);
+        if (sharing) {
+            shareModelView(modelView);
+        } else {
+            setModelView(modelView);
+        }
+        _placement = 0;
+    }
     static std::uint32_t countOf(std::size_t quadCount) {
         return static_cast<std::uint32_t>(std::min<std::size_t>(quadCount, UINT32_MAX));
     }
