@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "engine/foundation/Ref.h"
@@ -54,10 +53,8 @@ public:
     /// Nodes start on a cache line, so that the lines a visit reads of them are as few as their bytes need: the
     /// first two of Node, its model-view in one, and a subclass's first fields in the line after Node's own.
     static constexpr std::size_t kAlignment = 64;
-    static void* operator new(std::size_t size) { return ::operator new (size, std::align_val_t{kAlignment}); }
-    static void operator delete(void* node, std::size_t size) {
-        ::operator delete (node, size, std::align_val_t{kAlignment});
-    }
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node);
 
     Node();
     ~Node() override;

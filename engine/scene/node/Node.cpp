@@ -1,5 +1,7 @@
 #include "engine/scene/Node.h"
 
+#include <cstdint>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/foundation/Log.h"
@@ -10,6 +12,21 @@
 #include "engine/scene/node/NodeExtras.h"
 
 namespace engine {
+
+// A node is placed on a line within a block a line longer than itself, and the block's start is kept just before it.
+// The library's aligned allocation spaces nodes of one size a power of two apart and hands the bytes before each node
+// to the next small blocks, such as its userdata: a frame of moved sprites took half as long again with it.
+void* Node::operator new(std::size_t size) {
+    void* block = ::operator new(size + kAlignment);
+    const auto start = reinterpret_cast<std::uintptr_t>(block) + sizeof(void*);
+    void** node = reinterpret_cast<void**>((start + kAlignment - 1) & ~(kAlignment - 1));
+    node[-1] = block;
+    return node;
+}
+
+void Node::operator delete(void* node) {
+    if (node) ::operator delete(static_cast<void**>(node)[-1]);
+}
 
 Node* Node::create() {
     return makeInitialized<Node>();
