@@ -236,6 +236,7 @@ private:
     void updateQuads();
     bool replaceLetters();
     bool replaceRects();
+    void resizeRects(size_t count);
     void updateQuadsFromRects();
     void detachDisplacedLetters();
     void refreshLetterSprites();
@@ -304,6 +305,9 @@ private:
     std::map<int, LetterSprite> _letterSprites;
     Shadow _shadow;
     MaterialCommand::ColorUniforms _colorUniforms;  ///< Those of a drawing with a caller's program.
+    /// Where the rectangles were before they last grew, while a command may still refer to them: one queued into a
+    /// render texture's pass, whose label is given a longer text before the frame draws.
+    std::vector<RectQuad> _rectsQueuedBefore;
 
     TTFConfig _fontConfig;
     std::string _bmFontPath;

@@ -261,7 +261,7 @@ void Label::updateQuads() {
     _quadsStale = false;
     _drawsRects = pages == 1 && _letterSprites.empty();
     if (!_drawsRects) return;
-    _rects.resize(static_cast<size_t>(_textureAtlas->getTotalQuads()));
+    resizeRects(static_cast<size_t>(_textureAtlas->getTotalQuads()));
     const PageQuads first(*this, *_textureAtlas);
     for (const LetterInfo& letter : _layout.letters) {
         const auto index = static_cast<size_t>(letter.atlasIndex);
@@ -269,6 +269,17 @@ void Label::updateQuads() {
             first.place(_rects[index], letter, PageQuads::spread(_format.contentScaleFactor));
         }
     }
+}
+
+void Label::resizeRects(size_t count) {
+    // The commands read the rectangles when the pass is rendered, which may come after this layout. Those that they
+    // refer to stay where they are until the label queues the commands again; any older ones are free to go.
+    const auto refersToRects = [this](const PageCommand& page) { return page.command.getRects() == _rects.data(); };
+    if (count > _rects.capacity() && std::ranges::any_of(_commands, refersToRects)) {
+        _rectsQueuedBefore.swap(_rects);
+        _rects.clear();
+    }
+    _rects.resize(count);
 }
 
 Sprite* Label::getLetter(int index) {

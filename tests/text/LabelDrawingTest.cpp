@@ -8,6 +8,7 @@
 #include "engine/renderer/programs/GLProgramState.h"
 #include "engine/renderer/programs/Shaders.h"
 #include "engine/renderer/textures/Texture2D.h"
+#include "engine/scene/drawing/RenderTexture.h"
 #include "tests/text/TextTest.h"
 
 namespace engine::test {
@@ -553,6 +554,26 @@ TEST_F(LabelDrawingTest, AProgramLikeItsOwnDrawsTheSameAndTheOwnOneBatchesAgain)
     }
     EXPECT_TRUE(drawFrame() == own);
     EXPECT_EQ(director().getRenderer()->getDrawnBatches(), ownBatches);
+}
+
+// The pass of a render texture is rendered with the frame, after a script that visited a label into it may have given
+// the label a longer text and had it laid out: what the label queued stays readable until then.
+TEST_F(LabelDrawingTest, ALabelLaidOutAnewAfterItWasQueuedIntoAPictureStillDrawsThere) {
+    RenderTexture* picture = RenderTexture::create(120, 40);
+    picture->getSprite()->setAnchorPoint(Vec2::ZERO);
+    scene().addChild(picture);
+    const RefPtr<Label> label = blocks("ab");
+    label->setAnchorPoint(Vec2::ZERO);
+    for (const char* text : {"abWabWabWab", "abWabWabWabWabWabWabWabWab"}) {
+        SCOPED_TRACE(text);
+        picture->beginWithClear(0, 0, 0, 1);
+        label->visit();
+        picture->end();
+        label->setString(text);
+        EXPECT_GT(label->getContentSize().width, 100);  // Laid out now, after the label was queued.
+        const Frame frame = drawFrame();
+        EXPECT_EQ(frame.at(5, 5), Color4B::RED);
+    }
 }
 
 TEST_F(LabelDrawingTest, TakesNoChildren) {
