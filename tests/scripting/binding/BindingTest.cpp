@@ -2,8 +2,6 @@
 
 #include <gtest/gtest-spi.h>
 
-#include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -185,22 +183,6 @@ TEST_F(BindingTest, AnotherLibrarysUserdataOfAnObjectsSizeIsNoSelf) {
             "    expectError(\"invalid 'self' in function 'lua_zoo_Dog_getLabel'\", dog.getLabel, stranger)\n"
             "end)");
     }
-}
-
-TEST_F(BindingTest, AnObjectsBoxSharesACacheLineWithTheHeaderBeforeIt) {
-    // A method call reads the userdata's metatable and length, which lie in the 24 bytes before the box, then the box.
-    constexpr std::uintptr_t kLine = 64;
-    constexpr std::uintptr_t kReadBefore = 24;
-    constexpr std::uintptr_t kReadInBox = offsetof(ObjectBox, mark) + sizeof(ObjectBox::mark);
-    run("dogs = {} for i = 1, 16 do dogs[i] = zoo.Dog:new() end");
-    lua_getglobal(state(), "dogs");
-    for (int i = 1; i <= 16; ++i) {
-        lua_rawgeti(state(), -1, i);
-        const auto box = reinterpret_cast<std::uintptr_t>(lua_touserdata(state(), -1));
-        lua_pop(state(), 1);
-        EXPECT_EQ((box - kReadBefore) / kLine, (box + kReadInBox - 1) / kLine) << "dog " << i;
-    }
-    lua_pop(state(), 1);
 }
 
 TEST_F(BindingTest, AClassNeedsItsBaseFirst) {

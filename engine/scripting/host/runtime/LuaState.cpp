@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -24,13 +23,7 @@ lua_State* detail::openedState = nullptr;
 
 namespace {
 
-constexpr std::size_t kCacheLine = 64;
-
 int depth = 0;
-/// The size of the block that holds an object's userdata, once known; 0 until then.
-std::size_t objectBlockSize = 0;
-/// The size of the block that the last allocation asked for.
-std::size_t lastBlockSize = 0;
 /// How many integers' texts `tostring` keeps, one for each value modulo this, in the table that is its upvalue.
 constexpr int kKeptTexts = 1024;
 /// Which number, by its bits, has its text in each slot of that table. No integer has the bits of a NaN.
@@ -63,34 +56,6 @@ int runReader(lua_State* L) {
     lua_pop(L, 1);
     reader(L, lua_gettop(L));
     return 0;
-}
-
-/// Every block of the state. An object's userdata starts a cache line, so that the interpreter's header and the box
-/// that follows it, which every method call reads, share one line rather than two in half the objects.
-void* allocate(void*, void* block, std::size_t, std::size_t size) {
-    if (size == 0) {
-        std::free(block);
-        return nullptr;
-    }
-    lastBlockSize = size;
-    if (!block && size == objectBlockSize) {
-        return std::aligned_alloc(kCacheLine, (size + kCacheLine - 1) / kCacheLine * kCacheLine);
-    }
-    return std::realloc(block, size);
-}
-
-int reportPanic(lua_State* L) {
-    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", errorText(L, -1));
-    return 0;
-}
-
-/// Learns the size of an object's block from a userdata of a box's size. The line is shared only where the header and
-/// the fields of the box that a call reads fit in one.
-void alignObjectBlocks(lua_State* L) {
-    lua_newuserdata(L, sizeof(ObjectBox));
-    lua_pop(L, 1);
-    const std::size_t header = lastBlockSize - sizeof(ObjectBox);
-    if (header + offsetof(ObjectBox, mark) + sizeof(ObjectBox::mark) <= kCacheLine) objectBlockSize = lastBlockSize;
 }
 
 /// Answers whether the handler is the script's own.
@@ -179,11 +144,9 @@ void keepCallHelpers(lua_State* L) {
 
 lua_State* openState() {
     if (detail::openedState) throw std::logic_error("A process has one Lua state at a time");
-    lua_State* L = lua_newstate(allocate, nullptr);
+    lua_State* L = luaL_newstate();
     if (!L) throw std::bad_alloc();
-    lua_atpanic(L, reportPanic);
     detail::openedState = L;
-    alignObjectBlocks(L);
     luaL_openlibs(L);
     replaceStandardFunctions(L);
     keepCallHelpers(L);
