@@ -576,6 +576,23 @@ TEST_F(LabelDrawingTest, ALabelLaidOutAnewAfterItWasQueuedIntoAPictureStillDraws
     }
 }
 
+TEST_F(LabelDrawingTest, ALabelWhoseAtlasGrowsAfterItWasQueuedIntoAPictureStillDrawsThere) {
+    // With a letter taken as a sprite, the label draws from its atlas, which a longer text makes grow.
+    RenderTexture* picture = RenderTexture::create(120, 40);
+    picture->getSprite()->setAnchorPoint(Vec2::ZERO);
+    scene().addChild(picture);
+    const RefPtr<Label> label = blocks("ab");
+    label->setAnchorPoint(Vec2::ZERO);
+    ASSERT_NE(label->getLetter(0), nullptr);
+    picture->beginWithClear(0, 0, 0, 1);
+    label->visit();
+    picture->end();
+    label->setString("abWabWabWabWabWabWabWabWabWabWabWabWabWabW");
+    EXPECT_GT(label->getContentSize().width, 100);  // Laid out now, after the label was queued.
+    const Frame frame = drawFrame();
+    EXPECT_EQ(frame.at(5, 5), Color4B::RED);
+}
+
 TEST_F(LabelDrawingTest, TakesNoChildren) {
     Label* label = blocks("a");
     label->addChild(Node::create());
