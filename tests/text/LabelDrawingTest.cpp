@@ -30,6 +30,30 @@ protected:
         shown->removeFromParent();
         return frame;
     }
+
+    /// A render texture shown at the scene's lower left corner.
+    RenderTexture* picture(int width = 120, int height = 40) {
+        RenderTexture* picture = RenderTexture::create(width, height);
+        picture->getSprite()->setAnchorPoint(Vec2::ZERO);
+        scene().addChild(picture);
+        return picture;
+    }
+
+    /// Queues a visit of the node into the picture, cleared to black first unless it is drawn on.
+    static void visitInto(RenderTexture* picture, Node* node, bool clear = true) {
+        if (clear) {
+            picture->beginWithClear(0, 0, 0, 1);
+        } else {
+            picture->begin();
+        }
+        node->visit();
+        picture->end();
+    }
+
+    static Label* atOrigin(Label* label) {
+        label->setAnchorPoint(Vec2::ZERO);
+        return label;
+    }
 };
 
 TEST_F(LabelDrawingTest, BitmapLettersLandOnTheirPixels) {
@@ -559,16 +583,11 @@ TEST_F(LabelDrawingTest, AProgramLikeItsOwnDrawsTheSameAndTheOwnOneBatchesAgain)
 // The pass of a render texture is rendered with the frame, after a script that visited a label into it may have given
 // the label a longer text and had it laid out: what the label queued stays readable until then.
 TEST_F(LabelDrawingTest, ALabelLaidOutAnewAfterItWasQueuedIntoAPictureStillDrawsThere) {
-    RenderTexture* picture = RenderTexture::create(120, 40);
-    picture->getSprite()->setAnchorPoint(Vec2::ZERO);
-    scene().addChild(picture);
-    const RefPtr<Label> label = blocks("ab");
-    label->setAnchorPoint(Vec2::ZERO);
+    RenderTexture* shown = picture();
+    const RefPtr<Label> label = atOrigin(blocks("ab"));
     for (const char* text : {"abWabWabWab", "abWabWabWabWabWabWabWabWab"}) {
         SCOPED_TRACE(text);
-        picture->beginWithClear(0, 0, 0, 1);
-        label->visit();
-        picture->end();
+        visitInto(shown, label);
         label->setString(text);
         EXPECT_GT(label->getContentSize().width, 100);  // Laid out now, after the label was queued.
         const Frame frame = drawFrame();
@@ -578,15 +597,10 @@ TEST_F(LabelDrawingTest, ALabelLaidOutAnewAfterItWasQueuedIntoAPictureStillDraws
 
 TEST_F(LabelDrawingTest, ALabelWhoseAtlasGrowsAfterItWasQueuedIntoAPictureStillDrawsThere) {
     // With a letter taken as a sprite, the label draws from its atlas, which a longer text makes grow.
-    RenderTexture* picture = RenderTexture::create(120, 40);
-    picture->getSprite()->setAnchorPoint(Vec2::ZERO);
-    scene().addChild(picture);
-    const RefPtr<Label> label = blocks("ab");
-    label->setAnchorPoint(Vec2::ZERO);
+    RenderTexture* shown = picture();
+    const RefPtr<Label> label = atOrigin(blocks("ab"));
     ASSERT_NE(label->getLetter(0), nullptr);
-    picture->beginWithClear(0, 0, 0, 1);
-    label->visit();
-    picture->end();
+    visitInto(shown, label);
     label->setString("abWabWabWabWabWabWabWabWabWabWabWabWabWabW");
     EXPECT_GT(label->getContentSize().width, 100);  // Laid out now, after the label was queued.
     const Frame frame = drawFrame();
