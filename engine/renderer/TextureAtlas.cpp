@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/KeptUntilDrawn.h"
 #include "engine/renderer/textures/Texture2D.h"
 
 namespace engine {
@@ -23,16 +23,6 @@ bool fits(Index index, Index amount, Index limit) {
 void copyQuads(std::vector<TexturedQuad>& quads, Index from, Index amount, Index to) {
     if (amount > 0) std::memmove(&quads[to], &quads[from], amount * sizeof(TexturedQuad));
 }
-
-/// Quads that an atlas has outgrown, kept to the end of the frame: a command queued before the atlas grew, into a
-/// render texture's pass for one, reads them when that pass is rendered.
-class OutgrownQuads : public Ref {
-public:
-    explicit OutgrownQuads(std::vector<TexturedQuad>&& quads) : _quads(std::move(quads)) {}
-
-private:
-    std::vector<TexturedQuad> _quads;
-};
 
 }  // namespace
 
@@ -53,12 +43,8 @@ bool TextureAtlas::initWithTexture(Texture2D* texture, Index capacity) {
 bool TextureAtlas::resizeCapacity(Index capacity) {
     if (capacity < 0 || capacity > kMaxCapacity) return false;
     if (capacity == getCapacity()) return true;
-    if (static_cast<std::size_t>(capacity) > _quads.capacity() && !_quads.empty()) {
-        std::vector<TexturedQuad> grown;
-        grown.reserve(static_cast<std::size_t>(capacity));
-        grown.assign(_quads.begin(), _quads.end());
-        (new OutgrownQuads(std::exchange(_quads, std::move(grown))))->autorelease();
-    }
+    // A command queued before the atlas grew reads the quads where they were.
+    reserveKeepingOutgrown(_quads, static_cast<std::size_t>(capacity));
     _quads.resize(capacity);
     _totalQuads = std::min(_totalQuads, capacity);
     _dirty = true;

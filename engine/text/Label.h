@@ -256,6 +256,7 @@ private:
     MaterialCommand::ColorUniforms gatherColorUniforms(GLProgram& program);
     void colorShadowQuads();
     Color4B shadowColor() const;
+    void growCommands(size_t count);
     void queueRects(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material, const Mat4& transform);
     void queuePages(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material,
                     std::span<PageCommand> commands, const TexturedQuad* shadowQuads, const Mat4& transform);
@@ -305,9 +306,6 @@ private:
     std::map<int, LetterSprite> _letterSprites;
     Shadow _shadow;
     MaterialCommand::ColorUniforms _colorUniforms;  ///< Those of a drawing with a caller's program.
-    /// Where the rectangles were before they last grew, while a command may still refer to them: one queued into a
-    /// render texture's pass, whose label is given a longer text before the frame draws.
-    std::vector<RectQuad> _rectsQueuedBefore;
 
     TTFConfig _fontConfig;
     std::string _bmFontPath;
@@ -327,6 +325,8 @@ private:
         Mat4 transform;
     };
     std::unique_ptr<CustomDraw> _customDraw;
+    /// Commands that the label had before it needed more, while a pass may still draw them.
+    std::vector<std::vector<PageCommand>> _outgrownCommands;
 };
 
 }  // namespace engine

@@ -1,12 +1,14 @@
 // A label's effects and colours, and the two ways it is drawn: from its letters' quads or from one texture.
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/Prefetch.h"
 #include "engine/foundation/StringUtils.h"
 #include "engine/main-loop/Director.h"
+#include "engine/renderer/KeptUntilDrawn.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/programs/GLProgram.h"
@@ -174,7 +176,8 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         if (letter.sprite->getBatchNode()) letter.sprite->updateTransform();
     }
     const size_t pages = pageCount();
-    if (_commands.size() < 2 * pages) _commands.resize(2 * pages);
+    if (_commands.size() < 2 * pages) [[unlikely]]
+        growCommands(2 * pages);
     if (_shadowEnabled) {
         colorShadowQuads();
         queuePages(renderer, material, {_commands.data() + pages, pages}, _shadowQuads.data(), _shadow.transform);
@@ -203,7 +206,8 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
 [[gnu::always_inline]] inline void Label::queueRects(Renderer* renderer,
                                                      const MaterialCommand::WorldSpaceMaterial& material,
                                                      const Mat4& transform) {
-    if (_commands.size() < 2) _commands.resize(2);
+    if (_commands.size() < 2) [[unlikely]]
+        growCommands(2);
     const TextureAtlas& atlas = *_textureAtlas;
     const Texture2D* texture = atlas.getTexture();
     const GLuint name = texture ? texture->getName() : 0;
@@ -219,6 +223,18 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     command.initInWorldSpace(_globalZOrder, name, material, rects, _letterColor, transform,
                              &transform == &_modelViewTransform);
     renderer->addCommand(&command);
+}
+
+// Apart from the draw, which seldom needs more.
+[[gnu::noinline]] void Label::growCommands(size_t count) {
+    // Commands queued before, into a render texture's pass for one, wait there and read the label as the pass is
+    // rendered: they stay with the label until it needs more commands in a later frame.
+    const auto waiting = [](const std::vector<PageCommand>& commands) {
+        return std::ranges::any_of(commands, [](const PageCommand& page) { return page.command.isQueued(); });
+    };
+    std::erase_if(_outgrownCommands, std::not_fn(waiting));
+    if (waiting(_commands)) _outgrownCommands.push_back(std::exchange(_commands, {}));
+    _commands.resize(count);
 }
 
 std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& program) {
@@ -248,6 +264,12 @@ Color4B Label::shadowColor() const {
 
 void Label::colorShadowQuads() {
     const Color4B color = shadowColor();
+    size_t count = 0;
+    for (size_t page = 0; page < pageCount(); ++page) {
+        count += pageQuads(page).size();
+    }
+    // A shadow queued before reads the quads where they were.
+    reserveKeepingOutgrown(_shadowQuads, count);
     _shadowQuads.clear();
     for (size_t page = 0; page < pageCount(); ++page) {
         const std::span quads = pageQuads(page);

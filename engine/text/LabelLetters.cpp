@@ -7,6 +7,7 @@
 #include <span>
 
 #include "engine/main-loop/Director.h"
+#include "engine/renderer/KeptUntilDrawn.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/textures/Texture2D.h"
 #include "engine/scene/sprites/Sprite.h"
@@ -241,6 +242,8 @@ void Label::trimPageNodes(size_t extraPages) {
     while (_extraPages.size() > extraPages) {
         const RefPtr<SpriteBatchNode> node = std::move(_extraPages.back());
         _extraPages.pop_back();
+        // Commands queued before read its quads as the pass is rendered.
+        keepUntilDrawn(RefPtr<TextureAtlas>(node->getTextureAtlas()));
         Node::removeChild(node, true);
     }
 }
@@ -272,13 +275,8 @@ void Label::updateQuads() {
 }
 
 void Label::resizeRects(size_t count) {
-    // The commands read the rectangles when the pass is rendered, which may come after this layout. Those that they
-    // refer to stay where they are until the label queues the commands again; any older ones are free to go.
-    const auto refersToRects = [this](const PageCommand& page) { return page.command.getRects() == _rects.data(); };
-    if (count > _rects.capacity() && std::ranges::any_of(_commands, refersToRects)) {
-        _rectsQueuedBefore.swap(_rects);
-        _rects.clear();
-    }
+    // The commands read the rectangles when the pass is rendered, which may come after this layout.
+    reserveKeepingOutgrown(_rects, count);
     _rects.resize(count);
 }
 

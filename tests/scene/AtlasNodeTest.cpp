@@ -6,6 +6,8 @@
 #include "engine/renderer/textures/Texture2D.h"
 #include "engine/renderer/textures/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/drawing/RenderTexture.h"
+#include "engine/scene/sprites/Sprite.h"
 #include "tests/renderer/images/ImageFiles.h"
 #include "tests/support/EngineTest.h"
 
@@ -45,6 +47,21 @@ TEST_F(AtlasNodeTest, OpacityDarkensTheColorOnlyOverAPremultipliedTexture) {
     node->setTexture(director().getTextureCache()->addImage(decoded(tgaFile(2, 1, 1, 32, Bytes(4))), "straight"));
     EXPECT_EQ(node->getDisplayedColor(), Color3B(200, 100, 50));
     EXPECT_EQ(node->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+}
+
+TEST_F(AtlasNodeTest, AnAtlasLetGoOfAfterTheNodeWasQueuedIntoAPictureStillDrawsThere) {
+    RenderTexture* picture = RenderTexture::create(40, 20);
+    picture->getSprite()->setAnchorPoint(Vec2::ZERO);
+    scene().addChild(picture);
+    const RefPtr<AtlasNode> node = AtlasNode::create("tiles.png", 4, 4, 1);
+    node->getTextureAtlas()->updateQuad(square(0), 0);
+    node->setQuadsToDraw(1);
+    step();  // The node holds the only reference to its atlas from now on.
+    picture->beginWithClear(0, 0, 0, 1);
+    node->visit();
+    picture->end();
+    node->setTextureAtlas(TextureAtlas::createWithTexture(node->getTexture(), 1));
+    EXPECT_EQ(drawFrame().count(Color4B::GREEN), 100);
 }
 
 TEST_F(AtlasNodeTest, RefusesAMissingImageAndSenselessNumbers) {

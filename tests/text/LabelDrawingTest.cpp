@@ -3,6 +3,7 @@
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/programs/GLProgram.h"
 #include "engine/renderer/programs/GLProgramCache.h"
 #include "engine/renderer/programs/GLProgramState.h"
@@ -17,9 +18,11 @@ namespace {
 class LabelDrawingTest : public TextTest {
 protected:
     /// A label whose atlas has several pages, with 'A' on the first and 'z' on the last.
+    static TTFConfig severalPages(int outline = 0) {
+        return {kSans, 150, GlyphCollection::CUSTOM, utf8(characters(u'A', u'z')), false, outline};
+    }
     Label* overSeveralPages(const std::string& text, int outline = 0) {
-        Label* label = Label::createWithTTF(
-            {kSans, 150, GlyphCollection::CUSTOM, utf8(characters(u'A', u'z')), false, outline}, text);
+        Label* label = Label::createWithTTF(severalPages(outline), text);
         EXPECT_GT(label->getFontAtlas()->getTextures().size(), 1u);
         return label;
     }
@@ -605,6 +608,59 @@ TEST_F(LabelDrawingTest, ALabelWhoseAtlasGrowsAfterItWasQueuedIntoAPictureStillD
     EXPECT_GT(label->getContentSize().width, 100);  // Laid out now, after the label was queued.
     const Frame frame = drawFrame();
     EXPECT_EQ(frame.at(5, 5), Color4B::RED);
+}
+
+// A page or a command that the label drops, and rectangles that it outgrows, stay until the frame is drawn, however
+// often the label is visited and laid out in between.
+TEST_F(LabelDrawingTest, AShadowTurnedOffBetweenVisitsIntoAPictureStillDrawsThere) {
+    RenderTexture* shown = picture();
+    const RefPtr<Label> label = atOrigin(blocks("ab"));
+    label->enableShadow(Color4B::WHITE, Size(40, 20));
+    visitInto(shown, label);
+    label->disableEffect();
+    for (const char* text : {"abWabWabWab", "abWabWabWabWabWabWabWabWab"}) {
+        label->setString(text);
+        label->getContentSize();
+        visitInto(shown, label, /*clear*/ false);
+    }
+    const Frame frame = drawFrame();
+    EXPECT_EQ(frame.at(45, 25), Color4B::RED);  // The shadow of the first letter.
+}
+
+TEST_F(LabelDrawingTest, PagesThatLeaveAfterTheirLabelWasQueuedIntoAPictureStillDrawThere) {
+    RenderTexture* shown = picture(480, 320);
+    const RefPtr<Label> unchanged = atOrigin(overSeveralPages("Az"));
+    const RefPtr<Label> label = atOrigin(overSeveralPages("Az"));
+    label->getContentSize();
+    visitInto(shown, unchanged);
+    const Frame expected = drawFrame();  // The label's pages are its own from now on.
+
+    visitInto(shown, label);
+    const WeakRef<Node> page = label->getChildren().at(0);
+    label->setBMFontFilePath("blocks.fnt");  // A font of one page.
+    label->getContentSize();
+    EXPECT_FALSE(page);
+    EXPECT_TRUE(drawFrame() == expected);
+}
+
+TEST_F(LabelDrawingTest, ALabelThatGainsPagesAfterItWasQueuedIntoAPictureStillDrawsThere) {
+    RenderTexture* shown = picture();
+    const RefPtr<Label> label = atOrigin(blocks("ab"));
+    visitInto(shown, label);
+    label->setTTFConfig(severalPages());
+    label->setString("Az");
+    visitInto(RenderTexture::create(8, 8), label);  // Queued again, a command for each page.
+    EXPECT_EQ(drawFrame().at(5, 5), Color4B::RED);
+}
+
+TEST_F(LabelDrawingTest, AnAtlasThatACallerReplacesAfterTheLabelWasQueuedIntoAPictureStillDrawsThere) {
+    RenderTexture* shown = picture();
+    const RefPtr<Label> label = atOrigin(blocks("ab"));
+    ASSERT_NE(label->getLetter(0), nullptr);  // The label draws from its atlas.
+    step();                                   // It holds the only reference to the atlas from now on.
+    visitInto(shown, label);
+    label->setTextureAtlas(TextureAtlas::createWithTexture(label->getTexture(), 1));
+    EXPECT_EQ(drawFrame().at(5, 5), Color4B::RED);
 }
 
 TEST_F(LabelDrawingTest, TakesNoChildren) {

@@ -1,9 +1,11 @@
 #include "engine/scene/sprites/AtlasNode.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/foundation/NumberCast.h"
 #include "engine/main-loop/Director.h"
+#include "engine/renderer/KeptUntilDrawn.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/programs/GLProgram.h"
@@ -62,7 +64,8 @@ TextureAtlas* AtlasNode::getTextureAtlas() const {
 }
 
 void AtlasNode::setTextureAtlas(TextureAtlas* atlas) {
-    _textureAtlas = atlas;
+    // A command queued before reads the quads of the atlas let go of as the pass is rendered.
+    if (RefPtr<TextureAtlas> old = std::exchange(_textureAtlas, atlas)) keepUntilDrawn(std::move(old));
 }
 
 Texture2D* AtlasNode::getTexture() const {

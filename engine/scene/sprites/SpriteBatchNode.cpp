@@ -6,6 +6,7 @@
 #include "engine/foundation/Log.h"
 #include "engine/foundation/StringUtils.h"
 #include "engine/main-loop/Director.h"
+#include "engine/renderer/KeptUntilDrawn.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/programs/GLProgram.h"
@@ -110,7 +111,8 @@ TextureAtlas* SpriteBatchNode::getTextureAtlas() const {
 
 void SpriteBatchNode::setTextureAtlas(TextureAtlas* atlas) {
     if (!atlas) return;
-    _textureAtlas = atlas;
+    // A command queued before reads the quads of the atlas let go of as the pass is rendered, as a label's do.
+    if (RefPtr<TextureAtlas> old = std::exchange(_textureAtlas, atlas)) keepUntilDrawn(std::move(old));
     for (Sprite* sprite : _descendants) {
         sprite->setTextureAtlas(atlas);
         sprite->setDirty(true);

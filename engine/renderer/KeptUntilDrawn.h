@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "engine/foundation/Ref.h"
+
+namespace engine {
+
+/// Holds what its owner has let go of until the frame has been drawn, when the main loop empties the autorelease
+/// pool: a command queued before, into a render texture's pass for one, still reads it as the pass is rendered.
+template <class T>
+void keepUntilDrawn(T kept) {
+    class Kept : public Ref {
+    public:
+        explicit Kept(T value) : _value(std::move(value)) {}
+
+    private:
+        T _value;
+    };
+    (new Kept(std::move(kept)))->autorelease();
+}
+
+/// Gives `items` room for `count`, keeping the memory it outgrows until the frame has been drawn.
+template <class T>
+void reserveKeepingOutgrown(std::vector<T>& items, std::size_t count) {
+    if (count <= items.capacity()) return;
+    std::vector<T> grown;
+    grown.reserve(count);
+    grown.assign(items.begin(), items.end());
+    std::vector<T> outgrown = std::exchange(items, std::move(grown));
+    if (outgrown.capacity() > 0) keepUntilDrawn(std::move(outgrown));
+}
+
+}  // namespace engine
