@@ -344,6 +344,9 @@ void Label::drawTextSprite(Renderer* renderer, uint32_t flags) {
 void Label::updateDisplayedColor(const Color3B& parentColor) {
     _displayedColor = modulate(_realColor, parentColor);
     updateColor();
+    for (const auto& [index, letter] : _letterSprites) {
+        letter.sprite->updateDisplayedColor(_displayedColor);
+    }
     if (_textSprite) _textSprite->updateDisplayedColor(_displayedColor);
     if (_shadow.node) _shadow.node->updateDisplayedColor(_displayedColor);
 }
@@ -351,6 +354,9 @@ void Label::updateDisplayedColor(const Color3B& parentColor) {
 void Label::updateDisplayedOpacity(uint8_t parentOpacity) {
     _displayedOpacity = modulate(_realOpacity, parentOpacity);
     updateColor();
+    for (const auto& [index, letter] : _letterSprites) {
+        letter.sprite->updateDisplayedOpacity(parentOpacity);
+    }
     if (_textSprite) _textSprite->updateDisplayedOpacity(_displayedOpacity);
     if (_shadow.node) _shadow.node->updateDisplayedOpacity(_displayedOpacity);
 }

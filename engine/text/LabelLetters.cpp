@@ -294,6 +294,11 @@ Sprite* Label::getLetter(int index) {
     Sprite* sprite = Sprite::createWithTexture(pageNode(pageOf(*letter))->getTexture(), textureRectOf(*letter), false);
     sprite->setPosition(centreOf(*letter));
     sprite->setOpacity(_realOpacity);
+    // It looks as the label's own letters do: tinted by the label's colour, and with the label's opacity faded as the
+    // label's parent fades the label.
+    sprite->updateDisplayedColor(_displayedColor);
+    sprite->updateDisplayedOpacity(_parent && _parent->isCascadeOpacityEnabled() ? _parent->getDisplayedOpacity()
+                                                                                 : 255);
     _letterSprites[index] = {sprite, centreOf(*letter)};
     attachLetter(index, sprite);
     return sprite;

@@ -162,6 +162,23 @@ TEST_F(LabelDrawingTest, LetterSpritesMoveAndTintTheirLetters) {
     EXPECT_EQ(frame.drawnBounds(), Rect(120, 120, 8, 10));
 }
 
+TEST_F(LabelDrawingTest, LetterSpritesTakeTheTintAndFadeThatTheLabelTakesFromItsParent) {
+    Node* parent = Node::create();
+    parent->setCascadeColorEnabled(true);
+    parent->setCascadeOpacityEnabled(true);
+    scene().addChild(parent);
+    Label* label = atOrigin(blocks("bb"));
+    label->setPosition(20, 20);
+    parent->addChild(label);
+    parent->setColor(Color3B(128, 128, 128));  // Before the letter is taken,
+    label->getLetter(0)->setPosition(104, 105);
+    parent->setOpacity(128);  // and after.
+    const Frame frame = drawFrame();
+    const Color4B stayed = frame.at(33, 25);
+    EXPECT_NE(stayed, Color4B::GREEN);
+    EXPECT_EQ(frame.at(124, 125), stayed);
+}
+
 TEST_F(LabelDrawingTest, LetterSpritesFollowTheTextFromPageToPage) {
     const RefPtr<Label> plain = overSeveralPages("zzA");
     const Frame expected = drawAlone(plain);
