@@ -121,6 +121,7 @@ void Label::reset() {
     _clipMarginEnabled = false;
     _blendFuncChosen = false;
     _textColor = Color4B::WHITE;
+    materialChanged();
     setColor(Color3B::WHITE);
 }
 
@@ -133,6 +134,7 @@ bool Label::setTTFConfig(const TTFConfig& config) {
     const bool outlined = config.outlineSize > 0;
     _systemFontDirty = false;
     _type = LabelType::TTF;
+    materialChanged();
     _fontConfig = config;
     if (outlined) _fontConfig.distanceFieldEnabled = false;
     setFontAtlas(std::move(atlas), _fontConfig.distanceFieldEnabled, !outlined);
@@ -173,6 +175,7 @@ bool Label::useImageFont(LabelType type, RefPtr<FontAtlas> atlas) {
         return false;
     }
     _type = type;
+    materialChanged();
     setFontAtlas(std::move(atlas), false, false);
     return true;
 }
@@ -191,8 +194,12 @@ void Label::setFontAtlas(RefPtr<FontAtlas> atlas, bool distanceFieldEnabled, boo
 }
 
 void Label::holdAtlas(RefPtr<FontAtlas> atlas) {
-    // A later atlas may come at the address of this one, with its letters elsewhere on its pages.
+    // A later atlas may come at the address of this one, with its letters elsewhere on its pages. The letters keep
+    // their pages, which is all that is read of them until they are laid out again, but not this one's definitions.
     _layout.replaceable = false;
+    for (LetterInfo& letter : _layout.letters) {
+        letter.definition = nullptr;
+    }
     if (_fontAtlas) _fontAtlas->removeUser(this);
     FontAtlasCache::releaseFontAtlas(std::exchange(_fontAtlas, std::move(atlas)));
     if (_fontAtlas) _fontAtlas->addUser(this);
@@ -209,6 +216,7 @@ void Label::showFirstPage() {
         _textureAtlas->setTexture(page);
     }
     if (_blendFuncChosen) _blendFunc = blendFunc;
+    materialChanged();
     _contentDirty = true;
 }
 
@@ -241,8 +249,9 @@ void Label::setSystemFontSize(float size) {
 [[gnu::always_inline]] inline void Label::assignString(std::string_view text) {
     const size_t size = text.size();
     if (_unitForUnit && size == _utf8Text.size() && !_layout.wrapped) {
-        // A changing score keeps its length and its first digits, and in ASCII its text is its UTF-16 text: the bytes
-        // are stored from the first that differs, then the units, and the layout looks at no letter before it.
+        // A changing score keeps its length and its first digits, and in ASCII its text is its UTF-16 text: only the
+        // bytes from the first that differs are stored, and the layout looks at no letter before it. The units
+        // follow when something reads them.
         char* const bytes = _utf8Text.data();
         size_t first = 0;
         while (first < size && bytes[first] == text[first]) {
@@ -252,13 +261,12 @@ void Label::setSystemFontSize(float size) {
         bool plain = true;
         for (size_t i = first; i < size; ++i) {
             plain &= static_cast<unsigned char>(text[i] - 1) < 0x7F;
+        }
+        if (!plain) return storeString(text);
+        for (size_t i = first; i < size; ++i) {
             bytes[i] = text[i];
         }
-        if (!plain) return convertString();
-        char16_t* const units = _layout.text.data();
-        for (size_t i = first; i < size; ++i) {
-            units[i] = static_cast<unsigned char>(bytes[i]);
-        }
+        _unitsBehind = static_cast<uint32_t>(std::min<size_t>({_unitsBehind, first, kUnitsKept - 1}));
         _layout.changedFrom = std::min(_layout.changedFrom, first);
         _contentDirty = true;
         return;
@@ -268,16 +276,28 @@ void Label::setSystemFontSize(float size) {
 
 void Label::storeString(std::string_view text) {
     if (text.size() == _utf8Text.size() && text == _utf8Text) return;
+    layoutText();  // Should the new text not convert, the label goes on showing this one.
     _utf8Text.assign(text);
     convertString();
 }
 
 [[gnu::noinline]] void Label::convertString() {
     // Text that is not UTF-8 leaves the current text, and converting it again would leave it too.
-    _unitForUnit = StringUtils::UTF8ToUTF16(_utf8Text, _layout.text) && _layout.text.size() == _utf8Text.size();
+    _unitForUnit = StringUtils::UTF8ToUTF16(_utf8Text, _layoutText) && _layoutText.size() == _utf8Text.size();
+    _unitsBehind = kUnitsKept;
     _layout.changedFrom = 0;
     _layout.wrapped = false;
     _contentDirty = true;
+}
+
+std::u16string& Label::layoutText() {
+    if (_unitsBehind == kUnitsKept) return _layoutText;
+    // Only a new text of the same length leaves units behind, and only while the text is its bytes, unwrapped.
+    for (size_t i = _unitsBehind; i < _utf8Text.size() && i < _layoutText.size(); ++i) {
+        _layoutText[i] = static_cast<unsigned char>(_utf8Text[i]);
+    }
+    _unitsBehind = kUnitsKept;
+    return _layoutText;
 }
 
 void Label::setString(const std::string& text) {
@@ -285,13 +305,22 @@ void Label::setString(const std::string& text) {
 }
 
 void Label::setString(std::string_view text) {
-    if (&typeid(*this) != &typeid(Label)) return setStringCopy(*this, text);
+    if (_stringForm != StringForm::Own) [[unlikely]] {
+        learnStringForm();
+        if (_stringForm == StringForm::Subclass) return setStringCopy(*this, text);
+    }
     assignString(text);
+}
+
+[[gnu::noinline]] void Label::learnStringForm() {
+    if (_stringForm == StringForm::Unknown) {
+        _stringForm = &typeid(*this) == &typeid(Label) ? StringForm::Own : StringForm::Subclass;
+    }
 }
 
 int Label::getStringNumLines() {
     if (_contentDirty) updateContent();
-    return _layout.lineCount();
+    return lineCountOf(layoutText());
 }
 
 void Label::setAlignment(TextHAlignment horizontal, TextVAlignment vertical) {
@@ -363,7 +392,8 @@ void Label::updateContent() {
     if (_shadow.node) removeTextureSprite(_shadow.node);
     // The text is laid out afresh; only wrapping has made it differ from what was set.
     if (std::exchange(_layout.wrapped, false)) {
-        StringUtils::UTF8ToUTF16(_utf8Text, _layout.text);
+        StringUtils::UTF8ToUTF16(_utf8Text, _layoutText);
+        _unitsBehind = kUnitsKept;
         _layout.changedFrom = 0;
     }
     if (_fontAtlas) {
@@ -406,7 +436,7 @@ float Label::getScaleY() const {
 
 std::string Label::getDescription() const {
     std::string text;
-    StringUtils::UTF16ToUTF8(_layout.text, text);
+    StringUtils::UTF16ToUTF8(const_cast<Label*>(this)->layoutText(), text);
     return StringUtils::format("<Label | Tag = %d, Label = '%s'>", getTag(), text.c_str());
 }
 

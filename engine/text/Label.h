@@ -80,7 +80,7 @@ public:
     void setString(const char* text) { setString(std::string_view(text)); }
     const std::string& getString() const override { return _utf8Text; }
     /// In UTF-16 units, with the line breaks that wrapping has inserted.
-    int getStringLength() const { return static_cast<int>(_layout.text.size()); }
+    int getStringLength() const { return static_cast<int>(_layoutText.size()); }
     int getStringNumLines();
 
     void setAlignment(TextHAlignment horizontal, TextVAlignment vertical);
@@ -122,7 +122,10 @@ public:
     // Colours and effects.
 
     /// Colours scalable and system fonts; the others take only the node's colour.
-    virtual void setTextColor(const Color4B& color) { _textColor = color; }
+    virtual void setTextColor(const Color4B& color) {
+        _textColor = color;
+        materialChanged();
+    }
     const Color4B& getTextColor() const { return _textColor; }
     /// Shadows are never blurred.
     virtual void enableShadow(const Color4B& color = Color4B(0, 0, 0, 255), const Size& offset = Size(2, -2),
@@ -163,12 +166,17 @@ public:
     void setOpacityModifyRGB(bool modify) override;
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
     void setBlendFunc(const BlendFunc& blendFunc) override;
+    void setTexture(Texture2D* texture) override;
+    void setGLProgramState(GLProgramState* state) override;
+    void setGLProgram(GLProgram* program) override;
 
 protected:
     virtual void setFontAtlas(RefPtr<FontAtlas> atlas, bool distanceFieldEnabled, bool useA8Shader);
     virtual void alignText();
     virtual void updateShaderProgram();
     void updateColor() override;
+    /// After a change to what the material of the letters' commands is made of: the next draw gives it anew.
+    void materialChanged() { _commandMaterial = 0; }
 
 private:
     enum class LabelType : uint8_t { TTF, BMFONT, CHARMAP, STRING_TEXTURE };
@@ -200,8 +208,13 @@ private:
         Vec2 home;  ///< Where the layout put it; any difference is the caller's work.
     };
 
+    static constexpr uint32_t kUnitsKept = UINT32_MAX;
+
     // Label.cpp: fonts and settings.
+    void learnStringForm();
     void assignString(std::string_view text);
+    /// The layout's text, with the units that a new text of the same length has left behind brought up to date.
+    std::u16string& layoutText();
     void storeString(std::string_view text);
     void convertString();
     void reset();
@@ -257,6 +270,7 @@ private:
     void colorShadowQuads();
     Color4B shadowColor() const;
     void growCommands(size_t count);
+    bool renewRects(Renderer* renderer, const Mat4& transform);
     void queueRects(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material, const Mat4& transform);
     void queuePages(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material,
                     std::span<PageCommand> commands, const TexturedQuad* shadowQuads, const Mat4& transform);
@@ -269,10 +283,15 @@ private:
     void drawPages();
     void swapShadowQuads();
 
-    // What the visit of a label with a new text reads comes first, in as few lines as it fits, which the visit asks
-    // for a few nodes ahead: a screen of changing labels does not fit the cache. Labels start on a line of their own,
-    // so that what a new text writes, from the UTF-8 text to the layout's text, takes the first two lines here.
-    std::string _utf8Text;
+    // What a new text and the visit of a label with a new text touch comes first, in as few lines as it fits, which
+    // the visit asks for a few nodes ahead: a screen of changing labels does not fit the cache. The label's fields
+    // share their first line with the bases' last ones, which a frame leaves alone, and so begin with one of them.
+    // A new text writes the next line alone, from the UTF-8 text on; the visit reads it and the two after it.
+    std::string _bmFontPath;
+    alignas(64) std::string _utf8Text;
+    /// Whether `setString` of a text that the caller keeps goes to a subclass's own form: learnt at the first call,
+    /// which none of the label's own constructors makes.
+    enum class StringForm : uint8_t { Unknown, Own, Subclass } _stringForm = StringForm::Unknown;
     bool _unitForUnit = false;  ///< Unless wrapped, the layout's text is the UTF-8 text's bytes, unit for unit.
     bool _contentDirty = false;
     bool _systemFontDirty = false;
@@ -282,33 +301,41 @@ private:
     /// The letters of the label's one page go to the renderer as `_rects`, which a new text of the same length
     /// rewrites alone. Never while the label has letter sprites or more pages.
     bool _drawsRects = false;
-    bool _quadsStale = false;  ///< The rectangles have letters that the quads do not have yet.
-    TextLayout _layout;  ///< Its text and what a new one changes right behind the UTF-8 text, as a new text sets both.
-    TextFormat _format;
-    Color4B _textColor;
-    Color4B _effectColor{0, 0, 0, 0};
+    /// A new text of the same bytes' length, unit for unit, writes only its bytes: from this unit on, while
+    /// `_unitForUnit`, the layout's text may still hold those of an earlier text. `kUnitsKept` for none.
+    uint32_t _unitsBehind = kUnitsKept;
     Color4B _letterColor{255, 255, 255, 255};  ///< Of the quads, from the displayed colour and opacity.
-    LabelEffect _effect = LabelEffect::NORMAL;
-    bool _shadowEnabled = false;
-    bool _shadowMoved = false;  ///< The shadow's transform is out of date.
+    TextLayout _layout;
     RefPtr<FontAtlas> _fontAtlas;
     RefPtr<Sprite> _textSprite;
     // Each page draws as quads that merge with those of other labels of the same page, program, effect and colours.
     std::vector<PageCommand> _commands;  ///< The text's for each page, then the shadow's.
     std::vector<RectQuad> _rects;        ///< The letters in the order of their quads, while `_drawsRects`.
+    /// The material generation, plus one, when the text's command of the rectangles took the label's material; 0
+    /// once that has changed. The command's texture is that of `_commandTexture`.
+    uint32_t _commandMaterial = 0;
+    GLuint _commandTexture = 0;
+    bool _quadsStale = false;  ///< The rectangles have letters that the quads do not have yet.
+    bool _shadowEnabled = false;
+    bool _shadowMoved = false;  ///< The shadow's transform is out of date.
+    LabelEffect _effect = LabelEffect::NORMAL;
+    TextFormat _format;  ///< The last of them: its first fields, which the layout of a new text reads.
+    Color4B _textColor;
+    Color4B _effectColor{0, 0, 0, 0};
+    /// The layout's text, which wrapping changes: see `_unitsBehind`, and `layoutText` for one that is up to date.
+    std::u16string _layoutText;
     ColorLocations _colorLocations;
     /// The program that the label chose for its effect. Its letters go to the GPU in world space and merge with
     /// other labels'; a program that a caller set instead sees them in the label's own space, with the label's
     /// transform as its model-view, as it would on any other node.
     RefPtr<GLProgram> _ownProgram;
-    // The last of them, which a label that draws its rectangles reads only as it changes.
+    // Those that a label that draws its rectangles reads only as it changes.
     std::vector<RefPtr<SpriteBatchNode>> _extraPages;  ///< The label itself holds the quads of the first page.
     std::map<int, LetterSprite> _letterSprites;
     Shadow _shadow;
     MaterialCommand::ColorUniforms _colorUniforms;  ///< Those of a drawing with a caller's program.
 
     TTFConfig _fontConfig;
-    std::string _bmFontPath;
     float _fontScale = 1;  ///< From the one size that distance fields have to the size asked for.
     bool _useDistanceField = false;
     bool _useA8Shader = false;

@@ -66,6 +66,7 @@ void Label::enableShadow(const Color4B& color, const Size& offset, int /*blurRad
 
 void Label::enableOutline(const Color4B& color, int outlineSize) {
     _effectColor = color;
+    materialChanged();
     if (outlineSize < 1) return;
     _outlineSize = outlineSize;
     if (_type == LabelType::TTF && _fontConfig.outlineSize != outlineSize) {
@@ -87,6 +88,7 @@ void Label::enableGlow(const Color4B& color) {
     }
     _effect = LabelEffect::GLOW;
     _effectColor = color;
+    materialChanged();
     updateShaderProgram();
 }
 
@@ -97,6 +99,7 @@ void Label::disableEffect() {
         setTTFConfig(config);
     }
     _effect = LabelEffect::NORMAL;
+    materialChanged();
     updateShaderProgram();
     _contentDirty = true;
     _shadowEnabled = false;
@@ -116,7 +119,10 @@ void Label::setFontDefinition(const FontDefinition& definition) {
 void Label::prefetchDataForVisit() const {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    constexpr std::ptrdiff_t from = offsetof(Label, _utf8Text), to = offsetof(Label, _ownProgram) + sizeof _ownProgram;
+    // A new text writes one line, from the UTF-8 text to the letters; the visit reads the next two as well.
+    static_assert(offsetof(Label, _layout) + offsetof(TextLayout, letters) == offsetof(Label, _utf8Text) + 64);
+    static_assert(offsetof(Label, _format) + offsetof(TextFormat, clipMargin) < offsetof(Label, _utf8Text) + 3 * 64);
+    constexpr std::ptrdiff_t from = offsetof(Label, _utf8Text), to = offsetof(Label, _format.clipMargin) + 1;
 #pragma GCC diagnostic pop
     prefetch(this, from, to);
     if (_textureAtlas) prefetch(_textureAtlas.get(), 0, kTextureAtlasHotBytes);
@@ -163,6 +169,7 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !isOnScreen(renderer, transform, flags)) return;
+    if (_drawsRects && renewRects(renderer, transform)) return;
     GLProgramState* state = getGLProgramState();
     GLProgram* program = state ? state->getGLProgram() : nullptr;
     if (!program || !_textureAtlas) return;
@@ -203,6 +210,29 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     }
 }
 
+/// Renews the command of the rectangles, where it holds them with the label's colour and model-view already and its
+/// material is what the label would give it: in its first line alone, as neither the program nor the colours nor the
+/// rest of the material are read again.
+[[gnu::always_inline]] inline bool Label::renewRects(Renderer* renderer, const Mat4& transform) {
+    if (_shadowEnabled || _commandMaterial != MaterialCommand::getMaterialGeneration() + 1 || !_textureAtlas) {
+        return false;
+    }
+    const TextureAtlas& atlas = *_textureAtlas;
+    const Texture2D* texture = atlas.getTexture();
+    const std::span rects =
+        std::span(_rects).first(std::min(_rects.size(), static_cast<size_t>(atlas.getTotalQuads())));
+    QuadCommand& command = _commands[0].command;
+    if ((texture ? texture->getName() : 0) != _commandTexture || command.getRects() != rects.data() ||
+        command.getQuadCount() != rects.size() || !(command.getRectColor() == _letterColor) ||
+        &transform != &_modelViewTransform || &command.getModelView() != &transform) {
+        return false;
+    }
+    command.reorder(_globalZOrder);
+    command.setPlacement(0);  // The rectangles may have changed.
+    renderer->addCommand(&command);
+    return true;
+}
+
 [[gnu::always_inline]] inline void Label::queueRects(Renderer* renderer,
                                                      const MaterialCommand::WorldSpaceMaterial& material,
                                                      const Mat4& transform) {
@@ -222,6 +252,8 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     QuadCommand& command = _commands[0].command;
     command.initInWorldSpace(_globalZOrder, name, material, rects, _letterColor, transform,
                              &transform == &_modelViewTransform);
+    _commandMaterial = MaterialCommand::getMaterialGeneration() + 1;
+    _commandTexture = name;
     renderer->addCommand(&command);
 }
 
@@ -299,8 +331,9 @@ void Label::updateSystemFontDefinition() {
 
 void Label::createSpriteWithFontDefinition() {
     _type = LabelType::STRING_TEXTURE;
+    materialChanged();
     std::string text;
-    StringUtils::UTF16ToUTF8(_layout.text, text);
+    StringUtils::UTF16ToUTF8(layoutText(), text);
     const auto texture = makeRef<Texture2D>();
     texture->initWithString(text, _fontDefinition);  // A failure leaves it empty, and the label without a size.
 
@@ -378,8 +411,24 @@ void Label::setOpacityModifyRGB(bool modify) {
     if (std::exchange(_opacityModifyRGB, modify) != modify) updateColor();
 }
 
+void Label::setTexture(Texture2D* texture) {
+    SpriteBatchNode::setTexture(texture);  // Which picks the blending that suits the texture.
+    materialChanged();
+}
+
+void Label::setGLProgramState(GLProgramState* state) {
+    SpriteBatchNode::setGLProgramState(state);
+    materialChanged();
+}
+
+void Label::setGLProgram(GLProgram* program) {
+    SpriteBatchNode::setGLProgram(program);
+    materialChanged();
+}
+
 void Label::setBlendFunc(const BlendFunc& blendFunc) {
     _blendFunc = blendFunc;
+    materialChanged();
     _blendFuncChosen = true;
     if (_textSprite) _textSprite->setBlendFunc(blendFunc);
     if (_shadow.node) _shadow.node->setBlendFunc(blendFunc);

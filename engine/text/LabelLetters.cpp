@@ -17,15 +17,16 @@ namespace engine {
 namespace {
 
 size_t pageOf(const LetterInfo& letter) {
-    return static_cast<size_t>(letter.definition.textureID);
+    return letter.page;
 }
 
 Rect textureRectOf(const LetterInfo& letter) {
-    return {letter.definition.U, letter.definition.V, letter.definition.width, letter.definition.height};
+    const FontLetterDefinition& glyph = *letter.definition;
+    return {glyph.U, glyph.V, glyph.width, glyph.height};
 }
 
 Vec2 centreOf(const LetterInfo& letter) {
-    return letter.position + Vec2(letter.definition.width / 2, -letter.definition.height / 2);
+    return letter.position + Vec2(letter.definition->width / 2, -letter.definition->height / 2);
 }
 
 /// Where the quads of one page go, looked up once for all the letters on it.
@@ -109,7 +110,7 @@ private:
                       offsetof(FontLetterDefinition, width) == kGlyph + 2 * sizeof(float) &&
                       offsetof(FontLetterDefinition, height) == kGlyph + 3 * sizeof(float));
         Floats glyph;  // U, V, width, height.
-        std::memcpy(&glyph, reinterpret_cast<const std::byte*>(&letter.definition) + kGlyph, sizeof glyph);
+        std::memcpy(&glyph, reinterpret_cast<const std::byte*>(letter.definition) + kGlyph, sizeof glyph);
         const Floats size = __builtin_shufflevector(glyph, glyph, 2, 3, 0, 1);
         const Floats texture = __builtin_shufflevector(glyph, glyph + size, 0, 1, 4, 5) * scale / pixels;
         using Pair [[gnu::vector_size(8)]] = float;
@@ -143,7 +144,10 @@ private:
         page.replace(quads, letter, scale);
     };
     // A formatter of its own, whose address no call takes, keeps what it refers to in registers.
-    if (!LabelTextFormatter(*_fontAtlas, _format, _layout).replaceLetters(replaced)) return false;
+    if (!LabelTextFormatter(*_fontAtlas, _format, _layout, _layoutText)
+             .replaceLetters(std::u16string_view(layoutText()), replaced)) {
+        return false;
+    }
     // Compared by their bits in one go: a size that differs only in the sign of a zero is set again, to no effect.
     if (std::memcmp(&_contentSize, &_layout.contentSize, sizeof(Size)) != 0) setContentSize(_layout.contentSize);
     return true;
@@ -163,7 +167,12 @@ private:
         const auto index = static_cast<size_t>(letter.atlasIndex);
         if (index < rects.size()) page.place(rects[index], letter, scale);
     };
-    if (!LabelTextFormatter(*_fontAtlas, _format, _layout).replaceLetters(replaced)) return false;
+    // A text that is its bytes is read as them, so that its units can stay behind.
+    LabelTextFormatter formatter(*_fontAtlas, _format, _layout, _layoutText);
+    if (_unitForUnit ? !formatter.replaceLetters(std::string_view(_utf8Text), replaced)
+                     : !formatter.replaceLetters(std::u16string_view(_layoutText), replaced)) {
+        return false;
+    }
     _quadsStale = true;
     if (std::memcmp(&_contentSize, &_layout.contentSize, sizeof(Size)) != 0) setContentSize(_layout.contentSize);
     return true;
@@ -175,7 +184,8 @@ void Label::updateQuadsFromRects() {
     const std::span quads = page.inUse();
     const auto scale = PageQuads::spread(_format.contentScaleFactor);
     for (const LetterInfo& letter : _layout.letters) {
-        if (letter.definition.valid && pageOf(letter) == 0) page.replace(quads, letter, scale);
+        // Letters whose atlas has gone since they were placed wait for the layout that follows.
+        if (letter.valid && letter.definition && pageOf(letter) == 0) page.replace(quads, letter, scale);
     }
 }
 
@@ -194,8 +204,8 @@ void Label::alignText() {
     }
     // Children come and go below, and their scripts may change the label again, or remove it.
     const RefPtr<Label> self(this);
-    LabelTextFormatter formatter(*_fontAtlas, _format, _layout);
-    _fontAtlas->prepareLetterDefinitions(_layout.text);
+    LabelTextFormatter formatter(*_fontAtlas, _format, _layout, layoutText());
+    _fontAtlas->prepareLetterDefinitions(_layoutText);
     updatePageNodes();
     _layout.contentSize = Node::getContentSize();
     formatter.layOut();
@@ -222,7 +232,7 @@ std::span<TexturedQuad> Label::pageQuads(size_t page) {
 const LetterInfo* Label::shownLetter(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= _layout.letters.size()) return nullptr;
     const LetterInfo& letter = _layout.letters[static_cast<size_t>(index)];
-    return letter.definition.valid && pageOf(letter) < pageCount() ? &letter : nullptr;
+    return letter.valid && pageOf(letter) < pageCount() ? &letter : nullptr;
 }
 
 void Label::updatePageNodes() {
@@ -257,7 +267,7 @@ void Label::updateQuads() {
     size_t page = 0;
     const size_t pages = pageCount();
     for (LetterInfo& letter : _layout.letters) {
-        if (!letter.definition.valid || pageOf(letter) >= pages) continue;
+        if (!letter.valid || pageOf(letter) >= pages) continue;
         if (!quads || pageOf(letter) != page) quads.emplace(*pageNode(page = pageOf(letter)));
         letter.atlasIndex = quads->append(letter, _format.contentScaleFactor, color);
     }
@@ -268,7 +278,7 @@ void Label::updateQuads() {
     const PageQuads first(*this, *_textureAtlas);
     for (const LetterInfo& letter : _layout.letters) {
         const auto index = static_cast<size_t>(letter.atlasIndex);
-        if (letter.definition.valid && pageOf(letter) == 0 && index < _rects.size()) {
+        if (letter.valid && pageOf(letter) == 0 && index < _rects.size()) {
             first.place(_rects[index], letter, PageQuads::spread(_format.contentScaleFactor));
         }
     }
@@ -355,7 +365,7 @@ void Label::forgetRemovedLetters() {
         if (entry.second.sprite->getBatchNode() == pageNode(pageOf(*removed))) return false;
 
         const std::span rest = std::span(_layout.letters).subspan(static_cast<size_t>(entry.first));
-        rest.front().definition.valid = false;
+        rest.front().valid = false;
         _layout.replaceable = false;
         for (LetterInfo& letter : rest) {
             if (pageOf(letter) == pageOf(*removed)) --letter.atlasIndex;

@@ -95,7 +95,7 @@ public:
 
 private:
     bool overflows(const LetterInfo& letter) const {
-        const float right = _format.scaleX * (letter.position.x + letter.definition.width);
+        const float right = _format.scaleX * (letter.position.x + letter.definition->width);
         return right - *_lineStart > static_cast<float>(_format.maxLineWidth);
     }
 
@@ -144,7 +144,7 @@ float alignmentShift(TextHAlignment alignment, float boxWidth, float lineWidth) 
 
 }  // namespace
 
-int TextLayout::lineCount() const {
+int lineCountOf(std::u16string_view text) {
     return text.empty() ? 0 : 1 + static_cast<int>(std::count(text.begin(), text.end() - 1, u'\n'));
 }
 
@@ -154,20 +154,20 @@ void LabelTextFormatter::layOut() {
         multilineText();
         allFound = createStringSprites();
     }
-    if (_format.width > 0 || (_format.horizontal != TextHAlignment::LEFT && _layout.lineCount() > 1)) alignText();
-    _layout.replaceable = allFound && !_layout.text.empty() && _layout.letters.size() == _layout.text.size() &&
-                          !_layout.wrapped && _format.maxLineWidth == 0 && _format.width == 0 && !_format.clipMargin;
-    _layout.changedFrom = _layout.text.size();
+    if (_format.width > 0 || (_format.horizontal != TextHAlignment::LEFT && lineCountOf(_text) > 1)) alignText();
+    _layout.replaceable = allFound && !_text.empty() && _layout.letters.size() == _text.size() && !_layout.wrapped &&
+                          _format.maxLineWidth == 0 && _format.width == 0 && !_format.clipMargin;
+    _layout.changedFrom = _text.size();
 }
 
 bool LabelTextFormatter::createStringSprites() {
-    const std::u16string& text = _layout.text;
+    const std::u16string& text = _text;
     _layout.letters.clear();
     if (text.empty()) return false;
 
     const float scale = _format.contentScaleFactor;
     const std::vector<int>& kernings = kerningsOf(_atlas, text);
-    const VerticalExtent extent = verticalExtent(_format, _layout.lineCount());
+    const VerticalExtent extent = verticalExtent(_format, lineCountOf(_text));
     float penX = 0;
     double penY = extent.top;
     float width = 0;
@@ -198,8 +198,8 @@ bool LabelTextFormatter::createStringSprites() {
         }
 
         if (_format.clipMargin) margins.add(letter, known ? static_cast<int>(letter.offsetY) : -1);
-        _layout.letters.push_back(
-            {letter, placeOf(letter, known, penX, kernings[i], penY, scale), 0, penX, kernings[i]});
+        _layout.letters.push_back({found, placeOf(letter, known, penX, kernings[i], penY, scale), 0, penX, kernings[i],
+                                   LetterInfo::pageOf(letter), letter.valid});
         lastAdvance = advance;
         lastWidth = letter.width;
         if (!letter.valid) {
@@ -226,16 +226,16 @@ bool LabelTextFormatter::createStringSprites() {
 void LabelTextFormatter::multilineText() {
     LineBreaker breaker(_format);
     for (size_t i = 0; i < _layout.letters.size();) {
-        const char16_t unit = _layout.text[i];
+        const char16_t unit = _text[i];
         const LetterInfo& letter = _layout.letters[i];
         if (unit == u'\n') {
             breaker.endLine();
-        } else if (letter.definition.valid && !breaker.add(unit, letter)) {
+        } else if (letter.valid && !breaker.add(unit, letter)) {
             continue;
         }
         ++i;
     }
-    _layout.text = breaker.finish();
+    _text = breaker.finish();
     _layout.wrapped = true;
 }
 
@@ -243,7 +243,7 @@ void LabelTextFormatter::alignText() {
     Size& size = _layout.contentSize;
     size.width = std::max(size.width, static_cast<float>(_format.width));
 
-    const std::u16string& text = _layout.text;
+    const std::u16string& text = _text;
     std::vector<LetterInfo>& letters = _layout.letters;
     size_t first = 0;
     size_t count = 0;
@@ -254,8 +254,9 @@ void LabelTextFormatter::alignText() {
         }
         if (count > 0) {
             const LetterInfo& last = letters[first + count - 1];
-            if (!last.definition.valid) continue;  // Such a line is shifted together with the next.
-            const float shift = alignmentShift(_format.horizontal, size.width, last.position.x + last.definition.width);
+            if (!last.valid) continue;  // Such a line is shifted together with the next.
+            const float shift =
+                alignmentShift(_format.horizontal, size.width, last.position.x + last.definition->width);
             for (size_t j = first; j < first + count; ++j) {
                 letters[j].position.x += shift;
             }

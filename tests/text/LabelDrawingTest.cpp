@@ -9,6 +9,7 @@
 #include "engine/renderer/programs/GLProgramState.h"
 #include "engine/renderer/programs/Shaders.h"
 #include "engine/renderer/textures/Texture2D.h"
+#include "engine/renderer/textures/TextureCache.h"
 #include "engine/scene/drawing/RenderTexture.h"
 #include "tests/text/TextTest.h"
 
@@ -463,6 +464,46 @@ TEST_F(LabelDrawingTest, ANewTextOfTheSameLengthDrawsAsALabelMadeWithIt) {
         const auto [made, holdingItsLetters] = picture("4567", nullptr);
         EXPECT_NE(made.drawnBounds(), Rect());
         EXPECT_TRUE(picture("0123", "4567").first == made);
+    }
+}
+
+// A change to the look of a label between two drawings shows in the second as in a label drawn with it from the start,
+// also where the label's letters and their command stay as they were.
+TEST_F(LabelDrawingTest, ALookChangedBetweenDrawingsShowsInTheNext) {
+    const struct {
+        const char* name;
+        void (*change)(Label&);
+    } cases[] = {
+        {"text colour", [](Label& label) { label.setTextColor(Color4B::YELLOW); }},
+        {"blending",
+         [](Label& label) {
+             label.setBlendFunc({GL_ZERO, GL_ONE});
+         }},
+        {"outline", [](Label& label) { label.enableOutline(Color4B::RED, 2); }},
+        {"glow", [](Label& label) { label.enableGlow(Color4B::GREEN); }},
+        {"a caller's program",
+         [](Label& label) {
+             label.setGLProgram(GLProgram::createWithByteArrays(shaders::kPositionTextureColorVertex,
+                                                                "void main() { gl_FragColor = vec4(1, 0, 0, 1); }"));
+         }},
+        {"another texture",
+         [](Label& label) { label.setTexture(Director::getInstance()->getTextureCache()->addImage("blocks.png")); }},
+    };
+    const auto picture = [&](void (*change)(Label&), bool drawnBefore) {
+        scene().removeAllChildren();
+        Label* label = Label::createWithTTF("4567", kSans, 30);
+        label->setPosition(240, 160);
+        scene().addChild(label);
+        if (drawnBefore) drawFrame();
+        if (change) change(*label);
+        return drawFrame();
+    };
+    const Frame unchanged = picture(nullptr, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Frame fresh = picture(c.change, false);
+        EXPECT_FALSE(fresh == unchanged);
+        EXPECT_TRUE(picture(c.change, true) == fresh);
     }
 }
 

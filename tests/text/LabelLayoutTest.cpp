@@ -278,6 +278,18 @@ TEST_F(LabelLayoutTest, EmptyAndInvalidTextsKeepWhatWasThere) {
             EXPECT_EQ(laidOutText(*label), "ab");
         }
     }
+    // A text of the same length laid out in place of the last keeps only its bytes; an invalid one after it, and a
+    // layout anew, still show it.
+    Label* replaced = blocks("ab");
+    replaced->updateContent();
+    replaced->setString("ba");
+    replaced->updateContent();
+    replaced->setString("b\xFF");
+    EXPECT_EQ(laidOutText(*replaced), "ba");
+    replaced->setMaxLineWidth(15);
+    replaced->setLineBreakWithoutSpace(true);
+    EXPECT_EQ(laidOutText(*replaced), "b\na");
+
     Label* label = show(blocks("ab"));
     step();
     label->setString("");

@@ -55,7 +55,7 @@ void bindLabel(const Module& cc) {
         .method("requestSystemFontRefresh", &Label::requestSystemFontRefresh)
         .method("getFontAtlas", &Label::getFontAtlas)
         .method("getString", &Label::getString)
-        .method("setString", static_cast<void (Label::*)(std::string_view)>(&Label::setString))
+        .method("setString", static_cast<void (Label::*)(std::string_view)>(&Label::setString), runsNoScript())
         .method("getStringLength", &Label::getStringLength)
         .method("getStringNumLines", &Label::getStringNumLines)
         .method("getLetter", &Label::getLetter)
