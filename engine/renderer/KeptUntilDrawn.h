@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -22,12 +23,14 @@ void keepUntilDrawn(T kept) {
     (new Kept(std::move(kept)))->autorelease();
 }
 
-/// Gives `items` room for `count`, keeping the memory it outgrows until the frame has been drawn.
+/// Gives `items` room for `count`, keeping the memory it outgrows until the frame has been drawn. It grows as a vector
+/// grows, by as much again, so that what a text lengthened letter by letter within one frame leaves waiting stays
+/// small.
 template <class T>
 void reserveKeepingOutgrown(std::vector<T>& items, std::size_t count) {
     if (count <= items.capacity()) return;
     std::vector<T> grown;
-    grown.reserve(count);
+    grown.reserve(std::max(count, 2 * items.size()));
     grown.assign(items.begin(), items.end());
     std::vector<T> outgrown = std::exchange(items, std::move(grown));
     if (outgrown.capacity() > 0) keepUntilDrawn(std::move(outgrown));

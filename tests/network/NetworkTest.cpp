@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
-#include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +16,7 @@
 #include "engine/network/WebSocket.h"
 #include "tests/network/TlsServer.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/HeapInUse.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestAuthority.h"
 #include "tests/support/Transcript.h"
@@ -703,21 +703,6 @@ TEST_F(NetworkTest, WebSocketAnswersAPingAheadOfWhatIsSentAfterIt) {
     EXPECT_EQ(pong, Peer::Message(Peer::kPong, "ping"));
     EXPECT_EQ(after, Peer::Message(Peer::kText, "after"));
     EXPECT_EQ(again, Peer::Message(Peer::kPong, "again"));
-}
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// The sanitizers' runtime keeps the heap in place of the C library's, and GCC ships no header that declares this.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
-/// The bytes that the process holds on its heap.
-std::size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-#endif
 }
 
 TEST_F(NetworkTest, WebSocketLetsGoOfALargeMessageOnceItHasLeft) {

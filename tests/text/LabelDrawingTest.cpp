@@ -11,6 +11,7 @@
 #include "engine/renderer/textures/Texture2D.h"
 #include "engine/renderer/textures/TextureCache.h"
 #include "engine/scene/drawing/RenderTexture.h"
+#include "tests/support/HeapInUse.h"
 #include "tests/text/TextTest.h"
 
 namespace engine::test {
@@ -719,6 +720,32 @@ TEST_F(LabelDrawingTest, AnAtlasThatACallerReplacesAfterTheLabelWasQueuedIntoAPi
     visitInto(shown, label);
     label->setTextureAtlas(TextureAtlas::createWithTexture(label->getTexture(), 1));
     EXPECT_EQ(drawFrame().at(5, 5), Color4B::RED);
+}
+
+// What a label outgrows waits for the frame to be drawn, and a script that lengthens a text letter by letter within
+// one frame, to fit it to a width say, makes it grow as often as the text does, for a label drawn from its rectangles
+// and for the shadow of one drawn from its atlas: it grows by as much again each time, so that what waits stays small.
+TEST_F(LabelDrawingTest, ALabelLengthenedLetterByLetterWithinAFrameKeepsLittleOfWhatItOutgrew) {
+    for (const bool fromAtlas : {false, true}) {
+        SCOPED_TRACE(fromAtlas ? "from its atlas, with a shadow" : "from its rectangles");
+        Label* label = show(blocks("ab"));
+        if (fromAtlas) {
+            ASSERT_NE(label->getLetter(0), nullptr);
+            label->enableShadow();
+        }
+        RenderTexture* shown = picture(8, 8);
+        drawFrame();
+        std::string text = "ab";
+        const std::size_t before = heapInUse();
+        for (int letter = 0; letter < 800; ++letter) {
+            text += 'a';
+            label->setString(text);
+            visitInto(shown, label);  // Queued as it grows.
+        }
+        EXPECT_LT(heapInUse() - before, std::size_t{4} << 20);
+        scene().removeAllChildren();
+        drawFrame();
+    }
 }
 
 TEST_F(LabelDrawingTest, TakesNoChildren) {
