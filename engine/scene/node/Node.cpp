@@ -16,8 +16,15 @@ namespace engine {
 // A node is placed on a line within a block a line longer than itself, and the block's start is kept just before it.
 // The library's aligned allocation spaces nodes of one size a power of two apart and hands the bytes before each node
 // to the next small blocks, such as its userdata: a frame of moved sprites took half as long again with it.
+// The block and the allocator's word before it span an odd number of lines. Nodes made one after another then lie a
+// steady distance apart, at the same place in their blocks, which the processor's prefetchers follow: where the
+// distances alternated, as blocks of 992 bytes made them, a frame of moved sprites took half as long again. And an odd
+// distance spreads the same fields of many nodes over all of a cache's sets rather than a few.
 void* Node::operator new(std::size_t size) {
-    void* block = ::operator new(size + kAlignment);
+    constexpr std::size_t kAllocatorWord = sizeof(std::size_t);
+    const std::size_t lines = ((size + kAlignment + kAllocatorWord + kAlignment - 1) / kAlignment) | 1;
+    const std::size_t bytes = lines * kAlignment - kAllocatorWord;
+    void* block = ::operator new(bytes);
     const auto start = reinterpret_cast<std::uintptr_t>(block) + sizeof(void*);
     void** node = reinterpret_cast<void**>((start + kAlignment - 1) & ~(kAlignment - 1));
     node[-1] = block;

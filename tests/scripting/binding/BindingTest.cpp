@@ -2,6 +2,8 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -183,6 +185,45 @@ TEST_F(BindingTest, AnotherLibrarysUserdataOfAnObjectsSizeIsNoSelf) {
             "    expectError(\"invalid 'self' in function 'lua_zoo_Dog_getLabel'\", dog.getLabel, stranger)\n"
             "end)");
     }
+}
+
+TEST_F(BindingTest, AnObjectsBoxSharesACacheLineWithTheHeaderBeforeIt) {
+    // A method call reads the userdata's metatable and length, which lie in the 24 bytes before the box, then the box.
+    constexpr std::uintptr_t kLine = 64;
+    constexpr std::uintptr_t kReadBefore = 24;
+    constexpr std::uintptr_t kReadInBox = offsetof(ObjectBox, mark) + sizeof(ObjectBox::mark);
+    run("dogs = {} for i = 1, 40 do dogs[i] = zoo.Dog:new() end\n"
+        "for i = 1, 40, 3 do dogs[i] = nil end collectgarbage()\n"
+        "for i = 1, 40, 3 do dogs[i] = zoo.Dog:new() end");
+    lua_getglobal(state(), "dogs");
+    for (int i = 1; i <= 40; ++i) {
+        lua_rawgeti(state(), -1, i);
+        const auto box = reinterpret_cast<std::uintptr_t>(lua_touserdata(state(), -1));
+        lua_pop(state(), 1);
+        EXPECT_EQ((box - kReadBefore) / kLine, (box + kReadInBox - 1) / kLine) << "dog " << i;
+    }
+    lua_pop(state(), 1);
+}
+
+TEST_F(BindingTest, BlocksOfAnObjectsSizeKeepTheirContentAsTheyGrowAndShrink) {
+    // Tables and strings pass through the size of an object's block, whose blocks are kept apart from the others.
+    run("test('growing and shrinking', function()\n"
+        "    local tables, texts = {}, {}\n"
+        "    for n = 1, 12 do\n"
+        "        local t = {}\n"
+        "        for i = 1, n do t[i] = i t['k' .. i] = -i end\n"
+        "        tables[n] = t\n"
+        "        texts[n] = string.rep('x', 44 + n) .. n\n"
+        "    end\n"
+        "    for n = 12, 1, -1 do for i = n, 1, -1 do tables[n][i] = nil end end\n"
+        "    collectgarbage()\n"
+        "    local dogs = {} for i = 1, 12 do dogs[i] = zoo.Dog:new() end\n"
+        "    for n = 1, 12 do\n"
+        "        for i = 1, n do expectEqual(tables[n]['k' .. i], -i) end\n"
+        "        expectEqual(texts[n], string.rep('x', 44 + n) .. n)\n"
+        "        expectEqual(dogs[n]:countLegs(), 4)\n"
+        "    end\n"
+        "end)");
 }
 
 TEST_F(BindingTest, AClassNeedsItsBaseFirst) {

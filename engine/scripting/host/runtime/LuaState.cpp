@@ -4,7 +4,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "engine/scripting/host/loading/CheckedLoading.h"
 #include "engine/scripting/host/runtime/Classes.h"
 #include "engine/scripting/host/runtime/HandlerTable.h"
+#include "engine/scripting/host/runtime/LinePool.h"
 #include "engine/scripting/host/runtime/NumberText.h"
 #include "engine/scripting/host/runtime/ObjectBox.h"
 
@@ -31,6 +35,10 @@ constexpr std::uint64_t kNoKeptNumber = 0x7ff8'0000'0000'0000;
 std::array<std::uint64_t, kKeptTexts> keptNumbers;
 int defaultMessageHandler = LUA_NOREF;
 int readerTrampoline = LUA_NOREF;
+
+/// The blocks of the open state that are the size of an object's userdata, where the interpreter's header and the
+/// fields of the box that a method call reads fit in one line.
+std::optional<LinePool> objectBlocks;
 
 std::vector<std::shared_ptr<void>>& resources() {
     static auto* const kept = new std::vector<std::shared_ptr<void>>;  // The state may outlast static destructors.
@@ -55,6 +63,59 @@ int runReader(lua_State* L) {
     const auto& reader = *static_cast<const ResultReader*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     reader(L, lua_gettop(L));
+    return 0;
+}
+
+/// The size of the block that holds an object's userdata, the interpreter's header and the box, as a state of the
+/// library asks for it.
+std::size_t objectBlockSize() {
+    static const std::size_t size = [] {
+        std::size_t last = 0;
+        const lua_Alloc recordSize = [](void* asked, void* block, std::size_t, std::size_t size) -> void* {
+            if (size == 0) {
+                std::free(block);
+                return nullptr;
+            }
+            *static_cast<std::size_t*>(asked) = size;
+            return std::realloc(block, size);
+        };
+        lua_State* probe = lua_newstate(recordSize, &last);
+        if (!probe) return std::size_t{0};
+        lua_newuserdata(probe, sizeof(ObjectBox));
+        const std::size_t asked = last;
+        lua_close(probe);
+        return asked;
+    }();
+    return size;
+}
+
+/// Every block of the state. Those of an object's size come from `objectBlocks`, each starting a line, so that a
+/// method call finds the interpreter's header and the box behind it in one line rather than two in most objects.
+/// Every block of that size is the pool's, whatever it holds, since Lua names a block only by its size.
+void* allocate(void* objectPool, void* block, std::size_t oldSize, std::size_t size) {
+    auto* pool = static_cast<LinePool*>(objectPool);
+    const std::size_t pooledSize = pool ? objectBlockSize() : 0;
+    const bool fromPool = pool && block && oldSize == pooledSize;
+    const bool toPool = pool && size == pooledSize;
+    if (!fromPool && !toPool) {
+        if (size > 0) return std::realloc(block, size);
+        std::free(block);
+        return nullptr;
+    }
+    if (fromPool && toPool) return block;
+    void* moved = toPool ? pool->allocate() : size > 0 ? std::malloc(size) : nullptr;
+    if (size > 0 && !moved) return nullptr;  // The old block stays as it was.
+    if (moved && block) std::memcpy(moved, block, std::min(oldSize, size));
+    if (fromPool) {
+        pool->release(block);
+    } else {
+        std::free(block);
+    }
+    return moved;
+}
+
+int reportPanic(lua_State* L) {
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", errorText(L, -1));
     return 0;
 }
 
@@ -144,8 +205,17 @@ void keepCallHelpers(lua_State* L) {
 
 lua_State* openState() {
     if (detail::openedState) throw std::logic_error("A process has one Lua state at a time");
-    lua_State* L = luaL_newstate();
-    if (!L) throw std::bad_alloc();
+    const std::size_t header = objectBlockSize() - sizeof(ObjectBox);
+    if (objectBlockSize() > sizeof(ObjectBox) &&
+        header + offsetof(ObjectBox, mark) + sizeof(ObjectBox::mark) <= LinePool::kLine) {
+        objectBlocks.emplace(objectBlockSize());
+    }
+    lua_State* L = lua_newstate(allocate, objectBlocks ? &*objectBlocks : nullptr);
+    if (!L) {
+        objectBlocks.reset();
+        throw std::bad_alloc();
+    }
+    lua_atpanic(L, reportPanic);
     detail::openedState = L;
     luaL_openlibs(L);
     replaceStandardFunctions(L);
@@ -161,6 +231,7 @@ void closeState() {
     if (!L) return;
     const std::vector<RefPtr<Ref>> heldByScripts = cutAllLoose(L);
     lua_close(L);
+    objectBlocks.reset();
     forgetClasses();
     resources().clear();
 }
