@@ -27,6 +27,7 @@ class EventDispatcher;
 class GLProgram;
 class GLProgramState;
 class NodeBody;
+class QuadCommand;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -404,6 +405,15 @@ protected:
     /// `parentFlags` for its next visit, since they are only handed down once.
     /// Defined with the camera, whose header a caller includes.
     inline bool skipsVisit(uint32_t parentFlags);
+    /// Whether a visit by hand, as a script makes into a render texture, has come in the pass that `pass` numbers.
+    /// Such a visit queues commands with the model-views of the moment, and a node may be drawn again in the same
+    /// pass, on the screen for one: a draw that would renew a command queued already, or whose command would refer to
+    /// its node's model-view within a visit by hand, queues another command with a copy of the matrix instead.
+    static bool mayQueueAgain(uint32_t pass) { return _handVisits.pass == pass; }
+    static bool isVisitingByHand() { return _handVisits.open > 0; }
+    /// A quad command of the node's own, other than those it holds, that no pass is about to draw: for a draw that
+    /// leaves its usual command waiting where it was queued. Made on first need and kept.
+    QuadCommand& furtherQuadCommand();
     /// Whether the content rectangle can touch the window. Tested anew only after the model-view changed.
     bool isOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         // Nothing is culled without a culling area, so a node found on screen stays so until its model-view changes.
@@ -597,6 +607,14 @@ private:
     void forgetParent();
     void sendScriptEvent(NodeEventAction action);
     static void keepWhileVisiting(Node* node);
+
+    /// Visits by hand: the pass of the last, and how many are under way.
+    struct HandVisits {
+        uint32_t pass;  ///< None for 0.
+        int open;
+    };
+    class HandVisit;
+    static inline HandVisits _handVisits{};
 
     void scheduleForever(Selector selector, float interval);
     void scheduleRepeats(Selector selector, float interval, unsigned repeat, float delay);

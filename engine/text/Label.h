@@ -269,8 +269,11 @@ private:
     MaterialCommand::ColorUniforms gatherColorUniforms(GLProgram& program);
     void colorShadowQuads();
     Color4B shadowColor() const;
-    void growCommands(size_t count);
     bool renewRects(Renderer* renderer, const Mat4& transform);
+    void drawOnceMore(Renderer* renderer, const Mat4& transform);
+    void queueLetters(Renderer* renderer, GLProgramState& state, GLProgram& program, const Mat4& transform);
+    /// Gives the label at least `count` commands, others than those that a pass may still draw.
+    void renewCommands(size_t count);
     void queueRects(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material, const Mat4& transform);
     void queuePages(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material,
                     std::span<PageCommand> commands, const TexturedQuad* shadowQuads, const Mat4& transform);
@@ -334,6 +337,9 @@ private:
     std::map<int, LetterSprite> _letterSprites;
     Shadow _shadow;
     MaterialCommand::ColorUniforms _colorUniforms;  ///< Those of a drawing with a caller's program.
+    /// Commands that the label had before it needed more or was drawn once more in a pass, while a pass may still
+    /// draw them, and those to take again.
+    std::vector<std::vector<PageCommand>> _setAsideCommands;
 
     TTFConfig _fontConfig;
     float _fontScale = 1;  ///< From the one size that distance fields have to the size asked for.
@@ -352,8 +358,6 @@ private:
         Mat4 transform;
     };
     std::unique_ptr<CustomDraw> _customDraw;
-    /// Commands that the label had before it needed more, while a pass may still draw them.
-    std::vector<std::vector<PageCommand>> _outgrownCommands;
 };
 
 }  // namespace engine

@@ -169,22 +169,42 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !isOnScreen(renderer, transform, flags)) return;
+    if (mayQueueAgain(renderer->getPassNumber()) &&
+        (isVisitingByHand() || (!_commands.empty() && _commands[0].command.isQueued()))) [[unlikely]]
+        return drawOnceMore(renderer, transform);
     if (_drawsRects && renewRects(renderer, transform)) return;
     GLProgramState* state = getGLProgramState();
     GLProgram* program = state ? state->getGLProgram() : nullptr;
     if (!program || !_textureAtlas) return;
     if (program != _ownProgram) return queueCustomDraw(renderer, transform);
+    queueLetters(renderer, *state, *program, transform);
+}
 
+// Apart from the draw, whose common path stays as short.
+[[gnu::noinline]] void Label::drawOnceMore(Renderer* renderer, const Mat4& transform) {
+    // Commands queued already in this pass keep what they were given, and those queued now keep the matrix of this
+    // visit, whatever a later one makes of the label's own.
+    renewCommands(_commands.size());
+    const Mat4 copied = transform;
+    GLProgramState* state = getGLProgramState();
+    GLProgram* program = state ? state->getGLProgram() : nullptr;
+    if (!program || !_textureAtlas) return;
+    if (program != _ownProgram) return queueCustomDraw(renderer, copied);
+    queueLetters(renderer, *state, *program, copied);
+}
+
+[[gnu::always_inline]] inline void Label::queueLetters(Renderer* renderer, GLProgramState& state, GLProgram& program,
+                                                       const Mat4& transform) {
     // The shadow redraws the same letters in its own colour, below the text and moved by its offset.
-    const MaterialCommand::WorldSpaceMaterial material{state, program, program->getRevision(), _blendFunc,
-                                                       gatherColorUniforms(*program)};
+    const MaterialCommand::WorldSpaceMaterial material{&state, &program, program.getRevision(), _blendFunc,
+                                                       gatherColorUniforms(program)};
     if (_drawsRects) return queueRects(renderer, material, transform);
     for (const auto& [index, letter] : _letterSprites) {
         if (letter.sprite->getBatchNode()) letter.sprite->updateTransform();
     }
     const size_t pages = pageCount();
     if (_commands.size() < 2 * pages) [[unlikely]]
-        growCommands(2 * pages);
+        renewCommands(2 * pages);
     if (_shadowEnabled) {
         colorShadowQuads();
         queuePages(renderer, material, {_commands.data() + pages, pages}, _shadowQuads.data(), _shadow.transform);
@@ -237,7 +257,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
                                                      const MaterialCommand::WorldSpaceMaterial& material,
                                                      const Mat4& transform) {
     if (_commands.size() < 2) [[unlikely]]
-        growCommands(2);
+        renewCommands(2);
     const TextureAtlas& atlas = *_textureAtlas;
     const Texture2D* texture = atlas.getTexture();
     const GLuint name = texture ? texture->getName() : 0;
@@ -258,15 +278,27 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
 }
 
 // Apart from the draw, which seldom needs more.
-[[gnu::noinline]] void Label::growCommands(size_t count) {
-    // Commands queued before, into a render texture's pass for one, wait there and read the label as the pass is
-    // rendered: they stay with the label until it needs more commands in a later frame.
+[[gnu::noinline]] void Label::renewCommands(size_t count) {
+    // Commands that wait in a pass, into a render texture's for one, read the label as it is rendered. They are set
+    // aside, with the label, so that they leave the queue with it, and one set aside earlier whose pass has been
+    // rendered is taken again. Of the others whose passes have been rendered one stays for the next time, however
+    // many a pass needed.
     const auto waiting = [](const std::vector<PageCommand>& commands) {
         return std::ranges::any_of(commands, [](const PageCommand& page) { return page.command.isQueued(); });
     };
-    std::erase_if(_outgrownCommands, std::not_fn(waiting));
-    if (waiting(_commands)) _outgrownCommands.push_back(std::exchange(_commands, {}));
-    _commands.resize(count);
+    if (waiting(_commands)) {
+        std::vector<PageCommand> free;
+        if (const auto found = std::ranges::find_if(_setAsideCommands, std::not_fn(waiting));
+            found != _setAsideCommands.end()) {
+            free = std::move(*found);
+            _setAsideCommands.erase(found);
+        }
+        _setAsideCommands.push_back(std::exchange(_commands, std::move(free)));
+    }
+    bool keptOne = false;
+    std::erase_if(_setAsideCommands,
+                  [&](const auto& commands) { return !waiting(commands) && std::exchange(keptOne, true); });
+    if (_commands.size() < count) _commands.resize(count);
 }
 
 std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& program) {

@@ -748,6 +748,26 @@ TEST_F(LabelDrawingTest, ALabelLengthenedLetterByLetterWithinAFrameKeepsLittleOf
     }
 }
 
+TEST_F(LabelDrawingTest, ALabelVisitedIntoAPictureAndOnTheScreenInOneFrameLandsWhereEachVisitPutsIt) {
+    for (const bool letterTaken : {false, true}) {
+        SCOPED_TRACE(letterTaken ? "drawn from its atlas" : "drawn from its rectangles");
+        RenderTexture* shown = picture();
+        Node* parent = Node::create();
+        parent->setPosition(200, 200);
+        scene().addChild(parent);
+        Label* label = atOrigin(blocks("ab"));
+        parent->addChild(label);
+        if (letterTaken) label->getLetter(1);
+        step();
+        visitInto(shown, label);  // Without the parent's transform.
+        const Frame frame = drawFrame();
+        EXPECT_EQ(frame.at(5, 5), Color4B::RED);
+        EXPECT_EQ(frame.at(205, 205), Color4B::RED);
+        shown->removeFromParent();
+        parent->removeFromParent();
+    }
+}
+
 TEST_F(LabelDrawingTest, TakesNoChildren) {
     Label* label = blocks("a");
     label->addChild(Node::create());

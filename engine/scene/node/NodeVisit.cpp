@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <typeinfo>
 #include <utility>
 
@@ -135,11 +136,32 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     visitContent(renderer, flags);
 }
 
+class Node::HandVisit {
+public:
+    explicit HandVisit(const Renderer* renderer) {
+        if (renderer) _handVisits.pass = renderer->getPassNumber();
+        ++_handVisits.open;
+    }
+    ~HandVisit() { --_handVisits.open; }
+    HandVisit(const HandVisit&) = delete;
+    HandVisit& operator=(const HandVisit&) = delete;
+};
+
+QuadCommand& Node::furtherQuadCommand() {
+    std::vector<std::unique_ptr<QuadCommand>>& commands = extras().furtherQuadCommands;
+    const auto free = std::ranges::find_if(commands, [](const auto& command) { return !command->isQueued(); });
+    return free != commands.end() ? **free : *commands.emplace_back(std::make_unique<QuadCommand>());
+}
+
 void Node::visit() {
     const RefPtr<Node> self(this);
     const Director* director = Director::getInstance();
+    Renderer* renderer = director->getRenderer();
     const Mat4 parentTransform = director->getMatrix(MatrixStack::ModelView);
-    visit(director->getRenderer(), parentTransform, kTransformChanged);
+    {
+        const HandVisit byHand(renderer);
+        visit(renderer, parentTransform, kTransformChanged);
+    }
     // The matrices just made are not those of the node's place in its tree.
     _transformUpdated = true;
     noteChange();

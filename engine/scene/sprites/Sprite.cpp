@@ -297,6 +297,8 @@ bool Sprite::isReplayable() const {
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !_texture || !isOnScreen(renderer, transform, flags)) return;
+    if (mayQueueAgain(renderer->getPassNumber()) && (isVisitingByHand() || _quadCommand.isQueued())) [[unlikely]]
+        return drawOnceMore(renderer, transform);
     // A command that refers to the sprite's own matrix and quad already, of a material that stays as it was, is
     // renewed in its first line alone. A still sprite leaves the staged quads to be drawn again.
     const uint32_t material = MaterialCommand::getMaterialGeneration() + 1;
@@ -320,6 +322,23 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     _commandModelView = ownMatrix ? _modelViewVersion : 0;
     _commandMaterial = material;
     renderer->addCommand(&_quadCommand);
+}
+
+// Apart from the draw, whose common path stays as short.
+[[gnu::noinline]] void Sprite::drawOnceMore(Renderer* renderer, const Mat4& transform) {
+    // A command queued already in this pass keeps what it was given, and the one queued now keeps the matrix of this
+    // visit, whatever a later one makes of the sprite's own.
+    QuadCommand* command = &_quadCommand;
+    if (_quadCommand.isQueued()) {
+        command = &furtherQuadCommand();
+    } else {
+        _commandModelView = 0;
+        _commandMaterial = MaterialCommand::getMaterialGeneration() + 1;
+    }
+    command->init(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1, transform);
+    // A record of this visit would otherwise replay a command that the next visit by hand may take over.
+    noteChange();
+    renderer->addCommand(command);
 }
 
 }  // namespace engine

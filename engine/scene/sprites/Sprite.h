@@ -176,6 +176,7 @@ private:
         watchPlacement(!dirty);
     }
     bool batchChild(Node* child);
+    void drawOnceMore(Renderer* renderer, const Mat4& transform);
     void placeInBatch();
 };
 

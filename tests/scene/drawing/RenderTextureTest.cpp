@@ -1,6 +1,7 @@
 #include "engine/scene/drawing/RenderTexture.h"
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/WeakRef.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/drawing/DrawNode.h"
 #include "engine/scene/sprites/Sprite.h"
@@ -150,6 +151,47 @@ TEST_F(RenderTextureTest, DepthAndStencilAreClearedInTheTexturesOwnBuffers) {
     EXPECT_TRUE(passesBothTests(1, 7));
     EXPECT_FALSE(passesBothTests(1, 6));
     EXPECT_FALSE(passesBothTests(0, 7));
+}
+
+TEST_F(RenderTextureTest, ANodeVisitedIntoTheTextureAndOnTheScreenInOneFrameLandsWhereEachVisitPutsIt) {
+    RenderTexture& texture = shownTexture(16, 16);
+    Node* parent = Node::create();
+    parent->setPosition(40, 40);
+    scene().addChild(parent);
+    Sprite* sprite = Sprite::create();
+    sprite->setTextureRect({0, 0, 4, 4});
+    sprite->setAnchorPoint(Vec2::ZERO);
+    sprite->setPosition(2, 2);
+    parent->addChild(sprite);
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(42, 42, 4, 4));
+
+    for (int frame = 0; frame < 2; ++frame) {
+        texture.beginWithClear(0, 0, 0, 1);
+        sprite->visit();  // Without the parent's transform.
+        texture.end();
+        const Frame drawn = drawFrame();
+        EXPECT_EQ(drawn.count(Color4B::WHITE), 32);
+        EXPECT_EQ(drawn.at(2, 2), Color4B::WHITE);
+        EXPECT_EQ(drawn.at(42, 42), Color4B::WHITE);
+    }
+}
+
+// Its commands leave the queue with it.
+TEST_F(RenderTextureTest, ANodeFreedAfterItWasVisitedIntoTheTextureTwiceIsNotDrawnThere) {
+    RenderTexture& texture = shownTexture(16, 16);
+    WeakRef<Sprite> sprite = Sprite::create();
+    sprite->setTextureRect({0, 0, 4, 4});
+    sprite->setAnchorPoint(Vec2::ZERO);
+    scene().addChild(sprite.get());
+    step();  // Only the scene holds the sprite from now on.
+    texture.beginWithClear(0, 0, 0, 1);
+    sprite->visit();
+    sprite->setPosition(8, 8);
+    sprite->visit();
+    texture.end();
+    sprite->removeFromParent();
+    EXPECT_FALSE(sprite);
+    EXPECT_EQ(drawFrame().count(Color4B::WHITE), 0);
 }
 
 TEST_F(RenderTextureTest, MisuseLeavesTheScreenWorking) {
