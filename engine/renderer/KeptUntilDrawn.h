@@ -26,13 +26,13 @@ void keepUntilDrawn(T kept) {
 /// Gives `items` room for `count`, keeping the memory it outgrows until the frame has been drawn. It grows as a vector
 /// grows, by as much again, so that what a text lengthened letter by letter within one frame leaves waiting stays
 /// small.
-template <class T>
-void reserveKeepingOutgrown(std::vector<T>& items, std::size_t count) {
+template <class T, class Allocator>
+void reserveKeepingOutgrown(std::vector<T, Allocator>& items, std::size_t count) {
     if (count <= items.capacity()) return;
-    std::vector<T> grown;
+    std::vector<T, Allocator> grown;
     grown.reserve(std::max(count, 2 * items.size()));
     grown.assign(items.begin(), items.end());
-    std::vector<T> outgrown = std::exchange(items, std::move(grown));
+    std::vector<T, Allocator> outgrown = std::exchange(items, std::move(grown));
     if (outgrown.capacity() > 0) keepUntilDrawn(std::move(outgrown));
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/foundation/LineAllocator.h"
 #include "engine/renderer/commands/CustomCommand.h"
 #include "engine/renderer/commands/QuadCommand.h"
 #include "engine/renderer/programs/GLProgram.h"
@@ -310,21 +311,23 @@ private:
     Color4B _letterColor{255, 255, 255, 255};  ///< Of the quads, from the displayed colour and opacity.
     TextLayout _layout;
     RefPtr<FontAtlas> _fontAtlas;
-    RefPtr<Sprite> _textSprite;
     // Each page draws as quads that merge with those of other labels of the same page, program, effect and colours.
     std::vector<PageCommand> _commands;  ///< The text's for each page, then the shadow's.
-    std::vector<RectQuad> _rects;        ///< The letters in the order of their quads, while `_drawsRects`.
+    /// The letters in the order of their quads, while `_drawsRects`.
+    std::vector<RectQuad, LineAllocator<RectQuad>> _rects;
     /// The material generation, plus one, when the text's command of the rectangles took the label's material; 0
     /// once that has changed. The command's texture is that of `_commandTexture`.
     uint32_t _commandMaterial = 0;
     GLuint _commandTexture = 0;
-    bool _quadsStale = false;  ///< The rectangles have letters that the quads do not have yet.
+    uint32_t _commandModelView = 0;  ///< The `_modelViewVersion` that the command took; 0 for another matrix.
+    bool _quadsStale = false;        ///< The rectangles have letters that the quads do not have yet.
     bool _shadowEnabled = false;
     bool _shadowMoved = false;  ///< The shadow's transform is out of date.
     LabelEffect _effect = LabelEffect::NORMAL;
     TextFormat _format;  ///< The last of them: its first fields, which the layout of a new text reads.
     Color4B _textColor;
     Color4B _effectColor{0, 0, 0, 0};
+    RefPtr<Sprite> _textSprite;  ///< The picture of a system font's text.
     /// The layout's text, which wrapping changes: see `_unitsBehind`, and `layoutText` for one that is up to date.
     std::u16string _layoutText;
     ColorLocations _colorLocations;

@@ -144,7 +144,9 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
         if (parentFlags & kAnythingChanged) markTransformDirty();  // The flags are handed down only once.
         return;
     }
-    if (_textSprite && !_compatibleMode) _contentDirty |= _fontDefinition.fontFillColor != Color3B(_textColor);
+    // Only a system font's text has a picture, so that the letters of other fonts leave its field alone.
+    const auto hasPicture = [this] { return _type == LabelType::STRING_TEXTURE && _textSprite; };
+    if (hasPicture() && !_compatibleMode) _contentDirty |= _fontDefinition.fontFillColor != Color3B(_textColor);
     updateIfNeeded();
 
     const uint32_t flags = computeVisitFlags(parentTransform, parentFlags);
@@ -152,7 +154,7 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
         placeShadow(parentTransform);
     }
 
-    if (_textSprite) {
+    if (hasPicture()) {
         drawTextSprite(renderer, flags);
     } else {
         // Queueing the letters' quads neither reads the Director's matrices nor visits another node.
@@ -230,9 +232,9 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     }
 }
 
-/// Renews the command of the rectangles, where it holds them with the label's colour and model-view already and its
-/// material is what the label would give it: in its first line alone, as neither the program nor the colours nor the
-/// rest of the material are read again.
+/// Renews the command of the rectangles, where it holds them with the label's colour and its model-view as it is, and
+/// its material is what the label would give it: in its first line alone, as neither the program nor the colours nor
+/// the rest of the material are read again.
 [[gnu::always_inline]] inline bool Label::renewRects(Renderer* renderer, const Mat4& transform) {
     if (_shadowEnabled || _commandMaterial != MaterialCommand::getMaterialGeneration() + 1 || !_textureAtlas) {
         return false;
@@ -244,7 +246,8 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     QuadCommand& command = _commands[0].command;
     if ((texture ? texture->getName() : 0) != _commandTexture || command.getRects() != rects.data() ||
         command.getQuadCount() != rects.size() || !(command.getRectColor() == _letterColor) ||
-        &transform != &_modelViewTransform || &command.getModelView() != &transform) {
+        &transform != &_modelViewTransform || _commandModelView != _modelViewVersion ||
+        &command.getModelView() != &transform) {
         return false;
     }
     command.reorder(_globalZOrder);
@@ -274,6 +277,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
                              &transform == &_modelViewTransform);
     _commandMaterial = MaterialCommand::getMaterialGeneration() + 1;
     _commandTexture = name;
+    _commandModelView = &transform == &_modelViewTransform ? _modelViewVersion : 0;
     renderer->addCommand(&command);
 }
 
