@@ -53,8 +53,8 @@ void BillBoard::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) 
 
     const Mat4 cameraToWorld = camera->getNodeToWorldTransform();
     if (_modeDirty || cameraToWorld != _lastCamera || transform != _lastTransform) faceCamera(cameraToWorld, transform);
+    // The command no longer follows the model-view, so a draw without a camera renews it whole.
     _quadCommand.init(_depthInView, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1, _facingTransform);
-    _commandModelView = 0;  // The command no longer holds the model-view, so a draw without a camera renews it whole.
     renderer->addCommand(&_quadCommand);
 }
 

@@ -31,7 +31,7 @@ public:
         : _x{1, 0, 0, 0}, _y{0, 1, 0, 0}, _z{0, 0, 1, 0}, _w{offset.x, offset.y, offset.z, 1}, _translating(true) {}
     /// For what a quad command's model-view does, read from the command alone where it only moves.
     static VertexMover of(const QuadCommand& command) {
-        return command.movesOnly() ? VertexMover(command.getTranslation()) : VertexMover(command.getModelView());
+        return command.movesOnly() ? VertexMover(command.getTranslation()) : VertexMover(command.getPlacingModelView());
     }
 
     explicit VertexMover(const Mat4& modelView)

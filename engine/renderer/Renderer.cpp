@@ -17,19 +17,21 @@ namespace {
 
 constexpr int kDefaultQueue = 0;
 
-/// What the renderer reads of a command that it draws again, from where it keeps its quads.
-constexpr std::ptrdiff_t kRedrawnBytes = 36;
+/// What the renderer reads of a quad command that it draws again from where it keeps its quads, or stages where it
+/// only moves them: its first line.
+constexpr std::ptrdiff_t kFirstLine = 64;
 
-/// Once a command's first line has come: the rest of what staging it reads, unless it is drawn again as it was or
-/// `wholeAsked`, as it is for one of a run of staged commands. A sprite keeps its quad right behind its command; a
-/// label keeps its quads apart. Answers whether it will be staged.
-bool prefetchForStaging(const RenderCommand* command, bool wholeAsked) {
-    if (!command || command->getType() != RenderCommand::Type::Quad) return true;
+/// Once a command's first line has come: the rest of what staging it reads, unless it is drawn again as it was.
+void prefetchForStaging(const RenderCommand* command) {
+    if (!command || command->getType() != RenderCommand::Type::Quad) return;
     const auto* quads = static_cast<const QuadCommand*>(command);
-    if (quads->getPlacement() != 0) return false;
-    if (!wholeAsked) prefetch(quads, kRedrawnBytes, sizeof(QuadCommand));
-    prefetch(quads->getGeometry(), 0, 2 * sizeof(TexturedQuad));
-    return true;
+    if (quads->getPlacement() != 0) return;
+    if (!quads->movesOnly()) prefetch(&quads->getPlacingModelView(), 0, sizeof(Mat4));
+    if (quads->getRects()) {
+        prefetch(quads->getGeometry(), 0, 2 * sizeof(RectQuad));
+    } else {
+        prefetch(quads->getGeometry(), 0, 2 * sizeof(TexturedQuad));
+    }
 }
 
 }  // namespace
@@ -139,25 +141,16 @@ void Renderer::visitRenderQueue(int queueID) {
 
 template <class CommandAt>
 void Renderer::visitCommands(std::size_t size, CommandAt commandAt) {
-    bool staging = true;
     for (std::size_t index = 0; index < size; ++index) {
         // Most commands of a still scene are drawn again from where the renderer keeps their quads, which reads only
-        // their first bytes; the rest is asked for once those have arrived and tell that it will be read.
+        // their first line; the rest is asked for once that has arrived and tells that it will be read.
         constexpr std::size_t kLookAhead = 16;
         constexpr std::size_t kPageLookAhead = 2 * kLookAhead;
-        // Neighbours are mostly alike, so where one is staged the whole of those further ahead is asked for at once.
         constexpr std::size_t kStagingLookAhead = kLookAhead / 2;
         if (index + kPageLookAhead < size) prefetchPage(commandAt(index + kPageLookAhead));
-        // Each range of a size known when compiled, which asks for it without a loop.
-        if (index + kLookAhead < size && staging) {
-            prefetch(commandAt(index + kLookAhead), 0, sizeof(QuadCommand) + sizeof(TexturedQuad));
-        } else if (index + kLookAhead < size) {
-            prefetch(commandAt(index + kLookAhead), 0, kRedrawnBytes);
-        }
-        // Where the one before it was staged, the whole of this one was asked for as it came within kLookAhead.
-        if (index + kStagingLookAhead < size) {
-            staging = prefetchForStaging(commandAt(index + kStagingLookAhead), staging);
-        }
+        // A range of a size known when compiled, which asks for it without a loop.
+        if (index + kLookAhead < size) prefetch(commandAt(index + kLookAhead), 0, kFirstLine);
+        if (index + kStagingLookAhead < size) prefetchForStaging(commandAt(index + kStagingLookAhead));
         if (RenderCommand* command = commandAt(index)) process(*command);
     }
 }

@@ -246,8 +246,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     QuadCommand& command = _commands[0].command;
     if ((texture ? texture->getName() : 0) != _commandTexture || command.getRects() != rects.data() ||
         command.getQuadCount() != rects.size() || !(command.getRectColor() == _letterColor) ||
-        &transform != &_modelViewTransform || _commandModelView != _modelViewVersion ||
-        &command.getModelView() != &transform) {
+        &transform != &_modelViewTransform || _commandModelView != _modelViewVersion || !command.isFollowing()) {
         return false;
     }
     command.reorder(_globalZOrder);

@@ -26,7 +26,8 @@ TEST(LineAllocatorTest, ArraysStartOnALineAndKeepTheirItems) {
         items.resize(size * 5);
         items.shrink_to_fit();
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(items.data()) % LineAllocator<int>::kLine, 0u);
-        for (size_t i = 0; i < size; ++i) EXPECT_EQ(items[i], first + static_cast<int>(i));
+        for (size_t i = 0; i < size; ++i)
+            EXPECT_EQ(items[i], first + static_cast<int>(i));
     }
     const auto moved = std::move(arrays);
     EXPECT_EQ(moved.back().front(), 40);

@@ -88,6 +88,92 @@ TEST_F(SpriteTest, FlipsAndRotatedFramesLookTheSameAloneAndBatched) {
     }
 }
 
+/// A sprite that can give its corners colours of their own, and that draws itself as the whole quad it stands for
+/// where asked to: through a copy of its matrix, which the command takes with the whole quad.
+class TwinSprite : public Sprite {
+public:
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override {
+        const Mat4 copy = transform;
+        Sprite::draw(renderer, asWholeQuad ? copy : transform, flags);
+    }
+    void colorCorners(const Color4B& one, const Color4B& other) {
+        _quad.topLeft.color = _quad.bottomRight.color = one;
+        _quad.bottomLeft.color = _quad.topRight.color = other;
+        quadChanged();
+    }
+
+    bool asWholeQuad = false;
+};
+
+// Where its quad is upright, a sprite hands the renderer a third of it, which the renderer makes whole as it stages
+// it; through each change in turn, moved, turned or not, the sprite must draw as its whole quad does.
+TEST_F(SpriteTest, ASpriteDrawsAsItsWholeQuadThroughEachChange) {
+    const auto twin = [this] {
+        auto* sprite = makeInitialized<TwinSprite>([this](Sprite& s) { return s.initWithTexture(texture); });
+        scene().addChild(sprite);
+        return sprite;
+    };
+    TwinSprite* upright = twin();
+    TwinSprite* whole = twin();
+    whole->asWholeQuad = true;
+    const struct {
+        const char* change;
+        std::function<void(TwinSprite&)> make;
+    } changes[] = {
+        {"placed", [](TwinSprite& s) { s.setPosition(60, 50); }},
+        {"moved", [](TwinSprite& s) { s.setPosition(75.5f, 52.25f); }},
+        {"turned", [](TwinSprite& s) { s.setRotation(30); }},
+        {"moved while turned", [](TwinSprite& s) { s.setPosition(90, 60); }},
+        {"upright again", [](TwinSprite& s) { s.setRotation(0); }},
+        {"skewed", [](TwinSprite& s) { s.setSkewX(25); }},
+        {"moved upright", [](TwinSprite& s) { s.setSkewX(0), s.setPosition(70, 40); }},
+        {"flipped", [](TwinSprite& s) { s.setFlippedX(true), s.setFlippedY(true); }},
+        {"mirrored by its scale", [](TwinSprite& s) { s.setScale(-1.5f, 0.5f); }},
+        {"lifted", [](TwinSprite& s) { s.setScale(1), s.setPositionZ(40); }},
+        {"tinted",
+         [](TwinSprite& s) {
+             s.setColor({200, 100, 50}), s.setOpacity(180);
+         }},
+        {"coloured in each corner",
+         [](TwinSprite& s) {
+             s.colorCorners(Color4B::WHITE, {0, 255, 255, 128});
+         }},
+        {"moved in its colours", [](TwinSprite& s) { s.setPosition(50, 45); }},
+        {"on its side",
+         [](TwinSprite& s) {
+             s.setTextureRect({0, 0, 20, 20}, true, {20, 20});
+         }},
+        {"upright in the texture",
+         [](TwinSprite& s) {
+             s.setTextureRect({0, 0, 20, 20}, false, {20, 20});
+         }},
+        {"batched and back",
+         [this](TwinSprite& s) {
+             const RefPtr<Sprite> kept = &s;
+             s.removeFromParent();
+             SpriteBatchNode* batch = addBatch();
+             batch->addChild(&s);
+             step();
+             batch->removeFromParent();
+             scene().addChild(&s);
+         }},
+        {"moved after the batch", [](TwinSprite& s) { s.setPosition(65, 55); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        c.make(*upright);
+        c.make(*whole);
+        whole->setVisible(false);
+        const Frame drawn = drawFrame();
+        EXPECT_NE(drawn.drawnBounds(), Rect::ZERO);
+        EXPECT_EQ(drawFrame(), drawn);  // Drawn again from where the renderer keeps it.
+        whole->setVisible(true);
+        upright->setVisible(false);
+        EXPECT_EQ(drawFrame(), drawn);
+        upright->setVisible(true);
+    }
+}
+
 TEST_F(SpriteTest, ATrimmedFrameKeepsItsPlaceWithinTheOriginalSize) {
     // The left column of the texture, stored on its side, in the lower right of 40 by 30.
     SpriteFrame* frame = SpriteFrame::createWithTexture(texture, {0, 0, 20, 10}, true, {10, -10}, {40, 30});

@@ -34,8 +34,8 @@ GLuint batchableProgram(const GLProgramState* state, std::span<const MaterialCom
 MaterialCommand::MaterialCommand(Type type) : RenderCommand(type) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    static_assert(offsetof(MaterialCommand, _quadCount) + sizeof _quadCount <= 36 &&
-                      offsetof(MaterialCommand, _sharedModelView) + sizeof _sharedModelView <= 64,
+    static_assert(offsetof(MaterialCommand, _quadCount) + sizeof _quadCount <= 36 && sizeof _placing == 12 &&
+                      offsetof(MaterialCommand, _quads) + sizeof _quads <= 64,
                   "what the renderer reads of a command that it draws again lies in its first 36 bytes, and what it "
                   "reads of a quad command that it stages in its first 64");
 #pragma GCC diagnostic pop

@@ -91,14 +91,10 @@ protected:
     void setModelView(const Mat4& modelView) {
         _modelView = modelView;
         _sharedModelView = nullptr;
-        _quadForm = QuadForm::Quads;
     }
     /// Refers to a model-view instead of copying it, for a matrix that stays where and as it is until the pass has
     /// been rendered, as a node's own does.
-    void shareModelView(const Mat4& modelView) {
-        _sharedModelView = &modelView;
-        _quadForm = QuadForm::Quads;
-    }
+    void shareModelView(const Mat4& modelView) { _sharedModelView = &modelView; }
     void bindTextureAndBlending() const;
 
 private:
@@ -123,25 +119,34 @@ private:
     static inline std::uint32_t _materialGeneration = 0;
 
     // The first line holds what the renderer reads of a quad command, and all that a sprite whose material stays as
-    // it was writes of its command: the type and order, and between them the fields of a quad command, those that the
-    // renderer reads where it draws the quads again from where it keeps them first. The material follows, which only
-    // the first command of each draw is read for; the command's own copy of a model-view, which a sprite does not use,
-    // comes last.
+    // it was reads and writes of its command: the type and order, and between them the fields of a quad command, those
+    // that the renderer reads where it draws the quads again from where it keeps them first. The material follows,
+    // which only the first command of each draw is read for; the command's own copy of a model-view comes last.
     bool _worldSpace = false;  ///< The program gets the identity as model-view, and the colours below.
-    /// A quad command's: what it holds, and so what the bytes behind its count mean.
-    enum class QuadForm : std::uint8_t {
-        Quads,
-        MovedQuads,  ///< The model-view only moves them, by `_translation`.
-        Rects,       ///< Upright quads of the colour `_rectColor`.
-    } _quadForm = QuadForm::Quads;
+    /// A quad command's: what its geometry is, and how the renderer places it.
+    struct QuadForm {
+        bool rects : 1 = false;      ///< Upright quads of the colour `_rectColor`, not whole ones.
+        bool movesOnly : 1 = false;  ///< The model-view only moves the quads, by `_placing.offset`.
+        bool following : 1 = false;  ///< Refers to a model-view that it follows: see `QuadCommand::follow`.
+    } _quadForm;
     std::uint32_t _materialID = kUnbatched;
     friend class QuadCommand;
     mutable std::uint64_t _placement = 0;  ///< A quad command's: see `QuadCommand::getPlacement`.
     std::uint32_t _quadCount = 0;          ///< A quad command's.
-    union {                                ///< A quad command's.
-        Vec3 _translation{};
-        Color4B _rectColor;
+    Color4B _rectColor;                    ///< A quad command's, of upright quads.
+    /// The model-view that moves a quad command's quads, where it does more than moving them, and the count of its
+    /// changes that the command took it at; 12 bytes, as an offset.
+    struct [[gnu::packed]] MatrixPlacing {
+        const Mat4* matrix;  ///< Null for `_modelView`.
+        std::uint32_t version;
     };
+    union {  ///< A quad command's: as `_quadForm.movesOnly` says.
+        Vec3 offset{};
+        MatrixPlacing matrix;
+    } _placing;
+    /// A quad command's: the material generation, plus one, when the command took its material; 0 once its owner
+    /// changed that.
+    std::uint32_t _materialStamp = 0;
     union {  ///< A quad command's.
         const TexturedQuad* _quads = nullptr;
         const RectQuad* _rects;

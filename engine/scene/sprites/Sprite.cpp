@@ -1,6 +1,7 @@
 #include "engine/scene/sprites/Sprite.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <typeinfo>
 #include <utility>
@@ -81,9 +82,9 @@ Sprite::Sprite() {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     constexpr std::size_t kLine = Node::kAlignment;
-    static_assert(offsetof(Sprite, _texture) / kLine == offsetof(Sprite, _recursiveDirty) / kLine &&
+    static_assert(offsetof(Sprite, _upright) / kLine == (offsetof(Sprite, _upright) + sizeof _upright - 1) / kLine &&
                       offsetof(Sprite, _quadCommand) % kLine == 0 && offsetof(Sprite, _quad) % kLine == 0,
-                  "what a draw reads of the sprite lies in one line, and the command and the quad start lines");
+                  "the upright quad lies in one line, and the command and the whole quad start lines");
 #pragma GCC diagnostic pop
 }
 Sprite::~Sprite() = default;
@@ -296,45 +297,75 @@ bool Sprite::isReplayable() const {
 }
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
-    if (!renderer || !_texture || !isOnScreen(renderer, transform, flags)) return;
-    if (mayQueueAgain(renderer->getPassNumber()) && (isVisitingByHand() || _quadCommand.isQueued())) [[unlikely]]
-        return drawOnceMore(renderer, transform);
-    // A command that refers to the sprite's own matrix and quad already, of a material that stays as it was, is
-    // renewed in its first line alone. A still sprite leaves the staged quads to be drawn again.
-    const uint32_t material = MaterialCommand::getMaterialGeneration() + 1;
-    const bool ownMatrix = &transform == &_modelViewTransform;
-    if (ownMatrix && _commandModelView != 0) {
-        if (_commandMaterial == material) {
+    if (!renderer || !isOnScreen(renderer, transform, flags)) return;
+    if (mayQueueAgain(renderer->getPassNumber()) && (isVisitingByHand() || _quadCommand.isQueued())) [[unlikely]] {
+        if (_texture) drawOnceMore(renderer, transform);
+        return;
+    }
+    // A command that follows the sprite's own matrix already is renewed in its first line alone where its material
+    // stays as it was. One whose matrix moves the quad as before leaves the staged quad to be drawn again.
+    if (&transform == &_modelViewTransform && _quadCommand.isFollowing()) {
+        if (_quadCommand.hasCurrentMaterial()) {
             _quadCommand.reorder(_globalZOrder);
-        } else {
+        } else if (_texture) {
             _quadCommand.renew(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc);
+        } else {
+            return;
         }
-        if (_commandModelView != _modelViewVersion) _quadCommand.followModelView();
-    } else if (ownMatrix) {
-        // Only a visit changes the node's model-view, and none comes before the pass is rendered.
-        _quadCommand.initSharingModelView(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1,
-                                          transform);
+        _quadCommand.follow(transform, _modelViewVersion);
+    } else if (_texture) {
+        initCommand(transform);
     } else {
-        _quadCommand.init(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1, transform);
+        return;
+    }
+    renderer->addCommand(&_quadCommand);
+}
+
+void Sprite::initCommand(const Mat4& transform) {
+    const GLuint texture = _texture->getName();
+    if (&transform != &_modelViewTransform) {
+        _quadCommand.init(_globalZOrder, texture, _glProgramState, _blendFunc, &_quad, 1, transform);
         // A record of the visit that queued the command before holds it with the sprite's own matrix.
         noteChange();
+    } else if (handUpright()) {
+        // Only a visit changes the node's model-view, and none comes before the pass is rendered.
+        _quadCommand.initSharingModelView(_globalZOrder, texture, _glProgramState, _blendFunc, std::span(&_upright, 1),
+                                          _quad.topLeft.color, transform, _modelViewVersion);
+    } else {
+        _quadCommand.initSharingModelView(_globalZOrder, texture, _glProgramState, _blendFunc, &_quad, 1, transform,
+                                          _modelViewVersion);
     }
-    _commandModelView = ownMatrix ? _modelViewVersion : 0;
-    _commandMaterial = material;
-    renderer->addCommand(&_quadCommand);
+}
+
+bool Sprite::handUpright() {
+    // Compared by their bits, so that the quad made of the upright one is the same to the last bit.
+    const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+    const TexturedVertex& topLeft = _quad.topLeft;
+    const TexturedVertex& bottomLeft = _quad.bottomLeft;
+    const TexturedVertex& topRight = _quad.topRight;
+    const TexturedVertex& bottomRight = _quad.bottomRight;
+    const bool square =
+        same(topLeft.position.x, bottomLeft.position.x) && same(topRight.position.x, bottomRight.position.x) &&
+        same(topLeft.position.y, topRight.position.y) && same(bottomLeft.position.y, bottomRight.position.y);
+    const bool flat = same(topLeft.position.z, 0) && same(bottomLeft.position.z, 0) && same(topRight.position.z, 0) &&
+                      same(bottomRight.position.z, 0);
+    const bool oneColor =
+        topLeft.color == bottomLeft.color && topLeft.color == topRight.color && topLeft.color == bottomRight.color;
+    const bool alongEdges =
+        same(topLeft.texCoord.u, bottomLeft.texCoord.u) && same(topRight.texCoord.u, bottomRight.texCoord.u) &&
+        same(topLeft.texCoord.v, topRight.texCoord.v) && same(bottomLeft.texCoord.v, bottomRight.texCoord.v);
+    if (!square || !flat || !oneColor || !alongEdges) return false;
+    _upright = {topLeft.position.x, topLeft.position.y, topRight.position.x, bottomLeft.position.y,
+                topLeft.texCoord.u, topLeft.texCoord.v, topRight.texCoord.u, bottomLeft.texCoord.v};
+    return true;
 }
 
 // Apart from the draw, whose common path stays as short.
 [[gnu::noinline]] void Sprite::drawOnceMore(Renderer* renderer, const Mat4& transform) {
     // A command queued already in this pass keeps what it was given, and the one queued now keeps the matrix of this
-    // visit, whatever a later one makes of the sprite's own.
-    QuadCommand* command = &_quadCommand;
-    if (_quadCommand.isQueued()) {
-        command = &furtherQuadCommand();
-    } else {
-        _commandModelView = 0;
-        _commandMaterial = MaterialCommand::getMaterialGeneration() + 1;
-    }
+    // visit, whatever a later one makes of the sprite's own. Given a copy, the command stops following the sprite's
+    // matrix, and the next draw gives it the quad anew.
+    QuadCommand* command = _quadCommand.isQueued() ? &furtherQuadCommand() : &_quadCommand;
     command->init(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1, transform);
     // A record of this visit would otherwise replay a command that the next visit by hand may take over.
     noteChange();

@@ -130,37 +130,40 @@ protected:
     void placeCorners(const Mat4& transform, float z);
     /// After a change to the quad: the next draw renews the command whole, so that the renderer stages it again.
     void quadChanged() {
-        _commandModelView = 0;
+        _quadCommand.stopFollowing();
         noteChange();
     }
     /// After a change to the texture, program or blending: the next draw gives the command the material anew.
     void materialChanged() {
-        _commandMaterial = 0;
+        _quadCommand.forgetMaterial();
         noteChange();
     }
     /// Copies the quad into the atlas. False when the sprite has no place in one.
     bool storeQuadInAtlas();
+    /// Gives the command the quad anew, with the material.
+    void initCommand(const Mat4& transform);
+    /// Makes `_upright` of the quad where it is upright, with its corners square to the axes at depth 0, of one
+    /// colour, and the texture's edges along its own; the renderer then reads a third of it.
+    bool handUpright();
 
-    // What a frame reads of a sprite lies in four lines. The first, behind the protocol's table, holds what a draw
-    // reads of the sprite; the command starts the next, and its first line is all that a draw writes of it; the quad
-    // starts a line of its own. The fields between them are those that a frame leaves alone.
+    // What a frame reads of a sprite lies in few lines: of a moved one, its command's first line, which is all that
+    // a draw reads and writes of the sprite, and the upright quad, which the renderer stages where the quad is one.
+    // The whole quad starts a line of its own. The fields before the command are what a draw reads to give it the
+    // quad and material anew; those between them are fields that a frame leaves alone.
     RefPtr<Texture2D> _texture;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    uint32_t _commandModelView = 0;  ///< The `_modelViewVersion` that the command holds; 0 for another matrix.
-    /// The material generation, plus one, when the command took the sprite's material; 0 once that has changed.
-    uint32_t _commandMaterial = 0;
     bool _dirty = false;
     bool _recursiveDirty = false;  ///< The children have been marked too.
     RefPtr<SpriteFrame> _spriteFrame;
     Rect _rect;
-    QuadCommand _quadCommand;
     Vec2 _unflippedOffsetPositionFromCenter;
+    QuadCommand _quadCommand;
+    RectQuad _upright;  ///< The quad as the command holds it where it is upright: see `handUpright`.
+    WeakRef<SpriteBatchNode> _batchNode;
+    WeakRef<TextureAtlas> _textureAtlas;
     TexturedQuad _quad{};
 
-    WeakRef<SpriteBatchNode> _batchNode;
     Vec2 _offsetPosition;
-    WeakRef<TextureAtlas> _textureAtlas;
-
     bool _rectRotated = false;
     bool _flippedX = false;
     bool _flippedY = false;
