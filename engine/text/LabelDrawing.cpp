@@ -272,11 +272,14 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         renderer->addCommand(&shadow);
     }
     QuadCommand& command = _commands[0].command;
-    command.initInWorldSpace(_globalZOrder, name, material, rects, _letterColor, transform,
-                             &transform == &_modelViewTransform);
+    const bool sharing = &transform == &_modelViewTransform;
+    command.initInWorldSpace(_globalZOrder, name, material, rects, _letterColor, transform, sharing);
+    // Where the label's matrix only moves it, the command keeps the offset, and the renderer reads no matrix while the
+    // label stays where it is and only its text changes.
+    if (sharing) command.follow(transform, _modelViewVersion);
     _commandMaterial = MaterialCommand::getMaterialGeneration() + 1;
     _commandTexture = name;
-    _commandModelView = &transform == &_modelViewTransform ? _modelViewVersion : 0;
+    _commandModelView = sharing ? _modelViewVersion : 0;
     renderer->addCommand(&command);
 }
 

@@ -321,6 +321,20 @@ TEST_F(LabelDrawingTest, ALabelFollowsAParentThatMovedWhileItWasEmpty) {
     EXPECT_EQ(drawFrame().drawnBounds().origin, before.origin + Vec2(100, 0));
 }
 
+TEST_F(LabelDrawingTest, ALabelWhoseTextChangesEveryFrameGoesWhereItsParentTakesIt) {
+    Node* parent = show(Node::create());
+    Label* label = blocks("ab");
+    parent->addChild(label);
+    const Rect before = drawFrame().drawnBounds();
+    label->setString("ba");
+    EXPECT_EQ(drawFrame().drawnBounds(), before);
+    parent->setPosition(120, 60);
+    label->setString("ab");
+    EXPECT_EQ(drawFrame().drawnBounds().origin, before.origin + Vec2(100, 40));
+    label->setString("ba");
+    EXPECT_EQ(drawFrame().drawnBounds().origin, before.origin + Vec2(100, 40));
+}
+
 // A visit draws a label with its own model-view, which the label's command refers to; a caller that draws it with a
 // matrix of its own, and moves that matrix on before the frame is rendered, has the label drawn where it was.
 TEST_F(LabelDrawingTest, ALabelDrawnWithACallersMatrixLandsWhereThatMatrixPutIt) {
@@ -416,6 +430,7 @@ TEST_F(LabelDrawingTest, ANewTextOfTheSameLengthDrawsAsALabelMadeWithIt) {
         void (*setUp)(Label&, Node& parent);
         void (*beforeDrawing)(Label&, Node& parent);
     } cases[] = {
+        {"as it was", [](Label&, Node&) {}, nullptr},
         {"turned",
          [](Label&, Node& parent) {
              parent.setRotation(30);
