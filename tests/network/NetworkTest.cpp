@@ -735,19 +735,26 @@ TEST_F(NetworkTest, WebSocketFailsASendThatWouldTakeWhatWaitsPastItsBound) {
             if (drops) socket.reset();
         }
     };
-    const LoopbackServer server([](Client& client) {
+    // The server takes the first message and then reads no more: what it took no longer waits, so more than the
+    // bound's worth of messages is sent before one is refused.
+    std::atomic<std::size_t> taken = 0;
+    const LoopbackServer server([&](Client& client) {
         Peer peer(client);
+        taken = peer.receive().second.size();
         client.idle();
     });
     const std::string megabyte(1 << 20, 'm');
     for (const bool drops : {false, true}) {
         Owner owner;
         owner.drops = drops;
+        taken = 0;
         owner.socket->init(owner, webSocketUrl(server));
         ASSERT_TRUE(stepUntil([&] { return owner.socket->getReadyState() == WebSocket::State::Open; }));
         const std::size_t before = heapInUse();
         std::size_t most = before;
-        int sends = 0;
+        owner.socket->send(asBytes(megabyte));
+        ASSERT_TRUE(stepUntil([&] { return taken == megabyte.size(); }));
+        int sends = 1;
         while (owner.socket && owner.socket->getReadyState() == WebSocket::State::Open && sends < 200) {
             owner.socket->send(asBytes(megabyte));
             ++sends;
