@@ -121,6 +121,7 @@ void Renderer::clean() {
     _groupStack.clear();
     pushGroup(kDefaultQueue);
     ++_passNumber;
+    _queuedBeforePass = _queuedCount;
 }
 
 void Renderer::visitRenderQueue(int queueID) {

@@ -77,6 +77,8 @@ public:
     void clean();
     /// Changes whenever the queues are emptied: commands queued under an earlier number are free to be used again.
     std::uint32_t getPassNumber() const { return _passNumber; }
+    /// Whether a command has been queued since the queues were last emptied: it may still bind what it was given.
+    bool hasWaitingCommands() const { return _queuedCount != _queuedBeforePass; }
 
     /// The window size in points while the scene's default camera is visiting; otherwise none, and nothing is culled.
     void setCullingArea(const std::optional<Size>& windowSize) { _cullingArea = windowSize; }
@@ -132,7 +134,8 @@ private:
     std::vector<LightData> _lights;
     std::int64_t _drawnBatches = 0;
     std::int64_t _drawnVertices = 0;
-    std::uint64_t _queuedCount = 0;  ///< Of commands, ever.
+    std::uint64_t _queuedCount = 0;       ///< Of commands, ever.
+    std::uint64_t _queuedBeforePass = 0;  ///< `_queuedCount` when the queues were last emptied.
     std::uint32_t _passNumber = 1;
     bool _rendering = false;
 };

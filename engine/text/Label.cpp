@@ -206,6 +206,7 @@ void Label::holdAtlas(RefPtr<FontAtlas> atlas) {
 }
 
 void Label::showFirstPage() {
+    keepLettersForWaitingCommands();
     Texture2D* page = _fontAtlas->getTexture(0);
     const BlendFunc blendFunc = _blendFunc;
     if (!getTexture()) {

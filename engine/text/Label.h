@@ -275,6 +275,9 @@ private:
     void queueLetters(Renderer* renderer, GLProgramState& state, GLProgram& program, const Mat4& transform);
     /// Gives the label at least `count` commands, others than those that a pass may still draw.
     void renewCommands(size_t count);
+    static bool waiting(const std::vector<PageCommand>& commands);
+    /// Before the letters of another font take the places of the last ones.
+    void keepLettersForWaitingCommands();
     void queueRects(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material, const Mat4& transform);
     void queuePages(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material,
                     std::span<PageCommand> commands, const TexturedQuad* shadowQuads, const Mat4& transform);

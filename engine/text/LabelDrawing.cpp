@@ -283,15 +283,16 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     renderer->addCommand(&command);
 }
 
+bool Label::waiting(const std::vector<PageCommand>& commands) {
+    return std::ranges::any_of(commands, [](const PageCommand& page) { return page.command.isQueued(); });
+}
+
 // Apart from the draw, which seldom needs more.
 [[gnu::noinline]] void Label::renewCommands(size_t count) {
     // Commands that wait in a pass, into a render texture's for one, read the label as it is rendered. They are set
     // aside, with the label, so that they leave the queue with it, and one set aside earlier whose pass has been
     // rendered is taken again. Of the others whose passes have been rendered one stays for the next time, however
     // many a pass needed.
-    const auto waiting = [](const std::vector<PageCommand>& commands) {
-        return std::ranges::any_of(commands, [](const PageCommand& page) { return page.command.isQueued(); });
-    };
     if (waiting(_commands)) {
         std::vector<PageCommand> free;
         if (const auto found = std::ranges::find_if(_setAsideCommands, std::not_fn(waiting));
@@ -305,6 +306,19 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     std::erase_if(_setAsideCommands,
                   [&](const auto& commands) { return !waiting(commands) && std::exchange(keptOne, true); });
     if (_commands.size() < count) _commands.resize(count);
+}
+
+void Label::keepLettersForWaitingCommands() {
+    // The pass draws the letters that were there when the label was queued, with the pages they were placed on,
+    // rather than those of the next layout with the textures of the last.
+    if (!waiting(_commands) && std::ranges::none_of(_setAsideCommands, waiting)) return;
+    keepUntilDrawn(std::exchange(_rects, {}));
+    keepUntilDrawn(std::exchange(_shadowQuads, {}));
+    for (size_t page = 0; page < pageCount(); ++page) {
+        SpriteBatchNode* node = pageNode(page);
+        const TextureAtlas* atlas = node->getTextureAtlas();
+        node->setTextureAtlas(TextureAtlas::createWithTexture(atlas->getTexture(), atlas->getCapacity()));
+    }
 }
 
 std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& program) {

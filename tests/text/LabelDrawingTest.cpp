@@ -727,6 +727,29 @@ TEST_F(LabelDrawingTest, ALabelThatGainsPagesAfterItWasQueuedIntoAPictureStillDr
     EXPECT_EQ(drawFrame().at(5, 5), Color4B::RED);
 }
 
+// The pass draws the letters as they were visited, the letters of the new font from then on.
+TEST_F(LabelDrawingTest, ALabelGivenAnotherFontAfterItWasQueuedIntoAPictureDrawsThereAsItWasVisited) {
+    for (const bool letterTaken : {false, true}) {
+        SCOPED_TRACE(letterTaken ? "drawn from its atlas" : "drawn from its rectangles");
+        RenderTexture* shown = picture();
+        const auto visited = [&] {
+            Label* label = atOrigin(blocks("abW"));
+            if (letterTaken) label->getLetter(1);
+            return RefPtr<Label>(label);
+        };
+        visitInto(shown, visited());
+        const Frame expected = drawFrame();
+        const RefPtr<Label> label = visited();
+        visitInto(shown, label);
+        ASSERT_TRUE(label->setTTFConfig({kSans, 24}));
+        EXPECT_GT(label->getContentSize().width, 40);  // Laid out now, after the label was queued.
+        EXPECT_TRUE(drawFrame() == expected);
+        visitInto(shown, label);
+        EXPECT_EQ(drawFrame().count(Color4B::BLUE), 0);
+        shown->removeFromParent();
+    }
+}
+
 TEST_F(LabelDrawingTest, AnAtlasThatACallerReplacesAfterTheLabelWasQueuedIntoAPictureStillDrawsThere) {
     RenderTexture* shown = picture();
     const RefPtr<Label> label = atOrigin(blocks("ab"));

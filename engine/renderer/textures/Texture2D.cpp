@@ -4,6 +4,7 @@
 #include <bit>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "engine/foundation/Configuration.h"
 #include "engine/foundation/NumberCast.h"
@@ -11,6 +12,8 @@
 #include "engine/main-loop/Director.h"
 #include "engine/platform/Device.h"
 #include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/KeptUntilDrawn.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/commands/MaterialCommand.h"
 #include "engine/renderer/images/Image.h"
 #include "engine/renderer/images/PixelConversion.h"
@@ -20,6 +23,13 @@ namespace engine {
 namespace {
 
 PixelFormat defaultAlphaPixelFormat = PixelFormat::AUTO;
+
+/// Deletes a GL texture that the texture has done with, once no command queued before can bind it: a node visited into
+/// a render texture's pass, say, samples it as the pass is rendered.
+void letGoOf(GLTexture name) {
+    const Renderer* renderer = Renderer::getCurrent();
+    if (name && renderer && renderer->hasWaitingCommands()) keepUntilDrawn(std::move(name));
+}
 
 /// The widest alignment, up to 8, that tightly packed rows of this width have.
 void setUnpackAlignment(const PixelFormatInfo& format, int width) {
@@ -89,7 +99,9 @@ PixelFormat Texture2D::getDefaultAlphaPixelFormat() {
 }
 
 Texture2D::Texture2D() = default;
-Texture2D::~Texture2D() = default;
+Texture2D::~Texture2D() {
+    letGoOf(std::move(_name));
+}
 
 bool Texture2D::initWithData(const void* data, std::ptrdiff_t dataLen, PixelFormat format, int pixelsWide,
                              int pixelsHigh, const Size& /*contentSize*/) {
@@ -121,7 +133,7 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* levels, int levelCount, PixelF
     setParameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     setParameter(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    _name = std::move(name);
+    letGoOf(std::exchange(_name, std::move(name)));
     MaterialCommand::noteMaterialChange();
     _pixelFormat = format;
     _pixelsWide = pixelsWide;
@@ -199,7 +211,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
 }
 
 void Texture2D::releaseGLTexture() {
-    _name.reset();
+    letGoOf(std::move(_name));
     MaterialCommand::noteMaterialChange();
 }
 

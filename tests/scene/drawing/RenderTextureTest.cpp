@@ -194,6 +194,38 @@ TEST_F(RenderTextureTest, ANodeFreedAfterItWasVisitedIntoTheTextureTwiceIsNotDra
     EXPECT_EQ(drawFrame().count(Color4B::WHITE), 0);
 }
 
+// The pass samples the texture that the sprite had when it was visited, whatever becomes of that texture before the
+// frame is drawn, and a texture made meanwhile may take the GL name that another let go of.
+TEST_F(RenderTextureTest, ATextureThatANodeWasQueuedWithStillDrawsThereWhateverBecomesOfItMeanwhile) {
+    const struct {
+        const char* name;
+        void (*change)(Sprite& sprite);
+    } cases[] = {
+        {"let go of", [](Sprite& sprite) { sprite.setTexture(solidTexture(Color4B::BLUE).get()); }},
+        {"given other pixels",
+         [](Sprite& sprite) {
+             const Color4B blue = Color4B::BLUE;
+             sprite.getTexture()->initWithData(&blue, sizeof blue, PixelFormat::RGBA8888, 1, 1);
+         }},
+        {"without its GL texture", [](Sprite& sprite) { sprite.getTexture()->releaseGLTexture(); }},
+    };
+    RenderTexture& texture = shownTexture(16, 16);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RefPtr<Sprite> sprite = Sprite::createWithTexture(solidTexture(Color4B::RED).get());
+        sprite->setAnchorPoint(Vec2::ZERO);
+        sprite->setScale(4);
+        texture.beginWithClear(0, 0, 0, 1);
+        sprite->visit();
+        texture.end();
+        c.change(*sprite);
+        const RefPtr<Texture2D> made = solidTexture(Color4B::GREEN);
+        const Frame frame = drawFrame();
+        EXPECT_EQ(frame.count(Color4B::RED), 16);
+        EXPECT_EQ(frame.at(1, 1), Color4B::RED);
+    }
+}
+
 TEST_F(RenderTextureTest, MisuseLeavesTheScreenWorking) {
     EXPECT_EQ(RenderTexture::create(0, 8), nullptr);
     EXPECT_EQ(RenderTexture::create(8, -1), nullptr);
