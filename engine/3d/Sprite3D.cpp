@@ -142,7 +142,7 @@ void Sprite3D::queueMesh(Mesh& mesh, Renderer& renderer, const Mat4& transform) 
     const Camera* camera = Camera::getVisitingCamera();
     const float order = transparent && camera ? depthInView(*camera, transform) : _globalZOrder;
 
-    MeshCommand& command = mesh.getMeshCommand();
+    MeshCommand& command = renderer.commandFor(mesh.getMeshCommand());
     command.init(order, mesh.getTextureName(), mesh.getGLProgramState(), _blendFunc, mesh.getVertexBuffer(),
                  mesh.getIndexBuffer(), mesh.getPrimitiveType(), mesh.getIndexFormat(), mesh.getIndexCount(),
                  transform);

@@ -201,8 +201,9 @@ void ParticleBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, u
 
 void ParticleBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (!renderer || _textureAtlas->getTotalQuads() == 0) return;
-    _batchCommand.init(_globalZOrder, getGLProgram(), _blendFunc, _textureAtlas, transform);
-    renderer->addCommand(&_batchCommand);
+    BatchCommand& command = renderer->commandFor(_batchCommand);
+    command.init(_globalZOrder, getGLProgram(), _blendFunc, _textureAtlas, transform);
+    renderer->addCommand(&command);
 }
 
 }  // namespace engine

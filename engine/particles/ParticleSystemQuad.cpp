@@ -172,9 +172,10 @@ void ParticleSystemQuad::updateParticleQuad(const Particle& particle, const Vec2
 
 void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (!renderer || _updateIndex == 0 || _batchNode) return;
-    _quadCommand.init(_globalZOrder, _texture ? _texture->getName() : 0, _glProgramState, _blendFunc, _quads.data(),
-                      _updateIndex, transform);
-    renderer->addCommand(&_quadCommand);
+    QuadCommand& command = renderer->commandFor(_quadCommand);
+    command.init(_globalZOrder, _texture ? _texture->getName() : 0, _glProgramState, _blendFunc, _quads.data(),
+                 _updateIndex, transform);
+    renderer->addCommand(&command);
 }
 
 }  // namespace engine

@@ -60,6 +60,17 @@ void Renderer::addCommand(RenderCommand* command, int queueID) {
 }
 
 void Renderer::withdrawCommand(const RenderCommand* command) {
+    withdraw(command);
+    for (Copy& copy : _copies) {
+        if (copy.original != command) continue;
+        // The copy may refer to what goes with its original.
+        withdraw(copy.command.get());
+        copy.clear(*copy.command);
+        copy.original = nullptr;
+    }
+}
+
+void Renderer::withdraw(const RenderCommand* command) {
     for (RenderQueue& queue : _queues) {
         queue.withdraw(command);
     }
@@ -115,6 +126,11 @@ void Renderer::clean() {
         queue.clear();
     }
     _transparentQueue.clear();
+    for (Copy& copy : _copies) {
+        if (!copy.original) continue;
+        copy.clear(*copy.command);
+        copy.original = nullptr;
+    }
     if (_batcher) _batcher->endPass();
     _openMesh = nullptr;
     // A group that a failed script left open would swallow every later frame.

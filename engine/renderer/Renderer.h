@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/math/Mat4.h"
@@ -19,6 +22,7 @@
 namespace engine {
 
 class Batcher;
+class GroupCommand;
 class GroupCommandManager;
 class MeshCommand;
 
@@ -42,8 +46,20 @@ public:
 
     [[gnu::always_inline]] void addCommand(RenderCommand* command) { enqueue(command, _topQueue); }
     void addCommand(RenderCommand* command, int queueID);
-    /// Takes a waiting command out of every queue.
+    /// Takes a waiting command out of every queue, with the copies that `commandFor` made of it.
     void withdrawCommand(const RenderCommand* command);
+    /// The command for a draw to fill and queue in place of `own`: `own` itself, unless that waits in this pass
+    /// already, as where a script visits a node into a render texture and the node is drawn again in the same frame.
+    /// Then it is a copy of `own` that the renderer keeps to the end of the pass and that leaves the queues with
+    /// `own`, so that each draw shows what it gave. A command's function that reads what its command holds, such as
+    /// `CustomCommand::getModelView`, reads the copy's.
+    template <class Command>
+    Command& commandFor(Command& own) {
+        static_assert(!std::is_same_v<Command, GroupCommand>, "a copy would name the same queue as its group");
+        if (own._queuedInPass != _passNumber) [[likely]]
+            return own;
+        return copyOf(own);
+    }
 
     /// A point in what has been queued in this pass, from which `queuedSince` tells what came after it.
     struct Mark {
@@ -98,6 +114,16 @@ public:
     void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
 
 private:
+    /// Commands that `commandFor` made, for the original as long as it waits.
+    struct Copy {
+        std::unique_ptr<RenderCommand> command;
+        const RenderCommand* original;
+        void (*clear)(RenderCommand& command);  ///< Lets go of what the copy holds.
+    };
+
+    template <class Command>
+    Command& copyOf(const Command& own);
+    void withdraw(const RenderCommand* command);
     RenderQueue* findQueue(int queueID);
     /// In the draw of each sprite and label, which a call would cost a good part of.
     [[gnu::always_inline]] void enqueue(RenderCommand* command, RenderQueue* queue) {
@@ -132,6 +158,7 @@ private:
     std::shared_ptr<GroupCommandManager> _groupCommandManager;
     std::optional<Size> _cullingArea;
     std::vector<LightData> _lights;
+    std::vector<Copy> _copies;  ///< Kept for the next pass that needs them.
     std::int64_t _drawnBatches = 0;
     std::int64_t _drawnVertices = 0;
     std::uint64_t _queuedCount = 0;       ///< Of commands, ever.
@@ -139,6 +166,23 @@ private:
     std::uint32_t _passNumber = 1;
     bool _rendering = false;
 };
+
+template <class Command>
+[[gnu::noinline]] Command& Renderer::copyOf(const Command& own) {
+    const auto free = [this](const Copy& copy) {
+        return copy.command->_queuedInPass != _passNumber && typeid(*copy.command) == typeid(Command);
+    };
+    auto found = std::ranges::find_if(_copies, free);
+    if (found == _copies.end()) {
+        const auto clear = [](RenderCommand& command) { static_cast<Command&>(command) = Command(); };
+        found = _copies.insert(_copies.end(), {std::make_unique<Command>(own), nullptr, clear});
+    } else {
+        static_cast<Command&>(*found->command) = own;
+    }
+    found->original = &own;
+    found->command->_queuedInPass = 0;  // Until it is queued.
+    return static_cast<Command&>(*found->command);
+}
 
 inline bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const {
     if (!_cullingArea) return true;

@@ -27,7 +27,6 @@ class EventDispatcher;
 class GLProgram;
 class GLProgramState;
 class NodeBody;
-class QuadCommand;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -411,9 +410,6 @@ protected:
     /// its node's model-view within a visit by hand, queues another command with a copy of the matrix instead.
     static bool mayQueueAgain(uint32_t pass) { return _handVisits.pass == pass; }
     static bool isVisitingByHand() { return _handVisits.open > 0; }
-    /// A quad command of the node's own, other than those it holds, that no pass is about to draw: for a draw that
-    /// leaves its usual command waiting where it was queued. Made on first need and kept.
-    QuadCommand& furtherQuadCommand();
     /// Whether the content rectangle can touch the window. Tested anew only after the model-view changed.
     bool isOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         // Nothing is culled without a culling area, so a node found on screen stays so until its model-view changes.

@@ -286,7 +286,8 @@ private:
 
     // LabelCustomDrawing.cpp: drawing with a program that a caller chose.
     void queueCustomDraw(Renderer* renderer, const Mat4& transform);
-    void onDraw();
+    struct CustomDraw;
+    void onDraw(const CustomDraw& command);
     void drawPages();
     void swapShadowQuads();
 
@@ -358,10 +359,10 @@ private:
     FontDefinition _fontDefinition;
     int _outlineSize = 0;
     std::vector<TexturedQuad> _shadowQuads;  ///< The letters' quads in the shadow's colour, page after page.
-    /// Runs `onDraw`, for a program that is not the label's own; made when such a label is first drawn.
-    struct CustomDraw {
-        CustomCommand command;
-        Mat4 transform;
+    /// Runs `onDraw`, for a program that is not the label's own; made when such a label is first drawn. Its
+    /// model-view is the label's transform.
+    struct CustomDraw : CustomCommand {
+        Mat4 shadowTransform;
     };
     std::unique_ptr<CustomDraw> _customDraw;
 };

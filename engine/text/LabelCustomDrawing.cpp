@@ -20,19 +20,20 @@ void Label::queueCustomDraw(Renderer* renderer, const Mat4& transform) {
     }
     if (!_customDraw) {
         _customDraw = std::make_unique<CustomDraw>();
-        _customDraw->command.func = [this] { onDraw(); };
+        _customDraw->func = [this] { onDraw(static_cast<const CustomDraw&>(*CustomCommand::running())); };
     }
-    _customDraw->transform = transform;
-    _customDraw->command.init(_globalZOrder);
-    renderer->addCommand(&_customDraw->command);
+    CustomDraw& command = renderer->commandFor(*_customDraw);
+    command.init(_globalZOrder, transform);
+    command.shadowTransform = _shadow.transform;
+    renderer->addCommand(&command);
 }
 
-void Label::onDraw() {
+void Label::onDraw(const CustomDraw& command) {
     if (_extraPages.empty() && (!_textureAtlas || _textureAtlas->getTotalQuads() == 0)) return;
     GLProgramState* state = getGLProgramState();
     GLProgram* program = state ? state->getGLProgram() : nullptr;
     if (!program || !program->isLinked()) return;
-    const Mat4& transform = _customDraw->transform;
+    const Mat4& transform = command.getModelView();
     state->apply(transform);
     GLStateCache::blendFunc(_blendFunc.src, _blendFunc.dst);
     for (const auto& [location, color] : colorUniforms(*program)) {
@@ -44,7 +45,7 @@ void Label::onDraw() {
         // their colours.
         colorShadowQuads();
         swapShadowQuads();
-        program->setUniformsForBuiltins(_shadow.transform);
+        program->setUniformsForBuiltins(command.shadowTransform);
         drawPages();
         swapShadowQuads();
         program->setUniformsForBuiltins(transform);

@@ -55,10 +55,11 @@ void MeshCommand::generateMaterialID(GLuint textureID, const GLProgramState* pro
 void MeshCommand::preBatchDraw() {
     if (!isDrawable()) return;
     bindTextureAndBlending();
-    const bool outdated = !_vertexArray || _vertexArrayProgram != getGLProgramState()->getGLProgram()->getProgram();
+    const bool outdated =
+        !_vertexArray.name || _vertexArray.program != getGLProgramState()->getGLProgram()->getProgram();
     if (outdated && Configuration::getInstance()->supportsVertexArrayObject()) buildVAO();
-    if (_vertexArray) {
-        GLStateCache::bindVAO(_vertexArray.get());
+    if (_vertexArray.name) {
+        GLStateCache::bindVAO(_vertexArray.name.get());
     } else {
         attachBuffers(true);
     }
@@ -98,11 +99,11 @@ void MeshCommand::restoreRenderState() {
 }
 
 void MeshCommand::buildVAO() {
-    _vertexArray = GLVertexArray::generate();
-    _vertexArrayProgram = getGLProgramState()->getGLProgram()->getProgram();
-    if (!_vertexArray) return;
+    _vertexArray.name = GLVertexArray::generate();
+    _vertexArray.program = getGLProgramState()->getGLProgram()->getProgram();
+    if (!_vertexArray.name) return;
 
-    GLStateCache::bindVAO(_vertexArray.get());
+    GLStateCache::bindVAO(_vertexArray.name.get());
     const std::uint32_t attribs = getGLProgramState()->getVertexAttribsFlags();
     for (GLuint index = 0; index < GLStateCache::kAttribCount; ++index) {
         if (attribs & (1u << index)) glEnableVertexAttribArray(index);

@@ -13,6 +13,8 @@ namespace engine {
 class MeshCommand : public MaterialCommand {
 public:
     MeshCommand() : MaterialCommand(Type::Mesh) {}
+    MeshCommand(const MeshCommand&) = default;
+    MeshCommand& operator=(const MeshCommand&) = default;
     ~MeshCommand() override;
 
     /// Leaves the material id alone.
@@ -38,7 +40,7 @@ public:
     /// Draws the mesh by itself.
     void execute();
 
-    void releaseVAO() { _vertexArray.reset(); }
+    void releaseVAO() { _vertexArray = {}; }
 
 private:
     void applyRenderState() const;
@@ -50,8 +52,19 @@ private:
     Vec4 _displayColor{1, 1, 1, 1};
     const Vec4* _matrixPalette = nullptr;
     int _matrixPaletteSize = 0;
-    GLVertexArray _vertexArray;
-    GLuint _vertexArrayProgram = 0;  ///< The program whose attribute indices the vertex array records.
+    /// Made for the command's buffers and program: a copy of the command makes its own.
+    struct VertexArray {
+        GLVertexArray name;
+        GLuint program = 0;  ///< Whose attribute indices it records.
+
+        VertexArray() = default;
+        VertexArray(const VertexArray&) {}
+        VertexArray& operator=(const VertexArray&) {
+            name.reset();
+            program = 0;
+            return *this;
+        }
+    } _vertexArray;
     GLuint _vertexBuffer = 0;
     GLuint _indexBuffer = 0;
     GLenum _primitive = GL_TRIANGLES;

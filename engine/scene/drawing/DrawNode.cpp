@@ -51,9 +51,10 @@ DrawNode* DrawNode::create() {
 }
 
 DrawNode::DrawNode() {
-    _triangles.command.func = [this] { onDraw(_drawTransform, 0); };
-    _points.command.func = [this] { onDrawGLPoint(_drawTransform, 0); };
-    _lines.command.func = [this] { onDrawGLLine(_drawTransform, 0); };
+    // Each with the transform that the command running it was given.
+    _triangles.command.func = [this] { onDraw(CustomCommand::running()->getModelView(), 0); };
+    _points.command.func = [this] { onDrawGLPoint(CustomCommand::running()->getModelView(), 0); };
+    _lines.command.func = [this] { onDrawGLLine(CustomCommand::running()->getModelView(), 0); };
 }
 
 bool DrawNode::init() {
@@ -68,11 +69,11 @@ void DrawNode::clear() {
 }
 
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
-    _drawTransform = transform;
     for (VertexList* list : {&_triangles, &_points, &_lines}) {
         if (list->empty()) continue;
-        list->command.init(_globalZOrder);
-        renderer->addCommand(&list->command);
+        CustomCommand& command = renderer->commandFor(list->command);
+        command.init(_globalZOrder, transform);
+        renderer->addCommand(&command);
     }
 }
 

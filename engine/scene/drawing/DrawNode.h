@@ -102,7 +102,6 @@ private:
     Color4F _pointColor = Color4F::WHITE;
     float _pointSize = 1;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    Mat4 _drawTransform;
 };
 
 }  // namespace engine

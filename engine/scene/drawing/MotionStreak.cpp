@@ -124,13 +124,13 @@ void MotionStreak::widen(std::size_t firstPoint) {
 
 void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (_points.size() < 2) return;
-    _drawTransform = transform;
-    _command.init(_globalZOrder);
-    renderer->addCommand(&_command);
+    CustomCommand& command = renderer->commandFor(_command);
+    command.init(_globalZOrder, transform);
+    renderer->addCommand(&command);
 }
 
 void MotionStreak::onDraw() {
-    if (!_texture || !prepareToDraw(getGLProgram(), _drawTransform, _blendFunc)) return;
+    if (!_texture || !prepareToDraw(getGLProgram(), CustomCommand::running()->getModelView(), _blendFunc)) return;
     _strip.clear();
     for (std::size_t i = 0; i < _points.size(); ++i) {
         const Color4B color(_fadings[i].color, numberCast<uint8_t>(_fadings[i].life * 255));

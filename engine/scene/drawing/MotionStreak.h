@@ -89,7 +89,6 @@ private:
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     std::vector<TexturedVertex2D> _strip;  ///< Put together for each draw.
     CustomCommand _command;
-    Mat4 _drawTransform;
 };
 
 }  // namespace engine

@@ -184,13 +184,15 @@ void ProgressTimer::addVertex(Vec2 unitPoint) {
 
 void ProgressTimer::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (_vertices.empty()) return;
-    _drawTransform = transform;
-    _command.init(_globalZOrder);
-    renderer->addCommand(&_command);
+    CustomCommand& command = renderer->commandFor(_command);
+    command.init(_globalZOrder, transform);
+    renderer->addCommand(&command);
 }
 
 void ProgressTimer::onDraw() const {
-    if (_vertices.empty() || !prepareToDraw(getGLProgram(), _drawTransform, _sprite->getBlendFunc())) return;
+    if (_vertices.empty() ||
+        !prepareToDraw(getGLProgram(), CustomCommand::running()->getModelView(), _sprite->getBlendFunc()))
+        return;
     GLStateCache::bindTexture2D(_sprite->getTexture() ? _sprite->getTexture()->getName() : 0);
     if (_type == Type::Radial) {
         drawVertices(GL_TRIANGLE_FAN, _vertices);

@@ -74,7 +74,6 @@ private:
     Vec2 _barChangeRate;
     std::vector<TexturedVertex2D> _vertices;
     CustomCommand _command;
-    Mat4 _drawTransform;
 };
 
 }  // namespace engine

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/foundation/ScriptEngine.h"
-#include "engine/renderer/commands/QuadCommand.h"
 #include "engine/scene/ComponentContainer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/PhysicsLink.h"
@@ -64,7 +62,6 @@ struct Node::Extras {
     std::vector<Node*> looseChildren;
 
     VisitRecord visitRecord;
-    std::vector<std::unique_ptr<QuadCommand>> furtherQuadCommands;
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <typeinfo>
 #include <utility>
 
@@ -146,12 +145,6 @@ public:
     HandVisit(const HandVisit&) = delete;
     HandVisit& operator=(const HandVisit&) = delete;
 };
-
-QuadCommand& Node::furtherQuadCommand() {
-    std::vector<std::unique_ptr<QuadCommand>>& commands = extras().furtherQuadCommands;
-    const auto free = std::ranges::find_if(commands, [](const auto& command) { return !command->isQueued(); });
-    return free != commands.end() ? **free : *commands.emplace_back(std::make_unique<QuadCommand>());
-}
 
 void Node::visit() {
     const RefPtr<Node> self(this);

@@ -82,9 +82,10 @@ void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags
     const Texture2D* texture = getTexture();
     if (!texture || !getGLProgramState()) return;
     const TextureAtlas& atlas = *_textureAtlas;
-    _quadCommand.init(getGlobalZOrder(), texture->getName(), getGLProgramState(), _blendFunc, atlas.getQuads(),
-                      std::min(_quadsToDraw, atlas.getCapacity()), transform);
-    renderer->addCommand(&_quadCommand);
+    QuadCommand& command = renderer->commandFor(_quadCommand);
+    command.init(getGlobalZOrder(), texture->getName(), getGLProgramState(), _blendFunc, atlas.getQuads(),
+                 std::min(_quadsToDraw, atlas.getCapacity()), transform);
+    renderer->addCommand(&command);
 }
 
 const Color3B& AtlasNode::getColor() const {

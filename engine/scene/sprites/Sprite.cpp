@@ -365,11 +365,12 @@ bool Sprite::handUpright() {
     // A command queued already in this pass keeps what it was given, and the one queued now keeps the matrix of this
     // visit, whatever a later one makes of the sprite's own. Given a copy, the command stops following the sprite's
     // matrix, and the next draw gives it the quad anew.
-    QuadCommand* command = _quadCommand.isQueued() ? &furtherQuadCommand() : &_quadCommand;
-    command->init(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1, transform);
-    // A record of this visit would otherwise replay a command that the next visit by hand may take over.
+    QuadCommand& command = renderer->commandFor(_quadCommand);
+    command.init(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1, transform);
+    // A record of this visit would otherwise replay a command that the next visit by hand may take over, or one that
+    // the renderer lets go of with the pass.
     noteChange();
-    renderer->addCommand(command);
+    renderer->addCommand(&command);
 }
 
 }  // namespace engine

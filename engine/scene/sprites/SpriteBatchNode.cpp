@@ -311,8 +311,9 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
 void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (!renderer || !_textureAtlas || _textureAtlas->getTotalQuads() == 0) return;
     Node::updateTransform();
-    _batchCommand.init(_globalZOrder, getGLProgram(), _blendFunc, _textureAtlas, transform);
-    renderer->addCommand(&_batchCommand);
+    BatchCommand& command = renderer->commandFor(_batchCommand);
+    command.init(_globalZOrder, getGLProgram(), _blendFunc, _textureAtlas, transform);
+    renderer->addCommand(&command);
 }
 
 }  // namespace engine

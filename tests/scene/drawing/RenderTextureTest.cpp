@@ -1,11 +1,19 @@
 #include "engine/scene/drawing/RenderTexture.h"
 
+#include "engine/3d/Sprite3D.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/WeakRef.h"
+#include "engine/particles/ParticleSystemQuad.h"
+#include "engine/renderer/programs/Shaders.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/drawing/DrawNode.h"
 #include "engine/scene/sprites/Sprite.h"
+#include "engine/scene/sprites/SpriteBatchNode.h"
+#include "engine/text/Label.h"
+#include "engine/text/LabelAtlas.h"
+#include "tests/3d/SampleModel.h"
 #include "tests/renderer/RenderingTest.h"
+#include "tests/renderer/images/ImageFiles.h"
 #include "tests/support/LogCapture.h"
 
 namespace engine::test {
@@ -173,6 +181,85 @@ TEST_F(RenderTextureTest, ANodeVisitedIntoTheTextureAndOnTheScreenInOneFrameLand
         EXPECT_EQ(drawn.count(Color4B::WHITE), 32);
         EXPECT_EQ(drawn.at(2, 2), Color4B::WHITE);
         EXPECT_EQ(drawn.at(42, 42), Color4B::WHITE);
+    }
+}
+
+// Each holds a command of its own, which a second draw in the pass would take over.
+TEST_F(RenderTextureTest, AnyDrawingVisitedIntoTheTextureAndOnTheScreenInOneFrameLandsWhereEachVisitPutsIt) {
+    writeFile("white.png", asText(solidPng(4, 4, Color4B::WHITE)));
+    writeFile("skin.png", plainImage(3, 3, 200, 100, 0));
+    writeFile("model.c3b", binaryModel(5));
+    const struct {
+        const char* name;
+        Node* (*make)();  ///< Covers at least (0, 0) to (4, 4) of its own space.
+    } cases[] = {
+        {"a draw node",
+         []() -> Node* {
+             return box({0, 0, 4, 4}, Color4F::WHITE);
+         }},
+        {"an atlas node", []() -> Node* { return LabelAtlas::create("0", "white.png", 4, 4, '0'); }},
+        {"a sprite batch",
+         []() -> Node* {
+             SpriteBatchNode* batch = SpriteBatchNode::create("white.png");
+             Sprite* sprite = Sprite::createWithTexture(batch->getTexture());
+             sprite->setAnchorPoint(Vec2::ZERO);
+             batch->addChild(sprite);
+             return batch;
+         }},
+        {"particles",
+         []() -> Node* {
+             ParticleSystemQuad* particles =
+                 ParticleSystemQuad::create(ValueMap{{"textureFileName", Value("white.png")},
+                                                     {"blendFuncSource", Value(1)},
+                                                     {"maxParticles", Value(1)},
+                                                     {"particleLifespan", Value(100)},
+                                                     {"duration", Value(-1)},
+                                                     {"startParticleSize", Value(8)},
+                                                     {"finishParticleSize", Value(-1)},
+                                                     {"startColorRed", Value(1)},
+                                                     {"startColorGreen", Value(1)},
+                                                     {"startColorBlue", Value(1)},
+                                                     {"startColorAlpha", Value(1)},
+                                                     {"finishColorAlpha", Value(1)},
+                                                     {"finishColorRed", Value(1)},
+                                                     {"finishColorGreen", Value(1)},
+                                                     {"finishColorBlue", Value(1)}});
+             particles->setPositionType(ParticleSystem::PositionType::GROUPED);
+             particles->addParticle();
+             return particles;
+         }},
+        {"a label with a program of a caller's",
+         []() -> Node* {
+             Label* label = Label::createWithCharMap("white.png", 4, 4, '0');
+             label->setString("0");
+             label->setAnchorPoint(Vec2::ZERO);
+             label->setGLProgram(
+                 GLProgram::createWithByteArrays(shaders::kPositionTextureColorVertex, shaders::kTextureColorFragment));
+             return label;
+         }},
+        {"a 3D sprite", []() -> Node* { return Sprite3D::create("model.c3b"); }},
+    };
+    RenderTexture& texture = shownTexture(16, 16);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* parent = Node::create();
+        parent->setPosition(40, 40);
+        scene().addChild(parent);
+        Node* node = c.make();
+        ASSERT_NE(node, nullptr);
+        parent->addChild(node);
+        step();
+        const Color4B shown = drawFrame().at(42, 42);
+        EXPECT_NE(shown, Color4B::BLACK);
+        for (int frame = 0; frame < 2; ++frame) {
+            texture.beginWithClear(0, 0, 0, 1);
+            node->visit();  // Without the parent's transform.
+            texture.end();
+            const Frame drawn = drawFrame();
+            EXPECT_EQ(drawn.at(2, 2), shown);
+            EXPECT_EQ(drawn.at(42, 42), shown);
+        }
+        parent->removeFromParent();
     }
 }
 
