@@ -370,11 +370,6 @@ void Label::setAdditionalKerning(float space) {
     updateContent();
 }
 
-void Label::updateIfNeeded() {
-    if (_systemFontDirty) return updateFont();
-    if (_contentDirty) updateContent();  // Which holds the label for what it calls.
-}
-
 void Label::updateContent() {
     _contentDirty = false;
     // Text in an atlas, as it was set and without letter sprites, is laid out by alignText alone, which holds the label

@@ -225,7 +225,10 @@ private:
     void onAtlasPurged() override;
     void showFirstPage();
     void updateFont();
-    void updateIfNeeded();
+    void updateIfNeeded() {
+        if (_systemFontDirty) return updateFont();
+        if (_contentDirty) updateContent();  // Which holds the label for what it calls.
+    }
     /// The rest of updateContent: sprites of a system font, wrapped text, letter sprites.
     void updateContentAnew();
     /// A change of the format leaves the letters to be placed anew.
@@ -247,6 +250,7 @@ private:
     const LetterInfo* shownLetter(int index) const;
     void updatePageNodes();
     void trimPageNodes(size_t extraPages);
+    void layOutAnew();
     void updateQuads();
     bool replaceLetters();
     bool replaceRects();

@@ -202,6 +202,11 @@ void Label::alignText() {
         replaceLetters()) {
         return;
     }
+    layOutAnew();
+}
+
+// Apart from alignText, whose path for a new text of the same letters' sizes stays as short.
+[[gnu::noinline]] void Label::layOutAnew() {
     // Children come and go below, and their scripts may change the label again, or remove it.
     const RefPtr<Label> self(this);
     LabelTextFormatter formatter(*_fontAtlas, _format, _layout, layoutText());

@@ -123,7 +123,7 @@ template <class Units, class Replaced>
     // Every letter of a replaceable layout has its definition. None of the letters is a line feed, and a new one
     // starts a line, even in a font that has a letter for it. Only the pairs that a new letter belongs to can kern
     // otherwise than they did; a pair of two new letters is looked up once, for the first of them.
-    const Font& font = *_atlas.getFont();
+    const Font::KerningLookup kerning(*_atlas.getFont());
     const float scale = _format.contentScaleFactor;
     size_t next = 0;  // The letter after the last one replaced.
     for (size_t i = _layout.changedFrom; i < text.size(); ++i) {
@@ -133,8 +133,8 @@ template <class Units, class Replaced>
         const FontLetterDefinition* letter = _atlas.findLetter(unit);
         if (unit == u'\n' || !letter || !letter->valid || letter->xAdvance != old.definition->xAdvance ||
             letter->textureID != old.definition->textureID ||
-            (i > 0 && i != next && font.getHorizontalKerning(unitOf(text[i - 1]), unit) != old.kerning) ||
-            (i + 1 < text.size() && font.getHorizontalKerning(unit, unitOf(text[i + 1])) != letters[i + 1].kerning)) {
+            (i > 0 && i != next && kerning(unitOf(text[i - 1]), unit) != old.kerning) ||
+            (i + 1 < text.size() && kerning(unit, unitOf(text[i + 1])) != letters[i + 1].kerning)) {
             return false;
         }
         old.definition = letter;

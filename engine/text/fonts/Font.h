@@ -25,13 +25,26 @@ public:
     /// In pixels. A pair's kerning belongs to its second letter, as the layout moves that letter and the pen by it:
     /// the pair's letters come closer, and the letter before them stays where it was. A pair of ASCII letters that
     /// the font has kept is read from its table.
-    int getHorizontalKerning(char16_t first, char16_t second) const {
-        if (first < kDirectLetters && second < kDirectLetters && _directKernings) {
-            const int16_t known = (*_directKernings)[size_t{first} * kDirectLetters + second];
-            if (known != kNotAsked) return known;
+    int getHorizontalKerning(char16_t first, char16_t second) const { return KerningLookup(*this)(first, second); }
+    /// Looks pairs up as `getHorizontalKerning` does, for a caller that looks up several: where the kept pairs lie is
+    /// read once. Pairs kept after it was made are looked up as any other.
+    class KerningLookup {
+    public:
+        explicit KerningLookup(const Font& font)
+            : _font(font), _kept(font._directKernings ? font._directKernings->data() : nullptr) {}
+
+        int operator()(char16_t first, char16_t second) const {
+            if (first < kDirectLetters && second < kDirectLetters && _kept) {
+                const int16_t known = _kept[size_t{first} * kDirectLetters + second];
+                if (known != kNotAsked) return known;
+            }
+            return _font.lookUpKerning(first, second);
         }
-        return lookUpKerning(first, second);
-    }
+
+    private:
+        const Font& _font;
+        const int16_t* _kept;
+    };
     virtual int getFontMaxHeight() const { return 0; }
 
     /// The UTF-8 text of the characters to prepare in advance.
