@@ -259,6 +259,8 @@ private:
     void detachDisplacedLetters();
     void refreshLetterSprites();
     void attachLetter(int index, RefPtr<Sprite> sprite);
+    /// Whether the letter sprite of the letter at `index` is still where the label put it.
+    bool holdsLetter(int index, const Sprite& sprite);
     void forgetRemovedLetters();
     void removeLettersAndPages();
 

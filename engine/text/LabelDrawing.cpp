@@ -430,7 +430,8 @@ void Label::updateDisplayedColor(const Color3B& parentColor) {
     _displayedColor = modulate(_realColor, parentColor);
     updateColor();
     for (const auto& [index, letter] : _letterSprites) {
-        letter.sprite->updateDisplayedColor(_displayedColor);
+        // One that a caller has taken away is another node's now.
+        if (holdsLetter(index, *letter.sprite)) letter.sprite->updateDisplayedColor(_displayedColor);
     }
     if (_textSprite) _textSprite->updateDisplayedColor(_displayedColor);
     if (_shadow.node) _shadow.node->updateDisplayedColor(_displayedColor);
@@ -440,7 +441,7 @@ void Label::updateDisplayedOpacity(uint8_t parentOpacity) {
     _displayedOpacity = modulate(_realOpacity, parentOpacity);
     updateColor();
     for (const auto& [index, letter] : _letterSprites) {
-        letter.sprite->updateDisplayedOpacity(parentOpacity);
+        if (holdsLetter(index, *letter.sprite)) letter.sprite->updateDisplayedOpacity(parentOpacity);
     }
     if (_textSprite) _textSprite->updateDisplayedOpacity(_displayedOpacity);
     if (_shadow.node) _shadow.node->updateDisplayedOpacity(_displayedOpacity);

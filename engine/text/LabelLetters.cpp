@@ -309,11 +309,6 @@ Sprite* Label::getLetter(int index) {
     Sprite* sprite = Sprite::createWithTexture(pageNode(pageOf(*letter))->getTexture(), textureRectOf(*letter), false);
     sprite->setPosition(centreOf(*letter));
     sprite->setOpacity(_realOpacity);
-    // It looks as the label's own letters do: tinted by the label's colour, and with the label's opacity faded as the
-    // label's parent fades the label.
-    sprite->updateDisplayedColor(_displayedColor);
-    sprite->updateDisplayedOpacity(_parent && _parent->isCascadeOpacityEnabled() ? _parent->getDisplayedOpacity()
-                                                                                 : 255);
     _letterSprites[index] = {sprite, centreOf(*letter)};
     attachLetter(index, sprite);
     return sprite;
@@ -326,6 +321,16 @@ void Label::attachLetter(int index, RefPtr<Sprite> sprite) {
     sprite->setBatchNode(page);
     sprite->setDirty(true);
     page->addSpriteWithoutQuad(sprite, static_cast<int>(letter->atlasIndex), index);
+    // It looks as the label's own letters do: tinted by the label's colour, and with the label's opacity faded as the
+    // label's parent fades the label. Given after the page has handed down its own, should the label cascade them.
+    sprite->updateDisplayedColor(_displayedColor);
+    sprite->updateDisplayedOpacity(_parent && _parent->isCascadeOpacityEnabled() ? _parent->getDisplayedOpacity()
+                                                                                 : 255);
+}
+
+bool Label::holdsLetter(int index, const Sprite& sprite) {
+    const LetterInfo* letter = shownLetter(index);
+    return letter && sprite.getBatchNode() == pageNode(pageOf(*letter));
 }
 
 void Label::detachDisplacedLetters() {
@@ -367,7 +372,7 @@ void Label::forgetRemovedLetters() {
     std::erase_if(_letterSprites, [this](const auto& entry) {
         const LetterInfo* removed = shownLetter(entry.first);
         if (!removed) return true;
-        if (entry.second.sprite->getBatchNode() == pageNode(pageOf(*removed))) return false;
+        if (holdsLetter(entry.first, *entry.second.sprite)) return false;
 
         const std::span rest = std::span(_layout.letters).subspan(static_cast<size_t>(entry.first));
         rest.front().valid = false;

@@ -181,6 +181,42 @@ TEST_F(LabelDrawingTest, LetterSpritesTakeTheTintAndFadeThatTheLabelTakesFromIts
     EXPECT_EQ(frame.at(124, 125), stayed);
 }
 
+TEST_F(LabelDrawingTest, ALetterSpriteOfALabelThatCascadesItsFadeIsFadedOnceAsTheOtherLetters) {
+    Label* label = atOrigin(blocks("bb"));
+    label->setPosition(20, 20);
+    scene().addChild(label);
+    label->setCascadeOpacityEnabled(true);
+    label->setCascadeColorEnabled(true);
+    label->setOpacity(128);
+    label->setColor(Color3B(128, 128, 128));
+    label->getLetter(0)->setPosition(104, 105);
+    const Frame frame = drawFrame();
+    const Color4B stayed = frame.at(33, 25);
+    EXPECT_NE(stayed, Color4B::GREEN);
+    EXPECT_EQ(frame.at(124, 125), stayed);
+}
+
+TEST_F(LabelDrawingTest, ALetterSpriteThatLeavesItsLabelTakesTheTintOfItsNewPlace) {
+    for (const bool reparented : {false, true}) {
+        SCOPED_TRACE(reparented ? "reparented" : "removed");
+        Node* parent = Node::create();
+        parent->setCascadeColorEnabled(true);
+        parent->setCascadeOpacityEnabled(true);
+        scene().addChild(parent);
+        Label* label = blocks("ab");
+        parent->addChild(label);
+        const RefPtr<Sprite> letter = label->getLetter(0);
+        letter->removeFromParent();
+        if (reparented) scene().addChild(letter);
+        parent->setColor(Color3B(128, 128, 128));
+        parent->setOpacity(128);
+        EXPECT_EQ(letter->getDisplayedColor(), Color3B::WHITE);
+        EXPECT_EQ(letter->getDisplayedOpacity(), 255);
+        parent->removeFromParent();
+        letter->removeFromParent();
+    }
+}
+
 TEST_F(LabelDrawingTest, LetterSpritesFollowTheTextFromPageToPage) {
     const RefPtr<Label> plain = overSeveralPages("zzA");
     const Frame expected = drawAlone(plain);
