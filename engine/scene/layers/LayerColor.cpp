@@ -54,24 +54,28 @@ void LayerColor::updateColor() {
 
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (!renderer) return;
-    for (size_t i = 0; i < kCorners.size(); ++i) {
-        const Vec4 corner =
-            transform * Vec4(kCorners[i].x * _contentSize.width, kCorners[i].y * _contentSize.height, _positionZ, 1);
-        _worldCorners[i] = Vec3(corner.x, corner.y, corner.z) / corner.w;
-    }
-    _command.init(_globalZOrder);
-    renderer->addCommand(&_command);
+    CustomCommand& command = renderer->commandFor(_command);
+    command.init(_globalZOrder, transform);
+    renderer->addCommand(&command);
 }
 
 void LayerColor::onDraw() {
     GLProgram* program = getGLProgram();
     if (!program || !program->isLinked()) return;
+    // Placed by the transform that the command running this was given.
+    const Mat4& transform = CustomCommand::running()->getModelView();
+    std::array<Vec3, 4> worldCorners;
+    for (size_t i = 0; i < kCorners.size(); ++i) {
+        const Vec4 corner =
+            transform * Vec4(kCorners[i].x * _contentSize.width, kCorners[i].y * _contentSize.height, _positionZ, 1);
+        worldCorners[i] = Vec3(corner.x, corner.y, corner.z) / corner.w;
+    }
     program->use();
     program->setUniformsForBuiltins(_modelViewTransform);
 
     GLStateCache::enableVertexAttribs(GLStateCache::kPosition | GLStateCache::kColor);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, _worldCorners.data());
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, worldCorners.data());
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, _cornerColors.data());
     GLStateCache::blendFunc(_blendFunc.src, _blendFunc.dst);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, kCorners.size());

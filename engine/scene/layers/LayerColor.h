@@ -47,7 +47,6 @@ private:
 
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     CustomCommand _command;
-    std::array<Vec3, 4> _worldCorners;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/renderer/programs/Shaders.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/drawing/DrawNode.h"
+#include "engine/scene/layers/LayerColor.h"
 #include "engine/scene/sprites/Sprite.h"
 #include "engine/scene/sprites/SpriteBatchNode.h"
 #include "engine/text/Label.h"
@@ -197,6 +198,7 @@ TEST_F(RenderTextureTest, AnyDrawingVisitedIntoTheTextureAndOnTheScreenInOneFram
          []() -> Node* {
              return box({0, 0, 4, 4}, Color4F::WHITE);
          }},
+        {"a colour layer", []() -> Node* { return LayerColor::create(Color4B::WHITE, 4, 4); }},
         {"an atlas node", []() -> Node* { return LabelAtlas::create("0", "white.png", 4, 4, '0'); }},
         {"a sprite batch",
          []() -> Node* {
