@@ -94,7 +94,7 @@ public:
         engine::prefetch(this, 0, 1);
         engine::prefetchSpan(&_children, &_children + 1);
         engine::prefetchSpan(&_positionZ, &_skewY + 1);
-        engine::prefetchSpan(&_worldTransform, &_coloring + 1);
+        engine::prefetchSpan(&_worldTransform, &_tween + 1);
     }
     /// The list of children, which the bone's first lines lead to.
     [[gnu::always_inline]] void prefetchChildList() const {
@@ -118,20 +118,22 @@ public:
 private:
     void updateWorldTransform();
 
-    engine::Mat4 _worldTransform;
-    engine::RefPtr<BoneData> _boneData;
+    // An update reads and writes the line of the matrix and the two after it, and the armature's drawing reads the
+    // first of those two alone. The matrix starts a line whatever the size of Node.
+    alignas(64) engine::Mat4 _worldTransform;
+    engine::RefPtr<DisplayManager> _displayManager;
+    engine::BlendFunc _blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
     engine::RefPtr<FrameData> _tweenData;
     engine::RefPtr<BaseData> _worldInfo;
-    engine::RefPtr<DisplayManager> _displayManager;
-    engine::WeakRef<Armature> _armature;
     engine::WeakRef<Bone> _parentBone;
-    engine::WeakRef<Bone> _armatureParentBone;  ///< The bone that shows this bone's armature.
-    engine::BlendFunc _blendFunc = engine::BlendFunc::ALPHA_PREMULTIPLIED;
     float _dataVersion = 0;
     bool _boneTransformDirty = true;
     bool _blendDirty = false;
     bool _ignoreMovementBoneData = false;
     int _coloring = 0;
+    engine::RefPtr<BoneData> _boneData;
+    engine::WeakRef<Armature> _armature;
+    engine::WeakRef<Bone> _armatureParentBone;  ///< The bone that shows this bone's armature.
     engine::RefPtr<Tween> _tween;
     engine::RefPtr<Armature> _childArmature;
 };

@@ -54,7 +54,8 @@ public:
     void draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) override;
 
 private:
-    engine::Mat4 _skinTransform;
+    // Following the bone reads these two lines, the matrix starting one whatever the size of Sprite.
+    alignas(64) engine::Mat4 _skinTransform;
     engine::WeakRef<Bone> _bone;
     Pose _skinData;
     std::string _displayName;
