@@ -24,6 +24,11 @@ namespace engine {
     prefetch(from, 0, static_cast<const char*>(to) - static_cast<const char*>(from));
 }
 
+/// Asks for the one line that holds the byte `byte` points to. Only a hint.
+[[gnu::always_inline]] inline void prefetchLine(const void* byte) {
+    __builtin_prefetch(byte);
+}
+
 /// Asks for `count` items of an array from `index` on, which may lie beyond its end. Only a hint.
 template <std::ptrdiff_t count, class Item>
 [[gnu::always_inline]] inline void prefetchItems(const Item* items, std::size_t index) {

@@ -9,6 +9,7 @@
 #include "engine/editor-support/studio/armature/Nesting.h"
 #include "engine/editor-support/studio/armature/displays/Skin.h"
 #include "engine/editor-support/studio/armature/playback/BonePrefetch.h"
+#include "engine/main-loop/Director.h"
 #include "engine/renderer/DrawPrimitives.h"
 #include "engine/renderer/programs/GLProgram.h"
 #include "engine/renderer/programs/GLProgramState.h"
@@ -299,13 +300,18 @@ void Armature::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     const Nesting nesting(_drawing);
     if (!renderer || nesting.exceeds(1)) return;
     prefetchForDraw(_bones);
+    // Skins draw under the top of the model-view stack. Where that is this armature's own matrix, as in its visit, it
+    // stays as it is until the pass has been rendered, and their commands refer to it.
+    const bool underOwnModelView = &Director::getInstance()->getMatrix(MatrixStack::ModelView) == &_modelViewTransform;
     for (std::size_t i = 0; Node* child = _children.at(i); ++i) {
         const Bone* bone = Bone::from(child);
-        bone ? drawDisplay(*bone, renderer, transform, flags) : child->visit(renderer, transform, flags);
+        bone ? drawDisplay(*bone, renderer, transform, flags, underOwnModelView)
+             : child->visit(renderer, transform, flags);
     }
 }
 
-void Armature::drawDisplay(const Bone& bone, Renderer* renderer, const Mat4& transform, uint32_t flags) {
+void Armature::drawDisplay(const Bone& bone, Renderer* renderer, const Mat4& transform, uint32_t flags,
+                           bool underOwnModelView) {
     Node* shown = bone.getDisplayRenderNode();
     if (!shown) return;
     const DisplayType type = bone.getDisplayRenderNodeType();
@@ -314,6 +320,7 @@ void Armature::drawDisplay(const Bone& bone, Renderer* renderer, const Mat4& tra
         auto& skin = static_cast<Skin&>(*shown);
         skin.updateTransform();
         skin.setBlendFunc(blendFuncFor(bone, skin.getTexture()));
+        if (underOwnModelView) return skin.drawSharing(renderer, _modelViewTransform, _modelViewVersion);
         return skin.draw(renderer, transform, flags);
     }
     const RefPtr<Node> display = shown;

@@ -93,7 +93,8 @@ private:
     void takeFirstPose(Bone& bone);
     void unlistBone(Bone* bone);
     void placeAnchor(const engine::Vec2& anchor);
-    void drawDisplay(const Bone& bone, engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags);
+    void drawDisplay(const Bone& bone, engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags,
+                     bool underOwnModelView);
     engine::BlendFunc blendFuncFor(const Bone& bone, const engine::Texture2D* texture) const;
 
     engine::RefPtr<ArmatureAnimation> _animation;

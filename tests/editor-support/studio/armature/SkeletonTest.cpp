@@ -26,6 +26,15 @@ TEST_F(ArmatureTest, BonesAndSkinsKnowTheirPlaceInTheWorld) {
     EXPECT_FALSE(arm->getBoneAtPoint(15, 0));
 }
 
+TEST_F(ArmatureTest, SkinsFollowTheirArmatureFromOneFrameToTheNext) {
+    Armature* arm = showArm();
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(100, 95, 40, 10));
+    arm->setPosition(130, 120);
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(130, 115, 40, 10));
+    arm->setRotation(90);
+    EXPECT_EQ(drawFrame().drawnBounds(), Rect(125, 80, 10, 40));
+}
+
 TEST_F(ArmatureTest, ABoneAtRestShowsNewDisplaysInPlace) {
     Armature* arm = showArm();
     Bone* upper = arm->getBone("upper");

@@ -136,4 +136,11 @@ void Skin::draw(Renderer* renderer, const Mat4& /*transform*/, uint32_t /*flags*
     renderer->addCommand(&_quadCommand);
 }
 
+void Skin::drawSharing(Renderer* renderer, const Mat4& modelView, std::uint32_t version) {
+    if (!renderer || !_texture) return;
+    _quadCommand.initSharingModelView(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1,
+                                      modelView, version);
+    renderer->addCommand(&_quadCommand);
+}
+
 }  // namespace studio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/editor-support/studio/armature/data/BaseData.h"
@@ -40,10 +41,18 @@ public:
         engine::prefetchSpan(&_transform, &_transform + 1);
         engine::prefetchSpan(&_skinTransform, &_bone + 1);
     }
-    /// The same for `updateTransform` and `draw`.
+    /// The same for `updateTransform` and `drawSharing`: the node's first line, its order and program, its matrix and
+    /// depth, the sprite's texture and rectangle, its command but for the copy of a model-view, which comes last, and
+    /// its atlas, quad and offset.
     [[gnu::always_inline]] void prefetchForDraw() const {
-        engine::prefetchSpan(this, &_transform + 1);
-        engine::prefetchSpan(&_texture, &_textureAtlas + 1);
+        engine::prefetchLine(this);
+        engine::prefetchLine(&_glProgramState);
+        engine::prefetchLine(&_globalZOrder);
+        engine::prefetchSpan(&_transform, &_transform + 1);
+        engine::prefetchLine(&_positionZ);
+        engine::prefetchSpan(&_texture, &_rect + 1);
+        engine::prefetch(&_quadCommand, 0, sizeof(_quadCommand) - sizeof(engine::Mat4));
+        engine::prefetchSpan(&_textureAtlas, &_offsetPosition + 1);
     }
     void setVisible(bool visible) override;
     engine::Mat4 getNodeToWorldTransform() const override;
@@ -52,6 +61,9 @@ public:
 
     using Sprite::draw;
     void draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) override;
+    /// `draw` where the top of the Director's model-view stack is `modelView`, a node's own matrix at its `version`th
+    /// change, which stays as it is until the pass has been rendered: the command refers to it rather than copying it.
+    void drawSharing(engine::Renderer* renderer, const engine::Mat4& modelView, std::uint32_t version);
 
 private:
     // Following the bone reads these two lines, the matrix starting one whatever the size of Sprite.
