@@ -14,27 +14,28 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain() { ++_referenceCount; }
+    void retain() { ++_count; }
     void release() {
-        if (--_referenceCount == 0) destroy();
+        if ((--_count & kCountBits) == 0) destroy();
     }
     /// Hands one reference to the current pool, which releases it at the end of the frame.
     Ref* autorelease();
 
-    unsigned getReferenceCount() const { return _referenceCount; }
+    unsigned getReferenceCount() const { return _count & kCountBits; }
     /// True from the last release on, while the destructors run.
-    bool isBeingDestroyed() const { return _referenceCount >= kCountWhileDying; }
+    bool isBeingDestroyed() const { return getReferenceCount() >= kCountWhileDying; }
 
     /// Unique among living objects; the first object has 1.
     unsigned getObjectId() const { return _objectId; }
 
-    /// 0 until a script has seen the object.
-    int getLuaId() const { return _luaId; }
-    void setLuaId(int id) { _luaId = id; }
+    /// 0 until a script has seen the object, its object id from then on.
+    int getLuaId() const { return (_count & kSeenByScript) ? static_cast<int>(_objectId) : 0; }
+    /// From now on the object reports its death to the script engine.
+    void markSeenByScript() { _count |= kSeenByScript; }
 
     /// Where the script engine keeps its pointer to this object, or null. The last release clears that pointer before
     /// the first destructor runs, so that scripts see the object as gone without reading the object itself.
-    void setScriptPointer(void** pointer) { _scriptPointer = pointer; }
+    void setScriptPointer(void** pointer);
 
 protected:
     Ref();
@@ -53,17 +54,24 @@ private:
         }
     };
 
+    /// What only a script's first sight, a weak reference and death read, kept beside the object rather than in it,
+    /// so that an object's header leaves the rest of its first line to what its class uses most.
+    struct SideRecord;
+    class SideRecords;
+    static SideRecords& sideRecords();
+
+    // The count shares its word with two marks.
+    static constexpr unsigned kSeenByScript = 1u << 31;
+    static constexpr unsigned kHasSideRecord = 1u << 30;
+    static constexpr unsigned kCountBits = kHasSideRecord - 1;
     /// Far from zero, so that a destructor which briefly holds its own object does not delete it again.
-    static constexpr unsigned kCountWhileDying = 1u << 30;
+    static constexpr unsigned kCountWhileDying = 1u << 28;
 
     void destroy();
     Watch* addWatcher() const;
 
-    unsigned _referenceCount = 1;
+    mutable unsigned _count = 1;  ///< The references, and the marks; only the marks change in a const object.
     unsigned _objectId;
-    int _luaId = 0;
-    void** _scriptPointer = nullptr;
-    mutable Watch* _watch = nullptr;  ///< Made for the first WeakRef.
 };
 
 /// An object that can copy itself. Always a second base, after Ref.

@@ -83,6 +83,7 @@ bool ParticleBatchNode::batchChild(Node* child, int localZOrder) {
 
     if (_children.empty()) setBlendFunc(emitter->getBlendFunc());
     _children.insert(position, emitter);
+    mayGainChildren();
     emitter->storeLocalZOrder(localZOrder);
     linkChild(emitter);
     emitter->setAtlasIndex(start);

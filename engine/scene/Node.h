@@ -50,8 +50,8 @@ public:
 
     static Node* create();
 
-    /// Nodes start on a cache line, so that the lines a visit reads of them are as few as their bytes need: the
-    /// first two of Node, its model-view in one, and a subclass's first fields in the line after Node's own.
+    /// Nodes start and Node ends on a cache line, so that the lines a visit reads of them are as few as their bytes
+    /// need: the first of Node, its model-view in the next, and a subclass's first fields in the line after Node's own.
     static constexpr std::size_t kAlignment = 64;
     static void* operator new(std::size_t size);
     static void operator delete(void* node);
@@ -173,7 +173,10 @@ public:
     virtual void removeFromParent() { removeFromParentAndCleanup(true); }
     virtual void removeFromParentAndCleanup(bool cleanup);
 
-    virtual Vector<Node*>& getChildren() { return _children; }
+    virtual Vector<Node*>& getChildren() {
+        mayGainChildren();
+        return _children;
+    }
     virtual const Vector<Node*>& getChildren() const { return _children; }
     virtual std::size_t getChildrenCount() const { return _children.size(); }
     virtual Node* getChildByTag(int tag) const;
@@ -333,7 +336,7 @@ public:
     virtual void updatePhysicsBodyRotation(Scene* scene);
     virtual void updatePhysicsBodyScale(Scene* scene);
     /// Whether this node or one below it has a body.
-    bool carriesPhysicsBodies() const { return _bodiesInSubtree > 0; }
+    bool carriesPhysicsBodies() const { return _carriesBodies; }
 
     // Older names
 
@@ -431,6 +434,10 @@ protected:
     /// For a destructor: leaves the nodes of the list without a parent.
     void orphanChildren(const Vector<Node*>& list);
     void stampArrival(Node* child);
+    /// For a subclass that puts a child into `_children` itself.
+    void mayGainChildren() { _mayHaveChildren = true; }
+    /// Whether `_children` holds any. Reads nothing of the list of a node that has never had one.
+    bool hasChildren() const { return _mayHaveChildren && !_children.empty(); }
     static void sortNodes(Vector<Node*>& list);
 
     /// A point in the history of all trees, to tell the children that came or went after it.
@@ -472,10 +479,10 @@ protected:
     /// Whether a script engine was installed when the node was made.
     bool isScripted() const { return _scripted; }
 
-    // What a visit reads lies in the node's first 128 bytes, and what moving a node writes in the first 64, beside the
-    // object's own header, so that a script moving many nodes and the visit after it touch little else. The
-    // model-view follows, which only the visit of a node that changed writes. Nodes start on a line but are not padded
-    // to one: padding every one of them spreads a scene over more memory than the lines it saves.
+    // What moving a node writes and what a visit reads lie in the node's first line, beside the object's own header,
+    // so that a script moving many nodes and the visit after it touch little else. The model-view follows, which only
+    // the visit of a node that changed writes. Nodes start on a line, and Node's own fields end on one, but a subclass
+    // is not padded to one: padding every object spreads a scene over more memory than the lines it saves.
     Vec2 _position;
     mutable bool _transformDirty = true;
     mutable bool _inverseDirty = true;
@@ -499,30 +506,34 @@ private:
     /// This node or one below it changed since a recorded visit last reached it: see `noteChange`. Marking stops at a
     /// node already marked, whose ancestors were marked with it, so that moving a node again reads nothing else.
     bool _subtreeChanged : 1 = true;
+    /// Whether `_children` may hold any, so that the visit of a node without reads nothing of the list. Set by every
+    /// change that may add one, cleared by a visit that finds the list empty.
+    bool _mayHaveChildren : 1 = false;
+    bool _carriesBodies : 1 = false;  ///< `_bodiesInSubtree` is not 0.
 
 protected:
     uint16_t _cameraMask = 1;
 
 private:
-    int _bodiesInSubtree = 0;
-
-protected:
-    Vector<Node*> _children;
-    RefPtr<GLProgramState> _glProgramState;
-    int _localZOrder = 0;
-    float _globalZOrder = 0;
-
-private:
     uint32_t _visitStamp = 0;  ///< Of the last ChildVisitor that reached this node.
 
 protected:
+    Vec2 _anchorPointInPoints;
+    float _globalZOrder = 0;
     /// Counts the changes of `_modelViewTransform`, which only `computeVisitFlags` makes, so that a copy can tell
     /// whether it is still current. Never 0 once the matrix has been computed.
     uint32_t _modelViewVersion = 0;
-    Vec2 _anchorPointInPoints;
     Size _contentSize;
     Mat4 _modelViewTransform;
 
+    Vector<Node*> _children;
+    RefPtr<GLProgramState> _glProgramState;
+    int _localZOrder = 0;
+
+private:
+    int _bodiesInSubtree = 0;
+
+protected:
     mutable Mat4 _transform;
     float _positionZ = 0;
     float _scaleX = 1;
@@ -632,6 +643,8 @@ private:
     Link _link = Link::Loose;
     Departure _departure = Departure::None;
     bool _scripted = false;
+    /// Brings Node's end to a line, where a subclass's first fields then begin.
+    std::byte _toLineEnd[29]{};
 };
 
 }  // namespace engine

@@ -77,6 +77,37 @@ TEST(RefTest, DyingObjectIsInvisibleToWatchersAndMayHoldItself) {
     EXPECT_EQ(deaths, 1);
 }
 
+TEST(RefTest, WhatAScriptAndWatchersKnowOfAnObjectLeavesItsCountAloneAndDiesWithIt) {
+    void* scriptPointer = nullptr;
+    RefPtr<Probe> owner = makeRef<Probe>();
+    const WeakRef<Probe> early = owner.get();
+    owner->markSeenByScript();
+    scriptPointer = owner.get();
+    owner->setScriptPointer(&scriptPointer);
+    const WeakRef<Probe> late = owner.get();
+    EXPECT_EQ(owner->getReferenceCount(), 1u);
+    EXPECT_EQ(owner->getLuaId(), static_cast<int>(owner->getObjectId()));
+    owner->retain();
+    owner->release();
+    EXPECT_EQ(owner->getReferenceCount(), 1u);
+    EXPECT_EQ(late, owner);
+
+    bool sawScriptPointer = true;
+    owner->onDeath = [&] { sawScriptPointer = scriptPointer != nullptr; };
+    owner = nullptr;
+    EXPECT_FALSE(sawScriptPointer);
+    EXPECT_EQ(early, nullptr);
+    EXPECT_EQ(late, nullptr);
+
+    // Whatever comes next, perhaps at the same address, starts unseen and unwatched.
+    for (int i = 0; i < 8; ++i) {
+        const RefPtr<Probe> next = makeRef<Probe>();
+        EXPECT_EQ(next->getLuaId(), 0);
+        const WeakRef<Probe> watcher = next.get();
+        EXPECT_EQ(watcher, next);
+    }
+}
+
 TEST(RefTest, VectorHoldsOneReferenceForEachEntry) {
     const RefPtr<Probe> probe = makeRef<Probe>();
     Vector<Probe*> list{probe, probe, probe};

@@ -52,8 +52,12 @@ protected:
 TEST_F(ScriptEngineTest, OnlyObjectsThatAScriptHasSeenAreReported) {
     ScriptEngineManager::getInstance()->setScriptEngine(scripts);
     makeRef<Thing>().reset();
-    makeRef<Thing>()->setLuaId(4);
-    EXPECT_THAT(scripts->removedObjects, ElementsAre(4));
+    RefPtr<Thing> seen = makeRef<Thing>();
+    seen->markSeenByScript();
+    const int id = static_cast<int>(seen->getObjectId());
+    EXPECT_EQ(seen->getLuaId(), id);
+    seen.reset();
+    EXPECT_THAT(scripts->removedObjects, ElementsAre(id));
 }
 
 TEST_F(ScriptEngineTest, EachHandlerIsLetGoOnce) {

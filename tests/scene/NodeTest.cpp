@@ -212,6 +212,17 @@ TEST_F(NodeTest, DrawsByLocalZThenByArrival) {
     EXPECT_EQ(drawOrder(), "");
 }
 
+TEST_F(NodeTest, ANodeDrawnWithoutChildrenDrawsThoseItGainsLater) {
+    Node* leaf = probe("leaf", &scene());
+    EXPECT_EQ(drawOrder(), "leaf");
+    probe("behind", leaf, -1);
+    EXPECT_EQ(drawOrder(), "behind leaf");
+    leaf->removeAllChildren();
+    EXPECT_EQ(drawOrder(), "leaf");
+    probe("front", leaf, 1);
+    EXPECT_EQ(drawOrder(), "leaf front");
+}
+
 TEST_F(NodeTest, SortsALongShuffledListStably) {
     Node* parent = Node::create();
     for (int i = 0; i < 200; ++i) {

@@ -121,6 +121,7 @@ void Node::countBodies(int change) {
     if (change == 0) return;
     for (Node* node = this; node; node = node->_parent) {
         node->_bodiesInSubtree += change;
+        node->_carriesBodies = node->_bodiesInSubtree > 0;
     }
 }
 

@@ -60,6 +60,7 @@ bool Node::listChild(Node* child, int localZOrder) {
     if (!canAdopt(child)) return false;
     _children.reserve(kFirstChildCapacity);
     _children.pushBack(child);
+    mayGainChildren();
     _transformUpdated = _reorderChildDirty = true;
     noteChange();
     child->storeLocalZOrder(localZOrder);

@@ -19,7 +19,7 @@ namespace {
 int openVisits = 0;
 uint32_t lastVisitStamp = 0;
 
-constexpr std::ptrdiff_t kHotBytes = 128;  ///< Up to the model-view.
+constexpr std::ptrdiff_t kHotBytes = 64;  ///< Up to the model-view.
 constexpr std::ptrdiff_t kSubclassHotBytes = 96;
 
 /// What a visit depends on beyond the subtree, for a node whose model-view is of that version.
@@ -62,7 +62,7 @@ private:
 constexpr size_t kFewestChildrenRecorded = 8;
 
 /// A large scene does not fit the cache, and waiting for each node in turn would be most of its cost. A visit of a
-/// still node reads the first two lines of Node and the first fields of the subclass.
+/// still node reads the first line of Node and the first fields of the subclass.
 [[gnu::always_inline]] inline void prefetchForVisit(const Node* node) {
     prefetch(node, 0, kHotBytes);
     prefetch(node, sizeof(Node), sizeof(Node) + kSubclassHotBytes);
@@ -127,7 +127,7 @@ void Node::ChildVisitor::advance(bool onlyBehind) {
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     // A node with children forgets its changes when it visits them. A hidden one is marked again when it is shown.
-    if (recordingVisits > 0 && (_children.empty() || !_visible)) [[unlikely]]
+    if (recordingVisits > 0 && (!hasChildren() || !_visible)) [[unlikely]]
         _subtreeChanged = false;
     if (!_visible || !renderer) return;
     const uint32_t flags = computeVisitFlags(parentTransform, parentFlags);
@@ -172,11 +172,11 @@ bool Node::isReplayable() const {
 
 void Node::visitContent(Renderer* renderer, uint32_t flags) {
     const bool seen = isVisibleByVisitingCamera();
-    if (!_children.empty()) {
-        visitChildren(renderer, flags, seen);
-    } else if (seen) {
-        draw(renderer, _modelViewTransform, flags);
+    if (_mayHaveChildren) {
+        if (!_children.empty()) return visitChildren(renderer, flags, seen);
+        _mayHaveChildren = false;
     }
+    if (seen) draw(renderer, _modelViewTransform, flags);
 }
 
 void Node::visitChildren(Renderer* renderer, uint32_t flags, bool drawn) {
@@ -250,9 +250,12 @@ void Node::followNormalizedPosition() {
 void Node::refreshModelView(const Mat4& parentTransform) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    static_assert(offsetof(Node, _bodiesInSubtree) + sizeof(int) <= 64 &&
-                      offsetof(Node, _contentSize) + sizeof(Size) <= 128 && offsetof(Node, _modelViewTransform) == 128,
-                  "what moving a node writes lies in its first 64 bytes, and what a visit reads in its first 128");
+    struct FirstOfSubclass : Node {
+        char field;
+    };
+    static_assert(offsetof(Node, _contentSize) + sizeof(Size) <= 64 && offsetof(Node, _modelViewTransform) == 64,
+                  "what moving a node writes and what a visit reads lie in its first 64 bytes");
+    static_assert(offsetof(FirstOfSubclass, field) % kAlignment == 0, "a subclass's fields begin on a line");
 #pragma GCC diagnostic pop
     if (_shape == Shape::Moved && _transformDirty) {
         // The model-view comes from the position and anchor alone; the node-to-parent matrix waits until it is asked

@@ -18,7 +18,7 @@ void ScriptHandlerMgr::addObjectHandler(Ref* object, int handler, HandlerType ty
     removeObjectHandler(object, type);
     if (handler == 0) return;
     // An object reports its death only if it has a Lua id, and one that no script has seen has handlers too.
-    object->setLuaId(static_cast<int>(object->getObjectId()));
+    object->markSeenByScript();
     _entries[object].push_back({type, handler});
 }
 

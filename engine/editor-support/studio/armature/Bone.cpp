@@ -116,6 +116,7 @@ void Bone::addChildBone(Bone* child) {
     const RefPtr<Bone> held(child);
     child->leaveParentBone();
     _children.pushBack(child);
+    mayGainChildren();
     child->setParentBone(this);
 }
 

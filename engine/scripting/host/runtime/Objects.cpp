@@ -159,7 +159,7 @@ void pushRef(lua_State* L, Ref* object, const ClassInfo& declared) {
     if (box) {
         if (type && !box->type->derivesFrom(*type)) setClass(L, *box, object, *type);
     } else if (type) {
-        object->setLuaId(static_cast<int>(object->getObjectId()));
+        object->markSeenByScript();
         pushNewBox(L, object, *type);
         storeEntry(L, valueRoot, object->getLuaId());
     } else {
