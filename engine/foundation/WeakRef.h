@@ -31,6 +31,8 @@ public:
     void reset() { *this = WeakRef(); }
 
     T* get() const { return _watch && _watch->alive ? _object : nullptr; }
+    /// Asks the cache for what `get` reads besides this. Only a hint.
+    void prefetch() const { __builtin_prefetch(_watch); }
     operator T*() const { return get(); }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }

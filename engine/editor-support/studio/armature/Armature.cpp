@@ -279,7 +279,12 @@ void Armature::onExit() {
 
 void Armature::update(float delta) {
     const RefPtr<Node> self(this);
-    prefetchForUpdate(_bones);
+    // Each wave asks for what the last one leads to, the animation's list of tweens among them.
+    if (_animation) _animation->prefetchForUpdate();
+    prefetchBonesForUpdate(_bones);
+    if (_animation) _animation->prefetchTweenList();
+    prefetchPartsForUpdate(_bones);
+    prefetchDisplaysForUpdate(_bones);
     if (_animation) _animation->update(delta);
     for (std::size_t i = 0; Bone* bone = _topBones.at(i); ++i) {
         bone->update(delta);
@@ -299,6 +304,7 @@ void Armature::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     const RefPtr<Node> self(this);
     const Nesting nesting(_drawing);
     if (!renderer || nesting.exceeds(1)) return;
+    if (!_children.empty()) prefetchSpan(_children.data(), _children.data() + _children.size());
     prefetchForDraw(_bones);
     // Skins draw under the top of the model-view stack. Where that is this armature's own matrix, as in its visit, it
     // stays as it is until the pass has been rendered, and their commands refer to it.

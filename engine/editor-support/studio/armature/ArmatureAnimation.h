@@ -62,6 +62,12 @@ public:
     void queueFrameEvent(Bone* bone, const std::string& name, int keyFrameIndex, int currentFrameIndex);
     /// Stops moving the bone and drops its waiting events.
     void forgetBone(const Bone& bone);
+    /// Asks the cache for what `update` reads of the animation itself, and once that has come, for its list of tweens.
+    /// Only hints, for crowds of armatures.
+    [[gnu::always_inline]] void prefetchForUpdate() const { engine::prefetch(this, 0, sizeof(ArmatureAnimation)); }
+    [[gnu::always_inline]] void prefetchTweenList() const {
+        if (!_tweenList.empty()) engine::prefetchSpan(_tweenList.data(), _tweenList.data() + _tweenList.size());
+    }
 
 protected:
     void updateHandler() override;

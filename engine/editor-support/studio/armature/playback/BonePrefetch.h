@@ -17,10 +17,14 @@ namespace studio {
     if (pose) engine::prefetchSpan(pose, pose + 1);
 }
 
-[[gnu::always_inline]] inline void prefetchForUpdate(const engine::Vector<Bone*>& bones) {
+/// What updating the bones reads, in three waves, each of which reads what the one before asked for.
+[[gnu::always_inline]] inline void prefetchBonesForUpdate(const engine::Vector<Bone*>& bones) {
     for (const Bone* bone : bones) {
         bone->prefetchForUpdate();
     }
+}
+
+[[gnu::always_inline]] inline void prefetchPartsForUpdate(const engine::Vector<Bone*>& bones) {
     for (const Bone* bone : bones) {
         bone->prefetchChildList();
         if (const DisplayManager* displays = bone->getDisplayManager()) displays->prefetchShown();
@@ -28,7 +32,11 @@ namespace studio {
         prefetchPose(bone->getTweenData());
         prefetchPose(bone->getWorldInfo());
     }
+}
+
+[[gnu::always_inline]] inline void prefetchDisplaysForUpdate(const engine::Vector<Bone*>& bones) {
     for (const Bone* bone : bones) {
+        if (const Tween* tween = bone->getTween()) tween->prefetchBone();
         const DisplayManager* displays = bone->getDisplayManager();
         if (!displays) continue;
         engine::prefetch(displays->getCurrentDecorativeDisplay(), 0, sizeof(DecorativeDisplay));

@@ -34,6 +34,8 @@ public:
     void setAnimation(ArmatureAnimation* animation);
     /// Asks the cache for what a step between keys touches. Only a hint, for crowds of armatures.
     [[gnu::always_inline]] void prefetchForUpdate() const { engine::prefetchSpan(this, &_from.tweenFrame + 1); }
+    /// What reading its bone takes besides, once that has come.
+    [[gnu::always_inline]] void prefetchBone() const { _bone.prefetch(); }
 
 protected:
     void updateHandler() override;
