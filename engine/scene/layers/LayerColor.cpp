@@ -54,20 +54,23 @@ void LayerColor::updateColor() {
 
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*/) {
     if (!renderer) return;
+    // The command keeps the layer's size and depth with the transform, as the visit saw them.
+    Mat4 placed = transform;
+    placed.translate(0, 0, _positionZ);
+    placed.scale({_contentSize.width, _contentSize.height, 1});
     CustomCommand& command = renderer->commandFor(_command);
-    command.init(_globalZOrder, transform);
+    command.init(_globalZOrder, placed);
     renderer->addCommand(&command);
 }
 
 void LayerColor::onDraw() {
     GLProgram* program = getGLProgram();
     if (!program || !program->isLinked()) return;
-    // Placed by the transform that the command running this was given.
-    const Mat4& transform = CustomCommand::running()->getModelView();
+    // Placed as the command running this was given: the unit square, at the layer's size then.
+    const Mat4& placed = CustomCommand::running()->getModelView();
     std::array<Vec3, 4> worldCorners;
     for (size_t i = 0; i < kCorners.size(); ++i) {
-        const Vec4 corner =
-            transform * Vec4(kCorners[i].x * _contentSize.width, kCorners[i].y * _contentSize.height, _positionZ, 1);
+        const Vec4 corner = placed * Vec4(kCorners[i].x, kCorners[i].y, 0, 1);
         worldCorners[i] = Vec3(corner.x, corner.y, corner.z) / corner.w;
     }
     program->use();

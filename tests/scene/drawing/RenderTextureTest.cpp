@@ -283,6 +283,17 @@ TEST_F(RenderTextureTest, ANodeFreedAfterItWasVisitedIntoTheTextureTwiceIsNotDra
     EXPECT_EQ(drawFrame().count(Color4B::WHITE), 0);
 }
 
+// The pass draws the layer at the size it had when it was visited.
+TEST_F(RenderTextureTest, AColourLayerResizedAfterItWasVisitedIntoTheTextureDrawsThereAtItsSizeThen) {
+    RenderTexture& texture = shownTexture(16, 16);
+    const RefPtr<LayerColor> layer = LayerColor::create(Color4B::WHITE, 4, 4);
+    texture.beginWithClear(0, 0, 0, 1);
+    layer->visit();
+    texture.end();
+    layer->setContentSize({8, 8});
+    EXPECT_EQ(drawFrame().count(Color4B::WHITE), 16);
+}
+
 // The pass samples the texture that the sprite had when it was visited, whatever becomes of that texture before the
 // frame is drawn, and a texture made meanwhile may take the GL name that another let go of.
 TEST_F(RenderTextureTest, ATextureThatANodeWasQueuedWithStillDrawsThereWhateverBecomesOfItMeanwhile) {
