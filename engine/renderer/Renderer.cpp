@@ -1,6 +1,8 @@
 #include "engine/renderer/Renderer.h"
 
 #include <algorithm>
+#include <span>
+#include <typeinfo>
 
 #include "engine/foundation/Prefetch.h"
 #include "engine/renderer/Batcher.h"
@@ -61,13 +63,20 @@ void Renderer::addCommand(RenderCommand* command, int queueID) {
 
 void Renderer::withdrawCommand(const RenderCommand* command) {
     withdraw(command);
-    for (Copy& copy : _copies) {
-        if (copy.original != command) continue;
-        // The copy may refer to what goes with its original.
-        withdraw(copy.command.get());
-        copy.clear(*copy.command);
-        copy.original = nullptr;
+    for (Copies& copies : _copies) {
+        for (Copy& copy : std::span(copies.copies).first(copies.taken)) {
+            if (copy.original != command) continue;
+            // The copy may refer to what goes with its original.
+            withdraw(copy.command.get());
+            copies.clear(*copy.command);
+            copy.original = nullptr;
+        }
     }
+}
+
+Renderer::Copies& Renderer::copiesOf(const std::type_info& type, void (*clear)(RenderCommand& command)) {
+    const auto found = std::ranges::find_if(_copies, [&type](const Copies& copies) { return *copies.type == type; });
+    return found != _copies.end() ? *found : _copies.emplace_back(Copies{&type, clear});
 }
 
 void Renderer::withdraw(const RenderCommand* command) {
@@ -126,10 +135,12 @@ void Renderer::clean() {
         queue.clear();
     }
     _transparentQueue.clear();
-    for (Copy& copy : _copies) {
-        if (!copy.original) continue;
-        copy.clear(*copy.command);
-        copy.original = nullptr;
+    for (Copies& copies : _copies) {
+        for (Copy& copy : std::span(copies.copies).first(copies.taken)) {
+            if (copy.original) copies.clear(*copy.command);
+            copy.original = nullptr;
+        }
+        copies.taken = 0;
     }
     if (_batcher) _batcher->endPass();
     _openMesh = nullptr;

@@ -114,15 +114,23 @@ public:
     void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
 
 private:
-    /// Commands that `commandFor` made, for the original as long as it waits.
+    /// A command that `commandFor` made, for the original as long as it waits.
     struct Copy {
         std::unique_ptr<RenderCommand> command;
-        const RenderCommand* original;
-        void (*clear)(RenderCommand& command);  ///< Lets go of what the copy holds.
+        const RenderCommand* original = nullptr;
+    };
+    /// The copies of one class of command. Those handed out in this pass come first, so that the next is found without
+    /// a search however many a pass takes, as where a script visits the whole scene into a render texture.
+    struct Copies {
+        const std::type_info* type;
+        void (*clear)(RenderCommand& command);  ///< Lets go of what a copy holds.
+        std::vector<Copy> copies;
+        std::size_t taken = 0;
     };
 
     template <class Command>
     Command& copyOf(const Command& own);
+    Copies& copiesOf(const std::type_info& type, void (*clear)(RenderCommand& command));
     void withdraw(const RenderCommand* command);
     RenderQueue* findQueue(int queueID);
     /// In the draw of each sprite and label, which a call would cost a good part of.
@@ -158,7 +166,7 @@ private:
     std::shared_ptr<GroupCommandManager> _groupCommandManager;
     std::optional<Size> _cullingArea;
     std::vector<LightData> _lights;
-    std::vector<Copy> _copies;  ///< Kept for the next pass that needs them.
+    std::vector<Copies> _copies;  ///< Kept for the next pass that needs them.
     std::int64_t _drawnBatches = 0;
     std::int64_t _drawnVertices = 0;
     std::uint64_t _queuedCount = 0;       ///< Of commands, ever.
@@ -169,19 +177,17 @@ private:
 
 template <class Command>
 [[gnu::noinline]] Command& Renderer::copyOf(const Command& own) {
-    const auto free = [this](const Copy& copy) {
-        return copy.command->_queuedInPass != _passNumber && typeid(*copy.command) == typeid(Command);
-    };
-    auto found = std::ranges::find_if(_copies, free);
-    if (found == _copies.end()) {
-        const auto clear = [](RenderCommand& command) { static_cast<Command&>(command) = Command(); };
-        found = _copies.insert(_copies.end(), {std::make_unique<Command>(own), nullptr, clear});
+    Copies& copies =
+        copiesOf(typeid(Command), [](RenderCommand& command) { static_cast<Command&>(command) = Command(); });
+    if (copies.taken == copies.copies.size()) {
+        copies.copies.push_back({std::make_unique<Command>(own)});
     } else {
-        static_cast<Command&>(*found->command) = own;
+        static_cast<Command&>(*copies.copies[copies.taken].command) = own;
     }
-    found->original = &own;
-    found->command->_queuedInPass = 0;  // Until it is queued.
-    return static_cast<Command&>(*found->command);
+    Copy& copy = copies.copies[copies.taken++];
+    copy.original = &own;
+    copy.command->_queuedInPass = 0;  // Until it is queued.
+    return static_cast<Command&>(*copy.command);
 }
 
 inline bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const {
