@@ -274,6 +274,8 @@ void Director::stopThreads() {
 }
 
 void Director::destroyCaches() {
+    // No pass follows, so nothing need be kept for what waits in one: textures go while the GL context is there.
+    if (_renderer) _renderer->clean();
     DrawPrimitives::free();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();

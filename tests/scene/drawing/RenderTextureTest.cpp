@@ -5,6 +5,7 @@
 #include "engine/foundation/WeakRef.h"
 #include "engine/particles/ParticleSystemQuad.h"
 #include "engine/renderer/programs/Shaders.h"
+#include "engine/renderer/textures/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/drawing/DrawNode.h"
 #include "engine/scene/layers/LayerColor.h"
@@ -324,6 +325,22 @@ TEST_F(RenderTextureTest, ATextureThatANodeWasQueuedWithStillDrawsThereWhateverB
         EXPECT_EQ(frame.count(Color4B::RED), 16);
         EXPECT_EQ(frame.at(1, 1), Color4B::RED);
     }
+}
+
+// No pass follows the end, so nothing is kept for one: the cache's textures go while there is a GL context to delete
+// them from.
+TEST_F(RenderTextureTest, ATextureThatANodeWaitsWithInAPassGoesWithTheDirector) {
+    writeFile("white.png", asText(solidPng(4, 4, Color4B::WHITE)));
+    Texture2D* cached = director().getTextureCache()->addImage("white.png");
+    ASSERT_NE(cached, nullptr);
+    const GLuint name = cached->getName();
+    RenderTexture& texture = shownTexture(16, 16);
+    texture.begin();
+    Sprite::createWithTexture(cached)->visit();
+    texture.end();
+    director().end();
+    director().mainLoop();
+    EXPECT_FALSE(glIsTexture(name));
 }
 
 TEST_F(RenderTextureTest, MisuseLeavesTheScreenWorking) {
