@@ -47,15 +47,20 @@ void BillBoard::setMode(Mode mode) {
 
 void BillBoard::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     const Camera* camera = Camera::getVisitingCamera();
-    _quadCommand.setTransparent(camera != nullptr);
-    if (!camera) return Sprite::draw(renderer, transform, flags);
+    if (!camera) {
+        // One waiting in the pass keeps whether it was drawn facing a camera.
+        if (!_quadCommand.isQueued()) _quadCommand.setTransparent(false);
+        return Sprite::draw(renderer, transform, flags);
+    }
     if (!renderer || !_texture) return;
 
     const Mat4 cameraToWorld = camera->getNodeToWorldTransform();
     if (_modeDirty || cameraToWorld != _lastCamera || transform != _lastTransform) faceCamera(cameraToWorld, transform);
     // The command no longer follows the model-view, so a draw without a camera renews it whole.
-    _quadCommand.init(_depthInView, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1, _facingTransform);
-    renderer->addCommand(&_quadCommand);
+    QuadCommand& command = renderer->commandFor(_quadCommand);
+    command.init(_depthInView, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1, _facingTransform);
+    command.setTransparent(true);
+    renderer->addCommand(&command);
 }
 
 void BillBoard::faceCamera(const Mat4& camera, const Mat4& transform) {

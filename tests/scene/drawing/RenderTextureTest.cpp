@@ -1,5 +1,6 @@
 #include "engine/scene/drawing/RenderTexture.h"
 
+#include "engine/3d/BillBoard.h"
 #include "engine/3d/Sprite3D.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/WeakRef.h"
@@ -241,6 +242,13 @@ TEST_F(RenderTextureTest, AnyDrawingVisitedIntoTheTextureAndOnTheScreenInOneFram
              return label;
          }},
         {"a 3D sprite", []() -> Node* { return Sprite3D::create("model.c3b"); }},
+        // Faces the camera on the screen, and is drawn as a sprite in the texture, where no camera looks.
+        {"a billboard",
+         []() -> Node* {
+             BillBoard* board = BillBoard::create("white.png", BillBoard::Mode::FacesViewPlane);
+             board->setAnchorPoint(Vec2::ZERO);
+             return board;
+         }},
     };
     RenderTexture& texture = shownTexture(16, 16);
     for (const auto& c : cases) {
