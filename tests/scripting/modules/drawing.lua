@@ -96,6 +96,31 @@ test("a handler draws primitives, and may remove nodes whose commands wait", fun
     expect(tolua.isnull(first) and tolua.isnull(second))
 end)
 
+test("a node visited into a render texture and drawn on the screen in one frame is given each visit's transform", function()
+    runningScene():removeAllChildren()
+    local parent = cc.Node:create()
+    parent:setPositionX(40)
+    runningScene():addChild(parent)
+    local given = {}
+    local node = drawnBy(function(transform) given[#given + 1] = transform[13] end)
+    node:retain()
+    node:removeFromParent()
+    parent:addChild(node)
+    node:release()
+    local target = cc.RenderTexture:create(4, 4)
+    target:retain()
+    for _ = 1, 2 do
+        given = {}
+        target:beginWithClear(0, 0, 0, 1)
+        node:visit()
+        target:endToLua()
+        waitFrames()
+        table.sort(given)
+        expectEqual(given, {0, 40})
+    end
+    target:release()
+end)
+
 test("a sprite with a script's shader and uniforms", function()
     local shader = cc.GLProgram:createWithByteArrays(
         "attribute vec4 a_position; void main() { gl_Position = CC_PMatrix * a_position; }",

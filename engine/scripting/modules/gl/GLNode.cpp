@@ -7,22 +7,26 @@
 
 namespace engine {
 
+GLNode::GLNode() {
+    _renderCommand.func = [this] { runDrawHandler(static_cast<const DrawCommand&>(*CustomCommand::running())); };
+}
+
 void GLNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
-    _drawTransform = transform;
-    _drawFlags = flags;
-    _renderCommand.init(_globalZOrder);
-    _renderCommand.func = [this] { runDrawHandler(); };
-    renderer->addCommand(&_renderCommand);
+    if (!renderer) return;
+    DrawCommand& command = renderer->commandFor(_renderCommand);
+    command.init(_globalZOrder, transform);
+    command.flags = flags;
+    renderer->addCommand(&command);
 
     // The pool's reference, until the frame ends: a handler may remove this node while its command waits.
     retain();
     autorelease();
 }
 
-void GLNode::runDrawHandler() {
+void GLNode::runDrawHandler(const DrawCommand& command) {
     const int handler = ScriptHandlerMgr::getInstance()->getObjectHandler(this, lua::HandlerType::GL_NODE_DRAW);
     if (!handler) return;
-    lua::callHandler(handler, _drawTransform, _drawFlags);
+    lua::callHandler(handler, command.getModelView(), command.flags);
     unbindBuffers();
 }
 

@@ -14,12 +14,17 @@ public:
     using Node::draw;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
-private:
-    void runDrawHandler();
+    GLNode();
 
-    CustomCommand _renderCommand;
-    Mat4 _drawTransform;
-    uint32_t _drawFlags = 0;
+private:
+    /// Keeps the flags of the visit that queued it beside its transform, for the handler of the draw it runs.
+    struct DrawCommand : CustomCommand {
+        uint32_t flags = 0;
+    };
+
+    void runDrawHandler(const DrawCommand& command);
+
+    DrawCommand _renderCommand;
 };
 
 }  // namespace engine
