@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,19 +15,30 @@ namespace engine::skeletons {
 /// The buffers keep their memory from frame to frame, so a steady frame allocates nothing.
 class TriangleMesh {
 public:
-    /// Emptied by the caller and filled, in the node's space, before each draw.
-    std::vector<TexturedVertex>& vertices() { return _vertices; }
-    std::vector<std::uint16_t>& indices() { return _indices; }
+    /// Emptied by the caller and filled, in the node's space, before each draw. A mesh drawn again while its command
+    /// waits in the pass, as where a script visits its node into a render texture, fills buffers of its own for each
+    /// further draw, so that every draw shows what it was given.
+    std::vector<TexturedVertex>& vertices() { return nextDraw().vertices; }
+    std::vector<std::uint16_t>& indices() { return nextDraw().indices; }
 
     /// The buffers must stay as they are until the frame is rendered. Without a program state, the node's is used.
     void draw(Renderer& renderer, const Node& node, const Mat4& transform, Texture2D* texture, const BlendFunc& blend,
               GLProgramState* state = nullptr);
 
 private:
-    std::vector<TexturedVertex> _vertices;
-    std::vector<std::uint16_t> _indices;
+    struct Drawn {
+        std::vector<TexturedVertex> vertices;
+        std::vector<std::uint16_t> indices;
+        RefPtr<Texture2D> texture;  ///< Held until the command has run.
+    };
+
+    /// The first while the command does not wait in the pass, and the one after the last queued otherwise.
+    std::size_t nextIndex() const { return _command.isQueued() ? _drawsInPass : 0; }
+    Drawn& nextDraw();
+
+    std::vector<Drawn> _draws;  ///< Moving one keeps its buffers where they are.
+    std::size_t _drawsInPass = 0;
     TrianglesCommand _command;
-    RefPtr<Texture2D> _texture;  ///< Held until the command has run.
 };
 
 }  // namespace engine::skeletons

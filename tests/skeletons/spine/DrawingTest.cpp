@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/scene/drawing/RenderTexture.h"
 #include "engine/scene/layers/LayerColor.h"
 #include "engine/scene/sprites/Sprite.h"
 #include "tests/skeletons/AlphaRamp.h"
@@ -82,6 +83,41 @@ TEST_F(DrawingTest, MeshesShowTheirImageTheRightWayUp) {
                  kTurnedAndTrimmed);
         ASSERT_TRUE(node);
         EXPECT_EQ(quarters(show(*node)), test.expected);
+    }
+}
+
+// A script may visit the skeleton into a render texture, and the scene draw it again in the same frame.
+TEST_F(DrawingTest, ASkeletonVisitedIntoATextureAndOnTheScreenInOneFrameLandsWhereEachVisitPutsIt) {
+    const struct {
+        const char* what;
+        std::string attachment;
+    } cases[] = {
+        {"a region", R"("path": "quarters", "width": 64, "height": 64)"},
+        {"a mesh", fill(R"({}, {}, "path": "quarters")", kSquareMesh, kSquareVertices)},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        const auto node = load(oneSlot(test.attachment));
+        ASSERT_TRUE(node);
+        scene().removeAllChildren();
+        Node* parent = Node::create();
+        parent->setPosition(68, 68);
+        node->setPosition(32, 32);
+        node->setTimeScale(0);
+        parent->addChild(node.get());
+        scene().addChild(parent);
+        RenderTexture* texture = RenderTexture::create(64, 64, PixelFormat::RGBA8888);
+        texture->setPosition(232, 32);
+        scene().addChild(texture);
+        for (int frame = 0; frame < 2; ++frame) {
+            texture->beginWithClear(0, 0, 0, 1);
+            node->visit();  // Without the parent's transform: centred in the texture.
+            texture->end();
+            const Frame drawn = drawFrame();
+            EXPECT_EQ(quarters(drawn), kUpright);
+            EXPECT_EQ((std::array{drawn.at(216, 48), drawn.at(248, 48), drawn.at(216, 16), drawn.at(248, 16)}),
+                      kUpright);
+        }
     }
 }
 
