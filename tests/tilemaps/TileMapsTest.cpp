@@ -4,6 +4,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/images/codecs/ImageCodecs.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/drawing/RenderTexture.h"
 #include "engine/scene/sprites/Sprite.h"
 #include "engine/tilemaps/TMXLayer.h"
 #include "engine/tilemaps/TMXTiledMap.h"
@@ -286,6 +287,27 @@ TYPED_TEST(TileLayerTest, ALargeLayerFillsTheWindowWhereverItIsScrolled) {
     layer->setPosition(5000, 0);
     this->step();
     EXPECT_EQ(renderer.getDrawnBatches(), 0);
+}
+
+// Culled on the screen and not in the texture, where a script visits it in the same frame.
+TYPED_TEST(TileLayerTest, ALayerVisitedIntoATextureAndOnTheScreenInOneFrameShowsWhatEachVisitSelected) {
+    Cells cells(100);
+    cells.front() = kWhite;  // Top left, above the window.
+    cells.back() = kWhite;
+    auto* layer = this->show(cells);
+    layer->getParent()->setPosition(0, 300);
+    RenderTexture* texture = RenderTexture::create(80, 80, PixelFormat::RGBA8888);
+    texture->setPosition(240, 40);
+    this->scene().addChild(texture);
+    for (int frame = 0; frame < 2; ++frame) {
+        texture->beginWithClear(0, 0, 0, 1);
+        layer->visit();  // Without the map's place.
+        texture->end();
+        const Frame drawn = this->drawFrame();
+        EXPECT_EQ(drawn.at(76, 304), Color4B::WHITE);
+        EXPECT_EQ(drawn.at(204, 76), Color4B::WHITE);
+        EXPECT_EQ(drawn.at(276, 4), Color4B::WHITE);
+    }
 }
 
 }  // namespace

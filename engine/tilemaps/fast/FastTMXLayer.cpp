@@ -138,7 +138,7 @@ void TMXLayer::rebuildQuads() {
     }
     _mesh.setQuads(quads);
     _meshSize = _layerSize;
-    _selection.reset();
+    std::ranges::fill(_selections, std::nullopt);
 }
 
 TexturedQuad TMXLayer::quadOfCell(int cell) const {
@@ -192,7 +192,7 @@ Size TMXLayer::tileOverhang() const {
     return {std::ceil(reach.width) + 1, std::ceil(reach.height) + 1};
 }
 
-void TMXLayer::selectCells(const CellRange& range) {
+void TMXLayer::selectCells(const CellRange& range, std::size_t which) {
     _selectedTiles.clear();
     for (int row = range.firstRow; row < range.endRow; ++row) {
         for (int column = range.firstColumn; column < range.endColumn; ++column) {
@@ -201,8 +201,8 @@ void TMXLayer::selectCells(const CellRange& range) {
             if (quad >= 0) _selectedTiles.push_back({vertexZForTile(coordinate), static_cast<uint32_t>(quad)});
         }
     }
-    _mesh.select(_selectedTiles);
-    _selection = range;
+    _mesh.select(_selectedTiles, which);
+    _selections[which] = range;
 }
 
 // Drawing
@@ -215,18 +215,30 @@ void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags*
     const std::optional<Size>& window = renderer->getCullingArea();
     const CellRange range = window ? cellsIn(RectApplyTransform(Rect(Vec2::ZERO, *window), transform.getInversed()))
                                    : CellRange{0, columns(), 0, rows()};
-    if (range != _selection) selectCells(range);
+    const std::size_t which = nextDraw(*renderer);
+    if (which >= _selections.size()) _selections.resize(which + 1);
+    if (range != _selections[which]) selectCells(range, which);
 
-    if (_commands.size() < _mesh.runs().size()) _commands.resize(_mesh.runs().size());
+    const std::span<const TileMesh::Run> runs = _mesh.runs(which);
+    if (_commands.size() < runs.size()) _commands.resize(runs.size());
     auto commands = _commands.begin();
-    for (const TileMesh::Run& run : _mesh.runs()) {
+    for (const TileMesh::Run& run : runs) {
         const auto order = static_cast<float>(run.vertexZ);
-        queueAlphaThreshold(*renderer, commands->alphaThreshold, order);
-        commands->tiles.init(order, _texture->getName(), _glProgramState, BlendFunc::ALPHA_NON_PREMULTIPLIED,
-                             run.primitive, transform);
-        renderer->addCommand(&commands->tiles);
+        queueAlphaThreshold(*renderer, renderer->commandFor(commands->alphaThreshold), order);
+        PrimitiveCommand& tiles = renderer->commandFor(commands->tiles);
+        tiles.init(order, _texture->getName(), _glProgramState, BlendFunc::ALPHA_NON_PREMULTIPLIED, run.primitive,
+                   transform);
+        renderer->addCommand(&tiles);
         ++commands;
     }
+}
+
+std::size_t TMXLayer::nextDraw(const Renderer& renderer) {
+    if (renderer.getPassNumber() != _pass) {
+        _pass = renderer.getPassNumber();
+        _drawsInPass = 0;
+    }
+    return _drawsInPass++;
 }
 
 }  // namespace engine::experimental

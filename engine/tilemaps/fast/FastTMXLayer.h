@@ -67,15 +67,20 @@ private:
     /// The cells whose tiles can touch a rectangle of node space.
     CellRange cellsIn(const Rect& area) const;
     Size tileOverhang() const;
-    void selectCells(const CellRange& range);
+    /// Into the mesh's selection `which`.
+    void selectCells(const CellRange& range, std::size_t which);
+    /// Which of the mesh's selections this draw is: the first in a pass, or the next one after it.
+    std::size_t nextDraw(const Renderer& renderer);
 
     RefPtr<Texture2D> _texture;
     Mat4 _tileToNode;
     Mat4 _nodeToTile;
     TileMesh _mesh;
-    std::vector<int> _quadOfCell;         ///< Negative for a cell that the mesh does not draw.
-    std::optional<Size> _meshSize;        ///< The layer size that the mesh was built for; none after an edit.
-    std::optional<CellRange> _selection;  ///< What the mesh is set to draw.
+    std::vector<int> _quadOfCell;   ///< Negative for a cell that the mesh does not draw.
+    std::optional<Size> _meshSize;  ///< The layer size that the mesh was built for; none after an edit.
+    std::vector<std::optional<CellRange>> _selections;  ///< What each of the mesh's selections is set to draw.
+    uint32_t _pass = 0;                                 ///< Of the renderer, that `_drawsInPass` counts in.
+    std::size_t _drawsInPass = 0;
     std::vector<TileMesh::Tile> _selectedTiles;
     std::deque<RunCommands> _commands;  ///< A deque, as queued commands must not move.
 };

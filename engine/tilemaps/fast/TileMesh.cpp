@@ -17,19 +17,20 @@ constexpr VertexStreamAttribute kStreams[] = {
 }  // namespace
 
 void TileMesh::setQuads(std::span<const TexturedQuad> quads) {
-    _runCount = 0;
+    for (Selection& selection : _selections) {
+        selection.runCount = 0;
+    }
     const auto vertices = static_cast<int>(quads.size() * kVerticesPerQuad);
     const bool fits = _vertexData && vertices <= _vertexBuffer->getVertexNumber();
     if (fits || allocate(static_cast<int>(quads.size()))) _vertexBuffer->updateVertices(quads.data(), vertices, 0);
 }
 
 bool TileMesh::allocate(int quadCount) {
-    _runs.clear();
+    // Their runs draw from the vertex data let go of here.
+    _selections.clear();
     _vertexData.reset();
     _vertexBuffer = VertexBuffer::create(sizeof(TexturedVertex), quadCount * static_cast<int>(kVerticesPerQuad));
-    // 16 bits would reach only the first 128 by 128 tiles. Each selection sizes the buffer anew.
-    _indexBuffer = IndexBuffer::create(IndexBuffer::IndexType::UInt32, kIndicesPerQuad);
-    if (!_vertexBuffer || !_indexBuffer) return false;
+    if (!_vertexBuffer) return false;
 
     _vertexData = VertexData::create();
     for (const VertexStreamAttribute& stream : kStreams) {
@@ -38,27 +39,44 @@ bool TileMesh::allocate(int quadCount) {
     return true;
 }
 
-void TileMesh::select(std::span<Tile> tiles) {
-    _runCount = 0;
-    _indices.clear();
+void TileMesh::select(std::span<Tile> tiles, std::size_t which) {
+    if (which >= _selections.size()) _selections.resize(which + 1);
+    Selection& selection = _selections[which];
+    selection.runCount = 0;
+    selection.indices.clear();
     if (!_vertexData) return;
+    // 16 bits would reach only the first 128 by 128 tiles. Each selection sizes the buffer anew.
+    if (!selection.indexBuffer)
+        selection.indexBuffer = IndexBuffer::create(IndexBuffer::IndexType::UInt32, kIndicesPerQuad);
+    if (!selection.indexBuffer) return;
     if (!std::ranges::is_sorted(tiles)) std::ranges::sort(tiles);
 
+    std::vector<uint32_t>& indices = selection.indices;
     for (const Tile& tile : tiles) {
-        if (_runCount == 0 || runs().back().vertexZ != tile.vertexZ) startRun(tile.vertexZ);
+        if (selection.runCount == 0 || selection.runs[selection.runCount - 1].vertexZ != tile.vertexZ) {
+            startRun(selection, tile.vertexZ);
+        }
         const uint32_t first = tile.quad * kVerticesPerQuad;
-        _indices.insert(_indices.end(), {first, first + 1, first + 2, first + 3, first + 2, first + 1});
-        Primitive& primitive = *runs().back().primitive;
-        primitive.setCount(static_cast<int>(_indices.size()) - primitive.getStart());
+        indices.insert(indices.end(), {first, first + 1, first + 2, first + 3, first + 2, first + 1});
+        Primitive& primitive = *selection.runs[selection.runCount - 1].primitive;
+        primitive.setCount(static_cast<int>(indices.size()) - primitive.getStart());
     }
-    _indexBuffer->replaceIndices(_indices.data(), static_cast<int>(_indices.size()));
+    selection.indexBuffer->replaceIndices(indices.data(), static_cast<int>(indices.size()));
 }
 
-void TileMesh::startRun(int vertexZ) {
-    if (_runCount == _runs.size()) _runs.push_back({0, Primitive::create(_vertexData, _indexBuffer, GL_TRIANGLES)});
-    Run& run = _runs[_runCount++];
+std::span<const TileMesh::Run> TileMesh::runs(std::size_t which) const {
+    if (which >= _selections.size()) return {};
+    const Selection& selection = _selections[which];
+    return std::span(selection.runs).first(selection.runCount);
+}
+
+void TileMesh::startRun(Selection& selection, int vertexZ) {
+    if (selection.runCount == selection.runs.size()) {
+        selection.runs.push_back({0, Primitive::create(_vertexData, selection.indexBuffer, GL_TRIANGLES)});
+    }
+    Run& run = selection.runs[selection.runCount++];
     run.vertexZ = vertexZ;
-    run.primitive->setStart(static_cast<int>(_indices.size()));
+    run.primitive->setStart(static_cast<int>(selection.indices.size()));
 }
 
 }  // namespace engine::experimental
