@@ -1,5 +1,6 @@
 #include "engine/editor-support/studio/armature/BatchNode.h"
 #include "engine/editor-support/studio/armature/displays/Skin.h"
+#include "engine/scene/drawing/RenderTexture.h"
 #include "engine/scene/layers/LayerColor.h"
 #include "tests/editor-support/studio/armature/ArmatureTest.h"
 #include "tests/skeletons/AlphaRamp.h"
@@ -33,6 +34,32 @@ TEST_F(ArmatureTest, SkinsFollowTheirArmatureFromOneFrameToTheNext) {
     EXPECT_EQ(drawFrame().drawnBounds(), Rect(130, 115, 40, 10));
     arm->setRotation(90);
     EXPECT_EQ(drawFrame().drawnBounds(), Rect(125, 80, 10, 40));
+}
+
+// A script may visit the armature into a render texture, and the scene draw it again in the same frame.
+TEST_F(ArmatureTest, SkinsVisitedIntoATextureAndOnTheScreenInOneFrameLandWhereEachVisitPutsThem) {
+    Armature* arm = showArm();
+    Node* parent = Node::create();
+    parent->setPosition(90, 84);
+    arm->retain();
+    arm->removeFromParent();
+    arm->setPosition(10, 16);
+    parent->addChild(arm);
+    arm->release();
+    scene().addChild(parent);
+    const Color4B shown = drawFrame().at(120, 100);
+    EXPECT_NE(shown, Color4B::BLACK);
+    RenderTexture* texture = RenderTexture::create(64, 32, PixelFormat::RGBA8888);
+    texture->setPosition(332, 16);
+    scene().addChild(texture);
+    for (int frame = 0; frame < 2; ++frame) {
+        texture->beginWithClear(0, 0, 0, 1);
+        arm->visit();  // Without the parent's transform.
+        texture->end();
+        const test::Frame drawn = drawFrame();
+        EXPECT_EQ(drawn.at(120, 100), shown);
+        EXPECT_EQ(drawn.at(330, 16), shown);
+    }
 }
 
 TEST_F(ArmatureTest, ABoneAtRestShowsNewDisplaysInPlace) {

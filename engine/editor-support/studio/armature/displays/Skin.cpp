@@ -131,16 +131,23 @@ Mat4 Skin::getNodeToWorldTransformAR() const {
 
 void Skin::draw(Renderer* renderer, const Mat4& /*transform*/, uint32_t /*flags*/) {
     if (!renderer || !_texture) return;
-    _quadCommand.init(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1,
-                      Director::getInstance()->getMatrix(MatrixStack::ModelView));
-    renderer->addCommand(&_quadCommand);
+    QuadCommand& command = renderer->commandFor(_quadCommand);
+    command.init(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1,
+                 Director::getInstance()->getMatrix(MatrixStack::ModelView));
+    renderer->addCommand(&command);
 }
 
 void Skin::drawSharing(Renderer* renderer, const Mat4& modelView, std::uint32_t version) {
     if (!renderer || !_texture) return;
-    _quadCommand.initSharingModelView(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1,
-                                      modelView, version);
-    renderer->addCommand(&_quadCommand);
+    QuadCommand& command = renderer->commandFor(_quadCommand);
+    if (&command == &_quadCommand) [[likely]] {
+        command.initSharingModelView(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1,
+                                     modelView, version);
+    } else {
+        // A further draw in the pass keeps the matrix of its visit, whatever a later one makes of the armature's.
+        command.init(_globalZOrder, _texture->getName(), _glProgramState, _blendFunc, &_quad, 1, modelView);
+    }
+    renderer->addCommand(&command);
 }
 
 }  // namespace studio
