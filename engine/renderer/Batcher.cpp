@@ -1,7 +1,6 @@
 #include "engine/renderer/Batcher.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -43,33 +42,34 @@ public:
         _translating = (halves[0] & halves[1]) == ~std::uint64_t{0};
     }
 
-    /// Writes as many quads or vertices to `to` as `from` has, answering the place after them. The two do not overlap.
-    template <class Item>
-    [[gnu::always_inline]] Item* move(std::span<const Item> from, Item* to) const {
-        if (_translating) {
-            const Offsets offsets = offsetsOfPlaces();
-            for (std::size_t index = 0; index < from.size(); ++index)
-                translate(from[index], to[index], offsets);
-            return to + from.size();
-        } else {
-            for (const Item& item : from)
-                moveItem<&VertexMover::transform>(item, *to++);
+    /// Writes as many vertices to `to` as `from` has, answering the place after them. The two do not overlap.
+    [[gnu::always_inline]] TexturedVertex* move(std::span<const TexturedVertex> from, TexturedVertex* to) const {
+        for (const TexturedVertex& vertex : from) {
+            const Column moved = _translating ? translate(vertex) : transform(vertex);
+            // One store of all four lanes; the colour then takes the place of w.
+            std::memcpy(static_cast<void*>(to), &moved, sizeof moved);
+            to->color = vertex.color;
+            to->texCoord = vertex.texCoord;
+            ++to;
         }
         return to;
     }
 
-    /// Makes whole quads of upright ones, in world space, at `to`, answering the place after them. Each float is the
-    /// same as that of moving the whole quad.
-    [[gnu::always_inline]] TexturedQuad* expand(std::span<const RectQuad> from, Color4B color, TexturedQuad* to) const {
-        if (_translating) {
-            const float colour = std::bit_cast<float>(color);
-            for (const RectQuad& rect : from)
-                translate(rect, colour, *to++);
-        } else {
-            for (const RectQuad& rect : from)
-                transform(rect, color, *to++);
-        }
-        return to;
+    /// Writes where the corners of quads, or of upright quads made whole, lie in world space at `to`, answering the
+    /// place after them. Each float of an upright quad is the same as that of moving the whole quad.
+    template <class Quad>
+    [[gnu::always_inline]] QuadPositions* position(std::span<const Quad> from, QuadPositions* to) const {
+        return place(from, to, [](std::size_t) {});
+    }
+    /// The same, writing their colours and texture coordinates at `shading` too, in one pass over them.
+    [[gnu::always_inline]] QuadPositions* stage(std::span<const TexturedQuad> from, QuadPositions* to,
+                                                QuadShading* shading) const {
+        return place(from, to, [&](std::size_t index) { shade(from[index], shading[index]); });
+    }
+    [[gnu::always_inline]] QuadPositions* stage(std::span<const RectQuad> from, Color4B color, QuadPositions* to,
+                                                QuadShading* shading) const {
+        const Column colour{std::bit_cast<float>(color)};
+        return place(from, to, [&](std::size_t index) { shade(from[index], colour, shading[index]); });
     }
 
 private:
@@ -86,101 +86,87 @@ private:
         const Vec3& p = vertex.position;
         return _x * p.x + _y * p.y + _z * p.z + _w;
     }
-    /// For each float of two vertices in turn, the offset of its place; a negative zero leaves a float as it is.
-    using Offsets = std::array<Column, 3>;
-    Offsets offsetsOfPlaces() const {
-        // Put together from masks, which takes fewer instructions than inserting the lanes one by one.
-        constexpr std::int32_t none = INT32_MIN;  // The bits of a negative zero.
-        const Mask offset = std::bit_cast<Mask>(_w);
-        const Mask z = __builtin_shufflevector(offset, offset, 2, 2, 2, 2);
-        return {std::bit_cast<Column>((offset & Mask{-1, -1, -1, 0}) | Mask{0, 0, 0, none}),
-                std::bit_cast<Column>(__builtin_shufflevector(Mask{none, none, none, none}, offset, 0, 1, 4, 5)),
-                std::bit_cast<Column>((z & Mask{-1, 0, 0, 0}) | Mask{0, none, none, none})};
-    }
-
-    void translate(const TexturedVertex& from, TexturedVertex& to, const Offsets&) const {
-        // The position with the colour's bytes behind it, which are cleared before they could be taken for a float.
+    /// The position moved by the offset, read with the colour's bytes behind it, which are cleared before they could
+    /// be taken for a float.
+    Column translate(const TexturedVertex& vertex) const {
         Mask position;
-        std::memcpy(&position, &from, sizeof position);
-        const Column moved = std::bit_cast<Column>(position & Mask{-1, -1, -1, 0}) + _w;
-        std::memcpy(static_cast<void*>(&to), &moved, sizeof moved);
-        to.color = from.color;
-        to.texCoord = from.texCoord;
+        std::memcpy(&position, &vertex, sizeof position);
+        return std::bit_cast<Column>(position & Mask{-1, -1, -1, 0}) + _w;
     }
-    void translate(const TexturedQuad& from, TexturedQuad& to, const Offsets& offsets) const {
-        // The quad as six blocks of four floats, each moved by the offsets of its places. A colour taken for a float
-        // could change in the addition, so the colours are copied over their places afterwards.
-        const auto* source = reinterpret_cast<const std::byte*>(&from);
-        auto* target = reinterpret_cast<std::byte*>(&to);
-        moveBlock<0>(source, target, offsets);
-        moveBlock<1>(source, target, offsets);
-        moveBlock<2>(source, target, offsets);
-        moveBlock<3>(source, target, offsets);
-        moveBlock<4>(source, target, offsets);
-        moveBlock<5>(source, target, offsets);
-        to.topLeft.color = from.topLeft.color;
-        to.bottomLeft.color = from.bottomLeft.color;
-        to.topRight.color = from.topRight.color;
-        to.bottomRight.color = from.bottomRight.color;
-    }
-
-    void translate(const RectQuad& from, float colour, TexturedQuad& to) const {
-        // The quad as six blocks of four floats, each put together from the corners moved, the texture coordinates,
-        // and the depth beside the colour.
-        Column place, texture;
+    void translate(const RectQuad& from, QuadPositions& to) const {
+        // The corners as three blocks of four floats, put together from the sides moved and the depth of a corner at
+        // z 0 moved, as the whole quad's would be.
+        Column place;
         std::memcpy(&place, &from.left, sizeof place);
-        std::memcpy(&texture, &from.texLeft, sizeof texture);
         const Column moved = place + __builtin_shufflevector(_w, _w, 0, 1, 0, 1);  // Left, top, right, bottom.
-        // A corner at z 0 moved in depth, as the whole quad's would be.
-        const Column depth = __builtin_shufflevector(_w + Column{}, Column{colour}, 2, 4, 2, 4);
+        const Column depth = __builtin_shufflevector(_w + Column{}, _w, 2, 2, 2, 2);
+        storeBlocks(__builtin_shufflevector(moved, depth, 0, 1, 4, 0),
+                    __builtin_shufflevector(moved, depth, 3, 4, 2, 1),
+                    __builtin_shufflevector(moved, depth, 4, 2, 3, 4), to);
+    }
+
+    /// Positions each quad, and does `alongside` with its index, choosing between moving and transforming once.
+    template <class Quad, class Alongside>
+    [[gnu::always_inline]] QuadPositions* place(std::span<const Quad> from, QuadPositions* to,
+                                                Alongside alongside) const {
+        if (_translating) {
+            for (std::size_t index = 0; index < from.size(); ++index) {
+                translate(from[index], to[index]);
+                alongside(index);
+            }
+        } else {
+            for (std::size_t index = 0; index < from.size(); ++index) {
+                transform(from[index], to[index]);
+                alongside(index);
+            }
+        }
+        return to + from.size();
+    }
+    void translate(const TexturedQuad& from, QuadPositions& to) const {
+        store(translate(from.topLeft), translate(from.bottomLeft), translate(from.topRight),
+              translate(from.bottomRight), to);
+    }
+    void transform(const TexturedQuad& from, QuadPositions& to) const {
+        store(transform(from.topLeft), transform(from.bottomLeft), transform(from.topRight),
+              transform(from.bottomRight), to);
+    }
+    void transform(const RectQuad& from, QuadPositions& to) const {
+        const auto corner = [this](float x, float y) { return _x * x + _y * y + _z * 0.0f + _w; };
+        store(corner(from.left, from.top), corner(from.left, from.bottom), corner(from.right, from.top),
+              corner(from.right, from.bottom), to);
+    }
+
+    static void shade(const TexturedQuad& from, QuadShading& to) {
+        // Each corner's colour and texture coordinates lie together in the vertex, as in the shading.
+        static_assert(offsetof(TexturedVertex, texCoord) == offsetof(TexturedVertex, color) + sizeof(Color4B));
+        constexpr std::size_t kCorner = sizeof(QuadShading::Corner);
+        std::memcpy(static_cast<void*>(&to.topLeft), &from.topLeft.color, kCorner);
+        std::memcpy(static_cast<void*>(&to.bottomLeft), &from.bottomLeft.color, kCorner);
+        std::memcpy(static_cast<void*>(&to.topRight), &from.topRight.color, kCorner);
+        std::memcpy(static_cast<void*>(&to.bottomRight), &from.bottomRight.color, kCorner);
+    }
+    static void shade(const RectQuad& from, Column colour, QuadShading& to) {
+        // The corners as three blocks of four floats, put together from the texture coordinates and the colour's bits.
+        Column texture;  // Left, top, right, bottom.
+        std::memcpy(&texture, &from.texLeft, sizeof texture);
+        storeBlocks(__builtin_shufflevector(texture, colour, 4, 0, 1, 4),
+                    __builtin_shufflevector(texture, colour, 0, 3, 4, 2),
+                    __builtin_shufflevector(texture, colour, 1, 4, 2, 3), to);
+    }
+
+    /// Writes the first three lanes of each corner.
+    static void store(Column topLeft, Column bottomLeft, Column topRight, Column bottomRight, QuadPositions& to) {
+        storeBlocks(__builtin_shufflevector(topLeft, bottomLeft, 0, 1, 2, 4),
+                    __builtin_shufflevector(bottomLeft, topRight, 1, 2, 4, 5),
+                    __builtin_shufflevector(topRight, bottomRight, 2, 4, 5, 6), to);
+    }
+    template <class Quad>
+    static void storeBlocks(Column first, Column second, Column third, Quad& to) {
+        static_assert(sizeof(Quad) == 3 * sizeof(Column));
         auto* target = reinterpret_cast<std::byte*>(&to);
-        const auto store = [target](std::size_t block, Column value) {
-            std::memcpy(target + block * sizeof value, &value, sizeof value);
-        };
-        store(0, __builtin_shufflevector(moved, depth, 0, 1, 4, 5));
-        store(1, __builtin_shufflevector(texture, moved, 0, 1, 4, 7));
-        store(2, __builtin_shufflevector(depth, texture, 0, 1, 4, 7));
-        store(3, __builtin_shufflevector(moved, depth, 2, 1, 4, 5));
-        store(4, __builtin_shufflevector(texture, moved, 2, 1, 6, 7));
-        store(5, __builtin_shufflevector(depth, texture, 0, 1, 6, 7));
-    }
-    void transform(const RectQuad& from, Color4B color, TexturedQuad& to) const {
-        const auto corner = [this, color](float x, float y, float u, float v, TexturedVertex& vertex) {
-            const Column moved = _x * x + _y * y + _z * 0.0f + _w;
-            std::memcpy(static_cast<void*>(&vertex), &moved, sizeof moved);
-            vertex.color = color;
-            vertex.texCoord = {u, v};
-        };
-        corner(from.left, from.top, from.texLeft, from.texTop, to.topLeft);
-        corner(from.left, from.bottom, from.texLeft, from.texBottom, to.bottomLeft);
-        corner(from.right, from.top, from.texRight, from.texTop, to.topRight);
-        corner(from.right, from.bottom, from.texRight, from.texBottom, to.bottomRight);
-    }
-
-    template <std::size_t Block>
-    static void moveBlock(const std::byte* from, std::byte* to, const Offsets& offsets) {
-        constexpr std::size_t offset = Block * sizeof(Column);
-        Column block;
-        std::memcpy(&block, from + offset, sizeof block);
-        block += offsets[Block % 3];
-        std::memcpy(to + offset, &block, sizeof block);
-    }
-
-    template <Column (VertexMover::*Move)(const TexturedVertex&) const>
-    void moveItem(const TexturedVertex& from, TexturedVertex& to) const {
-        const Column moved = (this->*Move)(from);
-        // One store of all four lanes; the colour then takes the place of w.
-        std::memcpy(static_cast<void*>(&to), &moved, sizeof moved);
-        to.color = from.color;
-        to.texCoord = from.texCoord;
-    }
-
-    template <Column (VertexMover::*Move)(const TexturedVertex&) const>
-    void moveItem(const TexturedQuad& from, TexturedQuad& to) const {
-        moveItem<Move>(from.topLeft, to.topLeft);
-        moveItem<Move>(from.bottomLeft, to.bottomLeft);
-        moveItem<Move>(from.topRight, to.topRight);
-        moveItem<Move>(from.bottomRight, to.bottomRight);
+        std::memcpy(target, &first, sizeof first);
+        std::memcpy(target + sizeof first, &second, sizeof second);
+        std::memcpy(target + 2 * sizeof first, &third, sizeof third);
     }
 
     Column _x, _y, _z, _w;  ///< The matrix's columns.
@@ -206,19 +192,29 @@ Batcher::~Batcher() = default;
     _lastMaterialID = command.getMaterialID();
 }
 
-/// Moves `count` of the command's quads from `first` on into world space at `to`, or makes them of its upright ones,
-/// answering the place after them.
-[[gnu::always_inline]] static inline TexturedQuad* moveQuads(const QuadCommand& command, std::size_t first,
-                                                             std::size_t count, TexturedQuad* to) {
+/// Writes where `count` of the command's quads from `first` on lie in world space at `to`, answering the place after
+/// them.
+[[gnu::always_inline]] static inline QuadPositions* positionQuads(const QuadCommand& command, std::size_t first,
+                                                                  std::size_t count, QuadPositions* to) {
     const VertexMover mover = VertexMover::of(command);
-    if (const RectQuad* rects = command.getRects())
-        return mover.expand(std::span(rects + first, count), command.getRectColor(), to);
-    return mover.move(std::span(command.getQuads() + first, count), to);
+    if (const RectQuad* rects = command.getRects()) return mover.position(std::span(rects + first, count), to);
+    return mover.position(std::span(command.getQuads() + first, count), to);
+}
+
+/// The same, writing their colours and texture coordinates at `shading` too.
+[[gnu::always_inline]] static inline void writeQuads(const QuadCommand& command, std::size_t first, std::size_t count,
+                                                     QuadPositions* to, QuadShading* shading) {
+    const VertexMover mover = VertexMover::of(command);
+    if (const RectQuad* rects = command.getRects()) {
+        mover.stage(std::span(rects + first, count), command.getRectColor(), to, shading);
+    } else {
+        mover.stage(std::span(command.getQuads() + first, count), to, shading);
+    }
 }
 
 [[gnu::always_inline]] inline void Batcher::stageQuads(const QuadCommand& command, std::size_t first,
                                                        std::size_t count) {
-    moveQuads(command, first, count, _room.data() + _quadCount);
+    writeQuads(command, first, count, _positions.data() + _quadCount, _shading.data() + _quadCount);
     _quadCount += count;
     extendRuns(command, count);
 }
@@ -239,13 +235,25 @@ void Batcher::add(const QuadCommand& command) {
 }
 
 [[gnu::always_inline]] inline void Batcher::addToDraw(const QuadCommand& command) {
-    if (_reusing) [[unlikely]] {
-        if (command.getPlacement() != placement(_draw->contents, _quadCount)) return stageBehindMatched(command);
-        _matched[_matchedCount++] = &command;
-        _quadCount += command.getQuadCount();
-        return extendRuns(command, command.getQuadCount());
+    if (_keeping == Keeping::Nothing) return stage(command);
+    addKept(command);
+}
+
+[[gnu::always_inline]] inline void Batcher::addKept(const QuadCommand& command) {
+    const std::size_t count = command.getQuadCount();
+    if (command.getPlacement() != placement(_draw->contents, _quadCount)) return stageBehindMatched(command);
+    // Positions are written for all of a draw's quads or for none: quads beyond where the draw's positions reach are
+    // written too, as those of a command that moved.
+    if (_keeping == Keeping::All && (command.hasMoved() || _quadCount + count > _draw->geometry.getPositionedCount()))
+        startPositioning();
+    if (_keeping == Keeping::Shading) {
+        if (_quadCount + count > _quadLimit) return;  // The driver gave no room.
+        positionQuads(command, 0, count, _positions.data() + _quadCount);
+        command.notePositioned();
     }
-    stage(command);
+    _matched[_matchedCount++] = &command;
+    _quadCount += count;
+    extendRuns(command, count);
 }
 
 [[gnu::noinline]] void Batcher::stageBehindMatched(const QuadCommand& command) {
@@ -262,27 +270,40 @@ void Batcher::add(const QuadCommand& command) {
 void Batcher::beginQuadDraw() {
     if (_quadDraws.size() <= _drawIndex && _quadDraws.size() < kKeptDraws) {
         _quadDraws.push_back(std::make_unique<QuadDraw>());
-        _quadDraws.back()->geometry.shareStaging(_quadStaging);
+        _quadDraws.back()->geometry.shareStaging(_positionStaging);
+        _quadDraws.back()->geometry.shareShadingStaging(_shadingStaging);
     }
     _draw = _quadDraws[std::min(_drawIndex, kKeptDraws - 1)].get();
     _quadLimit = kMaxQuadsPerDraw;
     _matchedCount = 0;
-    _reusing = _draw->contents != 0;
-    if (!_reusing) startStaging();
+    _keeping = _draw->contents != 0 ? Keeping::All : Keeping::Nothing;
+    if (_keeping == Keeping::Nothing) startStaging();
 }
 
 void Batcher::startStaging() {
     static std::uint64_t lastContents = 0;
-    _room = _draw->geometry.startQuads(kMaxQuadsPerDraw);
-    _quadLimit = _room.size();
-    _reusing = false;
+    _positions = _draw->geometry.startPositions(kMaxQuadsPerDraw);
+    _shading = _draw->geometry.startShading(kMaxQuadsPerDraw);
+    _quadLimit = std::min(_positions.size(), _shading.size());
+    _keeping = Keeping::Nothing;
     _draw->contents = ++lastContents;
-    if (_room.size() < _quadCount) return;
-    TexturedQuad* staged = _room.data();
+    if (_quadLimit < _quadCount) return;
+    std::size_t staged = 0;
     for (const QuadCommand* command : std::span(_matched.get(), _matchedCount)) {
-        command->setPlacement(placement(_draw->contents, static_cast<std::size_t>(staged - _room.data())));
-        staged = moveQuads(*command, 0, command->getQuadCount(), staged);
+        command->setPlacement(placement(_draw->contents, staged));
+        writeQuads(*command, 0, command->getQuadCount(), _positions.data() + staged, _shading.data() + staged);
+        staged += command->getQuadCount();
     }
+}
+
+[[gnu::noinline]] void Batcher::startPositioning() {
+    _positions = _draw->geometry.startPositions(kMaxQuadsPerDraw);
+    _quadLimit = _positions.size();
+    _keeping = Keeping::Shading;
+    if (_quadLimit < _quadCount) return;
+    QuadPositions* positioned = _positions.data();
+    for (const QuadCommand* command : std::span(_matched.get(), _matchedCount))
+        positioned = positionQuads(*command, 0, command->getQuadCount(), positioned);
 }
 
 void Batcher::stageInParts(const QuadCommand& command) {
@@ -291,7 +312,7 @@ void Batcher::stageInParts(const QuadCommand& command) {
     for (std::size_t first = 0; first < command.getQuadCount();) {
         flush();
         beginQuadDraw();
-        if (_reusing) startStaging();
+        if (_keeping != Keeping::Nothing) startStaging();
         const std::size_t part = std::min(command.getQuadCount() - first, _quadLimit);
         if (part == 0) return;
         stageQuads(command, first, part);
@@ -337,9 +358,11 @@ void Batcher::flush() {
     if (_quadCount > 0) {
         // Drawn again, the quads are those that the draw keeps, up to where this pass's commands end.
         QuadDraw& draw = *_draw;
-        if (!_reusing) {
-            draw.geometry.finishQuads(_quadCount);
-            _room = {};
+        if (_keeping == Keeping::Nothing) draw.geometry.finishShading(_quadCount);
+        if (_keeping != Keeping::All) {
+            draw.geometry.finishPositions(_quadCount);
+            _positions = {};
+            _shading = {};
             if (draw.geometry.getQuadCount() < _quadCount) draw.contents = 0;
         }
         _quadCount = 0;
@@ -353,15 +376,20 @@ void Batcher::flush() {
 }
 
 void Batcher::discard() {
-    if (!_room.empty()) {
-        _draw->geometry.finishQuads(0);
-        _draw->contents = 0;
+    if (!_positions.empty()) {
+        // Positions alone leave the shading as it was, which the next pass may position again.
+        _draw->geometry.finishPositions(0);
+        if (!_shading.empty()) {
+            _draw->geometry.finishShading(0);
+            _draw->contents = 0;
+        }
     }
-    _room = {};
+    _positions = {};
+    _shading = {};
     _draw = nullptr;
     _quadLimit = 0;
     _quadCount = 0;
-    _reusing = false;
+    _keeping = Keeping::Nothing;
     _matchedCount = 0;
     _triangleVertices.clear();
     _triangleIndices.clear();

@@ -17,7 +17,8 @@ class TrianglesCommand;
 
 /// Stages the vertices of quad or triangle commands in world space, and draws each run of equal material with one call.
 /// The quads of a draw stay on the GPU: where the next pass brings the same commands, unchanged and in the same order,
-/// they are drawn again as they are, without being moved or written.
+/// they are drawn again as they are, without being moved or written; where some of them only moved, the draw keeps
+/// their colours and texture coordinates and writes where they all lie now.
 class Batcher {
 public:
     Batcher();
@@ -42,10 +43,16 @@ private:
     };
 
     /// The quads of one draw, kept on the GPU. Each staging of them is another contents, which the commands whose
-    /// quads it holds name in their placement.
+    /// quads it holds name in their placement; writing their positions again keeps it.
     struct QuadDraw {
-        TexturedGeometry geometry;
+        TexturedGeometry geometry{TexturedGeometry::Layout::Split};
         std::uint64_t contents = 0;  ///< None for 0.
+    };
+    /// What the current draw does with the quads it kept, as far as this pass's commands have come.
+    enum class Keeping : std::uint8_t {
+        All,      ///< Draws them again as they are: nothing is written.
+        Shading,  ///< Writes where they lie now: some moved, or lie beyond where the positions reach.
+        Nothing,  ///< Stages them anew, or there is no draw.
     };
     /// A pass of more draws than this shares the last one's buffer among the rest.
     static constexpr std::size_t kKeptDraws = 8;
@@ -58,22 +65,30 @@ private:
     void stageBehindMatched(const QuadCommand& command);
     /// `add` for a command that the current draw has room for.
     void addToDraw(const QuadCommand& command);
+    /// For a command whose quads the draw holds where they are now, or held where they were.
+    void addKept(const QuadCommand& command);
     void stage(const QuadCommand& command);
     /// For a command with more quads than one draw takes.
     void stageInParts(const QuadCommand& command);
     void beginQuadDraw();
     /// Takes room for a draw's quads, as other contents, and writes those of the commands that matched again.
     void startStaging();
+    /// Takes room for where the draw's quads lie, and writes it for those of the commands that matched again.
+    void startPositioning();
     void extendRuns(const MaterialCommand& command, std::size_t length);
     void startRun(const MaterialCommand& command, std::size_t length);
     template <class Draw>
     void drawRuns(Draw draw) const;
 
     // Only one of the two kinds is staged at a time.
-    std::span<TexturedQuad> _room;  ///< Empty, or as many as one draw takes; the first `_quadCount` are staged.
+    /// Empty, or as many as one draw takes; the first `_quadCount` are staged. Positions are written alone while the
+    /// draw keeps the shading.
+    std::span<QuadPositions> _positions;
+    std::span<QuadShading> _shading;
     std::size_t _quadCount = 0;
     /// One draw's quads are staged at a time, so all share the memory where the driver cannot map.
-    std::vector<std::byte> _quadStaging;
+    std::vector<std::byte> _positionStaging;
+    std::vector<std::byte> _shadingStaging;
     std::vector<std::unique_ptr<QuadDraw>> _quadDraws;
     QuadDraw* _draw = nullptr;   ///< The one being staged, or drawn again, if any.
     std::size_t _quadLimit = 0;  ///< How many quads `_draw` can take: none while there is none.
@@ -81,7 +96,7 @@ private:
     /// The commands of the current draw, while all are where it keeps them: room for as many as it takes quads.
     std::unique_ptr<const QuadCommand*[]> _matched;
     std::size_t _matchedCount = 0;
-    bool _reusing = false;  ///< Whether they all are, so that nothing is staged.
+    Keeping _keeping = Keeping::Nothing;
     std::vector<TexturedVertex> _triangleVertices;
     std::vector<std::uint16_t> _triangleIndices;
 

@@ -41,7 +41,21 @@ struct RectQuad {
     float texLeft = 0, texTop = 0, texRight = 0, texBottom = 0;  ///< Their texture coordinates.
 };
 
+/// A quad as the renderer keeps it for a draw: where its corners lie apart from what they show, so that a quad that
+/// only moves has its positions written again and nothing else. Corners come in the order of TexturedQuad.
+struct QuadPositions {
+    Vec3 topLeft, bottomLeft, topRight, bottomRight;
+};
+struct QuadShading {
+    struct Corner {
+        Color4B color;
+        Tex2F texCoord;
+    };
+    Corner topLeft, bottomLeft, topRight, bottomRight;
+};
+
 static_assert(sizeof(TexturedVertex) == 24 && sizeof(TexturedQuad) == 96 && sizeof(RectQuad) == 32);
+static_assert(sizeof(QuadPositions) == 48 && sizeof(QuadShading) == 48);
 static_assert(std::is_trivially_copyable_v<TexturedQuad> && std::is_trivially_copyable_v<RectQuad>);
 
 inline constexpr std::size_t kVerticesPerQuad = 4;

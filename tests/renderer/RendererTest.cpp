@@ -286,6 +286,75 @@ TEST_F(RendererTest, APassDrawsWhatItsCommandsHoldNowWhereTheLastLeftThemAsTheyW
     EXPECT_EQ(look({2, 0}), ".w.w");
 }
 
+// Commands that follow their model-views and only moved keep the colours and texture coordinates of their quads where
+// the last pass left them, and the draw writes where all of its quads lie now: around those that moved, past where
+// the last pass's reached, and all of it anew once a command differs from what the draw holds. The upright quads of
+// the last command are enough for the driver to map its buffers where it can.
+TEST_F(RendererTest, QuadsThatOnlyMovedAreDrawnWhereTheyNowLie) {
+    for (const char* extensions : {"as found", "", "GL_OES_vertex_array_object"}) {
+        SCOPED_TRACE(extensions);
+        if (std::string_view(extensions) != "as found") {
+            Configuration::getInstance()->gatherGPUInfo({.extensions = extensions});
+            renderer().initGLView();
+        }
+        GLProgramState* const state = builtin(GLProgram::kPositionTextureColorNoMVP);
+        const TexturedQuad red = quadOver({0, 0, 4, 4}, Color4B::RED);
+        const RectQuad unit{0, 4, 4, 0, 0, 0, 1, 1};
+        const std::vector<RectQuad> stacked(1500, unit);
+        std::array<Mat4, 3> modelViews;
+        std::array<std::uint32_t, 3> versions{};
+        std::array<QuadCommand, 3> commands;
+        const auto place = [&](int index, float x) {
+            modelViews[index] = translation(x, 0);
+            ++versions[index];
+        };
+        const auto look = [&](std::initializer_list<int> queued) {
+            for (const int index : queued) {
+                commands[index].renew(0, white->getName(), state, BlendFunc::DISABLE);
+                commands[index].follow(modelViews[index], versions[index]);
+                renderer().addCommand(&commands[index]);
+            }
+            const Frame frame = render();
+            EXPECT_EQ(counts().first, 1);
+            std::string seen;
+            for (const int x : {1, 11, 21, 31, 41}) {
+                const Color4B color = frame.at(x, 1);
+                seen += color == Color4B::RED     ? 'r'
+                        : color == Color4B::GREEN ? 'g'
+                        : color == Color4B::BLUE  ? 'b'
+                                                  : '.';
+            }
+            return seen;
+        };
+        for (const int index : {0, 1, 2})
+            place(index, 10.0f * index);
+        commands[0].initSharingModelView(0, white->getName(), state, BlendFunc::DISABLE, &red, 1, modelViews[0],
+                                         versions[0]);
+        commands[1].initSharingModelView(0, white->getName(), state, BlendFunc::DISABLE, std::span(&unit, 1),
+                                         Color4B::GREEN, modelViews[1], versions[1]);
+        commands[2].initSharingModelView(0, white->getName(), state, BlendFunc::DISABLE, stacked, Color4B::BLUE,
+                                         modelViews[2], versions[2]);
+        EXPECT_EQ(look({0, 1, 2}), "rgb..");
+        EXPECT_EQ(look({0, 1, 2}), "rgb..");
+        place(1, 30);
+        EXPECT_EQ(look({0, 1, 2}), "r.bg.");
+        place(0, 40);
+        EXPECT_EQ(look({0, 1, 2}), "..bgr");
+        place(0, 0);
+        EXPECT_EQ(look({0, 1}), "r..g.");
+        EXPECT_EQ(look({0, 1, 2}), "r.bg.");
+        place(0, 10);
+        EXPECT_EQ(look({0, 2}), ".rb..");
+        commands[1].initSharingModelView(0, white->getName(), state, BlendFunc::DISABLE, std::span(&unit, 1),
+                                         Color4B::RED, modelViews[1], versions[1]);
+        EXPECT_EQ(look({0, 2, 1}), ".rbr.");
+        for (const int index : {0, 1, 2})
+            place(index, 40.0f - 10.0f * index);
+        EXPECT_EQ(look({0, 2, 1}), "..brr");
+        EXPECT_EQ(look({2, 1, 0}), "..brr");
+    }
+}
+
 TEST_F(RendererTest, TrianglesMergeAndKeepTheirPlaceAmongQuads) {
     const TexturedQuad quad = quadOver({0, 0, 10, 10}, Color4B::GREEN);
     const TexturedVertex vertices[] = {quad.topLeft, quad.bottomLeft, quad.topRight, quad.bottomRight};

@@ -36,16 +36,44 @@ void TexturedGeometry::uploadQuads(std::span<const TexturedQuad> quads) {
     _quadCount = kept ? quads.size() : 0;
 }
 
-std::span<TexturedQuad> TexturedGeometry::startQuads(std::size_t capacity) {
+template <class Quad>
+std::span<Quad> TexturedGeometry::startRoom(StreamingBuffer& buffer, std::size_t capacity) {
     if (!_vertices.getName()) createObjects();
-    const std::span<std::byte> room = _vertices.startWriting(capacity * sizeof(TexturedQuad));
-    return {reinterpret_cast<TexturedQuad*>(room.data()), room.size() / sizeof(TexturedQuad)};
+    const std::span<std::byte> room = buffer.startWriting(capacity * sizeof(Quad));
+    return {reinterpret_cast<Quad*>(room.data()), room.size() / sizeof(Quad)};
+}
+
+template <class Quad>
+std::size_t TexturedGeometry::finishRoom(StreamingBuffer& buffer, std::size_t count) {
+    return buffer.finishWriting(count * sizeof(Quad)) ? count : 0;
+}
+
+std::span<TexturedQuad> TexturedGeometry::startQuads(std::size_t capacity) {
+    return startRoom<TexturedQuad>(_vertices, capacity);
 }
 
 void TexturedGeometry::finishQuads(std::size_t count) {
-    const bool kept = _vertices.finishWriting(count * sizeof(TexturedQuad));
+    _quadCount = finishRoom<TexturedQuad>(_vertices, count);
     reserveQuadIndices(std::min(count, kMaxQuadsPerDraw));
-    _quadCount = kept ? count : 0;
+}
+
+std::span<QuadPositions> TexturedGeometry::startPositions(std::size_t capacity) {
+    return startRoom<QuadPositions>(_vertices, capacity);
+}
+
+std::span<QuadShading> TexturedGeometry::startShading(std::size_t capacity) {
+    return startRoom<QuadShading>(_shading, capacity);
+}
+
+void TexturedGeometry::finishPositions(std::size_t count) {
+    _positionedCount = finishRoom<QuadPositions>(_vertices, count);
+    reserveQuadIndices(std::min(count, kMaxQuadsPerDraw));
+    _quadCount = std::min(_positionedCount, _shadedCount);
+}
+
+void TexturedGeometry::finishShading(std::size_t count) {
+    _shadedCount = finishRoom<QuadShading>(_shading, count);
+    _quadCount = std::min(_positionedCount, _shadedCount);
 }
 
 void TexturedGeometry::uploadTriangles(std::span<const TexturedVertex> vertices,
@@ -77,6 +105,7 @@ void TexturedGeometry::drawTriangles(std::size_t firstIndex, std::size_t indexCo
 
 void TexturedGeometry::createObjects() {
     _vertices.create();
+    if (_layout == Layout::Split) _shading.create();
     _indices.create();
     if (Configuration::getInstance()->supportsVertexArrayObject()) _vertexArray = GLVertexArray::generate();
     if (!_vertexArray) return;
@@ -97,7 +126,20 @@ void TexturedGeometry::reserveQuadIndices(std::size_t quadCount) {
 
 void TexturedGeometry::attachBuffers(std::size_t firstVertex) {
     glBindBuffer(GL_ARRAY_BUFFER, _vertices.getName());
-    pointAtTexturedVertices(bufferOffset(firstVertex * sizeof(TexturedVertex)));
+    if (_layout == Layout::Whole) {
+        pointAtTexturedVertices(bufferOffset(firstVertex * sizeof(TexturedVertex)));
+    } else {
+        // The same attributes as whole vertices give, each read from where the split quads keep it.
+        using Corner = QuadShading::Corner;
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3),
+                              bufferOffset(firstVertex * sizeof(Vec3)));
+        glBindBuffer(GL_ARRAY_BUFFER, _shading.getName());
+        const std::size_t corner = firstVertex * sizeof(Corner);
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Corner),
+                              bufferOffset(corner + offsetof(Corner, color)));
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(Corner),
+                              bufferOffset(corner + offsetof(Corner, texCoord)));
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices.getName());
 }

@@ -124,10 +124,11 @@ private:
     // which only the first command of each draw is read for; the command's own copy of a model-view comes last.
     bool _worldSpace = false;  ///< The program gets the identity as model-view, and the colours below.
     /// A quad command's: what its geometry is, and how the renderer places it.
-    struct QuadForm {
+    mutable struct QuadForm {
         bool rects : 1 = false;      ///< Upright quads of the colour `_rectColor`, not whole ones.
         bool movesOnly : 1 = false;  ///< The model-view only moves the quads, by `_placing.offset`.
         bool following : 1 = false;  ///< Refers to a model-view that it follows: see `QuadCommand::follow`.
+        bool moved : 1 = false;      ///< See `QuadCommand::hasMoved`.
     } _quadForm;
     std::uint32_t _materialID = kUnbatched;
     friend class QuadCommand;

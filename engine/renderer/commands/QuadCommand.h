@@ -88,7 +88,7 @@ public:
     void stopFollowing() { _quadForm.following = false; }
     /// Takes the model-view that `initSharingModelView` named as it is now, the same matrix at its `version`th
     /// change. Where it moves the quads as it did when the renderer last staged them, the renderer may draw those
-    /// again.
+    /// again; otherwise it may keep their shading and write only where they now lie.
     void follow(const Mat4& modelView, std::uint32_t version) {
         if (movesOnly(modelView)) {
             const Vec3 offset = offsetOf(modelView);
@@ -100,7 +100,7 @@ public:
             _quadForm.movesOnly = false;
             _placing.matrix = {&modelView, version};
         }
-        _placement = 0;
+        _quadForm.moved = true;
     }
 
     /// Whether the model-view only moves the quads, by `getTranslation`.
@@ -124,7 +124,15 @@ public:
     /// Where the renderer keeps the quads moved into world space, as they were when it staged them, in a number of
     /// its own; 0 for nowhere. Every `init` forgets it.
     std::uint64_t getPlacement() const { return _placement; }
-    void setPlacement(std::uint64_t placement) const { _placement = placement; }
+    void setPlacement(std::uint64_t placement) const {
+        _placement = placement;
+        _quadForm.moved = false;
+    }
+    /// Whether `follow` moved the quads since the renderer kept them where `getPlacement` says: their shading is still
+    /// there, but not where they lie.
+    bool hasMoved() const { return _quadForm.moved; }
+    /// After the renderer wrote where the quads kept there lie now.
+    void notePositioned() const { _quadForm.moved = false; }
 
 private:
     void initWorldSpace(float globalOrder, GLuint textureID, const WorldSpaceMaterial& material, const Mat4& modelView,
