@@ -71,6 +71,13 @@ public:
         const Column colour{std::bit_cast<float>(color)};
         return place(from, to, [&](std::size_t index) { shade(from[index], colour, shading[index]); });
     }
+    /// `position` for upright quads, keeping their corners at `corners` too.
+    [[gnu::always_inline]] QuadPositions* position(std::span<const RectQuad> from, QuadPositions* to,
+                                                   RectCorners* corners) const {
+        return place(from, to, [&](std::size_t index) {
+            std::memcpy(static_cast<void*>(corners + index), &from[index].left, sizeof(RectCorners));
+        });
+    }
 
 private:
     using Column [[gnu::vector_size(16)]] = float;
@@ -93,7 +100,16 @@ private:
         std::memcpy(&position, &vertex, sizeof position);
         return std::bit_cast<Column>(position & Mask{-1, -1, -1, 0}) + _w;
     }
-    void translate(const RectQuad& from, QuadPositions& to) const {
+    void translate(const RectQuad& from, QuadPositions& to) const { translate(cornersOf(from), to); }
+    void transform(const RectQuad& from, QuadPositions& to) const { transform(cornersOf(from), to); }
+    static RectCorners cornersOf(const RectQuad& quad) {
+        static_assert(offsetof(RectQuad, left) == offsetof(RectCorners, left) &&
+                      offsetof(RectQuad, bottom) == offsetof(RectCorners, bottom));
+        RectCorners corners;
+        std::memcpy(static_cast<void*>(&corners), &quad.left, sizeof corners);
+        return corners;
+    }
+    void translate(const RectCorners& from, QuadPositions& to) const {
         // The corners as three blocks of four floats, put together from the sides moved and the depth of a corner at
         // z 0 moved, as the whole quad's would be.
         Column place;
@@ -130,7 +146,7 @@ private:
         store(transform(from.topLeft), transform(from.bottomLeft), transform(from.topRight),
               transform(from.bottomRight), to);
     }
-    void transform(const RectQuad& from, QuadPositions& to) const {
+    void transform(const RectCorners& from, QuadPositions& to) const {
         const auto corner = [this](float x, float y) { return _x * x + _y * y + _z * 0.0f + _w; };
         store(corner(from.left, from.top), corner(from.left, from.bottom), corner(from.right, from.top),
               corner(from.right, from.bottom), to);
@@ -192,16 +208,8 @@ Batcher::~Batcher() = default;
     _lastMaterialID = command.getMaterialID();
 }
 
-/// Writes where `count` of the command's quads from `first` on lie in world space at `to`, answering the place after
-/// them.
-[[gnu::always_inline]] static inline QuadPositions* positionQuads(const QuadCommand& command, std::size_t first,
-                                                                  std::size_t count, QuadPositions* to) {
-    const VertexMover mover = VertexMover::of(command);
-    if (const RectQuad* rects = command.getRects()) return mover.position(std::span(rects + first, count), to);
-    return mover.position(std::span(command.getQuads() + first, count), to);
-}
-
-/// The same, writing their colours and texture coordinates at `shading` too.
+/// Writes where `count` of the command's quads from `first` on lie in world space at `to`, and their colours and
+/// texture coordinates at `shading`.
 [[gnu::always_inline]] static inline void writeQuads(const QuadCommand& command, std::size_t first, std::size_t count,
                                                      QuadPositions* to, QuadShading* shading) {
     const VertexMover mover = VertexMover::of(command);
@@ -210,6 +218,31 @@ Batcher::~Batcher() = default;
     } else {
         mover.stage(std::span(command.getQuads() + first, count), to, shading);
     }
+}
+
+[[gnu::always_inline]] inline void Batcher::positionKept(const QuadCommand& command, std::size_t first) {
+    const VertexMover mover = VertexMover::of(command);
+    const std::size_t count = command.getQuadCount();
+    QuadPositions* const to = _positions.data() + first;
+    QuadDraw& draw = *_draw;
+    if (const RectQuad* rects = command.getRects()) {
+        if (first + count <= draw.cornersKept) {
+            mover.position(std::span<const RectCorners>(draw.corners.data() + first, count), to);
+        } else if (first <= draw.cornersKept) {
+            mover.position(std::span(rects, count), to, keepCorners(draw, first, count));
+        } else {
+            mover.position(std::span(rects, count), to);
+        }
+    } else {
+        mover.position(std::span(command.getQuads(), count), to);
+        if (first == draw.cornersKept) draw.cornersKept += count;
+    }
+}
+
+[[gnu::noinline]] RectCorners* Batcher::keepCorners(QuadDraw& draw, std::size_t first, std::size_t count) {
+    if (draw.corners.size() < first + count) draw.corners.resize(first + count);
+    draw.cornersKept = first + count;
+    return draw.corners.data() + first;
 }
 
 [[gnu::always_inline]] inline void Batcher::stageQuads(const QuadCommand& command, std::size_t first,
@@ -248,7 +281,7 @@ void Batcher::add(const QuadCommand& command) {
         startPositioning();
     if (_keeping == Keeping::Shading) {
         if (_quadCount + count > _quadLimit) return;  // The driver gave no room.
-        positionQuads(command, 0, count, _positions.data() + _quadCount);
+        positionKept(command, _quadCount);
         command.notePositioned();
     }
     _matched[_matchedCount++] = &command;
@@ -287,6 +320,7 @@ void Batcher::startStaging() {
     _quadLimit = std::min(_positions.size(), _shading.size());
     _keeping = Keeping::Nothing;
     _draw->contents = ++lastContents;
+    _draw->cornersKept = 0;
     if (_quadLimit < _quadCount) return;
     std::size_t staged = 0;
     for (const QuadCommand* command : std::span(_matched.get(), _matchedCount)) {
@@ -301,9 +335,11 @@ void Batcher::startStaging() {
     _quadLimit = _positions.size();
     _keeping = Keeping::Shading;
     if (_quadLimit < _quadCount) return;
-    QuadPositions* positioned = _positions.data();
-    for (const QuadCommand* command : std::span(_matched.get(), _matchedCount))
-        positioned = positionQuads(*command, 0, command->getQuadCount(), positioned);
+    std::size_t positioned = 0;
+    for (const QuadCommand* command : std::span(_matched.get(), _matchedCount)) {
+        positionKept(*command, positioned);
+        positioned += command->getQuadCount();
+    }
 }
 
 void Batcher::stageInParts(const QuadCommand& command) {

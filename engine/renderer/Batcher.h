@@ -47,6 +47,12 @@ private:
     struct QuadDraw {
         TexturedGeometry geometry{TexturedGeometry::Layout::Split};
         std::uint64_t contents = 0;  ///< None for 0.
+        /// Where the corners of the upright quads of the contents lie before they are moved, at their quads' places,
+        /// kept as their positions are first written alone: a command whose quads are kept cannot have changed them,
+        /// so writing where they lie again reads them here rather than from the command. Those of whole quads are left
+        /// as they were.
+        std::vector<RectCorners> corners;
+        std::size_t cornersKept = 0;  ///< How many of the contents' first quads have theirs kept.
     };
     /// What the current draw does with the quads it kept, as far as this pass's commands have come.
     enum class Keeping : std::uint8_t {
@@ -60,6 +66,10 @@ private:
     /// Quads go straight to the GPU's buffer where the driver maps it, into room taken once a command differs from
     /// those that the draw holds.
     void stageQuads(const QuadCommand& command, std::size_t first, std::size_t count);
+    /// Where the corners of the draw's upright quads from `first` on are kept, with room for `count`.
+    static RectCorners* keepCorners(QuadDraw& draw, std::size_t first, std::size_t count);
+    /// Writes where the quads of a command that the draw keeps from `first` on lie now, at their place in `_positions`.
+    void positionKept(const QuadCommand& command, std::size_t first);
     /// The paths of `add` that call others, apart from it so that the common ones take no frame.
     void addToNextDraw(const QuadCommand& command);
     void stageBehindMatched(const QuadCommand& command);

@@ -24,14 +24,14 @@ constexpr int kDefaultQueue = 0;
 constexpr std::ptrdiff_t kFirstLine = 64;
 
 /// Once a command's first line has come: the rest of what staging it, or writing where its quads now lie, reads,
-/// unless it is drawn again as it was.
+/// unless it is drawn again as it was. Where upright quads are kept, the renderer kept their corners too.
 void prefetchForStaging(const RenderCommand* command) {
     if (!command || command->getType() != RenderCommand::Type::Quad) return;
     const auto* quads = static_cast<const QuadCommand*>(command);
     if (quads->getPlacement() != 0 && !quads->hasMoved()) return;
     if (!quads->movesOnly()) prefetch(&quads->getPlacingModelView(), 0, sizeof(Mat4));
     if (quads->getRects()) {
-        prefetch(quads->getGeometry(), 0, 2 * sizeof(RectQuad));
+        if (quads->getPlacement() == 0) prefetch(quads->getGeometry(), 0, 2 * sizeof(RectQuad));
     } else {
         prefetch(quads->getGeometry(), 0, 2 * sizeof(TexturedQuad));
     }

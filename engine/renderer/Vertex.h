@@ -40,6 +40,10 @@ struct RectQuad {
     float left = 0, top = 0, right = 0, bottom = 0;              ///< Where the corners lie.
     float texLeft = 0, texTop = 0, texRight = 0, texBottom = 0;  ///< Their texture coordinates.
 };
+/// Where the corners of an upright quad lie before they are moved, as the first half of a RectQuad.
+struct RectCorners {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
 
 /// A quad as the renderer keeps it for a draw: where its corners lie apart from what they show, so that a quad that
 /// only moves has its positions written again and nothing else. Corners come in the order of TexturedQuad.

@@ -352,6 +352,18 @@ TEST_F(RendererTest, QuadsThatOnlyMovedAreDrawnWhereTheyNowLie) {
             place(index, 40.0f - 10.0f * index);
         EXPECT_EQ(look({0, 2, 1}), "..brr");
         EXPECT_EQ(look({2, 1, 0}), "..brr");
+        // A draw staged anew forgets the corners that it kept for its upright quads: the wide one, staged where the
+        // last of the stack lay, moves as wide as it is.
+        const RectQuad wide{0, 4, 14, 0, 0, 0, 1, 1};
+        commands[1].initSharingModelView(0, white->getName(), state, BlendFunc::DISABLE, std::span(&wide, 1),
+                                         Color4B::GREEN, modelViews[1], versions[1]);
+        EXPECT_EQ(look({2, 1, 0}), "..bgr");
+        commands[0].initSharingModelView(0, white->getName(), state, BlendFunc::DISABLE, &red, 1, modelViews[0],
+                                         versions[0]);
+        EXPECT_EQ(look({2, 1, 0}), "..bgr");
+        place(1, 0);
+        place(2, 20);
+        EXPECT_EQ(look({2, 1, 0}), "ggb.r");
     }
 }
 
