@@ -307,8 +307,10 @@ void Armature::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!_children.empty()) prefetchSpan(_children.data(), _children.data() + _children.size());
     prefetchForDraw(_bones);
     // Skins draw under the top of the model-view stack. Where that is this armature's own matrix, as in its visit, it
-    // stays as it is until the pass has been rendered, and their commands refer to it.
-    const bool underOwnModelView = &Director::getInstance()->getMatrix(MatrixStack::ModelView) == &_modelViewTransform;
+    // stays as it is until the pass has been rendered, and their commands refer to it; not in a visit by a script,
+    // after which the scene's visit may rewrite it before the pass is rendered.
+    const bool underOwnModelView =
+        &Director::getInstance()->getMatrix(MatrixStack::ModelView) == &_modelViewTransform && !isVisitingByHand();
     for (std::size_t i = 0; Node* child = _children.at(i); ++i) {
         const Bone* bone = Bone::from(child);
         bone ? drawDisplay(*bone, renderer, transform, flags, underOwnModelView)

@@ -62,6 +62,38 @@ TEST_F(ArmatureTest, SkinsVisitedIntoATextureAndOnTheScreenInOneFrameLandWhereEa
     }
 }
 
+// The skins' commands of the script's visit may not refer to the armature's matrix, which the scene's visit rewrites.
+TEST_F(ArmatureTest, ScaledSkinsVisitedIntoATextureAndOnTheScreenInOneFrameLandWhereEachVisitPutsThem) {
+    Armature* arm = showArm();
+    Node* parent = Node::create();
+    parent->setPosition(90, 84);
+    arm->retain();
+    arm->removeFromParent();
+    arm->setPosition(8, 8);
+    arm->setScale(2);
+    parent->addChild(arm);
+    arm->release();
+    scene().addChild(parent);
+    const Rect shown = drawFrame().drawnBounds();
+    ASSERT_FALSE(shown.equals(Rect::ZERO));
+    RenderTexture* texture = RenderTexture::create(64, 64, PixelFormat::RGBA8888);
+    texture->setPosition(400, 32);
+    scene().addChild(texture);
+    for (int frame = 0; frame < 2; ++frame) {
+        texture->beginWithClear(0, 0, 0, 1);
+        arm->visit();
+        texture->end();
+        const test::Frame drawn = drawFrame();
+        int inTexture = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 368; x < 432; ++x)
+                inTexture += drawn.at(x, y) != Color4B::BLACK;
+        }
+        EXPECT_GT(inTexture, 0);
+        EXPECT_NE(drawn.at(static_cast<int>(shown.getMidX()), static_cast<int>(shown.getMidY())), Color4B::BLACK);
+    }
+}
+
 TEST_F(ArmatureTest, ABoneAtRestShowsNewDisplaysInPlace) {
     Armature* arm = showArm();
     Bone* upper = arm->getBone("upper");
