@@ -14,12 +14,19 @@ using engine::skeletons::Region;
 
 namespace {
 
-/// The untrimmed image's point (s, t), from its top left, on the page; `t` runs down, as on the page.
-Vec2 pagePoint(const Region& region, float s, float t) {
-    const Vec2& full = region.untrimmedSize;
-    const float px = s * full.x - region.offset.x;
-    const float py = t * full.y - (full.y - region.size.y - region.offset.y);
+/// How the image coordinates of an attachment lie over a trimmed region.
+enum class ImageSpan {
+    Untrimmed,  ///< Over the whole image, its trimmed margins included: they are where nothing is drawn.
+    Packed,     ///< Over the packed pixels alone, which are stretched across the whole attachment.
+};
+
+/// The image's point (s, t), from its top left, on the page; `t` runs down, as on the page.
+Vec2 pagePoint(const Region& region, float s, float t, ImageSpan span) {
     const Vec2& size = region.size;
+    const Vec2& full = span == ImageSpan::Packed ? size : region.untrimmedSize;
+    const Vec2 offset = span == ImageSpan::Packed ? Vec2() : region.offset;
+    const float px = s * full.x - offset.x;
+    const float py = t * full.y - (full.y - size.y - offset.y);
     switch (region.quarterTurns) {
         case 1: return region.origin + Vec2(py, size.x - px);
         case 2: return region.origin + Vec2(size.x - px, size.y - py);
@@ -28,12 +35,12 @@ Vec2 pagePoint(const Region& region, float s, float t) {
     }
 }
 
-std::vector<float> pageUVs(const Region& region, std::span<const float> imageUVs) {
+std::vector<float> pageUVs(const Region& region, std::span<const float> imageUVs, ImageSpan span) {
     const auto width = static_cast<float>(region.texture->getPixelsWide());
     const auto height = static_cast<float>(region.texture->getPixelsHigh());
     std::vector<float> uvs(imageUVs.size());
     for (std::size_t i = 0; i + 1 < imageUVs.size(); i += 2) {
-        const Vec2 point = pagePoint(region, imageUVs[i], imageUVs[i + 1]);
+        const Vec2 point = pagePoint(region, imageUVs[i], imageUVs[i + 1], span);
         uvs[i] = point.x / width;
         uvs[i + 1] = point.y / height;
     }
@@ -174,7 +181,7 @@ void Reader::readRegion(Attachment& attachment, const std::string& path, JsonVal
         const float t0 = 1 - (frame->offset.y + frame->size.y) / full.y;
         const float t1 = 1 - frame->offset.y / full.y;
         const float corners[] = {s0, t1, s1, t1, s1, t0, s0, t0};
-        image.uvs = pageUVs(*frame, corners);
+        image.uvs = pageUVs(*frame, corners, ImageSpan::Untrimmed);
     }
 }
 
@@ -228,9 +235,12 @@ void Reader::readMesh(Attachment& attachment, const std::string& path, JsonValue
 }
 
 void Reader::setMeshImages(Attachment& attachment, const std::string& path) const {
+    // Meshes of 3.5 to 3.7 lay their image over what the packer kept of a trimmed region, its margins forgotten, and
+    // are drawn so wherever those exports play; from 3.8 on the image keeps its margins, as a region's does.
+    const ImageSpan span = _version.atLeast(3, 5) && !_version.atLeast(3, 8) ? ImageSpan::Packed : ImageSpan::Untrimmed;
     attachment.images.clear();
     for (const Region* frame : regionsFor(attachment, path))
-        attachment.images.push_back({frame, {}, pageUVs(*frame, attachment.imageUVs)});
+        attachment.images.push_back({frame, {}, pageUVs(*frame, attachment.imageUVs, span)});
 }
 
 void Reader::linkMeshes() {

@@ -45,6 +45,7 @@ std::array<Color4B, 4> quarters(const Frame& frame) {
 }
 
 constexpr std::array<Color4B, 4> kUpright{Color4B::RED, Color4B::GREEN, Color4B::BLUE, Color4B::WHITE};
+constexpr std::array<Color4B, 4> kClear{Color4B::BLACK, Color4B::BLACK, Color4B::BLACK, Color4B::BLACK};
 
 TEST_F(DrawingTest, MeshesShowTheirImageTheRightWayUp) {
     struct Case {
@@ -83,6 +84,64 @@ TEST_F(DrawingTest, MeshesShowTheirImageTheRightWayUp) {
                  kTurnedAndTrimmed);
         ASSERT_TRUE(node);
         EXPECT_EQ(quarters(show(*node)), test.expected);
+    }
+}
+
+/// A 64×64 page that holds a trimmed image in its middle 32 pixels, four 16-pixel quarters coloured as the quarters
+/// page is, and nothing around them.
+Bytes trimmedMiddlePng() {
+    Bytes pixels;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool packed = x >= 16 && x < 48 && y >= 16 && y < 48;
+            const Color4B color = !packed  ? Color4B(0, 0, 0, 0)
+                                  : y < 32 ? (x < 32 ? Color4B::RED : Color4B::GREEN)
+                                           : (x < 32 ? Color4B::BLUE : Color4B::WHITE);
+            pixels.insert(pixels.end(), {color.r, color.g, color.b, color.a});
+        }
+    }
+    return pngFile(64, 64, pixels, {kRgba});
+}
+
+// A 64-unit mesh over the whole of an image that the packer trimmed to its middle.
+TEST_F(DrawingTest, MeshesOfTrimmedRegionsStretchThePackedPixelsFromThreeFiveToThreeSeven) {
+    writeFile("middle.png", asText(trimmedMiddlePng()));
+    const char* atlas = R"(
+middle.png
+size: 64,64
+format: RGBA8888
+filter: Nearest,Nearest
+repeat: none
+middle
+  rotate: false
+  xy: 16, 16
+  size: 32, 32
+  orig: 64, 64
+  offset: 16, 16
+  index: -1
+)";
+    struct Case {
+        const char* version;
+        bool stretched;
+    };
+    const Case cases[] = {{"3.5.51", true}, {"3.6.53", true}, {"3.7.94", true}, {"3.8.99", false}, {"4.2.22", false}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.version);
+        const auto node = load(fill(R"({{"skeleton": {{"spine": "{}"}}, "bones": [{{"name": "root"}}],
+            "slots": [{{"name": "face", "bone": "root", "attachment": "face"}}],
+            "skins": {{"default": {{"face": {{"face": {{{}, {}, "path": "middle"}}}}}}}}}})",
+                                    test.version, kSquareMesh, kSquareVertices),
+                               atlas);
+        ASSERT_TRUE(node);
+        const Frame frame = show(*node);
+        // Where the packed pixels lie in the untrimmed image, and around them, in the order of `quarters`.
+        const std::array<Color4B, 4> middle{frame.at(92, 108), frame.at(108, 108), frame.at(92, 92), frame.at(108, 92)};
+        const std::array<Color4B, 4> margins{frame.at(76, 124), frame.at(124, 124), frame.at(76, 76),
+                                             frame.at(124, 76)};
+        EXPECT_EQ(middle, kUpright);
+        // Stretched, each quarter of the packed pixels covers a quarter of the mesh, out to its corners; in place,
+        // the trimmed margins stay clear.
+        EXPECT_EQ(margins, test.stretched ? kUpright : kClear);
     }
 }
 
