@@ -95,24 +95,26 @@ BlendFunc SkeletonRenderer::blendOf(BlendMode mode, const Region& page) const {
 void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer) return;
     for (int slot : _skeleton->drawOrder()) {
-        drawSlot(*renderer, transform, slot);
+        // A clip ends after its end slot only when that is another slot: one that names its own slot as its end, as
+        // editors export it, clips everything after it to the end of the draw order.
+        if (drawSlot(*renderer, transform, slot)) continue;
         if (_clipping.active() && _clipping.endSlot() == slot) _clipping.end();
     }
     _clipping.end();
     if (_debugSlots || _debugBones) drawDebugLines(renderer, transform, flags);
 }
 
-void SkeletonRenderer::drawSlot(Renderer& renderer, const Mat4& transform, int index) {
+bool SkeletonRenderer::drawSlot(Renderer& renderer, const Mat4& transform, int index) {
     const SkeletonPose::Slot& slot = _skeleton->pose().slots[index];
     const std::size_t count = placeVertices(index);
-    if (count == 0) return;
+    if (count == 0) return false;
     const Attachment& attachment = *slot.attachment;
     if (attachment.type == AttachmentType::Clipping) {
         _clipping.begin(_positions, attachment.endSlot);
-        return;
+        return true;
     }
     const AttachmentImage* image = attachment.image(slot.sequenceFrame);
-    if (!image || !image->region) return;
+    if (!image || !image->region) return false;
     std::span<const float> positions = _positions;
     std::span<const float> uvs = image->uvs;
     std::span<const std::uint16_t> triangles = kQuadTriangles;
@@ -144,6 +146,7 @@ void SkeletonRenderer::drawSlot(Renderer& renderer, const Mat4& transform, int i
     const SlotData& data = _skeleton->data().slots[index];
     GLProgramState* state = data.dark ? twoColorState(index, slot.dark, factor, page) : nullptr;
     mesh.draw(renderer, *this, transform, page.texture, blendOf(data.blend, page), state);
+    return false;
 }
 
 GLProgramState* SkeletonRenderer::twoColorState(int slot, const Color4F& dark, float scale, const Region& page) {

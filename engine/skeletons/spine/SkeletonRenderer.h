@@ -61,7 +61,8 @@ protected:
 private:
     /// The world vertices of what a slot shows, into `_positions`; their count, or 0 when it draws nothing.
     std::size_t placeVertices(int slot) const;
-    void drawSlot(engine::Renderer& renderer, const engine::Mat4& transform, int slot);
+    /// Whether the slot began a clip rather than drawing.
+    bool drawSlot(engine::Renderer& renderer, const engine::Mat4& transform, int slot);
     /// Whether the colours of what is drawn from that page are multiplied by their alpha.
     bool premultipliesColours(const engine::skeletons::Region& page) const;
     engine::BlendFunc blendOf(BlendMode mode, const engine::skeletons::Region& page) const;

@@ -271,6 +271,33 @@ TEST_F(DrawingTest, ClippingShowsOnlyWhatThePolygonCoversUpToItsEndSlot) {
     }
 }
 
+// The clip covers the left half of the image; the dot after it lies in the right half.
+TEST_F(DrawingTest, AClipThatEndsOnItsOwnSlotOrBeforeItClipsToTheEndOfTheDrawOrder) {
+    struct Case {
+        const char* end;
+        bool dotShows;
+    };
+    const Case cases[] = {{"face", true}, {"mask", false}, {"before", false}, {"after", false}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.end);
+        const auto node = load(fill(R"({{"skeleton": {{"spine": "4.0.64"}}, "bones": [{{"name": "root"}}],
+            "slots": [{{"name": "before", "bone": "root"}},
+                      {{"name": "mask", "bone": "root", "attachment": "mask"}},
+                      {{"name": "face", "bone": "root", "attachment": "face"}},
+                      {{"name": "after", "bone": "root", "attachment": "dot"}}],
+            "skins": [{{"name": "default", "attachments": {{
+                "mask": {{"mask": {{"type": "clipping", "end": "{}", "vertexCount": 4,
+                                     "vertices": [-32, -32, 0, -32, 0, 32, -32, 32]}}}},
+                "face": {{"face": {{"path": "quarters", "width": 64, "height": 64}}}},
+                "after": {{"dot": {{"path": "green", "x": 30, "y": 30, "width": 4, "height": 4}}}}}}}}]}})",
+                                    test.end));
+        ASSERT_TRUE(node);
+        const Frame frame = show(*node);
+        EXPECT_EQ(quarters(frame), (std::array{Color4B::RED, Color4B::BLACK, Color4B::BLUE, Color4B::BLACK}));
+        EXPECT_EQ(frame.at(130, 130), test.dotShows ? Color4B::GREEN : Color4B::BLACK);
+    }
+}
+
 TEST_F(DrawingTest, SequencesShowTheFrameTheirKeysAskFor) {
     const std::string atlas = std::string(kAtlas) +
                               "\nframe1\n  xy: 0, 0\n  size: 32, 32\n"
