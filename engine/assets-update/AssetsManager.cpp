@@ -66,6 +66,8 @@ std::optional<ErrorCode> installPackage(const std::string& url, const std::strin
     if (!fs::exists(package, ignored)) fs::remove_all(folder, ignored);
 
     const FetchResult fetched = fetchFile(url, package, options, onPercent);
+    // A package that passed a bound is not continued, so nothing of it is kept.
+    if (!fetched.refusal.empty()) fs::remove_all(folder, ignored);
     if (!fetched.ok()) return fetched.fileFailed ? ErrorCode::CreateFile : ErrorCode::Network;
 
     FileTransaction update(storage, {{versionKey(url), version}});

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/foundation/Log.h"
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/network/Transfer.h"
@@ -22,13 +23,22 @@ constexpr long kMostRedirects = 20;
 constexpr long kRangeNotSatisfiable = 416;
 constexpr std::size_t kLargestText = 32 << 20;
 
-FetchResult download(Transfer& transfer, const Transfer::Sink& sink, const FetchOptions& options) {
+/// Every failure but a stop leaves a line that names what was fetched, `into` a file if it was, and why.
+FetchResult download(Transfer& transfer, const Transfer::Sink& sink, const FetchOptions& options,
+                     network::DownloadBound& bound, const std::string& url, const std::string& into) {
     const long connectSeconds = std::min(options.connectSeconds, kLongestConnectSeconds);
     transfer.setOption(CURLOPT_CONNECTTIMEOUT, connectSeconds ? connectSeconds : kDefaultConnectSeconds);
     transfer.setOption(CURLOPT_FOLLOWLOCATION, 1L);
     transfer.setOption(CURLOPT_MAXREDIRS, kMostRedirects);
-    const CURLcode code = transfer.download(sink, options.stop);
-    return {code, transfer.multiCode()};
+    const CURLcode code = transfer.download(sink, options.stop, bound);
+    FetchResult result{code, transfer.multiCode()};
+    result.refusal = bound.describe();
+    result.fileFailed = bound.passed() == network::DownloadBound::Passed::Reserve;
+    if (!result.ok() && !options.stop.stop_requested()) {
+        const std::string why = result.refusal.empty() ? transfer.describe(code) : result.refusal;
+        log("Download: %s%s%s failed: %s", url.c_str(), into.empty() ? "" : " into ", into.c_str(), why.c_str());
+    }
+    return result;
 }
 
 std::string digestOf(std::istream& bytes) {
@@ -52,6 +62,7 @@ std::string digestOf(std::istream& bytes) {
 }  // namespace
 
 std::string FetchResult::message() const {
+    if (!refusal.empty()) return refusal;
     const network::CurlLibrary* curl = network::CurlLibrary::get();
     return curl ? curl->curl_easy_strerror(static_cast<CURLcode>(easyCode)) : "libcurl is missing";
 }
@@ -59,13 +70,19 @@ std::string FetchResult::message() const {
 FetchResult fetchText(const std::string& url, std::string& text, const FetchOptions& options) {
     text.clear();
     Transfer transfer(url);
-    return download(
-        transfer, [&](ByteSpan bytes) { return text.append(asText(bytes)).size() <= kLargestText; }, options);
+    // Held whole, so bounded by the memory it takes rather than by the disk.
+    network::DownloadBound bound(
+        {.ceiling = kLargestText, .reserve = 0, .ceilingSource = "a version file or a manifest may hold"});
+    const auto keep = [&](ByteSpan bytes) {
+        text.append(asText(bytes));
+        return true;
+    };
+    return download(transfer, keep, options, bound, url, {});
 }
 
 FetchResult fetchFile(const std::string& url, const fs::path& file, const FetchOptions& options,
                       const std::function<void(int)>& onPercent) {
-    constexpr FetchResult kFileFailure{.easyCode = CURLE_WRITE_ERROR, .fileFailed = true};
+    const FetchResult kFileFailure{.easyCode = CURLE_WRITE_ERROR, .fileFailed = true};
     // The package's folder may be the first of the storage, which the files land in later.
     if (!makeFoldersDurably(file.parent_path())) return kFileFailure;
     std::optional<AppendingFile> stream = AppendingFile::open(file, AppendingFile::Kinds::FilesOnly);
@@ -79,10 +96,17 @@ FetchResult fetchFile(const std::string& url, const fs::path& file, const FetchO
         const int percent = numberCast<int>(100 * (before + received) / (before + total));
         if (percent > reported && transfer.status() / 100 == 2) onPercent(reported = percent);
     });
+    network::DownloadBound bound(network::DownloadBound::Limits::fromSettings(),
+                                 network::DownloadBound::freeSpaceOf(file));
     const FetchResult result = download(
-        transfer, [&](ByteSpan bytes) { return stream->write(bytes); }, options);
+        transfer, [&](ByteSpan bytes) { return stream->write(bytes); }, options, bound, url, file);
     // A package that has arrived is about to be unpacked, and must still be whole after a power cut.
     if (!stream->finish()) return kFileFailure;
+    if (!result.refusal.empty()) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+        return result;
+    }
 
     if (held > 0 && (result.easyCode == CURLE_RANGE_ERROR || transfer.status() == kRangeNotSatisfiable)) {
         std::error_code error;

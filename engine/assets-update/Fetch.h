@@ -17,15 +17,18 @@ struct FetchResult {
     int easyCode = 0;  ///< The transfer library's two codes.
     int multiCode = 0;
     bool fileFailed = false;  ///< The fault is the local file's.
+    std::string refusal;      ///< Which bound the body passed, if that ended it.
 
     bool ok() const { return easyCode == 0; }
     std::string message() const;
 };
 
+/// At most 32 MiB.
 FetchResult fetchText(const std::string& url, std::string& text, const FetchOptions& options);
 
 /// Continues after what the file holds already, where the server allows it, and makes the folders that it needs. What
-/// arrived before a failure stays for the next try. `onPercent` hears of each whole step.
+/// arrived before a failure stays for the next try, unless the body passed a bound of `network::DownloadBound`: then
+/// the file is removed, as a try that continued it would pass the bound again. `onPercent` hears of each whole step.
 FetchResult fetchFile(const std::string& url, const std::filesystem::path& file, const FetchOptions& options,
                       const std::function<void(int)>& onPercent);
 

@@ -46,6 +46,25 @@ CURLcode Transfer::download(const Sink& sink, std::stop_token stop) {
     return (result == CURLE_OK || result == CURLE_WRITE_ERROR) && refused() ? CURLE_HTTP_RETURNED_ERROR : result;
 }
 
+CURLcode Transfer::download(const Sink& sink, std::stop_token stop, DownloadBound& bound) {
+    return download([&](ByteSpan bytes) { return bound.admits(bytes.size(), announcedSize()) && sink(bytes); },
+                    std::move(stop));
+}
+
+std::string Transfer::describe(CURLcode code) const {
+    if (code == CURLE_HTTP_RETURNED_ERROR && status() != 0) {
+        return "the server answered with status " + std::to_string(status());
+    }
+    if (code == CURLE_PARTIAL_FILE && announcedSize() != 0) {
+        curl_off_t received = 0;
+        (_curl->curl_easy_getinfo)(_handle.get(), CURLINFO_SIZE_DOWNLOAD_T, &received);
+        return "its body ended after " + std::to_string(received) + " of the " + std::to_string(announcedSize()) +
+               " bytes that its head announced";
+    }
+    const char* text = _curl ? _curl->curl_easy_strerror(code) : "libcurl is missing";
+    return std::string(text) + " (libcurl's code " + std::to_string(code) + ")";
+}
+
 // Drives the handle through the multi interface, whose wait, unlike the easy one's, can be woken.
 CURLcode Transfer::runUntilDone(const std::stop_token& stop) {
     CURL* handle = _handle.get();

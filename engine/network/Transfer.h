@@ -7,6 +7,7 @@
 
 #include "engine/foundation/Data.h"
 #include "engine/network/CurlLibrary.h"
+#include "engine/network/DownloadBound.h"
 
 namespace engine::network {
 
@@ -35,6 +36,10 @@ public:
     /// The same, but a status outside 2xx is `CURLE_HTTP_RETURNED_ERROR` and none of its body reaches the sink. A
     /// server that sends nothing for a minute is given up.
     CURLcode download(const Sink& sink, std::stop_token stop);
+    /// The same, and ended with `CURLE_WRITE_ERROR` as soon as the body passes `bound`.
+    CURLcode download(const Sink& sink, std::stop_token stop, DownloadBound& bound);
+    /// Why an exchange that ended with `code` failed, in words for the log.
+    std::string describe(CURLcode code) const;
 
     /// The HTTP status of the latest response; 0 before there is one.
     long status() const;

@@ -102,6 +102,62 @@ TEST_F(UpdatesTest, AFailedDownloadSaysWhyAndAddsNothing) {
     EXPECT_EQ(contents("file"), "kept");
 }
 
+TEST_F(UpdatesTest, EveryFailedDownloadLeavesALineThatSaysWhy) {
+    const LoopbackServer cutShort([](Client& client) { client.answerHttp(200, "12345", "", 100); });
+    const LoopbackServer loop([&](Client& client) { client.answerHttp(302, "", "Location: /\r\n"); });
+    writeFile("file", "kept");
+    const struct {
+        std::string url;
+        int offset;
+        Outcome outcome;
+        std::string why;
+    } cases[] = {
+        {cutShort.url(), 0, {6, 18}, "its body ended after 5 of the 105 bytes that its head announced"},
+        {loop.url(), 0, {6, 22}, "the server answered with status 302"},
+        {loop.url(), 5, {3, 0}, "the file is shorter than the offset"},
+    };
+    engine::test::LogCapture log;
+    for (const auto& each : cases) {
+        EXPECT_EQ(download(each.url, "file", each.offset), each.outcome) << each.why;
+        EXPECT_THAT(log.take(),
+                    testing::ElementsAre("Download: " + each.url + " into " + path("file") + " failed: " + each.why));
+    }
+}
+
+// A body that never ends, sent as fast as it is taken, would fill the disk; what came before the stop stays for the
+// script to resume from.
+TEST_F(UpdatesTest, ABodyWithoutEndStopsAtTheCeilingOrTheReserveWithALine) {
+    using engine::test::ScopedEnvironment;
+    const LoopbackServer endless([](Client& client) {
+        client.readThrough("\r\n\r\n");
+        client.floodHttpWithoutEnd();
+    });
+    const LoopbackServer good([](Client& client) { client.answerHttp(200, "body"); });
+    writeFile("file", "kept");
+    engine::test::LogCapture log;
+    const std::string line = "Download: " + endless.url() + " into " + path("file") + " failed: ";
+    {
+        const ScopedEnvironment ceiling("LANTERN_DOWNLOAD_LIMIT", "200000");
+        EXPECT_EQ(download(endless.url(), "file", 4), Outcome(6, 23));
+        EXPECT_THAT(log.take(), testing::ElementsAre(line + "its body passed the 200000 bytes that "
+                                                            "LANTERN_DOWNLOAD_LIMIT allows"));
+    }
+    const std::string wrote = contents("file");
+    EXPECT_TRUE(wrote.starts_with("keptxxx"));
+    // The body comes in pieces of at most 16 KiB, and the one that would pass the ceiling is not written.
+    EXPECT_THAT(wrote.size() - 4, testing::AllOf(testing::Le(200000u), testing::Gt(200000u - 16384)));
+
+    // More than any disk has free, so that the first byte would leave less.
+    const ScopedEnvironment reserve("LANTERN_DOWNLOAD_RESERVE", std::to_string(std::uint64_t{1} << 62));
+    EXPECT_EQ(download(endless.url(), "file", 4), Outcome(6, 23));
+    EXPECT_THAT(log.take(), testing::ElementsAre(line + "the disk would keep less than the " +
+                                                 std::to_string(std::uint64_t{1} << 62) +
+                                                 " bytes free that LANTERN_DOWNLOAD_RESERVE sets"));
+    EXPECT_EQ(contents("file"), "kept");
+    // A device takes no room on a disk.
+    EXPECT_EQ(download(good.url(), "/dev/null"), Outcome(0, 0));
+}
+
 TEST_F(UpdatesTest, ADownloadToADeviceIsWrittenThereAndOneToAPipeThatNoProcessReadsIsRefused) {
     const LoopbackServer good([](Client& client) { client.answerHttp(200, "body"); });
     ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
@@ -112,7 +168,9 @@ TEST_F(UpdatesTest, ADownloadToADeviceIsWrittenThereAndOneToAPipeThatNoProcessRe
     for (const char* name : {"pipe", "to-pipe"}) {
         EXPECT_EQ(download(good.url(), name), Outcome(5, 0)) << name;
         EXPECT_THAT(log.take(),
-                    testing::ElementsAre(path(name) + " is not written: it is a named pipe that no process reads"));
+                    testing::ElementsAre(path(name) + " is not written: it is a named pipe that no process reads",
+                                         "Download: " + good.url() + " into " + path(name) +
+                                             " failed: the file cannot be opened to write"));
     }
     EXPECT_TRUE(fs::is_fifo(path("pipe")));
     EXPECT_EQ(download(good.url(), "file"), Outcome(0, 0));

@@ -12,7 +12,7 @@ namespace engine::test {
 /// Serves files from memory over HTTP, ranges included, and can let a request down.
 class FileServer {
 public:
-    enum class Fault { None, CutShort, Stall, IgnoreRange };
+    enum class Fault { None, CutShort, Stall, IgnoreRange, Endless };
 
     /// The fault strikes the next request only.
     void put(const std::string& path, std::string bytes, Fault fault = Fault::None) {
@@ -48,6 +48,7 @@ private:
         const Fault fault = std::exchange(_files[path].second, Fault::None);
         lock.unlock();
 
+        if (fault == Fault::Endless) return void(client.floodHttpWithoutEnd());
         if (fault == Fault::IgnoreRange) offset = 0;
         if (offset && offset >= bytes.size()) return void(client.write("HTTP/1.0 416 Beyond\r\n\r\n"));
         const std::string partial = "206 Part\r\nContent-Range: bytes " + std::to_string(offset) + "-" +

@@ -119,6 +119,16 @@ bool LoopbackServer::Client::answerHttpWithoutEnd() {
     return !write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") || trickle();
 }
 
+bool LoopbackServer::Client::floodHttpWithoutEnd() {
+    const std::string chunk = "4000\r\n" + std::string(0x4000, 'x') + "\r\n";
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    if (!write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n")) return true;
+    while (write(chunk)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+    }
+    return true;
+}
+
 std::string LoopbackServer::Client::answerHttp(int status, std::string_view body, std::string_view headers,
                                                size_t missing) {
     const std::string request = readThrough("\r\n\r\n");

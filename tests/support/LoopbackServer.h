@@ -48,6 +48,9 @@ public:
         bool trickle(std::string_view piece = "x");
         /// Reads an HTTP request's head and answers it with a body that trickles for ever; false as `trickle` is.
         bool answerHttpWithoutEnd();
+        /// Answers an HTTP request whose head has been read with a chunked body that comes as fast as the client
+        /// takes it and never ends, until the client goes; false when the tests' patience runs out first.
+        bool floodHttpWithoutEnd();
 
     private:
         bool waitFor(short events) const;
