@@ -6,6 +6,7 @@
 #include "engine/assets-update/Installation.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/main-loop/Director.h"
 
@@ -80,7 +81,11 @@ void AssetsManagerEx::onVersionFile(const FetchResult& result, const std::string
 void AssetsManagerEx::onManifest(const FetchResult& result, const std::string& text) {
     if (!result.ok()) return conclude(State::Unchecked, {Code::ManifestNotFetched, {}, result.message(), result});
     const auto manifest = makeRef<Manifest>(text);
-    if (!manifest->isLoaded()) return conclude(State::Unchecked, {Code::ManifestInvalid});
+    if (!manifest->isLoaded()) {
+        log("Update: the manifest from %s is refused: %s", _local->getManifestFileUrl().c_str(),
+            manifest->getRefusal().c_str());
+        return conclude(State::Unchecked, {Code::ManifestInvalid, {}, manifest->getRefusal()});
+    }
     _remote = manifest;
     if (!_remote->isNewerThan(*_local)) return conclude(State::UpToDate, {Code::AlreadyUpToDate});
 

@@ -33,13 +33,41 @@ std::optional<Manifest::Assets> readAssets(const JsonValue& list) {
     return assets;
 }
 
+/// The members that `Manifest` reads; everything else is skipped as it is parsed, so that a manifest costs little more
+/// than its text whatever else it carries. An asset that is an array is not built either, but it spoils the manifest
+/// as any asset that is not an object does: `spoilt` is set.
+bool isRead(std::span<const std::string> path, JsonDocument::Shape shape, bool& spoilt) {
+    using enum JsonDocument::Shape;
+    switch (path.size()) {
+        case 1:
+            if (path[0] == "assets") return shape == Object;
+            return shape == Scalar && (path[0] == "version" || path[0] == "packageUrl" || path[0] == "manifestUrl" ||
+                                       path[0] == "versionUrl");
+        case 2:
+            if (shape == Array) spoilt = true;
+            return shape != Array;
+        case 3: return shape == Scalar && (path[2] == "sha256" || path[2] == "compressed");
+        default: return false;
+    }
+}
+
 }  // namespace
 
 Manifest::Manifest(std::string text) : _text(std::move(text)) {
-    const JsonDocument document(_text);
+    bool spoilt = false;
+    const JsonDocument document(_text, {}, [&](std::span<const std::string> path, JsonDocument::Shape shape) {
+        return isRead(path, shape, spoilt);
+    });
+    if (!document.ok()) {
+        _refusal = document.error();
+        return;
+    }
     const JsonValue root = document.root();
     std::optional<Assets> assets = readAssets(root["assets"]);
-    if (!assets) return;
+    if (!assets || spoilt) {
+        _refusal = "An asset has a name outside the storage or no SHA-256 digest.";
+        return;
+    }
 
     _version = root.getStringValue("version");
     _packageUrl = root.getStringValue("packageUrl");
@@ -47,6 +75,7 @@ Manifest::Manifest(std::string text) : _text(std::move(text)) {
     _versionUrl = root.getStringValue("versionUrl");
     _assets = std::move(*assets);
     _loaded = isVersionLoaded() && root["assets"].isObject();
+    if (!_loaded) _refusal = "It has no version or no object of assets.";
 }
 
 bool Manifest::isNewerThan(const Manifest& other) const {

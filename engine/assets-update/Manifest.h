@@ -36,6 +36,8 @@ public:
     const std::string& getVersionFileUrl() const { return _versionUrl; }
     const Assets& getAssets() const { return _assets; }
     const std::string& getText() const { return _text; }
+    /// Why the text did not load, in English; empty when it did.
+    const std::string& getRefusal() const { return _refusal; }
 
     /// Runs of digits compare as numbers, so that 1.10 is newer than 1.9.
     bool isNewerThan(const Manifest& other) const;
@@ -46,6 +48,7 @@ private:
     std::string _packageUrl;
     std::string _manifestUrl;
     std::string _versionUrl;
+    std::string _refusal;
     Assets _assets;
     bool _loaded = false;
 };

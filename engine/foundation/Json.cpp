@@ -15,47 +15,61 @@ std::string_view textOf(const rapidjson::Value& string) {
 }
 
 /// Hands the parser's events on to the document, keeping count of the nesting and of the bounded lists, so that a
-/// text that goes too deep or a list too long is refused while it is parsed, before it is built.
+/// text that goes too deep or a list too long is refused while it is parsed, before it is built. A member that the
+/// reader does not read is counted as it passes, and not handed on.
 class Watch {
 public:
     enum class Refusal { None, TooDeep, OutgrewBound };
+    using Shape = JsonDocument::Shape;
 
-    Watch(rapidjson::Document& document, const ListBound& bound) : _document(document), _bound(bound) {}
+    Watch(rapidjson::Document& document, const ListBound& bound, const JsonDocument::Reads& reads)
+        : _document(document), _bound(bound), _reads(reads) {}
 
     Refusal refusal() const { return _refusal; }
     /// What outgrew the bound, when the refusal is for that.
     ListBound::Outgrown outgrown() const { return _outgrown; }
 
-    bool Null() { return count() && _document.Null(); }
-    bool Bool(bool value) { return count() && _document.Bool(value); }
-    bool Int(int value) { return count() && _document.Int(value); }
-    bool Uint(unsigned value) { return count() && _document.Uint(value); }
-    bool Int64(std::int64_t value) { return count() && _document.Int64(value); }
-    bool Uint64(std::uint64_t value) { return count() && _document.Uint64(value); }
-    bool Double(double value) { return count() && _document.Double(value); }
+    bool Null() {
+        return scalar([&] { return _document.Null(); });
+    }
+    bool Bool(bool value) {
+        return scalar([&] { return _document.Bool(value); });
+    }
+    bool Int(int value) {
+        return scalar([&] { return _document.Int(value); });
+    }
+    bool Uint(unsigned value) {
+        return scalar([&] { return _document.Uint(value); });
+    }
+    bool Int64(std::int64_t value) {
+        return scalar([&] { return _document.Int64(value); });
+    }
+    bool Uint64(std::uint64_t value) {
+        return scalar([&] { return _document.Uint64(value); });
+    }
+    bool Double(double value) {
+        return scalar([&] { return _document.Double(value); });
+    }
     bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
-        return count() && _document.RawNumber(text, length, copy);
+        return scalar([&] { return _document.RawNumber(text, length, copy); });
     }
     bool String(const char* text, rapidjson::SizeType length, bool copy) {
-        return count() && _document.String(text, length, copy);
+        return scalar([&] { return _document.String(text, length, copy); });
     }
     bool Key(const char* text, rapidjson::SizeType length, bool copy) {
         _keyFamily = _bound.familyOf({text, length});
-        return _document.Key(text, length, copy);
+        if (!_reads) return _document.Key(text, length, copy);
+        // Handed on with the value, once it is known whether the value is read.
+        if (!_open.back().skipped) _path.back().assign(text, length);
+        return true;
     }
-    bool StartObject() { return open(Kind::Object) && _document.StartObject(); }
-    bool EndObject(rapidjson::SizeType members) {
-        _open.pop_back();
-        return _document.EndObject(members);
-    }
+    bool StartObject() { return open(Kind::Object); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
     bool StartArray() {
         const bool member = !_open.empty() && _open.back().kind == Kind::Object;
-        return open(Kind::Array, member ? _keyFamily : std::nullopt) && _document.StartArray();
+        return open(Kind::Array, member ? _keyFamily : std::nullopt);
     }
-    bool EndArray(rapidjson::SizeType elements) {
-        _open.pop_back();
-        return _document.EndArray(elements);
-    }
+    bool EndArray(rapidjson::SizeType) { return close(); }
 
 private:
     enum class Kind { Object, Array };
@@ -63,6 +77,8 @@ private:
         Kind kind;
         std::optional<std::size_t> family;  ///< Of an array whose length is bounded.
         std::size_t values = 0;
+        std::size_t built = 0;  ///< The values handed on to the document.
+        bool skipped = false;   ///< Not read, nor anything in it.
     };
 
     /// Counts a value in the container around it.
@@ -81,6 +97,27 @@ private:
         return false;
     }
 
+    /// Whether the value that comes next is read, and if so hands its member's name on.
+    bool isRead(Shape shape) {
+        if (_open.empty()) return true;
+        Container& container = _open.back();
+        if (container.skipped) return false;
+        if (!_reads || container.kind == Kind::Array) {
+            ++container.built;
+            return true;
+        }
+        if (!_reads(_path, shape)) return false;
+        ++container.built;
+        const std::string& name = _path.back();
+        return _document.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()), true);
+    }
+
+    template <class Build>
+    bool scalar(const Build& build) {
+        if (!count()) return false;
+        return !isRead(Shape::Scalar) || build();
+    }
+
     bool open(Kind kind, std::optional<std::size_t> family = std::nullopt) {
         if (!count()) return false;
         if (++_entries > _bound.mostEntries) {
@@ -91,13 +128,29 @@ private:
             _refusal = Refusal::TooDeep;
             return false;
         }
-        _open.push_back({kind, family});
-        return true;
+        const bool read = isRead(kind == Kind::Object ? Shape::Object : Shape::Array);
+        _open.push_back({kind, family, 0, 0, !read});
+        if (_reads && kind == Kind::Object && read) _path.emplace_back();
+        if (!read) return true;
+        return kind == Kind::Object ? _document.StartObject() : _document.StartArray();
+    }
+
+    bool close() {
+        const Container container = _open.back();
+        _open.pop_back();
+        if (container.skipped) return true;
+        const auto built = static_cast<rapidjson::SizeType>(container.built);
+        if (container.kind == Kind::Array) return _document.EndArray(built);
+        if (_reads) _path.pop_back();
+        return _document.EndObject(built);
     }
 
     rapidjson::Document& _document;
     const ListBound& _bound;
+    const JsonDocument::Reads& _reads;
     std::vector<Container> _open;
+    /// The names of the members that lead to the value being read, one for each object that is read.
+    std::vector<std::string> _path;
     std::optional<std::size_t> _keyFamily;
     std::size_t _entries = 0;
     Refusal _refusal = Refusal::None;
@@ -196,7 +249,9 @@ JsonDocument::~JsonDocument() = default;
 
 JsonDocument::JsonDocument(std::string_view text) : JsonDocument(text, ListBound{}) {}
 
-JsonDocument::JsonDocument(std::string_view text, const ListBound& bound) {
+JsonDocument::JsonDocument(std::string_view text, const ListBound& bound) : JsonDocument(text, bound, Reads()) {}
+
+JsonDocument::JsonDocument(std::string_view text, const ListBound& bound, const Reads& reads) {
     text = StringUtils::withoutByteOrderMark(text);
     auto document = std::make_unique<rapidjson::Document>();
     rapidjson::MemoryStream stream(text.data(), text.size());
@@ -205,7 +260,7 @@ JsonDocument::JsonDocument(std::string_view text, const ListBound& bound) {
     ListBound::Outgrown outgrown;
     // The iterative parser needs no stack for nesting.
     const auto parse = [&](rapidjson::Document& built) {
-        Watch watch(built, bound);
+        Watch watch(built, bound, reads);
         const bool parsed = !reader.Parse<rapidjson::kParseIterativeFlag>(stream, watch).IsError();
         refusal = watch.refusal();
         outgrown = watch.outgrown();

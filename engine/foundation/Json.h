@@ -3,8 +3,10 @@
 #include <rapidjson/fwd.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,11 +72,19 @@ public:
     /// Deeper documents are refused, so that readers may recurse.
     static constexpr int kMaxDepth = 256;
 
+    enum class Shape { Scalar, Object, Array };
+    /// Says whether a reader reads a member, given the names of the members that lead to it from the root, its own
+    /// last, and the shape of its value. A member that is not read is parsed but not built, so that a large value the
+    /// reader never looks at costs no memory; the elements of an array that is read are all read.
+    using Reads = std::function<bool(std::span<const std::string> path, Shape shape)>;
+
     JsonDocument();
     /// Skips a byte-order mark and stops at a zero byte.
     explicit JsonDocument(std::string_view text);
     /// Refuses the text, as soon as the parser meets one, when a list outgrows the bound.
     JsonDocument(std::string_view text, const ListBound& bound);
+    /// Builds only the members that `reads` asks for; the others are missing from the document.
+    JsonDocument(std::string_view text, const ListBound& bound, const Reads& reads);
     JsonDocument(JsonDocument&&) noexcept;
     JsonDocument& operator=(JsonDocument&&) noexcept;
     ~JsonDocument();

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "engine/assets-update/AssetsManager.h"
 #include "engine/assets-update/EventAssetsManagerEx.h"
 #include "engine/assets-update/Fetch.h"
@@ -20,6 +22,15 @@ using namespace extension;
 using Fault = FileServer::Fault;
 using Files = std::map<std::string, std::string>;
 using State = AssetsManagerEx::State;
+
+/// A figure of /proc/self/status, such as "VmHWM", the peak of the memory in use.
+long residentKib(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(name + ":")) return std::stol(line.substr(name.size() + 1));
+    }
+    return -1;
+}
 
 struct UpdateTest : EngineTest {
     std::string stored(const std::string& name) const {
@@ -78,6 +89,34 @@ TEST_F(PackageTest, AFailureAtAnyStepRecordsNothingAndTheNextTryCompletes) {
     EXPECT_EQ(reports.take(), "error2");
     manager->deleteVersion();
     EXPECT_EQ(update(), "success");
+}
+
+// A package whose body never ends would fill the disk; one that passed a bound is not continued, so none of it stays.
+TEST_F(PackageTest, APackageWithoutEndIsStoppedWithALineAndNothingOfItStays) {
+    const std::filesystem::path folder = storage / (".package-" + digestOfText(server.url("/package")));
+    const std::string line =
+        "Download: " + server.url("/package") + " into " + (folder / digestOfText("2")).string() + " failed: ";
+    const std::string huge = std::to_string(std::uint64_t{1} << 62);
+    server.put("/version", "2");
+    LogCapture log;
+    {
+        const ScopedEnvironment ceiling("LANTERN_DOWNLOAD_LIMIT", "200000");
+        server.put("/package", package, Fault::Endless);
+        EXPECT_EQ(update(), "error1");
+    }
+    EXPECT_THAT(log.take(),
+                testing::ElementsAre(line + "its body passed the 200000 bytes that LANTERN_DOWNLOAD_LIMIT allows"));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    {
+        const ScopedEnvironment reserve("LANTERN_DOWNLOAD_RESERVE", huge);
+        server.put("/package", package);
+        EXPECT_EQ(update(), "error0");
+    }
+    EXPECT_THAT(log.take(), testing::ElementsAre(line + "the disk would keep less than the " + huge +
+                                                 " bytes free that LANTERN_DOWNLOAD_RESERVE sets"));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(update(), "success");
+    EXPECT_EQ(stored("src/a.lua"), "new");
 }
 
 TEST_F(PackageTest, ADroppedManagerStopsAndAnotherStartsOverWhereItMust) {
@@ -183,6 +222,7 @@ struct ManifestTest : UpdateTest {
             percent = event->getPercent();
             if (event->getEventCode() == UpdateReport::Code::Progress) return;
             reports.add(std::to_string(static_cast<int>(event->getEventCode())) + event->getAssetId());
+            if (!event->getMessage().empty()) messages.push_back(event->getMessage());
         };
         dispatcher().addEventListenerWithFixedPriority(EventListenerAssetsManagerEx::create(manager, note), 1);
     }
@@ -203,6 +243,7 @@ struct ManifestTest : UpdateTest {
     }
 
     RefPtr<AssetsManagerEx> manager;
+    std::vector<std::string> messages;
 };
 
 TEST_F(ManifestTest, FetchesWhatChangedAndRetriesOnlyWhatFailed) {
@@ -261,6 +302,64 @@ TEST_F(ManifestTest, ManifestsAndAssetsComeOverHttpsFromTheAuthorityThatTheSetti
         EXPECT_EQ(run(), trusted ? "3 6a 8" : "1");
         EXPECT_EQ(stored("a"), trusted ? "new" : "absent");
     });
+}
+
+TEST_F(ManifestTest, AnAssetWithoutEndIsStoppedAndFetchedAfreshNextTime) {
+    publish("2", {{"a", "new"}});
+    {
+        const ScopedEnvironment ceiling("LANTERN_DOWNLOAD_LIMIT", "200000");
+        server.put("/a", "new", Fault::Endless);
+        EXPECT_EQ(run(), "3 7a 9");
+    }
+    EXPECT_THAT(messages, testing::Contains("its body passed the 200000 bytes that LANTERN_DOWNLOAD_LIMIT allows"));
+    EXPECT_FALSE(std::filesystem::exists(storage / ".update/staging" / digestOfText("new")));
+    server.takeRequests();
+    EXPECT_EQ(run(&AssetsManagerEx::downloadFailedAssets), "6a 8");
+    EXPECT_EQ(server.takeRequests(), "/a ");
+    EXPECT_EQ(stored("a"), "new");
+}
+
+TEST_F(ManifestTest, AManifestPastABoundSaysWhichInItsEventAndItsLine) {
+    const std::string deep = R"({"version":"2","assets":{},"x":)" + std::string(300, '[') + std::string(300, ']') + "}";
+    const struct {
+        std::string text;
+        std::string codes;
+        std::string why;
+    } cases[] = {
+        {std::string(33 << 20, ' '), "1",
+         "its body passed the 33554432 bytes that a version file or a manifest may hold"},
+        {deep, "2", "The document is nested too deeply."},
+    };
+    for (const auto& each : cases) {
+        LogCapture log;
+        server.put("/version", "{}");
+        server.put("/manifest", each.text);
+        EXPECT_EQ(run(&AssetsManagerEx::checkUpdate), each.codes);
+        EXPECT_THAT(messages, testing::ElementsAre(each.why));
+        EXPECT_THAT(log.take(), testing::Contains(testing::EndsWith(each.why)));
+        messages.clear();
+    }
+}
+
+// A member that the reader does not use is skipped as it is parsed: held, it cost some twenty times its text.
+TEST(ManifestReading, AManifestCostsLittleBeyondItsTextWhateverItCarries) {
+    const std::string digest(64, 'a');
+    std::string text = R"({"version":"2","numbers":[)";
+    while (text.size() < (31 << 20)) {
+        text += "1,";
+    }
+    text += R"(1],"assets":{"a":{"sha256":")" + digest + R"(","numbers":[1,2],"compressed":true}}})";
+    const std::size_t size = text.size();
+
+    const long before = residentKib("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";  // From here the peak is measured afresh.
+    const auto manifest = makeRef<Manifest>(std::move(text));
+    const long grown = residentKib("VmHWM") - before;
+
+    EXPECT_TRUE(manifest->isLoaded());
+    EXPECT_EQ(manifest->getAssets(), (Manifest::Assets{{"a", {digest, true}}}));
+    EXPECT_EQ(manifest->getText().size(), size);
+    EXPECT_LT(grown * 1024, static_cast<long>(size / 4)) << grown << " KiB";
 }
 
 TEST_F(ManifestTest, MissingAndHostileManifestsAreRefused) {
