@@ -5,8 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
+#include "engine/foundation/Configuration.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/platform/Device.h"
@@ -20,6 +23,24 @@ namespace fs = std::filesystem;
 constexpr int kMaxFontSize = 4096;
 constexpr int kMaxSide = 16384;
 constexpr int kMaxPixels = 32 << 20;
+
+/// A bitmap's side: what a texture of this GL can hold, and no more than reason allows before the GL has said.
+int largestSide() {
+    const int texture = Configuration::getInstance()->getMaxTextureSize();
+    return texture > 0 ? std::min(texture, kMaxSide) : kMaxSide;
+}
+
+/// The start of a text for a log line: its first line, to a few characters.
+std::string beginningOf(std::string_view text) {
+    constexpr std::size_t kShown = 32;
+    std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+    if (line.size() <= kShown) return std::string(line);
+    std::size_t end = kShown;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return std::string(line.substr(0, end)) + "...";
+}
 
 /// Only called once `drawSystemText` has found the libraries.
 const TextLibraries& libraries() {
@@ -197,25 +218,34 @@ void convertToRGBA(Data& pixels) {
 }  // namespace
 
 std::optional<TextBitmap> drawSystemText(std::string_view text, const FontDefinition& definition) {
-    const int boxWidth = std::max(numberCast<int>(definition.fontDimensions.width), 0);
-    const int boxHeight = std::max(numberCast<int>(definition.fontDimensions.height), 0);
     const FontStroke& stroke = definition.stroke;
     const int margin = stroke.strokeEnabled ? std::max(numberCast<int>(std::ceil(stroke.strokeSize)), 0) : 0;
+    const int largest = largestSide();
     if (text.empty() || definition.fontSize <= 0 || definition.fontSize > kMaxFontSize) return std::nullopt;
-    if (!TextLibraries::get()) return std::nullopt;
-    if (std::max({boxWidth, boxHeight, margin}) > kMaxSide) return std::nullopt;
+    if (!TextLibraries::get() || margin >= largest / 2) return std::nullopt;
 
+    // A box beyond what a texture holds shrinks to the largest, so that the text wraps and aligns in what is drawn.
+    const int largestBox = largest - 2 * margin;
+    const int boxWidth = std::clamp(numberCast<int>(definition.fontDimensions.width), 0, largestBox);
+    const int boxHeight = std::clamp(numberCast<int>(definition.fontDimensions.height), 0, largestBox);
     const Layout layout = layOut(text, definition, boxWidth);
     PangoRectangle measured;
     libraries().pango_layout_get_pixel_extents(layout.get(), nullptr, &measured);
     const int width = std::max(boxWidth, measured.width);
     const int height = std::max(boxHeight, measured.height);
-    TextBitmap bitmap{{}, width + 2 * margin, height + 2 * margin};
-    if (std::min(bitmap.width, bitmap.height) <= 0 || std::max(bitmap.width, bitmap.height) > kMaxSide ||
-        bitmap.width * bitmap.height > kMaxPixels ||
-        !bitmap.pixels.resize(static_cast<size_t>(bitmap.width * bitmap.height) * 4)) {
-        return std::nullopt;
+
+    // Text that still does not fit loses its end: the right of its lines, then its last lines.
+    const int fullWidth = width + 2 * margin;
+    const int fullHeight = height + 2 * margin;
+    TextBitmap bitmap{{}, std::min(fullWidth, largest), 0};
+    bitmap.height = std::min({fullHeight, largest, kMaxPixels / std::max(bitmap.width, 1)});
+    if (std::min(bitmap.width, bitmap.height) <= 0) return std::nullopt;
+    if (bitmap.width < fullWidth || bitmap.height < fullHeight) {
+        log("Text: \"%s\" is %d x %d pixels; only its first %d x %d are drawn, as a texture here holds at most %d a "
+            "side and %d in all",
+            beginningOf(text).c_str(), fullWidth, fullHeight, bitmap.width, bitmap.height, largest, kMaxPixels);
     }
+    if (!bitmap.pixels.resize(static_cast<size_t>(bitmap.width) * bitmap.height * 4)) return std::nullopt;
     std::memset(bitmap.pixels.getBytes(), 0, bitmap.pixels.getSize());
 
     const int x = leadingSpace(definition.fontAlignmentH, TextHAlignment::RIGHT, width - measured.width) - measured.x;

@@ -16,8 +16,8 @@ struct TextBitmap {
 };
 
 /// Draws word-wrapped UTF-8 text with an installed font or one from the bundle, or with the default font when the
-/// named one is missing. All sizes are pixels and the definition's shadow is not drawn. Answers nothing when the bitmap
-/// would be empty or too large.
+/// named one is missing. All sizes are pixels and the definition's shadow is not drawn. Text larger than a texture can
+/// hold is cut to the largest bitmap that can, with a log line; answers nothing when the bitmap would be empty.
 std::optional<TextBitmap> drawSystemText(std::string_view text, const FontDefinition& definition);
 
 }  // namespace engine

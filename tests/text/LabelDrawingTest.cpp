@@ -1,7 +1,10 @@
 #include <optional>
 
+#include <gmock/gmock.h>
+
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/foundation/Configuration.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/programs/GLProgram.h"
@@ -12,6 +15,7 @@
 #include "engine/renderer/textures/TextureCache.h"
 #include "engine/scene/drawing/RenderTexture.h"
 #include "tests/support/HeapInUse.h"
+#include "tests/support/LogCapture.h"
 #include "tests/text/TextTest.h"
 
 namespace engine::test {
@@ -318,6 +322,21 @@ TEST_F(LabelDrawingTest, ASystemFontIsRedrawnOnlyWhenItsPictureChanges) {
     const RefPtr<Node> sprite = label->getChildren().at(0);
     step();
     EXPECT_EQ(label->getChildren().at(0), sprite);
+}
+
+TEST_F(LabelDrawingTest, ASystemFontLineBeyondTheLargestTextureDrawsItsStart) {
+    LogCapture log;
+    Label* label = show(Label::createWithSystemFont(std::string(1100, 'W'), "Helvetica", 24));
+    const Size size = label->getContentSize();
+    EXPECT_GT(size.width, 16000);
+    EXPECT_LE(size.width, Configuration::getInstance()->getMaxTextureSize());
+    EXPECT_NEAR(size.height, 28, 2);
+    EXPECT_THAT(log.take(), testing::ElementsAre(testing::StartsWith("Text: \"WWWW")));
+
+    const Rect drawn = drawFrame().drawnBounds();
+    EXPECT_NEAR(drawn.getMinX(), 20, 2);
+    EXPECT_EQ(drawn.getMaxX(), 480);
+    EXPECT_NEAR(drawn.size.height, 18, 4);
 }
 
 // The sprites of a system font and of its shadow leave together when the label takes an atlas: what the text's sprite

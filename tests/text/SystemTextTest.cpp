@@ -1,5 +1,9 @@
+#include <gmock/gmock.h>
+
+#include "engine/foundation/Configuration.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/SystemText.h"
+#include "tests/support/LogCapture.h"
 #include "tests/text/TextTest.h"
 
 namespace engine::test {
@@ -32,9 +36,54 @@ TEST_F(SystemTextTest, TheBitmapFitsTheTextTheBoxAndTheStroke) {
     stroked.stroke = {true, Color3B::RED, 1.5f};
     EXPECT_EQ(sizeOf("one two", stroked), Size(line.width + 4, line.height + 4));
 
-    EXPECT_EQ(sizeOf("a", font(kFont, Size(65536, 65536))), Size());
-    EXPECT_EQ(sizeOf(std::string(5000, 'W'), font(kFont)), Size());
     EXPECT_NE(sizeOf("a\xFF", font(kFont)), Size());
+}
+
+/// Where the text's pixels lie, and how much of them.
+Rect inkOf(const TextBitmap& bitmap) {
+    int left = bitmap.width, top = bitmap.height, right = -1, bottom = -1;
+    for (int i = 0; i < bitmap.width * bitmap.height; ++i) {
+        if (bitmap.pixels.getBytes()[4 * i + 3] == 0) continue;
+        left = std::min(left, i % bitmap.width);
+        right = std::max(right, i % bitmap.width);
+        top = std::min(top, i / bitmap.width);
+        bottom = std::max(bottom, i / bitmap.width);
+    }
+    return right < 0 ? Rect() : Rect(left, top, right - left + 1, bottom - top + 1);
+}
+
+TEST_F(SystemTextTest, WhatNoTextureHoldsIsCutFromTheEndAndSaid) {
+    Configuration::getInstance()->gatherGPUInfo({.maxTextureSize = 256});
+    const Size line = sizeOf("W", font(kFont));
+    LogCapture log;
+
+    const std::optional<TextBitmap> wide = drawSystemText(std::string(100, 'W'), font(kFont));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(Size(wide->width, wide->height), Size(256, line.height));
+    EXPECT_EQ(inkOf(*wide).getMaxX(), 256) << "the letters run on to the edge";
+    EXPECT_THAT(log.take(), testing::ElementsAre(testing::MatchesRegex(
+                                "Text: \"W{32}\\.\\.\\.\" is [0-9]+ x [0-9]+ pixels; only its first 256 x [0-9]+ "
+                                "are drawn, as a texture here holds at most 256 a side and [0-9]+ in all")));
+
+    std::string lines;
+    for (int i = 0; i < 30; ++i) {
+        lines += "line\n";
+    }
+    EXPECT_EQ(sizeOf(lines, font(kFont)).height, 256);
+    EXPECT_EQ(log.take().size(), 1u);
+
+    // A box too large shrinks to what is drawn, and the text keeps its place in it.
+    FontDefinition centred = font(kFont, Size(65536, 65536));
+    centred.fontAlignmentH = TextHAlignment::CENTER;
+    centred.fontAlignmentV = TextVAlignment::CENTER;
+    const std::optional<TextBitmap> boxed = drawSystemText("H", centred);
+    ASSERT_TRUE(boxed);
+    EXPECT_EQ(Size(boxed->width, boxed->height), Size(256, 256));
+    EXPECT_NEAR(inkOf(*boxed).getMidX(), 128, 2);
+    EXPECT_NEAR(inkOf(*boxed).getMidY(), 128, 8);
+    EXPECT_THAT(log.take(), testing::IsEmpty()) << "nothing of the text was cut";
+
+    EXPECT_EQ(sizeOf("one two", font(kFont, Size(50, 5))), Size(50, 2 * line.height)) << "the same below the limit";
 }
 
 TEST_F(SystemTextTest, TheAlignmentCodePlacesPremultipliedText) {
