@@ -1,8 +1,12 @@
 #include "engine/scene/drawing/RenderTarget.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "engine/foundation/Configuration.h"
+#include "engine/foundation/Log.h"
+#include "engine/foundation/NumberCast.h"
 #include "engine/renderer/textures/Texture2D.h"
 
 namespace engine {
@@ -16,12 +20,23 @@ GLint readInteger(GLenum property) {
     return value;
 }
 
-RefPtr<Texture2D> makeBlankTexture(int width, int height, PixelFormat format) {
+/// Whether this GL can make a texture of the size, saying why not where it cannot.
+bool canHold(int width, int height) {
     const int largest = Configuration::getInstance()->getMaxTextureSize();
-    if (width <= 0 || height <= 0 || width > largest || height > largest) return nullptr;
-    const std::vector<std::uint8_t> zeros(kBytesPerPixel * width * height);
+    if (width <= 0 || height <= 0) return false;
+    if (std::max(width, height) <= largest) return true;
+    log("RenderTexture: %d x %d pixels are refused; the largest texture of this GL is %d x %d", width, height, largest,
+        largest);
+    return false;
+}
+
+RefPtr<Texture2D> makeBlankTexture(int width, int height, PixelFormat format) {
+    const std::size_t size = kBytesPerPixel * width * height;
+    const std::unique_ptr<std::uint8_t[]> zeros(new (std::nothrow) std::uint8_t[size]());
+    if (!zeros) return nullptr;
     auto texture = makeRef<Texture2D>();
-    return texture->initWithData(zeros.data(), std::ssize(zeros), format, width, height) ? texture : nullptr;
+    return texture->initWithData(zeros.get(), numberCast<std::ptrdiff_t>(size), format, width, height) ? texture
+                                                                                                       : nullptr;
 }
 
 void attachColor(const Texture2D& texture) {
@@ -50,6 +65,7 @@ void ClearValues::apply() const {
 
 std::unique_ptr<RenderTarget> RenderTarget::create(int width, int height, PixelFormat format,
                                                    GLenum depthStencilFormat) {
+    if (!canHold(width, height)) return nullptr;
     auto target = std::make_unique<RenderTarget>();
     target->_texture = makeBlankTexture(width, height, format);
     if (!target->_texture) return nullptr;

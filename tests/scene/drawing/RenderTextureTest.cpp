@@ -1,7 +1,10 @@
 #include "engine/scene/drawing/RenderTexture.h"
 
+#include <gmock/gmock.h>
+
 #include "engine/3d/BillBoard.h"
 #include "engine/3d/Sprite3D.h"
+#include "engine/foundation/Configuration.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/particles/ParticleSystemQuad.h"
@@ -349,6 +352,23 @@ TEST_F(RenderTextureTest, ATextureThatANodeWaitsWithInAPassGoesWithTheDirector) 
     director().end();
     director().mainLoop();
     EXPECT_FALSE(glIsTexture(name));
+}
+
+TEST_F(RenderTextureTest, ASizeBeyondTheLargestTextureIsRefusedNamingTheLargest) {
+    const int largest = Configuration::getInstance()->getMaxTextureSize();
+    const std::string limit =
+        "; the largest texture of this GL is " + std::to_string(largest) + " x " + std::to_string(largest);
+    LogCapture log;
+    EXPECT_EQ(RenderTexture::create(largest + 1, 8), nullptr);
+    EXPECT_EQ(RenderTexture::create(65536, 65536), nullptr);
+    EXPECT_THAT(log.take(), testing::ElementsAre(
+                                "RenderTexture: " + std::to_string(largest + 1) + " x 8 pixels are refused" + limit,
+                                "RenderTexture: 65536 x 65536 pixels are refused" + limit));
+
+    RenderTexture* widest = RenderTexture::create(largest, 1);
+    ASSERT_NE(widest, nullptr);
+    EXPECT_EQ(widest->getSprite()->getTexture()->getPixelsWide(), largest);
+    EXPECT_THAT(log.take(), testing::IsEmpty());
 }
 
 TEST_F(RenderTextureTest, MisuseLeavesTheScreenWorking) {
