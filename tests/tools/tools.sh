@@ -55,6 +55,8 @@ names=$(tree names build test run fuzz presets)
 cp "$source/CMakePresets.json" "$names/"
 mkdir -p "$names/fuzz" "$work/names-bin"
 cp "$source"/fuzz/*Targets.cpp "$names/fuzz/"
+(cd "$source" && find . \( -path ./build -o -path ./.git \) -prune -o \( -name CMakeLists.txt -o -name '*.cmake' \) \
+    -exec cp --parents {} "$names/" \;)
 for stub in "$names/tools/install-packages" "$work/names-bin/cmake"; do
     printf '#!/bin/sh\necho "$0 $*" >>"%s/ran"\n' "$work" >"$stub"
     chmod +x "$stub"
@@ -62,9 +64,14 @@ done
 stubbed=(env PATH="$work/names-bin:$PATH")
 refuses "PRESET is one of: release sanitize thread fuzz" "${stubbed[@]}" "$names/tools/build" --tests no-such-preset
 refuses "PRESET is one of: release sanitize thread" "${stubbed[@]}" "$names/tools/test" fuzz
+refuses "there is no target no-such-target;" "${stubbed[@]}" "$names/tools/build" release -l 15 lantern no-such-target
 refuses "TARGET is all or one of: amf3 archive armature" "${stubbed[@]}" "$names/tools/fuzz" no-such-target 5
 refuses "tools/run: there is no bundle folder at $work/none" "${stubbed[@]}" "$names/tools/run" "$work/none"
 [[ ! -e $work/ran ]] || fail "before refusing a name, the tools ran: $(<"$work/ran")"
+# What the CMake files declare passes, whatever ninja's options stand between the names.
+"${stubbed[@]}" "$names/tools/build" --tests release -l 15 lantern -j 4 app_tests all tests/app/app_tests >/dev/null
+[[ $(tail -1 "$work/ran") == *"cmake --build --preset release "*" -- -l 15 lantern -j 4 app_tests all tests/app/app_tests" ]] ||
+    fail "tools/build did not build the targets named: $(<"$work/ran")"
 
 # tools/bench names the benchmarks that are built when asked for another, and says to build them when there are none.
 bench=$(tree bench bench)
