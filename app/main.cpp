@@ -23,8 +23,8 @@ constexpr std::string_view kHelp = R"(Usage: lantern [BUNDLE]
 
 Runs the game whose scripts and resources are in the folder BUNDLE, or the demo.
 
-  --help     show this text
-  --version  show the version
+  -h, --help  show this text
+  --version   show the version
 )";
 
 int fail(const std::string& message, int status = EXIT_FAILURE) {
@@ -50,6 +50,9 @@ int runGame(const std::filesystem::path& bundle) {
     engine::AppFolders::current().removeAbandonedDrafts(engine::FileTransaction::isAbandonedStaging);
     std::signal(SIGPIPE, SIG_IGN);  // A peer that hangs up is an error on its socket, not the end of the game.
 
+    // Without its entry script the game would show an empty window for ever: the client cannot start.
+    if (std::string refusal; !ConfigParser::getInstance()->findEntryScript(refusal)) return fail(refusal);
+
     const engine::DevelopmentMessages messages;
     AppDelegate application;
     AppController controller(application);
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
     if (argc > 2) return fail("too many arguments; see --help", kUsageError);
     const std::string argument = argc == 2 ? argv[1] : demoBundle();
 
-    if (argument == "--help") {
+    if (argument == "--help" || argument == "-h") {
         std::cout << kHelp;
     } else if (argument == "--version") {
         std::cout << engine::engineVersion() << '\n';

@@ -50,9 +50,11 @@ ConfigParser* ConfigParser::getInstance() {
     return sharedParser.get();
 }
 
-std::optional<std::string> ConfigParser::entryScriptPath() const {
-    const auto refuse = [this](const std::string& cause) {
-        engine::log("lantern: the entry script %s is not run: %s", _entryScript.c_str(), cause.c_str());
+std::optional<std::string> ConfigParser::findEntryScript(std::string& refusal) const {
+    // A name is shown up to a zero byte, which no terminal should be sent.
+    const std::string shown = _entryScript.substr(0, _entryScript.find('\0'));
+    const auto refuse = [&](const std::string& cause) {
+        refusal = "the entry script " + shown + " is not run: " + cause;
         return std::nullopt;
     };
     if (_entryScript.empty()) return refuse("its name is empty");
@@ -60,10 +62,9 @@ std::optional<std::string> ConfigParser::entryScriptPath() const {
     if (!engine::isContainedName(_entryScript)) return refuse("its name leads out of the bundle");
     const engine::FileUtils& files = *engine::FileUtils::getInstance();
     std::string found = files.getFullPathIfExists(_entryScript);
-    // Without its entry script the game would show an empty window for ever.
     if (found.empty()) {
-        engine::log("lantern: the entry script %s is not found in the bundle %s", _entryScript.c_str(),
-                    engine::AppFolders::current().bundle.c_str());
+        refusal = "the entry script " + shown + " is not found in the bundle " +
+                  engine::AppFolders::current().bundle.string();
         return std::nullopt;
     }
 
@@ -73,6 +74,13 @@ std::optional<std::string> ConfigParser::entryScriptPath() const {
         return refuse("a link leads it out of the bundle and the writable folder");
     }
     if (std::filesystem::is_directory(path, error)) return refuse(found + " is a folder");
+    return found;
+}
+
+std::optional<std::string> ConfigParser::entryScriptPath() const {
+    std::string refusal;
+    std::optional<std::string> found = findEntryScript(refusal);
+    if (!found) engine::log("lantern: %s", refusal.c_str());
     return found;
 }
 

@@ -31,7 +31,9 @@ public:
     std::string viewName() const { return _viewName; }
     std::string entryScript() const { return _entryScript; }
     /// The entry script's full path, found as any other script is: inside the bundle or the writable folder. Nothing,
-    /// with a line in the log, when it is not found or its name leads elsewhere or to a folder.
+    /// and why in `refusal`, when it is not found or its name leads elsewhere or to a folder.
+    std::optional<std::string> findEntryScript(std::string& refusal) const;
+    /// The same, with the refusal as a line in the log.
     std::optional<std::string> entryScriptPath() const;
     bool isLandscape() const { return _landscape; }
     bool isWindowTop() const { return _windowTop; }

@@ -121,14 +121,12 @@ class ClientTest(unittest.TestCase):
             self.accept().sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf")
             self.assertEqual(self.output(), earlier_runs)
 
-    def test_a_config_that_leads_nowhere_is_named_in_the_log(self):
+    def test_a_config_that_leads_nowhere_ends_the_client(self):
         self.write("config.json", '{"init_cfg": {"entry": "missing.lua"}}')
         self.start()
-        self.assertEqual(self.client.stdout.readline(),
-                         "lantern: the entry script missing.lua is not found in the bundle %s\n" % self.bundle)
-        self.assertIsNone(self.client.poll())  # The window stays open, as after any failing script.
-        self.client.kill()
-        self.client.communicate()
+        # Nothing would ever draw in its window: the client cannot start, and says why on its error output.
+        self.assertEqual(self.client.communicate(timeout=PATIENCE)[0], "")
+        self.assertEqual(self.client.returncode, 1)
 
         self.write("config.json", b'\0{"init_cfg": {"entry": "missing.lua"}}')
         self.write("src/main.lua", "io.write('ran') os.exit(0)")

@@ -12,10 +12,12 @@ fail() {
     exit 1
 }
 
-# refuses TEXT COMMAND...: the command must fail with one line that holds the text.
+# refuses STATUS TEXT COMMAND...: the command must end at once with the status and one line that holds the text.
 refuses() {
-    ! "${@:2}" 2>"$work/error" || fail "accepted: ${*:2}"
-    [[ $(wc -l <"$work/error") == 1 && $(<"$work/error") == *"$1"* ]] || fail "unclear: $(<"$work/error")"
+    local status=0
+    timeout 60 "${@:3}" 2>"$work/error" || status=$?
+    ((status == $1)) || fail "status $status from ${*:3}"
+    [[ $(wc -l <"$work/error") == 1 && $(<"$work/error") == *"$2"* ]] || fail "unclear: $(<"$work/error")"
 }
 
 # Until it has become the client, the child is a shell, which catches signals too.
@@ -23,14 +25,26 @@ catches_sigterm() {
     [[ /proc/$1/exe -ef $lantern ]] && (((0x$(awk '/^SigCgt/ { print $2 }' "/proc/$1/status") >> 14) & 1))
 }
 
-[[ $("$lantern" --help) == "Usage: lantern [BUNDLE]"* ]] || fail "no help"
+for option in --help -h; do
+    [[ $("$lantern" $option) == "Usage: lantern [BUNDLE]"* ]] || fail "no help for $option"
+done
 [[ $("$lantern" --version) == Lantern* ]] || fail "no version"
-refuses "unknown option" "$lantern" --frobnicate
-refuses "$work/missing" "$lantern" "$work/missing"
-refuses "OpenGL ES" env SDL_VIDEODRIVER=dummy "$lantern" "$work/bundle"
+refuses 2 "unknown option" "$lantern" --frobnicate
+refuses 2 "too many arguments" "$lantern" "$work/bundle" more
+refuses 1 "$work/missing" "$lantern" "$work/missing"
+# A bundle without its entry script cannot start, and opens no window that would wait for nothing.
+refuses 1 "the entry script src/main.lua is not found in the bundle $work/bundle" "$lantern" "$work/bundle"
+printf '{"init_cfg": {"entry": "../main.lua"}}' >"$work/bundle/config.json"
+refuses 1 "the entry script ../main.lua is not run: its name leads out of the bundle" "$lantern" "$work/bundle"
+rm "$work/bundle/config.json"
+
+# A script that fails keeps its window, as a game whose first scene failed to load would.
+mkdir "$work/bundle/src"
+echo 'error("no scene")' >"$work/bundle/src/main.lua"
+refuses 1 "OpenGL ES" env SDL_VIDEODRIVER=dummy "$lantern" "$work/bundle"
 
 for signal in INT TERM; do
-    env --default-signal=INT "$lantern" "$work/bundle" &
+    env --default-signal=INT "$lantern" "$work/bundle" >/dev/null &
     until catches_sigterm $!; do
         kill -0 $!
         sleep 0.05
