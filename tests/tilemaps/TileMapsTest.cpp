@@ -128,6 +128,22 @@ TEST_F(TileMapsTest, ARefusedMapOrLayerSaysOnceWhatWasRefusedAndWhere) {
                                                  bundle + "gone.tmx"));
 }
 
+// Its image is not the last tileset's, and its properties are not the map's.
+TEST_F(TileMapsTest, AnImageLayerIsLeftOutWithALine) {
+    const std::string path = writeFile("map.tmx", mapText("<imagelayer name='sky'><image source='sky.png'/>"
+                                                          "<properties><property name='p' value='sky'/></properties>"
+                                                          "</imagelayer>" +
+                                                          layerText(2, "<data><tile gid='5'/></data>")));
+    LogCapture log;
+    TMXTiledMap* map = TMXTiledMap::create(path);
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->getLayer("ground"), nullptr);
+    EXPECT_EQ(map->getLayer("ground")->getTileSet()->sourceImage, (bundlePath() / "sheet.png").string());
+    EXPECT_TRUE(map->getProperties().empty());
+    EXPECT_THAT(log.take(), testing::ElementsAre("Tile map: refused \"" + path +
+                                                 "\": the image layer \"sky\" is left out: image layers are not read"));
+}
+
 TEST_F(TileMapsTest, ATilesetFileInAnotherFolderFindsItsImageBesideItself) {
     writeFile("art/sets/tiles.tsx", "<tileset tilewidth='8' tileheight='8'><image source='sheet.png'/></tileset>");
     std::filesystem::rename(bundlePath() / "sheet.png", bundlePath() / "art/sets/sheet.png");

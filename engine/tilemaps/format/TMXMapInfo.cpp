@@ -151,12 +151,19 @@ std::string TMXMapInfo::besideMap(const std::string& name) const {
 
 void TMXMapInfo::startElement(void* /*context*/, const char* name, const char** attributes) {
     static constexpr std::pair<std::string_view, void (TMXMapInfo::*)(const Attributes&)> kReaders[] = {
-        {"tile", &TMXMapInfo::startTile},         {"map", &TMXMapInfo::startMap},
-        {"tileset", &TMXMapInfo::startTileset},   {"image", &TMXMapInfo::startImage},
-        {"layer", &TMXMapInfo::startLayer},       {"data", &TMXMapInfo::startData},
-        {"object", &TMXMapInfo::startObject},     {"objectgroup", &TMXMapInfo::startObjectGroup},
-        {"polygon", &TMXMapInfo::startPolygon},   {"polyline", &TMXMapInfo::startPolyline},
-        {"property", &TMXMapInfo::startProperty}, {"chunk", &TMXMapInfo::startChunk},
+        {"tile", &TMXMapInfo::startTile},
+        {"map", &TMXMapInfo::startMap},
+        {"tileset", &TMXMapInfo::startTileset},
+        {"image", &TMXMapInfo::startImage},
+        {"layer", &TMXMapInfo::startLayer},
+        {"data", &TMXMapInfo::startData},
+        {"object", &TMXMapInfo::startObject},
+        {"objectgroup", &TMXMapInfo::startObjectGroup},
+        {"polygon", &TMXMapInfo::startPolygon},
+        {"polyline", &TMXMapInfo::startPolyline},
+        {"property", &TMXMapInfo::startProperty},
+        {"chunk", &TMXMapInfo::startChunk},
+        {"imagelayer", &TMXMapInfo::startImageLayer},
     };
     if (_rejected) return;
     for (const auto& [element, read] : kReaders) {
@@ -168,7 +175,8 @@ void TMXMapInfo::endElement(void* /*context*/, const char* name) {
     const std::string_view element = name;
     if (element == "data" && !_rejected) {
         endData();
-    } else if (element == "map" || element == "layer" || element == "objectgroup" || element == "object") {
+    } else if (element == "map" || element == "layer" || element == "imagelayer" || element == "objectgroup" ||
+               element == "object") {
         _parentElement = ParentElement::None;
     }
 }
@@ -220,7 +228,7 @@ void TMXMapInfo::includeTileset(const std::string& source, uint32_t firstGid) {
 // The image of a tileset file is looked for beside that file first, where the map editor puts the name relative to.
 void TMXMapInfo::startImage(const Attributes& attributes) {
     TMXTilesetInfo* tileset = lastOf(_tilesets);
-    if (!tileset) return;
+    if (!tileset || _parentElement == ParentElement::ImageLayer) return;
     const std::string source = attributes.text("source");
     tileset->imagePathsTried.clear();
     if (_includedFirstGid && !_tilesetFolder.empty()) tileset->imagePathsTried.push_back(_tilesetFolder + source);
@@ -294,6 +302,13 @@ void TMXMapInfo::endData() {
     }
 }
 
+// Nothing of it is kept: what it holds, its image and properties, would otherwise fall to the last tileset and the map.
+void TMXMapInfo::startImageLayer(const Attributes& attributes) {
+    logRefusal("Tile map", _tmxFileName.empty() ? "the map" : _tmxFileName,
+               "the image layer \"" + attributes.text("name") + "\" is left out: image layers are not read", {});
+    _parentElement = ParentElement::ImageLayer;
+}
+
 void TMXMapInfo::startChunk(const Attributes& /*attributes*/) {
     const TMXLayerInfo* layer = lastOf(_layers);
     reject("the layer \"" + (layer ? layer->name : std::string()) +
@@ -358,6 +373,7 @@ void TMXMapInfo::startProperty(const Attributes& attributes) {
             if (ValueMap* object = lastObject()) (*object)[name] = value;
             break;
         case ParentElement::Tile: _tileProperties[_parentGID].asValueMap()[name] = value; break;
+        case ParentElement::ImageLayer:
         case ParentElement::None: break;
     }
 }

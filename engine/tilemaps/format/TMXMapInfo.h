@@ -14,7 +14,7 @@ namespace engine {
 class TMXMapInfo : public Ref, public SAXDelegator {
 public:
     /// The element whose properties and children are being read.
-    enum class ParentElement { None, Map, Layer, ObjectGroup, Object, Tile };
+    enum class ParentElement { None, Map, Layer, ObjectGroup, Object, Tile, ImageLayer };
 
     /// Bits that tell how the layer read last is stored.
     static constexpr int kLayerXml = 1;
@@ -90,6 +90,7 @@ private:
     void startLayer(const Attributes& attributes);
     void startData(const Attributes& attributes);
     void startChunk(const Attributes& attributes);
+    void startImageLayer(const Attributes& attributes);
     void endData();
     void startObjectGroup(const Attributes& attributes);
     void startObject(const Attributes& attributes);
