@@ -34,18 +34,19 @@ std::optional<Manifest::Assets> readAssets(const JsonValue& list) {
 }
 
 /// The members that `Manifest` reads; everything else is skipped as it is parsed, so that a manifest costs little more
-/// than its text whatever else it carries. An asset that is an array is not built either, but it spoils the manifest
-/// as any asset that is not an object does: `spoilt` is set.
+/// than its text whatever else it carries. An asset that is not an object spoils the manifest, and is not built
+/// either: `spoilt` is set.
 bool isRead(std::span<const std::string> path, JsonDocument::Shape shape, bool& spoilt) {
     using enum JsonDocument::Shape;
     switch (path.size()) {
+        case 0: return shape == Object;
         case 1:
             if (path[0] == "assets") return shape == Object;
             return shape == Scalar && (path[0] == "version" || path[0] == "packageUrl" || path[0] == "manifestUrl" ||
                                        path[0] == "versionUrl");
         case 2:
-            if (shape == Array) spoilt = true;
-            return shape != Array;
+            if (shape != Object) spoilt = true;
+            return shape == Object;
         case 3: return shape == Scalar && (path[2] == "sha256" || path[2] == "compressed");
         default: return false;
     }

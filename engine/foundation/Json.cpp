@@ -99,7 +99,12 @@ private:
 
     /// Whether the value that comes next is read, and if so hands its member's name on.
     bool isRead(Shape shape) {
-        if (_open.empty()) return true;
+        if (_open.empty()) {
+            if (!_reads || _reads(_path, shape)) return true;
+            // The document's root is null in place of a root that is not read.
+            _document.Null();
+            return false;
+        }
         Container& container = _open.back();
         if (container.skipped) return false;
         if (!_reads || container.kind == Kind::Array) {

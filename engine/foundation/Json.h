@@ -74,8 +74,9 @@ public:
 
     enum class Shape { Scalar, Object, Array };
     /// Says whether a reader reads a member, given the names of the members that lead to it from the root, its own
-    /// last, and the shape of its value. A member that is not read is parsed but not built, so that a large value the
-    /// reader never looks at costs no memory; the elements of an array that is read are all read.
+    /// last, and the shape of its value; the root itself is asked of with no names, and is null where it is not read. A
+    /// value that is not read is parsed but not built, so that a large value the reader never looks at costs no memory;
+    /// the elements of an array that is read are all read.
     using Reads = std::function<bool(std::span<const std::string> path, Shape shape)>;
 
     JsonDocument();

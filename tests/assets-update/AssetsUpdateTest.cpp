@@ -341,25 +341,39 @@ TEST_F(ManifestTest, AManifestPastABoundSaysWhichInItsEventAndItsLine) {
     }
 }
 
-// A member that the reader does not use is skipped as it is parsed: held, it cost some twenty times its text.
+// What the reader does not use is skipped as it is parsed, whether a member, the root or an asset that is refused:
+// held, it cost some twenty times its text.
 TEST(ManifestReading, AManifestCostsLittleBeyondItsTextWhateverItCarries) {
     const std::string digest(64, 'a');
-    std::string text = R"({"version":"2","numbers":[)";
-    while (text.size() < (31 << 20)) {
-        text += "1,";
+    // The piece, ended by a comma, is repeated until the text holds 31 MiB.
+    const auto filled = [](std::string head, const std::string& piece, const std::string& tail) {
+        while (head.size() < (31 << 20)) {
+            head += piece;
+        }
+        return head + tail;
+    };
+    const std::string asset = R"("a":{"sha256":")" + digest + R"(","numbers":[1,2],"compressed":true})";
+    const struct {
+        std::string text;
+        Manifest::Assets assets;
+    } cases[] = {
+        {filled(R"({"version":"2","numbers":[)", "1,", R"(1],"assets":{)" + asset + "}}"), {{"a", {digest, true}}}},
+        {filled("[", "1,", "1]"), {}},
+        {filled(R"({"version":"2","assets":{)" + asset + ",", R"("b":1,)", R"("b":1}})"), {}},
+    };
+    for (const auto& each : cases) {
+        std::string text = each.text;
+        const std::size_t size = text.size();
+        const long before = residentKib("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5";  // From here the peak is measured afresh.
+        const auto manifest = makeRef<Manifest>(std::move(text));
+        const long grown = residentKib("VmHWM") - before;
+
+        EXPECT_EQ(manifest->isLoaded(), !each.assets.empty()) << manifest->getRefusal();
+        EXPECT_EQ(manifest->getAssets(), each.assets);
+        EXPECT_EQ(manifest->getText().size(), size);
+        EXPECT_LT(grown * 1024, static_cast<long>(size / 4)) << grown << " KiB";
     }
-    text += R"(1],"assets":{"a":{"sha256":")" + digest + R"(","numbers":[1,2],"compressed":true}}})";
-    const std::size_t size = text.size();
-
-    const long before = residentKib("VmRSS");
-    std::ofstream("/proc/self/clear_refs") << "5";  // From here the peak is measured afresh.
-    const auto manifest = makeRef<Manifest>(std::move(text));
-    const long grown = residentKib("VmHWM") - before;
-
-    EXPECT_TRUE(manifest->isLoaded());
-    EXPECT_EQ(manifest->getAssets(), (Manifest::Assets{{"a", {digest, true}}}));
-    EXPECT_EQ(manifest->getText().size(), size);
-    EXPECT_LT(grown * 1024, static_cast<long>(size / 4)) << grown << " KiB";
 }
 
 TEST_F(ManifestTest, MissingAndHostileManifestsAreRefused) {
