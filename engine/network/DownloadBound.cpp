@@ -5,6 +5,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
+
+#include "engine/foundation/Log.h"
 
 namespace engine::network {
 namespace {
@@ -13,13 +17,23 @@ namespace {
 /// enough to cost nothing beside the writes.
 constexpr std::uint64_t kAskEvery = 1 << 20;
 
+/// A setting that is not a number of bytes is said once for each value it is given, as every download reads it.
 std::uint64_t setting(const char* name, std::uint64_t fallback) {
     const char* text = std::getenv(name);
     if (!text || !*text) return fallback;
     std::uint64_t value = 0;
     const char* end = text + std::strlen(text);
     const auto [stop, error] = std::from_chars(text, end, value);
-    return error == std::errc() && stop == end ? value : fallback;
+    if (error == std::errc() && stop == end) return value;
+
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    const std::lock_guard lock(mutex);
+    if (reported.insert(std::string(name) + "=" + text).second) {
+        log("Download: %s is skipped: \"%s\" is not a number of bytes, so %llu is kept", name, text,
+            static_cast<unsigned long long>(fallback));
+    }
+    return fallback;
 }
 
 }  // namespace

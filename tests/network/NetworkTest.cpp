@@ -12,6 +12,7 @@
 #include <latch>
 #include <thread>
 
+#include "engine/network/DownloadBound.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/WebSocket.h"
 #include "tests/network/TlsServer.h"
@@ -993,6 +994,24 @@ TEST_F(NetworkTest, WebSocketRefusesTextBeyond64MiBAndBytesBeyond16MiBWithCode10
 
 // Neither ends by itself: the response comes a byte at a time and the socket is pinged, so that nothing but the exit
 // stops them.
+// A bound that is mistyped keeps its default, and says so once rather than at every download.
+TEST(DownloadBoundTest, ASettingThatIsNotANumberOfBytesKeepsTheDefaultWithOneLine) {
+    using Limits = DownloadBound::Limits;
+    const ScopedEnvironment limit("LANTERN_DOWNLOAD_LIMIT", "4G"), reserve("LANTERN_DOWNLOAD_RESERVE", "-1");
+    LogCapture log;
+    for (int time = 0; time < 2; ++time) {
+        const Limits limits = Limits::fromSettings();
+        EXPECT_EQ(limits.ceiling, Limits::kDefaultCeiling);
+        EXPECT_EQ(limits.reserve, Limits::kDefaultReserve);
+    }
+    EXPECT_THAT(log.take(), testing::ElementsAre("Download: LANTERN_DOWNLOAD_LIMIT is skipped: \"4G\" is not a number "
+                                                 "of bytes, so 4294967296 is kept",
+                                                 "Download: LANTERN_DOWNLOAD_RESERVE is skipped: \"-1\" is not a "
+                                                 "number of bytes, so 67108864 is kept"));
+    const ScopedEnvironment plain("LANTERN_DOWNLOAD_LIMIT", "200000");
+    EXPECT_EQ(Limits::fromSettings().ceiling, 200000u);
+}
+
 TEST(NetworkShutdownTest, TransfersInFlightDoNotHoldUpTheExit) {
     std::atomic<int> clients = 0;
     std::atomic<bool> outlasted = false;
