@@ -1,5 +1,7 @@
 #include "fuzz/Stage.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "engine/foundation/AutoreleasePool.h"
@@ -64,7 +66,14 @@ void Stage::show(Node* node) const {
 }
 
 bool Stage::stepUntil(const std::function<bool()>& done, float seconds) const {
-    return running->stepUntil(done, seconds);
+    // Not the tests' wait, which is minutes long: a reply this late is taken as lost; a hang is libFuzzer's to tell.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        running->step();
+    }
+    return true;
 }
 
 }  // namespace engine::fuzz
