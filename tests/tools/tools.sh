@@ -29,9 +29,9 @@ refuses "Usage: tools/build [--tests] [PRESET [TARGET...]]" tools/build --help
 refuses "PRESET is one of: release sanitize thread fuzz" tools/build no-such-preset
 refuses "Usage: tools/format [--check]" tools/format --help
 refuses "Usage: tools/format [--check]" tools/format --check --check
-refuses "Usage: tools/fuzz [TARGET] [SECONDS]" tools/fuzz --help
-refuses "Usage: tools/fuzz [TARGET] [SECONDS]" tools/fuzz all soon
-refuses "Usage: tools/fuzz [TARGET] [SECONDS]" tools/fuzz all 10 more
+for arguments in --help "all soon" "all 10 more" --jobs "--jobs 0 all" "--jobs all 10" "all --jobs 2"; do
+    refuses "Usage: tools/fuzz [--jobs N] [TARGET] [SECONDS]" tools/fuzz $arguments
+done
 refuses "Usage: tools/install-packages [--tests]" tools/install-packages --help
 refuses "Usage: tools/install-packages [--tests]" tools/install-packages --tests more
 refuses "Usage: tools/run [BUNDLE]" tools/run --help
@@ -72,6 +72,38 @@ refuses "tools/run: there is no bundle folder at $work/none" "${stubbed[@]}" "$n
 "${stubbed[@]}" "$names/tools/build" --tests release -l 15 lantern -j 4 app_tests all tests/app/app_tests >/dev/null
 [[ $(tail -1 "$work/ran") == *"cmake --build --preset release "*" -- -l 15 lantern -j 4 app_tests all tests/app/app_tests" ]] ||
     fail "tools/build did not build the targets named: $(<"$work/ran")"
+
+# tools/fuzz runs every target, as many at a time as it is told and one at a time otherwise, and a target that fails
+# fails the run and shows the end of its log, where the report is. The stub fuzzer waits, for each target, until as
+# many have started as are to run at once, and reports a fault in the target "two".
+fuzz=$(tree fuzz fuzz)
+mkdir -p "$fuzz/fuzz" "$fuzz/build/fuzz/fuzz"
+echo '{"one", readOne}, {"two", readTwo}, {"three", readThree},' >"$fuzz/fuzz/ReadTargets.cpp"
+printf '#!/bin/sh\n' >"$fuzz/tools/build"
+cat >"$fuzz/build/fuzz/fuzz/fuzzer" <<'STUB'
+#!/usr/bin/env bash
+[[ $# != 0 ]] || { printf 'one\ntwo\nthree\n' && exit; }
+target=${1#--target=}
+mkdir -p "$STARTED/all" "$STARTED/now" && touch "$STARTED/all/$target" "$STARTED/now/$target"
+(($(ls "$STARTED/now" | wc -l) <= AT_ONCE)) || { echo "more than $AT_ONCE at once" && exit 1; }
+for ((i = 0; i < 3000; ++i)); do
+    (($(ls "$STARTED/all" | wc -l) >= AT_ONCE)) && break
+    sleep 0.1
+done
+[[ $target == two ]] && { echo "==1==ERROR: AddressSanitizer: heap-buffer-overflow" && exit 1; }
+rm "$STARTED/now/$target"
+echo "Done 7 runs in 1 second(s)"
+STUB
+chmod -R a+rx "$fuzz"
+AT_ONCE=1 STARTED=$work/started-alone "$fuzz/tools/fuzz" one 1 >"$work/out" ||
+    fail "one target alone failed: $(<"$work/out")"
+[[ $(<"$work/out") == "one: Done 7 runs in 1 second(s)" ]] || fail "one target alone: $(<"$work/out")"
+status=0
+AT_ONCE=2 STARTED=$work/started "$fuzz/tools/fuzz" --jobs 2 all 1 >"$work/out" || status=$?
+((status == 1)) && grep -qxF "one: Done 7 runs in 1 second(s)" "$work/out" &&
+    grep -qxF "three: Done 7 runs in 1 second(s)" "$work/out" && grep -qx "two: FAILED, see .*" "$work/out" &&
+    grep -qxF "    ==1==ERROR: AddressSanitizer: heap-buffer-overflow" "$work/out" ||
+    fail "three targets two at a time, one failing, gave status $status and said: $(<"$work/out")"
 
 # tools/bench names the benchmarks that are built when asked for another, and says to build them when there are none.
 bench=$(tree bench bench)
