@@ -65,13 +65,20 @@ stubbed=(env PATH="$work/names-bin:$PATH")
 refuses "PRESET is one of: release sanitize thread fuzz" "${stubbed[@]}" "$names/tools/build" --tests no-such-preset
 refuses "PRESET is one of: release sanitize thread" "${stubbed[@]}" "$names/tools/test" fuzz
 refuses "there is no target no-such-target;" "${stubbed[@]}" "$names/tools/build" release -l 15 lantern no-such-target
+# A target of another preset, or of the tests without --tests, would not be there once configured either.
+refuses "tools/build: fuzzer is built by the fuzz preset" "${stubbed[@]}" "$names/tools/build" --tests release fuzzer
+refuses "tools/build: app_tests is built with --tests: tools/build --tests release app_tests" "${stubbed[@]}" \
+    "$names/tools/build" release app_tests
 refuses "TARGET is all or one of: amf3 archive armature" "${stubbed[@]}" "$names/tools/fuzz" no-such-target 5
 refuses "tools/run: there is no bundle folder at $work/none" "${stubbed[@]}" "$names/tools/run" "$work/none"
 [[ ! -e $work/ran ]] || fail "before refusing a name, the tools ran: $(<"$work/ran")"
 # What the CMake files declare passes, whatever ninja's options stand between the names.
-"${stubbed[@]}" "$names/tools/build" --tests release -l 15 lantern -j 4 app_tests all tests/app/app_tests >/dev/null
-[[ $(tail -1 "$work/ran") == *"cmake --build --preset release "*" -- -l 15 lantern -j 4 app_tests all tests/app/app_tests" ]] ||
+"${stubbed[@]}" "$names/tools/build" --tests release -l 15 lantern -j 4 app_tests fuzz_seeds all tests/app/app_tests \
+    >/dev/null
+[[ $(tail -1 "$work/ran") == *" -- -l 15 lantern -j 4 app_tests fuzz_seeds all tests/app/app_tests" ]] ||
     fail "tools/build did not build the targets named: $(<"$work/ran")"
+"${stubbed[@]}" "$names/tools/build" --tests fuzz fuzzer >/dev/null
+[[ $(tail -1 "$work/ran") == *"cmake --build --preset fuzz "*" -- fuzzer" ]] || fail "tools/build did not build fuzzer"
 
 # tools/fuzz runs every target, as many at a time as it is told and one at a time otherwise, and a target that fails
 # fails the run and shows the end of its log, where the report is. The stub fuzzer waits, for each target, until as
