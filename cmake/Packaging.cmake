@@ -8,7 +8,8 @@ set(LANTERN_DATA_DIR ${CMAKE_INSTALL_DATADIR}/games/lantern)
 install(TARGETS lantern RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY examples/demo DESTINATION ${LANTERN_DATA_DIR})
 install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# As docs/ beside the README, where its links lead.
+install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The changelog and the manual page, compressed as Debian keeps them: the same bytes on every build.
 set(packaging ${PROJECT_BINARY_DIR}/packaging)

@@ -19,9 +19,13 @@ game() {
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for file in bin/lantern share/games/lantern/demo/config.json share/doc/lantern/README.md share/doc/lantern/scripting.md \
-    share/doc/lantern/copyright share/doc/lantern/changelog.gz share/man/man1/lantern.1.gz; do
+for file in bin/lantern share/games/lantern/demo/config.json share/doc/lantern/README.md share/doc/lantern/copyright \
+    share/doc/lantern/changelog.gz share/man/man1/lantern.1.gz; do
     [[ -f $work/prefix/$file ]] || fail "not installed: $file"
+done
+# The README's links lead to the documents installed beside it.
+for link in $(grep -oE '\]\([^):#]+\)' "$work/prefix/share/doc/lantern/README.md" | sed 's/^](//; s/)$//'); do
+    [[ -f $work/prefix/share/doc/lantern/$link ]] || fail "the installed README links to $link, which is not there"
 done
 
 # From the path, anywhere, and from a prefix that has moved since, with its own demo as the default.
