@@ -1,6 +1,7 @@
 #include "engine/platform/SystemText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "engine/foundation/Configuration.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/NumberCast.h"
+#include "engine/foundation/StringUtils.h"
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/TextLibraries.h"
@@ -40,6 +42,17 @@ std::string beginningOf(std::string_view text) {
         --end;
     }
     return std::string(line.substr(0, end)) + "...";
+}
+
+/// Logs a line unless it is one of the last few said, so that a cut label redrawn every frame, in a new colour or with
+/// a count ticking at its end, says it once.
+void sayOnce(std::string line) {
+    constexpr std::size_t kRemembered = 8;
+    thread_local std::array<std::string, kRemembered> said;
+    thread_local std::size_t next = 0;
+    if (std::ranges::find(said, line) != said.end()) return;
+    log("%s", line.c_str());
+    said[next++ % kRemembered] = std::move(line);
 }
 
 /// Only called once `drawSystemText` has found the libraries.
@@ -224,26 +237,28 @@ std::optional<TextBitmap> drawSystemText(std::string_view text, const FontDefini
     if (text.empty() || definition.fontSize <= 0 || definition.fontSize > kMaxFontSize) return std::nullopt;
     if (!TextLibraries::get() || margin >= largest / 2) return std::nullopt;
 
-    // A box beyond what a texture holds shrinks to the largest, so that the text wraps and aligns in what is drawn.
-    const int largestBox = largest - 2 * margin;
-    const int boxWidth = std::clamp(numberCast<int>(definition.fontDimensions.width), 0, largestBox);
-    const int boxHeight = std::clamp(numberCast<int>(definition.fontDimensions.height), 0, largestBox);
+    // A box beyond what a texture holds shrinks to what it can, so that the text wraps and aligns in what is drawn.
+    const int boxWidth = std::clamp(numberCast<int>(definition.fontDimensions.width), 0, largest - 2 * margin);
     const Layout layout = layOut(text, definition, boxWidth);
     PangoRectangle measured;
     libraries().pango_layout_get_pixel_extents(layout.get(), nullptr, &measured);
     const int width = std::max(boxWidth, measured.width);
+    const int fullWidth = width + 2 * margin;
+    const int drawnWidth = std::min(fullWidth, largest);
+    const int tallest = std::min(largest, kMaxPixels / std::max(drawnWidth, 1));
+    const int boxHeight =
+        std::clamp(numberCast<int>(definition.fontDimensions.height), 0, std::max(tallest - 2 * margin, 0));
     const int height = std::max(boxHeight, measured.height);
 
     // Text that still does not fit loses its end: the right of its lines, then its last lines.
-    const int fullWidth = width + 2 * margin;
     const int fullHeight = height + 2 * margin;
-    TextBitmap bitmap{{}, std::min(fullWidth, largest), 0};
-    bitmap.height = std::min({fullHeight, largest, kMaxPixels / std::max(bitmap.width, 1)});
+    TextBitmap bitmap{{}, drawnWidth, std::min(fullHeight, tallest)};
     if (std::min(bitmap.width, bitmap.height) <= 0) return std::nullopt;
     if (bitmap.width < fullWidth || bitmap.height < fullHeight) {
-        log("Text: \"%s\" is %d x %d pixels; only its first %d x %d are drawn, as a texture here holds at most %d a "
+        sayOnce(StringUtils::format(
+            "Text: \"%s\" is %d x %d pixels; only its first %d x %d are drawn, as a texture here holds at most %d a "
             "side and %d in all",
-            beginningOf(text).c_str(), fullWidth, fullHeight, bitmap.width, bitmap.height, largest, kMaxPixels);
+            beginningOf(text).c_str(), fullWidth, fullHeight, bitmap.width, bitmap.height, largest, kMaxPixels));
     }
     if (!bitmap.pixels.resize(static_cast<size_t>(bitmap.width) * bitmap.height * 4)) return std::nullopt;
     std::memset(bitmap.pixels.getBytes(), 0, bitmap.pixels.getSize());

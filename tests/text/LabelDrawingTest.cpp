@@ -337,6 +337,18 @@ TEST_F(LabelDrawingTest, ASystemFontLineBeyondTheLargestTextureDrawsItsStart) {
     EXPECT_NEAR(drawn.getMinX(), 20, 2);
     EXPECT_EQ(drawn.getMaxX(), 480);
     EXPECT_NEAR(drawn.size.height, 18, 4);
+
+    // Drawn again in other colours it says nothing more, and a count ticking at its end says the new size once.
+    for (const Color4B& color : {Color4B::GREEN, Color4B::RED, Color4B::GREEN}) {
+        label->setTextColor(color);
+        EXPECT_GT(drawFrame().count(color), 100);
+    }
+    EXPECT_THAT(log.take(), testing::IsEmpty());
+    for (const char* count : {"1", "2", "3"}) {
+        label->setString(std::string(1100, 'W') + count);
+        drawFrame();
+    }
+    EXPECT_EQ(log.take().size(), 1u);
 }
 
 // The sprites of a system font and of its shadow leave together when the label takes an atlas: what the text's sprite

@@ -86,6 +86,18 @@ TEST_F(SystemTextTest, WhatNoTextureHoldsIsCutFromTheEndAndSaid) {
     EXPECT_EQ(sizeOf("one two", font(kFont, Size(50, 5))), Size(50, 2 * line.height)) << "the same below the limit";
 }
 
+TEST_F(SystemTextTest, ABoxBeyondThePixelsOfATextureShrinksWithItsTextAtTheBottom) {
+    FontDefinition bottom = font(kFont, Size(16384, 4096));
+    bottom.fontAlignmentV = TextVAlignment::BOTTOM;
+    LogCapture log;
+    const std::optional<TextBitmap> boxed = drawSystemText("H", bottom);
+    ASSERT_TRUE(boxed);
+    EXPECT_EQ(boxed->width, 16384);
+    EXPECT_LT(boxed->height, 4096);
+    EXPECT_NEAR(inkOf(*boxed).getMaxY(), boxed->height, 8) << "the text stays at the bottom of what is drawn";
+    EXPECT_THAT(log.take(), testing::IsEmpty()) << "nothing of the text was cut";
+}
+
 TEST_F(SystemTextTest, TheAlignmentCodePlacesPremultipliedText) {
     FontDefinition definition = font(kFont, Size(200, 100));
     definition.fontFillColor = Color3B::RED;
