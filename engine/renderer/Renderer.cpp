@@ -73,6 +73,22 @@ void Renderer::withdrawCommand(const RenderCommand* command) {
             copy.original = nullptr;
         }
     }
+    for (GroupCopy& copy : std::span(_groupCopies).first(_groupCopiesTaken)) {
+        if (copy.original != command) continue;
+        withdraw(copy.command.get());
+        clearRenderQueue(copy.command->getRenderQueueID());
+        copy.original = nullptr;
+    }
+}
+
+GroupCommand& Renderer::commandFor(GroupCommand& own) {
+    if (own._queuedInPass != _passNumber) return own;
+    if (_groupCopiesTaken == _groupCopies.size()) {
+        _groupCopies.push_back({std::make_unique<GroupCommand>(*_groupCommandManager)});
+    }
+    GroupCopy& copy = _groupCopies[_groupCopiesTaken++];
+    copy.original = &own;
+    return *copy.command;
 }
 
 Renderer::Copies& Renderer::copiesOf(const std::type_info& type, void (*clear)(RenderCommand& command)) {
@@ -143,6 +159,10 @@ void Renderer::clean() {
         }
         copies.taken = 0;
     }
+    for (GroupCopy& copy : std::span(_groupCopies).first(_groupCopiesTaken)) {
+        copy.original = nullptr;
+    }
+    _groupCopiesTaken = 0;
     if (_batcher) _batcher->endPass();
     _openMesh = nullptr;
     // A group that a failed script left open would swallow every later frame.

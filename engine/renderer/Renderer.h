@@ -60,6 +60,10 @@ public:
             return own;
         return copyOf(own);
     }
+    /// The group for a draw to queue and push in place of `own`: `own` itself, unless that waits in this pass already.
+    /// Then it is a group that the renderer keeps, with a queue of its own, empty until that draw fills it, and that
+    /// leaves the queues with `own`: each draw of a group in a pass renders what its own visit queued, once.
+    GroupCommand& commandFor(GroupCommand& own);
 
     /// A point in what has been queued in this pass, from which `queuedSince` tells what came after it.
     struct Mark {
@@ -127,6 +131,11 @@ private:
         std::vector<Copy> copies;
         std::size_t taken = 0;
     };
+    /// A group that `commandFor` handed out, which keeps its queue from one pass to the next.
+    struct GroupCopy {
+        std::unique_ptr<GroupCommand> command;
+        const GroupCommand* original = nullptr;
+    };
 
     template <class Command>
     Command& copyOf(const Command& own);
@@ -164,6 +173,8 @@ private:
     std::unique_ptr<Batcher> _batcher;
     MeshCommand* _openMesh = nullptr;  ///< The first command of the mesh batch whose GL state is still set.
     std::shared_ptr<GroupCommandManager> _groupCommandManager;
+    std::vector<GroupCopy> _groupCopies;  ///< Those handed out in this pass first. They go before the manager.
+    std::size_t _groupCopiesTaken = 0;
     std::optional<Size> _cullingArea;
     std::vector<LightData> _lights;
     std::vector<Copies> _copies;  ///< Kept for the next pass that needs them.

@@ -347,6 +347,32 @@ TEST_F(StillTreeTest, AClippingNodeClipsToItsStillStencilAsItIsNow) {
     }
 }
 
+// The script's visit and the scene's each fill a group of their own, however the tree's records go between them.
+TEST_F(StillTreeTest, AClippedStillTreeThatAScriptCapturesWhileTheSceneShowsItIsDrawnOnceInEach) {
+    ClippingNode* clip = ClippingNode::create(box(Color4B::WHITE, {0, 0, 480, 320}));
+    scene().addChild(clip);
+    Tree tree = plant(*clip);
+    for (auto& row : tree.sprites) {
+        for (Sprite* sprite : row) {
+            sprite->setOpacity(128);
+        }
+    }
+    const Frame shown = drawFrame();
+    ASSERT_NE(shown.at(15, 15), Color4B::BLACK);
+    const RefPtr<RenderTexture> texture(
+        RenderTexture::create(480, 320, PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8_OES));
+    for (int frame = 0; frame < 6; ++frame) {
+        SCOPED_TRACE(frame);
+        texture->beginWithClear(0, 0, 0, 1);
+        scene().visit();
+        texture->end();
+        EXPECT_TRUE(drawFrame() == shown);
+        const auto image = RefPtr<Image>::adopt(texture->newImage(false));
+        const uint8_t* pixel = image->getData() + 4 * (15 * image->getWidth() + 15);
+        EXPECT_TRUE(isNear(Color4B(pixel[0], pixel[1], pixel[2], pixel[3]), shown.at(15, 15)));
+    }
+}
+
 TEST_F(StillTreeTest, ASpriteRemovedAndFreedAfterItsStillTreeWasQueuedIsNotDrawnFromFreedMemory) {
     Tree tree = plant(scene());
     drawFrame();

@@ -16,6 +16,9 @@ void GroupCommandManager::releaseGroupID(int id) {
     _free.push_back(id);
 }
 
+GroupCommand::GroupCommand(GroupCommandManager& manager)
+    : RenderCommand(Type::Group), _manager(manager.weak_from_this()), _queueID(manager.getGroupID()) {}
+
 GroupCommand::~GroupCommand() {
     if (const auto manager = _manager.lock()) manager->releaseGroupID(_queueID);
 }

@@ -23,11 +23,13 @@ private:
     std::vector<int> _free;
 };
 
-/// Stands for a queue of its own, which is sorted by itself and drawn at this command's place:
+/// Stands for a queue of its own, which is sorted by itself and drawn at this command's place. A node queues the group
+/// that the renderer hands it for its own, which is another where its own waits in the pass already:
 ///
-///     _group.init(getGlobalZOrder());
-///     renderer->addCommand(&_group);
-///     renderer->pushGroup(_group.getRenderQueueID());
+///     GroupCommand& group = renderer->commandFor(_group);
+///     group.init(getGlobalZOrder());
+///     renderer->addCommand(&group);
+///     renderer->pushGroup(group.getRenderQueueID());
 ///     ... queue the commands of the group ...
 ///     renderer->popGroup();
 class GroupCommand : public RenderCommand {
@@ -35,6 +37,8 @@ public:
     static constexpr int kNoQueue = -1;
 
     GroupCommand() : RenderCommand(Type::Group) {}
+    /// A group whose queue comes from this manager at once.
+    explicit GroupCommand(GroupCommandManager& manager);
     GroupCommand(const GroupCommand&) = delete;
     GroupCommand& operator=(const GroupCommand&) = delete;
     ~GroupCommand() override;

@@ -55,9 +55,10 @@ void StencilClip::beginShape(Renderer* renderer, float globalZOrder, bool invert
     _inverted = inverted;
     _alphaThreshold = alphaThreshold;
 
-    _group.init(globalZOrder);
-    renderer->addCommand(&_group);
-    renderer->pushGroup(_group.getRenderQueueID());
+    GroupCommand& group = renderer->commandFor(_group);
+    group.init(globalZOrder);
+    renderer->addCommand(&group);
+    renderer->pushGroup(group.getRenderQueueID());
     _beforeShape.init(globalZOrder);
     renderer->addCommand(&_beforeShape);
 }

@@ -25,14 +25,15 @@ GridBase* NodeGrid::activeGrid() const {
 }
 
 void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
-    if (!_visible || std::exchange(_visiting, true)) return;
+    if (!_visible || !renderer || std::exchange(_visiting, true)) return;
 
-    _group.init(_globalZOrder);
+    GroupCommand& group = renderer->commandFor(_group);
+    group.init(_globalZOrder);
     _beginCommand.init(_globalZOrder);
     _endCommand.init(_globalZOrder);
 
-    renderer->addCommand(&_group);
-    renderer->pushGroup(_group.getRenderQueueID());
+    renderer->addCommand(&group);
+    renderer->pushGroup(group.getRenderQueueID());
     renderer->addCommand(&_beginCommand);
     visitThroughGrid(renderer, computeVisitFlags(parentTransform, parentFlags));
     renderer->addCommand(&_endCommand);

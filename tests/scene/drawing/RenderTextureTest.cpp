@@ -11,12 +11,16 @@
 #include "engine/renderer/programs/Shaders.h"
 #include "engine/renderer/textures/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/clipping/ClippingNode.h"
 #include "engine/scene/drawing/DrawNode.h"
+#include "engine/scene/grids/Grid3D.h"
+#include "engine/scene/grids/NodeGrid.h"
 #include "engine/scene/layers/LayerColor.h"
 #include "engine/scene/sprites/Sprite.h"
 #include "engine/scene/sprites/SpriteBatchNode.h"
 #include "engine/text/Label.h"
 #include "engine/text/LabelAtlas.h"
+#include "engine/ui/layouts/Layout.h"
 #include "tests/3d/SampleModel.h"
 #include "tests/renderer/RenderingTest.h"
 #include "tests/renderer/images/ImageFiles.h"
@@ -277,6 +281,83 @@ TEST_F(RenderTextureTest, AnyDrawingVisitedIntoTheTextureAndOnTheScreenInOneFram
     }
 }
 
+// A node that queues a group draws, in each place, what that place's visit queued into it, and that once.
+TEST_F(RenderTextureTest, AGroupVisitedIntoTheTextureAndOnTheScreenInOneFrameShowsEachVisitOnceWhereItPutsIt) {
+    const struct {
+        const char* name;
+        Node* (*make)();  ///< Shows (0, 0) to (4, 4) of its own space in white, and nothing else.
+    } cases[] = {
+        {"a clipping node",
+         []() -> Node* {
+             ClippingNode* clip = ClippingNode::create(box({0, 0, 4, 4}, Color4F::WHITE));
+             clip->addChild(box({-8, -8, 24, 24}, Color4F::WHITE));
+             return clip;
+         }},
+        {"a node grid",
+         []() -> Node* {
+             NodeGrid* grid = NodeGrid::create();
+             grid->addChild(box({0, 0, 4, 4}, Color4F::WHITE));
+             return grid;
+         }},
+        {"a node grid through its grid",
+         []() -> Node* {
+             NodeGrid* grid = NodeGrid::create();
+             grid->setGrid(Grid3D::create({1, 1}));
+             grid->getGrid()->setActive(true);
+             grid->addChild(box({0, 0, 4, 4}, Color4F::WHITE));
+             return grid;
+         }},
+        {"a layout clipping to a stencil",
+         []() -> Node* {
+             ui::Layout* layout = ui::Layout::create();
+             layout->setContentSize({4, 4});
+             layout->setClippingType(ui::Layout::ClippingType::Stencil);
+             layout->setClippingEnabled(true);
+             layout->addChild(box({-8, -8, 24, 24}, Color4F::WHITE));
+             return layout;
+         }},
+    };
+    // Beside the texture's place on the screen, so that what the screen shows of either visit tells them apart.
+    RenderTexture& texture = shownTexture(16, 16, GL_DEPTH24_STENCIL8_OES);
+    texture.setPosition(28, 8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* parent = Node::create();
+        parent->setPosition(40, 40);
+        scene().addChild(parent);
+        Node* node = c.make();
+        parent->addChild(node);
+        texture.clear(0, 0, 0, 1);
+        EXPECT_EQ(drawFrame().count(Color4B::WHITE), 16);
+        for (int frame = 0; frame < 2; ++frame) {
+            texture.beginWithClear(0, 0, 0, 1);
+            node->visit();  // Without the parent's transform.
+            texture.end();
+            const Frame drawn = drawFrame();
+            EXPECT_EQ(drawn.count(Color4B::WHITE), 32);
+            EXPECT_EQ(drawn.at(22, 2), Color4B::WHITE);
+            EXPECT_EQ(drawn.at(42, 42), Color4B::WHITE);
+        }
+        parent->removeFromParent();
+    }
+}
+
+// A snapshot of the scene taken in every frame while the scene is shown: a half-clear panel is drawn once in each.
+TEST_F(RenderTextureTest, AClippedPanelOfASceneCapturedInEveryFrameIsDrawnOnceInEachPlace) {
+    ClippingNode* clip = ClippingNode::create(box({0, 0, 64, 64}, Color4F::WHITE));
+    clip->addChild(box({8, 8, 8, 8}, Color4F(1, 1, 1, 0.5f)));
+    scene().addChild(clip);
+    const RefPtr<RenderTexture> texture = RenderTexture::create(64, 64, PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8_OES);
+    for (int frame = 0; frame < 2; ++frame) {
+        texture->beginWithClear(0, 0, 0, 1);
+        scene().visit();
+        texture->end();
+        EXPECT_TRUE(isNear(drawFrame().at(12, 12), Color4B(128, 128, 128, 255)));
+        EXPECT_TRUE(
+            isNear(pixelOf(*RefPtr<Image>::adopt(texture->newImage(false)), 12, 12), Color4B(128, 128, 128, 255)));
+    }
+}
+
 // Its commands leave the queue with it.
 TEST_F(RenderTextureTest, ANodeFreedAfterItWasVisitedIntoTheTextureTwiceIsNotDrawnThere) {
     RenderTexture& texture = shownTexture(16, 16);
@@ -292,6 +373,24 @@ TEST_F(RenderTextureTest, ANodeFreedAfterItWasVisitedIntoTheTextureTwiceIsNotDra
     texture.end();
     sprite->removeFromParent();
     EXPECT_FALSE(sprite);
+    EXPECT_EQ(drawFrame().count(Color4B::WHITE), 0);
+}
+
+// Each of its groups leaves the queue with it, and with them what its content queued, which may live on.
+TEST_F(RenderTextureTest, AClippingNodeFreedAfterItWasVisitedIntoTheTextureTwiceIsNotDrawnThere) {
+    RenderTexture& texture = shownTexture(16, 16, GL_DEPTH24_STENCIL8_OES);
+    WeakRef<ClippingNode> clip = ClippingNode::create(box({0, 0, 4, 4}, Color4F::WHITE));
+    const RefPtr<Node> content = box({0, 0, 4, 4}, Color4F::WHITE);
+    clip->addChild(content);
+    scene().addChild(clip.get());
+    step();  // Only the scene holds the clipping node from now on.
+    texture.beginWithClear(0, 0, 0, 1);
+    clip->visit();
+    clip->setPosition(8, 8);
+    clip->visit();
+    texture.end();
+    clip->removeFromParent();
+    EXPECT_FALSE(clip);
     EXPECT_EQ(drawFrame().count(Color4B::WHITE), 0);
 }
 

@@ -121,6 +121,25 @@ test("a node visited into a render texture and drawn on the screen in one frame 
     target:release()
 end)
 
+test("a half-clear panel in a clipping node of a scene captured in every frame is drawn once on the screen", function()
+    runningScene():removeAllChildren()
+    local size = cc.Director:getInstance():getWinSize()
+    local clip = cc.ClippingNode:create(cc.LayerColor:create({r = 255, g = 255, b = 255, a = 255}, size.width, size.height))
+    clip:addChild(cc.LayerColor:create({r = 255, g = 255, b = 255, a = 128}, 100, 100))
+    runningScene():addChild(clip)
+    local capture = cc.RenderTexture:create(size.width, size.height)
+    capture:retain()
+    for _ = 1, 2 do
+        capture:beginWithClear(0, 0, 0, 1)
+        runningScene():visit()
+        capture:endToLua()
+        waitFrames()
+        local shown = pixelAt(50, 50)
+        expect(math.abs(shown.r - 128) <= 2, "the panel shows " .. shown.r)
+    end
+    capture:release()
+end)
+
 test("a sprite with a script's shader and uniforms", function()
     local shader = cc.GLProgram:createWithByteArrays(
         "attribute vec4 a_position; void main() { gl_Position = CC_PMatrix * a_position; }",

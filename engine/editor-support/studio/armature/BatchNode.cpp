@@ -67,7 +67,7 @@ void BatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) 
 
 void BatchNode::openGroup(Renderer& renderer, std::size_t run) {
     if (run == _groups.size()) _groups.push_back(std::make_unique<GroupCommand>());
-    GroupCommand& group = *_groups[run];
+    GroupCommand& group = renderer.commandFor(*_groups[run]);
     group.init(_globalZOrder);
     renderer.addCommand(&group);
     renderer.pushGroup(group.getRenderQueueID());

@@ -62,6 +62,33 @@ TEST_F(ArmatureTest, SkinsVisitedIntoATextureAndOnTheScreenInOneFrameLandWhereEa
     }
 }
 
+// The batch node's group of the script's visit holds that visit's skins alone, and the screen's the screen's.
+TEST_F(ArmatureTest, ABatchNodeVisitedIntoATextureAndOnTheScreenInOneFrameShowsEachVisitWhereItPutsIt) {
+    load("arm.json", kArmJson);
+    Node* parent = Node::create();
+    parent->setPosition(90, 84);
+    scene().addChild(parent);
+    BatchNode* batch = BatchNode::create();
+    parent->addChild(batch);
+    const RefPtr<Armature> arm = Armature::create("arm");
+    arm->setPosition(10, 16);
+    batch->addChild(arm);
+    const Color4B shown = drawFrame().at(120, 100);
+    EXPECT_NE(shown, Color4B::BLACK);
+    RenderTexture* texture = RenderTexture::create(64, 32, PixelFormat::RGBA8888);
+    texture->setPosition(332, 16);
+    scene().addChild(texture);
+    for (int frame = 0; frame < 2; ++frame) {
+        texture->beginWithClear(0, 0, 0, 1);
+        batch->visit();  // Without the parent's transform.
+        texture->end();
+        const test::Frame drawn = drawFrame();
+        EXPECT_EQ(drawn.at(120, 100), shown);
+        EXPECT_EQ(drawn.at(330, 16), shown);
+        EXPECT_EQ(drawn.at(30, 16), Color4B::BLACK);
+    }
+}
+
 // The skins' commands of the script's visit may not refer to the armature's matrix, which the scene's visit rewrites.
 TEST_F(ArmatureTest, ScaledSkinsVisitedIntoATextureAndOnTheScreenInOneFrameLandWhereEachVisitPutsThem) {
     Armature* arm = showArm();
