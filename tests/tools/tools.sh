@@ -97,8 +97,8 @@ for ((i = 0; i < 3000; ++i)); do
     (($(ls "$STARTED/all" | wc -l) >= AT_ONCE)) && break
     sleep 0.1
 done
-[[ $target == two ]] && { echo "==1==ERROR: AddressSanitizer: heap-buffer-overflow" && exit 1; }
 rm "$STARTED/now/$target"
+[[ $target == two ]] && { echo "==1==ERROR: AddressSanitizer: heap-buffer-overflow" && exit 1; }
 echo "Done 7 runs in 1 second(s)"
 STUB
 chmod -R a+rx "$fuzz"
