@@ -147,9 +147,12 @@ void Director::renderFrame() {
         _runningScene->render(_renderer.get());
         announce(*_afterVisit);
     }
-    const RefPtr<Node> overlay = _notificationNode;
-    if (overlay) overlay->visit(_renderer.get(), Mat4::IDENTITY, 0);
-    if (_displayStats) _stats->show(*_renderer, _deltaTime);
+    {
+        const Node::FrameVisit frame(*_renderer);
+        const RefPtr<Node> overlay = _notificationNode;
+        if (overlay) overlay->visit(_renderer.get(), Mat4::IDENTITY, 0);
+        if (_displayStats) _stats->show(*_renderer, _deltaTime);
+    }
     _renderer->render();
     announce(*_afterDraw);
 }

@@ -214,13 +214,27 @@ public:
     /// Defined with the camera, whose header a caller includes.
     inline bool isVisibleByVisitingCamera() const;
 
-    /// Queues the commands of the subtree: the children below z 0, the node itself, the other children.
+    /// Queues the commands of the subtree: the children below z 0, the node itself, the other children. Outside the
+    /// frame's visit of its scene this is a visit by hand, as `visit()` makes.
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     /// Visits under the Director's current model-view matrix, as when drawing into a texture.
     void visit();
     /// Queues the node's own commands.
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
+    /// Draws with the node's model-view, by hand as `visit()` visits.
     void draw();
+
+    /// The frame's own visit of its scene, or of what it shows over the scene, for as long as it lasts. Whatever is
+    /// visited or drawn outside one, by a script into a render texture for one, is visited by hand: its commands keep
+    /// the matrices of that moment and read the nodes' quads as the pass is rendered, while the frame's visit may
+    /// draw the same nodes again.
+    class FrameVisit {
+    public:
+        explicit FrameVisit(const Renderer& renderer);
+        ~FrameVisit() { --_handVisits.frameVisits; }
+        FrameVisit(const FrameVisit&) = delete;
+        FrameVisit& operator=(const FrameVisit&) = delete;
+    };
 
     GLProgramState* getGLProgramState() const { return _glProgramState; }
     virtual void setGLProgramState(GLProgramState* state);
@@ -395,7 +409,12 @@ protected:
         uint32_t flags = parentFlags;
         if (_transformUpdated) flags |= kTransformChanged;
         if (_contentSizeDirty) flags |= kContentSizeChanged;
-        if (flags & kAnythingChanged) refreshModelView(parentTransform);
+        if (flags & kAnythingChanged) {
+            refreshModelView(parentTransform);
+            // The matrix of a visit by hand is not that of the node's place in its tree.
+            if (_handVisits.frameVisits == 0) [[unlikely]]
+                forgetModelView();
+        }
         return flags;
     }
     /// Sorts and visits the children, and draws the node in its turn among them.
@@ -411,8 +430,8 @@ protected:
     /// Such a visit queues commands with the model-views of the moment, and a node may be drawn again in the same
     /// pass, on the screen for one: a draw that would renew a command queued already, or whose command would refer to
     /// its node's model-view within a visit by hand, queues another command with a copy of the matrix instead.
-    static bool mayQueueAgain(uint32_t pass) { return _handVisits.pass == pass; }
-    static bool isVisitingByHand() { return _handVisits.open > 0; }
+    static bool mayQueueAgain(uint32_t pass) { return _handVisits.pass == pass || _handVisits.frameVisits == 0; }
+    static bool isVisitingByHand() { return _handVisits.open > 0 || _handVisits.frameVisits == 0; }
     /// Whether the content rectangle can touch the window. Tested anew only after the model-view changed.
     bool isOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         // Nothing is culled without a culling area, so a node found on screen stays so until its model-view changes.
@@ -603,6 +622,8 @@ private:
     bool testOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags);
     void followNormalizedPosition();
     void refreshModelView(const Mat4& parentTransform);
+    /// Has the next visit make the model-view anew, and a record of a visit around the node forget what it queued.
+    [[gnu::noinline]] void forgetModelView();
     /// Makes the model-view the parent's moved by `(x, y, z, w)`, the last column of a node-to-parent transform whose
     /// others are the identity's.
     void moveModelView(const Mat4& parentTransform, float x, float y, float z, float w);
@@ -615,10 +636,11 @@ private:
     void sendScriptEvent(NodeEventAction action);
     static void keepWhileVisiting(Node* node);
 
-    /// Visits by hand: the pass of the last, and how many are under way.
+    /// Visits by hand: the pass of the last, and how many are under way, besides how many of the frame's own are.
     struct HandVisits {
         uint32_t pass;  ///< None for 0.
         int open;
+        int frameVisits;
     };
     class HandVisit;
     static inline HandVisits _handVisits{};

@@ -95,7 +95,10 @@ void Scene::renderThrough(Camera& camera, Renderer* renderer) {
         renderer->setCullingArea(Director::getInstance()->getWinSize());
     }
 
-    visit(renderer, transform, 0);
+    {
+        const FrameVisit frame(*renderer);
+        visit(renderer, transform, 0);
+    }
     renderer->render();
 
     renderer->setCullingArea(std::nullopt);

@@ -146,6 +146,12 @@ public:
     HandVisit& operator=(const HandVisit&) = delete;
 };
 
+Node::FrameVisit::FrameVisit(const Renderer& renderer) {
+    // What a script visited into a render texture before waits in the pass, and the frame may draw it again.
+    if (renderer.hasWaitingCommands()) _handVisits.pass = renderer.getPassNumber();
+    ++_handVisits.frameVisits;
+}
+
 void Node::visit() {
     const RefPtr<Node> self(this);
     const Director* director = Director::getInstance();
@@ -273,6 +279,11 @@ void Node::refreshModelView(const Mat4& parentTransform) {
     _culling = Culling::Unknown;
 }
 
+void Node::forgetModelView() {
+    _transformUpdated = true;
+    noteChange();
+}
+
 void Node::moveModelView(const Mat4& parentTransform, float x, float y, float z, float w) {
     // Most moved nodes are neither turned, scaled nor skewed: their model-view is the parent's, moved. This gives the
     // same numbers as the whole product, whose other columns would only add zeros to the parent's.
@@ -295,7 +306,10 @@ bool Node::testOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flag
 void Node::draw(Renderer*, const Mat4&, uint32_t) {}
 
 void Node::draw() {
-    draw(Director::getInstance()->getRenderer(), _modelViewTransform, kTransformChanged);
+    const RefPtr<Node> self(this);
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    const HandVisit byHand(renderer);
+    draw(renderer, _modelViewTransform, kTransformChanged);
 }
 
 void Node::setVisible(bool visible) {

@@ -1,6 +1,7 @@
 #include "engine/scene/drawing/RenderTexture.h"
 
 #include <gmock/gmock.h>
+#include <png.h>
 
 #include "engine/3d/BillBoard.h"
 #include "engine/3d/Sprite3D.h"
@@ -355,6 +356,57 @@ TEST_F(RenderTextureTest, AClippedPanelOfASceneCapturedInEveryFrameIsDrawnOnceIn
         EXPECT_TRUE(isNear(drawFrame().at(12, 12), Color4B(128, 128, 128, 255)));
         EXPECT_TRUE(
             isNear(pixelOf(*RefPtr<Image>::adopt(texture->newImage(false)), 12, 12), Color4B(128, 128, 128, 255)));
+    }
+}
+
+// However a caller queues a sprite into the texture, by a visit or a draw of its own, the pass reads its quad as the
+// frame is drawn, as the screen's does: a flip or a tint between shows there, whether the sprite is on the screen too
+// or not.
+TEST_F(RenderTextureTest, ASpriteQueuedIntoTheTextureAndChangedBeforeTheFrameShowsTheChangeThere) {
+    const Bytes row = repeated({255, 255, 255, 255}, 2) + repeated({255, 0, 0, 255}, 2);
+    writeFile("halves.png", asText(pngFile(4, 4, repeated(row, 4), {PNG_COLOR_TYPE_RGBA})));
+    const struct {
+        const char* name;
+        void (*queue)(Sprite& sprite);
+    } queueings[] = {
+        {"visited", [](Sprite& sprite) { sprite.visit(); }},
+        {"drawn", [](Sprite& sprite) { sprite.draw(); }},
+        {"visited with a renderer and a matrix",
+         [](Sprite& sprite) {
+             Director& director = *Director::getInstance();
+             sprite.visit(director.getRenderer(), director.getMatrix(MatrixStack::ModelView), 1);
+         }},
+    };
+    const struct {
+        const char* name;
+        void (*change)(Sprite& sprite);
+        Color4B left;  ///< Of the sprite, white before the change.
+    } changes[] = {
+        {"flipped", [](Sprite& sprite) { sprite.setFlippedX(true); }, Color4B::RED},
+        {"tinted", [](Sprite& sprite) { sprite.setColor(Color3B::BLUE); }, Color4B::BLUE},
+    };
+    // Shown to the right of where the sprite lies on the screen.
+    RenderTexture* texture = RenderTexture::create(16, 16);
+    texture->setPosition(48, 8);
+    scene().addChild(texture);
+    for (const bool onScreen : {false, true}) {
+        for (const auto& queueing : queueings) {
+            for (const auto& change : changes) {
+                SCOPED_TRACE(std::string(queueing.name) + ", " + change.name + (onScreen ? ", on the screen" : ""));
+                const RefPtr<Sprite> sprite = Sprite::create("halves.png");
+                sprite->setAnchorPoint(Vec2::ZERO);
+                if (onScreen) scene().addChild(sprite);
+                drawFrame();
+                texture->beginWithClear(0, 0, 0, 1);
+                queueing.queue(*sprite);
+                texture->end();
+                change.change(*sprite);
+                const Frame frame = drawFrame();
+                EXPECT_EQ(frame.at(41, 1), change.left);
+                EXPECT_EQ(frame.count(change.left), onScreen ? 16 : 8);
+                sprite->removeFromParent();
+            }
+        }
     }
 }
 
