@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -284,6 +285,20 @@ private:
     static bool waiting(const std::vector<PageCommand>& commands);
     /// Before the letters of another font take the places of the last ones.
     void keepLettersForWaitingCommands();
+    /// Where the letters lay before a new layout, for the commands that wait with them.
+    struct LetterPlaces {
+        const RectQuad* rects;
+        std::vector<const TexturedQuad*> pages;
+    };
+    std::optional<LetterPlaces> placesOfWaitingLetters();
+    GLuint pageTexture(size_t page);
+    /// Has the commands that wait in the pass with the letters of the last layout draw those of this one, where the
+    /// label kept its pages: a new text shows in a render texture that it was visited into as it shows on the
+    /// screen, whether its length changed or not.
+    void giveWaitingCommandsTheLetters(const LetterPlaces& before);
+    /// The same for the shadows that wait with the shadow quads that lay at `before`.
+    void giveWaitingShadowsTheirQuads(std::span<const TexturedQuad> before);
+    std::span<const RectQuad> rectsDrawn() const;
     void queueRects(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material, const Mat4& transform);
     void queuePages(Renderer* renderer, const MaterialCommand::WorldSpaceMaterial& material,
                     std::span<PageCommand> commands, const TexturedQuad* shadowQuads, const Mat4& transform);

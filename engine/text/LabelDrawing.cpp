@@ -321,6 +321,79 @@ void Label::keepLettersForWaitingCommands() {
     }
 }
 
+std::optional<Label::LetterPlaces> Label::placesOfWaitingLetters() {
+    if (!waiting(_commands) && std::ranges::none_of(_setAsideCommands, waiting)) return std::nullopt;
+    LetterPlaces places{_rects.data(), {}};
+    for (size_t page = 0; page < pageCount(); ++page) {
+        places.pages.push_back(std::as_const(*pageNode(page)->getTextureAtlas()).getQuads());
+    }
+    return places;
+}
+
+GLuint Label::pageTexture(size_t page) {
+    const Texture2D* texture = pageNode(page)->getTextureAtlas()->getTexture();
+    return texture ? texture->getName() : 0;
+}
+
+std::span<const RectQuad> Label::rectsDrawn() const {
+    // Letters whose quads a caller took away, with all the children, stay away until the text is laid out anew.
+    const auto quads = static_cast<size_t>(_textureAtlas ? _textureAtlas->getTotalQuads() : 0);
+    return std::span(_rects).first(std::min(_rects.size(), quads));
+}
+
+void Label::giveWaitingCommandsTheLetters(const LetterPlaces& before) {
+    // A command drew a page where it holds its texture still; one of a font or page that has gone since keeps what
+    // it was given, which waits for the pass.
+    const auto retake = [&](QuadCommand& command, size_t page, bool ofText) {
+        if (page >= pageCount() || command.getTextureID() != pageTexture(page)) return;
+        if (_drawsRects) {
+            command.retakeRects(rectsDrawn(), ofText ? _letterColor : command.getRectColor());
+        } else if (ofText) {
+            command.retakeQuads(pageQuads(page));
+        }
+    };
+    const auto retakeAll = [&](std::vector<PageCommand>& commands) {
+        for (size_t index = 0; index < commands.size(); ++index) {
+            QuadCommand& command = commands[index].command;
+            if (!command.isQueued()) continue;
+            if (const RectQuad* rects = command.getRects()) {
+                // The text's rectangles come first, the shadow's after them.
+                if (rects == before.rects) retake(command, 0, index == 0);
+            } else if (const TexturedQuad* quads = command.getQuads()) {
+                const auto page = std::ranges::find(before.pages, quads);
+                if (page != before.pages.end()) retake(command, static_cast<size_t>(page - before.pages.begin()), true);
+            }
+        }
+    };
+    retakeAll(_commands);
+    for (std::vector<PageCommand>& commands : _setAsideCommands) {
+        retakeAll(commands);
+    }
+}
+
+void Label::giveWaitingShadowsTheirQuads(std::span<const TexturedQuad> before) {
+    const std::less<const TexturedQuad*> below;
+    for (std::vector<PageCommand>& commands : _setAsideCommands) {
+        // A label's shadows are queued page after page, each with the quads of its page in turn.
+        size_t page = 0;
+        size_t from = 0;
+        for (PageCommand& each : commands) {
+            QuadCommand& command = each.command;
+            const TexturedQuad* quads = command.getQuads();
+            if (!command.isQueued() || !quads || below(quads, before.data()) ||
+                !below(quads, before.data() + before.size()) || page >= pageCount()) {
+                continue;
+            }
+            const size_t count = pageQuads(page).size();
+            if (command.getTextureID() == pageTexture(page)) {
+                command.retakeQuads(std::span<const TexturedQuad>(_shadowQuads).subspan(from, count));
+            }
+            from += count;
+            ++page;
+        }
+    }
+}
+
 std::span<const MaterialCommand::ColorUniform> Label::colorUniforms(GLProgram& program) {
     _colorUniforms = gatherColorUniforms(program);
     return _colorUniforms.get();
@@ -352,7 +425,9 @@ void Label::colorShadowQuads() {
     for (size_t page = 0; page < pageCount(); ++page) {
         count += pageQuads(page).size();
     }
-    // A shadow queued before reads the quads where they were.
+    // A shadow queued before reads the quads where they were, until it is given these.
+    const std::vector<TexturedQuad>& shadowQuads = _shadowQuads;
+    const std::span before(shadowQuads);
     reserveKeepingOutgrown(_shadowQuads, count);
     _shadowQuads.clear();
     for (size_t page = 0; page < pageCount(); ++page) {
@@ -362,6 +437,7 @@ void Label::colorShadowQuads() {
     for (TexturedQuad& quad : _shadowQuads) {
         quad.setColor(color);
     }
+    if (!_setAsideCommands.empty()) giveWaitingShadowsTheirQuads(before);
 }
 
 uint8_t Label::shadowOpacity() const {

@@ -209,6 +209,7 @@ void Label::alignText() {
 [[gnu::noinline]] void Label::layOutAnew() {
     // Children come and go below, and their scripts may change the label again, or remove it.
     const RefPtr<Label> self(this);
+    const std::optional<LetterPlaces> before = placesOfWaitingLetters();
     LabelTextFormatter formatter(*_fontAtlas, _format, _layout, layoutText());
     _fontAtlas->prepareLetterDefinitions(_layoutText);
     updatePageNodes();
@@ -220,9 +221,11 @@ void Label::alignText() {
     detachDisplacedLetters();
     if (_fontAtlas) trimPageNodes(_fontAtlas->getTextures().size() - 1);
     updateQuads();
-    if (_letterSprites.empty()) return;  // The quads are in the label's colour already.
-    refreshLetterSprites();
-    updateColor();
+    if (!_letterSprites.empty()) {  // Otherwise the quads are in the label's colour already.
+        refreshLetterSprites();
+        updateColor();
+    }
+    if (before) giveWaitingCommandsTheLetters(*before);
 }
 
 SpriteBatchNode* Label::pageNode(size_t page) {

@@ -873,6 +873,36 @@ TEST_F(LabelDrawingTest, ALabelVisitedIntoAPictureAndOnTheScreenInOneFrameLandsW
     }
 }
 
+// The pass draws the picture's letters as the screen's, however the new text's length compares with the last.
+TEST_F(LabelDrawingTest, ALabelGivenAnotherTextAfterItWasVisitedIntoAPictureShowsItThereAsOnTheScreen) {
+    const auto row = [](const Frame& frame, int x, int y) {
+        std::vector<Color4B> pixels;
+        for (int i = 0; i < 120; ++i) {
+            pixels.push_back(frame.at(x + i, y));
+        }
+        return pixels;
+    };
+    for (const bool letterTaken : {false, true}) {
+        for (const char* text : {"ba", "abW", "abWabWabWabWabWabWabWabWabWabWab"}) {
+            SCOPED_TRACE(std::string(letterTaken ? "drawn from its atlas, " : "drawn from its rectangles, ") + text);
+            RenderTexture* shown = picture();
+            Node* parent = Node::create();
+            parent->setPosition(200, 200);
+            scene().addChild(parent);
+            Label* label = atOrigin(blocks("ab"));
+            parent->addChild(label);
+            if (letterTaken) label->getLetter(1);
+            step();
+            visitInto(shown, label);
+            label->setString(text);
+            const Frame frame = drawFrame();
+            EXPECT_TRUE(row(frame, 0, 5) == row(frame, 200, 205));
+            shown->removeFromParent();
+            parent->removeFromParent();
+        }
+    }
+}
+
 TEST_F(LabelDrawingTest, TakesNoChildren) {
     Label* label = blocks("a");
     label->addChild(Node::create());

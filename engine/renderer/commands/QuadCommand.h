@@ -65,6 +65,17 @@ public:
         placeInWorldSpace(modelView, sharing);
     }
 
+    /// Gives a command that waits in the pass the quads that its owner holds now in place of those it was given, as
+    /// where a new text moved its letters or changed their number; the renderer stages them afresh.
+    void retakeQuads(std::span<const TexturedQuad> quads) {
+        setQuads(quads.data(), quads.size());
+        setPlacement(0);
+    }
+    void retakeRects(std::span<const RectQuad> rects, Color4B color) {
+        setRects(rects, color);
+        setPlacement(0);
+    }
+
     /// `init` for a command whose quads and model-view are still those of the last `init`, their contents included.
     /// The renderer may draw the quads that it staged for them before, where it still keeps them.
     void renew(float globalOrder, GLuint textureID, GLProgramState* programState, const BlendFunc& blendFunc) {
