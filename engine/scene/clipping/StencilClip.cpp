@@ -45,22 +45,23 @@ GLProgram* StencilClip::alphaTestProgram() {
 }
 
 StencilClip::StencilClip() {
-    _beforeShape.func = [this] { prepareForShape(); };
+    _beforeShape.func = [this] { prepareForShape(static_cast<const ShapeCommand&>(*CustomCommand::running())); };
     _beforeContent.func = [this] { prepareForContent(); };
     _afterContent.func = [this] { restore(); };
 }
 
 void StencilClip::beginShape(Renderer* renderer, float globalZOrder, bool inverted, float alphaThreshold) {
     _globalZOrder = globalZOrder;
-    _inverted = inverted;
-    _alphaThreshold = alphaThreshold;
 
     GroupCommand& group = renderer->commandFor(_group);
     group.init(globalZOrder);
     renderer->addCommand(&group);
     renderer->pushGroup(group.getRenderQueueID());
-    _beforeShape.init(globalZOrder);
-    renderer->addCommand(&_beforeShape);
+    ShapeCommand& beforeShape = renderer->commandFor(_beforeShape);
+    beforeShape.init(globalZOrder);
+    beforeShape.inverted = inverted;
+    beforeShape.alphaThreshold = alphaThreshold;
+    renderer->addCommand(&beforeShape);
 }
 
 void StencilClip::beginContent(Renderer* renderer) {
@@ -74,7 +75,7 @@ void StencilClip::end(Renderer* renderer) {
     renderer->popGroup();
 }
 
-void StencilClip::prepareForShape() {
+void StencilClip::prepareForShape(const ShapeCommand& command) {
     save();
     const GLuint bit = bitsOfLayers(openLayers + 1) ^ bitsOfLayers(openLayers);
     ++openLayers;
@@ -84,13 +85,14 @@ void StencilClip::prepareForShape() {
     glStencilMask(bit);
     glDepthMask(GL_FALSE);
     glStencilFunc(GL_NEVER, bit, bit);
-    glStencilOp(_inverted ? GL_REPLACE : GL_ZERO, GL_KEEP, GL_KEEP);
+    glStencilOp(command.inverted ? GL_REPLACE : GL_ZERO, GL_KEEP, GL_KEEP);
     drawFullScreenQuad();
-    glStencilOp(_inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
+    glStencilOp(command.inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
 
     // All clips share the program, so the threshold cannot be set any earlier.
-    if (GLProgram* program = _alphaThreshold < kNoAlphaTest ? alphaTestProgram() : nullptr) {
-        program->setUniformLocationWith1f(program->getUniformLocation(GLProgram::kAlphaValueUniform), _alphaThreshold);
+    if (GLProgram* program = command.alphaThreshold < kNoAlphaTest ? alphaTestProgram() : nullptr) {
+        program->setUniformLocationWith1f(program->getUniformLocation(GLProgram::kAlphaValueUniform),
+                                          command.alphaThreshold);
     }
 }
 

@@ -30,6 +30,13 @@ public:
     void end(Renderer* renderer);
 
 private:
+    /// Starts the shape's layer as the visit that queued it asked: a draw of the clip again in the same pass, as
+    /// into a render texture, queues a copy with that visit's own.
+    struct ShapeCommand : CustomCommand {
+        bool inverted = false;
+        float alphaThreshold = kNoAlphaTest;
+    };
+
     struct SavedState {
         bool enabled = false;
         uint8_t depthWrites = 1;
@@ -42,19 +49,17 @@ private:
         int onPass = 0;
     };
 
-    void prepareForShape();
+    void prepareForShape(const ShapeCommand& command);
     void prepareForContent() const;
     void save();
     void restore() const;
 
     GroupCommand _group;
-    CustomCommand _beforeShape;
+    ShapeCommand _beforeShape;
     CustomCommand _beforeContent;
     CustomCommand _afterContent;
     SavedState _saved;
     float _globalZOrder = 0;
-    float _alphaThreshold = kNoAlphaTest;
-    bool _inverted = false;
 };
 
 }  // namespace engine

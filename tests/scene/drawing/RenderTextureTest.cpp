@@ -446,6 +446,33 @@ TEST_F(RenderTextureTest, AClippingNodeFreedAfterItWasVisitedIntoTheTextureTwice
     EXPECT_EQ(drawFrame().count(Color4B::WHITE), 0);
 }
 
+// Each of three draws of a clip in one frame clips as its own visit asked, the two into the texture as they were then.
+TEST_F(RenderTextureTest, AClippingNodeChangedAfterItWasVisitedIntoTheTextureClipsThereAsItWasThen) {
+    RenderTexture& texture = shownTexture(16, 16, GL_DEPTH24_STENCIL8_OES);
+    ClippingNode* clip = ClippingNode::create(box({0, 0, 4, 4}, Color4F::WHITE));
+    clip->addChild(box({0, 0, 8, 8}, Color4F::WHITE));
+    Node* parent = Node::create();
+    parent->setPosition(40, 40);
+    parent->addChild(clip);
+    scene().addChild(parent);
+    texture.beginWithClear(0, 0, 0, 1);
+    clip->setInverted(true);
+    clip->visit();  // Without the parent's transform.
+    clip->setInverted(false);
+    clip->setPosition(8, 8);
+    clip->visit();
+    texture.end();
+    clip->setPosition(0, 0);
+    const Frame drawn = drawFrame();
+    EXPECT_EQ(drawn.count(Color4B::WHITE), 48 + 16 + 16);
+    EXPECT_EQ(drawn.at(2, 2), Color4B::BLACK);
+    EXPECT_EQ(drawn.at(6, 6), Color4B::WHITE);
+    EXPECT_EQ(drawn.at(10, 10), Color4B::WHITE);
+    EXPECT_EQ(drawn.at(14, 14), Color4B::BLACK);
+    EXPECT_EQ(drawn.at(42, 42), Color4B::WHITE);
+    EXPECT_EQ(drawn.at(46, 46), Color4B::BLACK);
+}
+
 // The pass draws the layer at the size it had when it was visited.
 TEST_F(RenderTextureTest, AColourLayerResizedAfterItWasVisitedIntoTheTextureDrawsThereAtItsSizeThen) {
     RenderTexture& texture = shownTexture(16, 16);
