@@ -372,24 +372,27 @@ void Label::giveWaitingCommandsTheLetters(const LetterPlaces& before) {
 }
 
 void Label::giveWaitingShadowsTheirQuads(std::span<const TexturedQuad> before) {
-    const std::less<const TexturedQuad*> below;
-    for (std::vector<PageCommand>& commands : _setAsideCommands) {
-        // A label's shadows are queued page after page, each with the quads of its page in turn.
-        size_t page = 0;
+    // Each page's shadow reads from where the page's letters begin among the shadow quads, their end for a page
+    // without letters, and draws with the page's texture: a shadow is known by both, whatever the pages held before.
+    const auto retake = [this](QuadCommand& command) {
         size_t from = 0;
+        for (size_t page = 0; page < pageCount(); ++page) {
+            const size_t count = pageQuads(page).size();
+            if (command.getTextureID() == pageTexture(page)) {
+                return command.retakeQuads(std::span<const TexturedQuad>(_shadowQuads).subspan(from, count));
+            }
+            from += count;
+        }
+    };
+    const std::less_equal<const TexturedQuad*> notAfter;
+    for (std::vector<PageCommand>& commands : _setAsideCommands) {
         for (PageCommand& each : commands) {
             QuadCommand& command = each.command;
             const TexturedQuad* quads = command.getQuads();
-            if (!command.isQueued() || !quads || below(quads, before.data()) ||
-                !below(quads, before.data() + before.size()) || page >= pageCount()) {
-                continue;
+            if (command.isQueued() && quads && notAfter(before.data(), quads) &&
+                notAfter(quads, before.data() + before.size())) {
+                retake(command);
             }
-            const size_t count = pageQuads(page).size();
-            if (command.getTextureID() == pageTexture(page)) {
-                command.retakeQuads(std::span<const TexturedQuad>(_shadowQuads).subspan(from, count));
-            }
-            from += count;
-            ++page;
         }
     }
 }

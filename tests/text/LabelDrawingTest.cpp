@@ -903,6 +903,32 @@ TEST_F(LabelDrawingTest, ALabelGivenAnotherTextAfterItWasVisitedIntoAPictureShow
     }
 }
 
+// The shadow of each page draws there what the screen shows, a page that held no letter before included.
+TEST_F(LabelDrawingTest, TheShadowOfALabelOverSeveralPagesGivenAnotherTextAfterItWasVisitedIntoAPictureShowsItThere) {
+    const auto width = static_cast<int>(Director::getInstance()->getWinSize().width);
+    // The label on the screen above the picture, and visited into the picture as it is at first.
+    const auto drawn = [&](const char* visited, const char* then) {
+        RenderTexture* shown = picture(width, 150);
+        const RefPtr<Label> label = atOrigin(overSeveralPages(visited));
+        label->enableShadow(Color4B::WHITE, Size(5, -5));
+        label->setPosition(0, 160);
+        scene().addChild(label);
+        step();
+        label->setPosition(0, 0);
+        visitInto(shown, label);
+        label->setString(then);
+        label->setPosition(0, 160);
+        const Frame frame = drawFrame();
+        shown->removeFromParent();
+        label->removeFromParent();
+        return frame;
+    };
+    for (const auto& [visited, then] : {std::pair{"A", "Az"}, {"zA", "Az"}, {"Az", "AzAz"}}) {
+        SCOPED_TRACE(std::string(visited) + " to " + then);
+        EXPECT_TRUE(drawn(visited, then) == drawn(then, then));
+    }
+}
+
 TEST_F(LabelDrawingTest, TakesNoChildren) {
     Label* label = blocks("a");
     label->addChild(Node::create());
