@@ -8,6 +8,7 @@
 #include "engine/assets-update/Fetch.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/files/FileTransaction.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FileServer.h"
 #include "tests/support/LogCapture.h"
@@ -117,6 +118,35 @@ TEST_F(PackageTest, APackageWithoutEndIsStoppedWithALineAndNothingOfItStays) {
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_EQ(update(), "success");
     EXPECT_EQ(stored("src/a.lua"), "new");
+}
+
+/// Whether the folder holds nothing, or is not there.
+bool isBare(const std::filesystem::path& folder) {
+    return !std::filesystem::exists(folder) || std::filesystem::is_empty(folder);
+}
+
+/// Two entries of one name, as an archiver that adds a file again makes them: two files, or a link and then a file.
+const std::vector<std::vector<ZipMember>> kRepeatedNames = {
+    {{"dup.txt", "1"}, {"dup.txt", "2"}},
+    {{"dup.txt", "target", S_IFLNK | 0777}, {"dup.txt", "2"}},
+};
+const std::string kRepeatRefused = " is not unpacked: its entries dup.txt and dup.txt both name dup.txt";
+
+// A refused package leaves no file, no record and no version, not even once the next start has finished what it found.
+TEST_F(PackageTest, APackageWithTwoEntriesOfOneNameIsRefusedWithALineAndLeavesNothing) {
+    server.put("/version", "2");
+    for (const auto& members : kRepeatedNames) {
+        server.put("/package", zipBytesOf(members));
+        LogCapture log;
+        EXPECT_EQ(update(), "error3");
+        EXPECT_THAT(log.take(), testing::ElementsAre(testing::EndsWith(kRepeatRefused)));
+        FileTransaction::finishInterrupted();
+        EXPECT_TRUE(isBare(storage));
+        EXPECT_TRUE(isBare(FileTransaction::recordFolder()));
+        EXPECT_EQ(makeManager()->getVersion(), "");
+    }
+    server.put("/package", package);
+    EXPECT_EQ(update(), "success");
 }
 
 TEST_F(PackageTest, ADroppedManagerStopsAndAnotherStartsOverWhereItMust) {
@@ -290,6 +320,18 @@ TEST_F(ManifestTest, AnUpdateThatBreaksOffIsCompletedByTheNextLaunch) {
     launch();
     EXPECT_EQ(run(), "3 6a 8");
     EXPECT_EQ(stored("a"), "old");
+}
+
+TEST_F(ManifestTest, AnArchiveWithTwoEntriesOfOneNameIsRefusedWithALineAndLeavesNothing) {
+    for (const auto& members : kRepeatedNames) {
+        publish("2", {{"d/e.zip", zipBytesOf(members)}});
+        LogCapture log;
+        EXPECT_EQ(run(), "3 6d/e.zip 10d/e.zip 9d/e.zip");
+        EXPECT_THAT(log.take(), testing::Contains(testing::EndsWith(kRepeatRefused)));
+        EXPECT_EQ(stored("d/dup.txt"), "absent");
+        EXPECT_EQ(installedVersion(), "1.9");
+        launch();
+    }
 }
 
 TEST_F(ManifestTest, ManifestsAndAssetsComeOverHttpsFromTheAuthorityThatTheSettingsName) {

@@ -1,6 +1,7 @@
 #include <minizip/unzip.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <csignal>
@@ -11,6 +12,7 @@
 #include "engine/foundation/compression/ZipExtraction.h"
 #include "engine/foundation/compression/ZipFile.h"
 #include "engine/foundation/compression/ZipUtils.h"
+#include "engine/foundation/files/FileTransaction.h"
 #include "tests/foundation/FileFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ZipBytes.h"
@@ -280,6 +282,40 @@ TEST_F(CompressionTest, UnpackingNeverWritesThroughALinkThatLeadsOut) {
     EXPECT_EQ(contentOf(out / "real/x"), "1");
     EXPECT_TRUE(fs::is_symlink(out / "y"));
     EXPECT_EQ(contentOf(out / "real/z"), "2");
+}
+
+// Two entries that land at one path would leave which of them counts to the order of the writes, and another reader
+// would take the other: such an archive is refused before anything of it is written.
+TEST_F(CompressionTest, AnArchiveWithTwoEntriesForOnePathIsRefusedWholeAndSaysSo) {
+    namespace fs = std::filesystem;
+    using Members = std::vector<test::ZipMember>;
+    const struct {
+        Members members;
+        std::string says;
+    } cases[] = {
+        {{{"dup.txt", "1"}, {"dup.txt", "2"}}, "its entries dup.txt and dup.txt both name dup.txt"},
+        {{{"dup.txt", "target", S_IFLNK | 0777}, {"dup.txt", "2"}},
+         "its entries dup.txt and dup.txt both name dup.txt"},
+        {{{"./d/dup.txt", "1"}, {"d//dup.txt", "2"}}, "its entries ./d/dup.txt and d//dup.txt both name d/dup.txt"},
+        {{{"d", "1"}, {"d/", ""}}, "its entries d and d/ both name d"},
+        {{{"d/", ""}, {"d/./", ""}}, "its entries d/ and d/./ both name d"},
+        {{{"d/e/f", "1"}, {"d", "2"}}, "its entry d names a file where its entry d/e/f needs a folder"},
+    };
+    const fs::path out = bundle / "out";
+    for (const auto& [members, says] : cases) {
+        const std::string archive = put("update.zip", test::zipBytesOf(members));
+        test::LogCapture log;
+        const UnzipOutcome refused = extractZip(archive, out / "");
+        EXPECT_EQ(refused.result, UnzipResult::ArchiveInfoUnreadable) << says;
+        EXPECT_EQ(refused.code, UNZ_BADZIPFILE) << says;
+        EXPECT_THAT(log.take(), testing::ElementsAre("the archive " + archive + " is not unpacked: " + says));
+        EXPECT_TRUE(fs::is_empty(out)) << says;
+        EXPECT_TRUE(!fs::exists(FileTransaction::recordFolder()) || fs::is_empty(FileTransaction::recordFolder()));
+    }
+    // A folder and what it holds, and the same letters in another case, are different paths.
+    const std::string fine = put("fine.zip", test::zipBytesOf(Members{{"d/", ""}, {"d/e", "1"}, {"D/e", "2"}}));
+    EXPECT_EQ(extractZip(fine, out / "").result, UnzipResult::Success);
+    EXPECT_EQ(contentOf("out/d/e") + contentOf("out/D/e"), "12");
 }
 
 TEST_F(CompressionTest, AnArchiveThatWouldInflateBeyondItsBytesOrTheDiskIsRefusedWhole) {

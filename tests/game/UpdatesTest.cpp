@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <minizip/unzip.h>
+
 #include <csignal>
 #include <filesystem>
 #include <future>
@@ -253,6 +255,8 @@ TEST_F(UpdatesTest, UnzipRefusesHostileAndDamagedArchives) {
         EXPECT_FALSE(fs::exists(path("escaped")));
     }
     EXPECT_EQ(unzip(makeArchive(std::string(600, 'n'))).first, 5);
+    EXPECT_EQ(unzip(makeArchive("dup.txt dup.txt")), Outcome(4, UNZ_BADZIPFILE));
+    EXPECT_FALSE(fs::exists(path("out/dup.txt")));
 
     std::string damaged = contents(makeArchive("name"));
     damaged.replace(damaged.find("NAME"), 4, "LAME");

@@ -2,28 +2,52 @@
 
 #include <minizip/zip.h>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/foundation/files/FileAccess.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace engine::test {
 
-/// An archive of the given names and contents.
-inline std::string zipBytes(const std::map<std::string, std::string>& files) {
+/// A member of a made archive. A mode, Unix's, is recorded as the zip program records it: a link (S_IFLNK) is stored,
+/// its target as its bytes.
+struct ZipMember {
+    std::string name;
+    std::string bytes;
+    unsigned mode = 0;
+};
+
+/// An archive of the members in the order given, a name given twice stored twice.
+inline std::string zipBytesOf(const std::vector<ZipMember>& members) {
+    constexpr int kMadeOnUnix = 3 << 8 | 30;
     const TemporaryFolder folder;
     const std::string path = folder.path() / "made.zip";
     zipFile archive = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
-    for (const auto& [name, bytes] : files) {
-        zipOpenNewFileInZip(archive, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1);
+    for (const auto& [name, bytes, mode] : members) {
+        zip_fileinfo info{};
+        info.external_fa = static_cast<uLong>(mode) << 16;
+        const bool link = (mode & S_IFMT) == S_IFLNK;
+        zipOpenNewFileInZip4(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, link ? 0 : Z_DEFLATED,
+                             link ? 0 : 1, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                             mode ? kMadeOnUnix : 0, 0);
         zipWriteInFileInZip(archive, bytes.data(), bytes.size());
         zipCloseFileInZip(archive);
     }
     zipClose(archive, nullptr);
     return std::string(asText(readFile(path).value()));
+}
+
+/// An archive of the given names and contents.
+inline std::string zipBytes(const std::map<std::string, std::string>& files) {
+    std::vector<ZipMember> members;
+    for (const auto& [name, bytes] : files)
+        members.push_back({name, bytes});
+    return zipBytesOf(members);
 }
 
 /// An archive of `count` members, up to 10,000, whose entries all point at one deflated run of `size` zeros, as no

@@ -6,6 +6,8 @@
 #include <ios>
 #include <limits>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/compression/ZipEntry.h"
@@ -21,6 +23,12 @@ namespace fs = std::filesystem;
 constexpr std::size_t kMaxNameLength = 511;
 /// Scripts get a stream's state bits for a failed write.
 constexpr int kWriteFailed = static_cast<int>(std::ios::badbit);
+
+/// Says which archive is not unpacked, and why, and answers the outcome.
+UnzipOutcome refuse(const std::string& zipPath, UnzipOutcome outcome, const std::string& why) {
+    log("the archive %s is not unpacked: %s", zipPath.c_str(), why.c_str());
+    return outcome;
+}
 
 /// Where entry names go: names are appended to the last component of the destination, as the destination is given.
 struct Destination {
@@ -41,30 +49,82 @@ bool isEmptyArchive(const std::string& path) {
     return std::ifstream(path, std::ios::binary).read(start.data(), start.size()) && start == kEndRecord;
 }
 
-/// What the entries announce in all, up to the first that cannot be described; the walk leaves the first one current.
-/// No entry inflates beyond its announced size.
-std::uint64_t announcedSize(unzFile archive, ZPOS64_T entries) {
-    std::uint64_t total = 0;
+/// What an archive's directory says of its entries, read before anything is written. It ends before the first entry
+/// that cannot be described, which the unpacking then finds.
+struct Directory {
+    std::uint64_t size = 0;  ///< What the entries inflate to in all; no entry inflates beyond its announced size.
+    std::vector<std::string> names;
+};
+
+/// The walk leaves the first entry current.
+Directory readDirectory(unzFile archive, ZPOS64_T entries) {
+    Directory directory;
     for (ZPOS64_T index = 0; index < entries; ++index) {
         ZipEntry entry;
         if ((index ? unzGoToNextFile(archive) : UNZ_OK) != UNZ_OK || entry.describe(archive) != UNZ_OK) break;
         constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
-        total = entry.size > kMost - total ? kMost : total + entry.size;
+        directory.size = entry.size > kMost - directory.size ? kMost : directory.size + entry.size;
+        directory.names.push_back(std::move(entry.name));
     }
     unzGoToFirstFile(archive);
-    return total;
+    return directory;
 }
 
-/// Refuses, before anything is written, an archive that would fill the disk, or that announces more than its bytes can
-/// inflate to: its members would then share bytes, as no archiver makes them, to multiply what a small file unpacks to.
-UnzipOutcome checkSizes(unzFile archive, ZPOS64_T entries, const std::string& zipPath, const fs::path& folder) {
-    const std::uint64_t total = announcedSize(archive, entries);
+/// The path below the destination that an entry's name stands for: a "." step, a repeated "/" and a "/" at the end,
+/// which makes the entry a folder, change nothing of where it lands.
+std::string landingPath(std::string_view name) {
+    std::string path = fs::path(name).lexically_normal().generic_string();
+    if (path.size() > 1 && path.ends_with('/')) path.pop_back();
+    return path;
+}
+
+/// One rule for every archive that is unpacked: no two entries land at one path, be they files, links or folders, and
+/// no file lands where another entry needs a folder. Which of two files counted would depend on the order of the
+/// writes, and another reader of the archive could take the other, so such an archive is refused whole. Answers why.
+std::optional<std::string> findCollision(const std::vector<std::string>& names, const std::string& prefix) {
+    std::vector<std::string> paths;
+    std::unordered_map<std::string_view, std::size_t> byPath;
+    paths.reserve(names.size());
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const std::string& path = paths.emplace_back(landingPath(prefix + names[index]));
+        if (const auto [earlier, added] = byPath.emplace(path, index); !added)
+            return "its entries " + names[earlier->second] + " and " + names[index] + " both name " + path;
+    }
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const std::string_view path = paths[index];
+        for (std::size_t end = path.find('/'); end != path.npos; end = path.find('/', end + 1)) {
+            const auto holder = byPath.find(path.substr(0, end));
+            if (holder != byPath.end() && !names[holder->second].ends_with('/')) {
+                return "its entry " + names[holder->second] + " names a file where its entry " + names[index] +
+                       " needs a folder";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+/// Refuses, before anything is written, an archive whose entries collide, one that would fill the disk, or one that
+/// announces more than its bytes can inflate to: its members would then share bytes, as no archiver makes them, to
+/// multiply what a small file unpacks to.
+UnzipOutcome checkDirectory(unzFile archive, ZPOS64_T entries, const std::string& zipPath, const fs::path& folder,
+                            const std::string& prefix) {
+    const Directory directory = readDirectory(archive, entries);
+    const UnzipOutcome refused{UnzipResult::ArchiveInfoUnreadable, UNZ_BADZIPFILE};
+    if (const std::optional<std::string> collision = findCollision(directory.names, prefix))
+        return refuse(zipPath, refused, *collision);
     std::error_code error;
     const std::uintmax_t archiveSize = fs::file_size(zipPath, error);
-    if (error || !ZipUtils::isWithinRatio(total, archiveSize))
-        return {UnzipResult::ArchiveInfoUnreadable, UNZ_BADZIPFILE};
+    if (error || !ZipUtils::isWithinRatio(directory.size, archiveSize)) {
+        return refuse(zipPath, refused,
+                      "its entries announce " + std::to_string(directory.size) +
+                          " bytes, more than its own bytes can inflate to");
+    }
     const fs::space_info space = fs::space(folder, error);
-    if (!error && total > space.available) return {UnzipResult::FileNotWritten, kWriteFailed};
+    if (!error && directory.size > space.available) {
+        return refuse(zipPath, {UnzipResult::FileNotWritten, kWriteFailed},
+                      "its " + std::to_string(directory.size) + " bytes would not fit in the " +
+                          std::to_string(space.available) + " bytes free in " + folder.string());
+    }
     return {};
 }
 
@@ -75,17 +135,21 @@ UnzipOutcome extractFile(unzFile archive, const std::string& zipPath, const ZipE
     if (const int error = entry.open(archive, bytesOfFile(zipPath), zipPath))
         return {UnzipResult::EntryNotOpened, error};
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return {UnzipResult::FileNotCreated};
+    const auto unwritten = [&] {
+        return refuse(zipPath, {UnzipResult::FileNotWritten, kWriteFailed},
+                      "its entry " + entry.name + " could not be written to " + path.string());
+    };
+    if (!file) return refuse(zipPath, {UnzipResult::FileNotCreated}, "the file " + path.string() + " cannot be made");
 
     const int error = entry.read(archive, [&](ByteSpan piece) {
         file.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
         return file.good() && !stop.stop_requested();
     });
     if (stop.stop_requested()) return {UnzipResult::Stopped};
-    if (!file) return {UnzipResult::FileNotWritten, kWriteFailed};
-    if (error) return {UnzipResult::EntryUnreadable, error};
+    if (!file) return unwritten();
+    if (error) return refuse(zipPath, {UnzipResult::EntryUnreadable, error}, "its entry " + entry.name + " is damaged");
     file.close();
-    if (!file) return {UnzipResult::FileNotWritten, kWriteFailed};
+    if (!file) return unwritten();
     return {};
 }
 
@@ -100,34 +164,39 @@ bool canHoldFile(fs::path folder) {
 UnzipOutcome stageEntry(unzFile archive, const std::string& zipPath, FileTransaction& transaction,
                         const std::string& prefix, const UnzipProgress& onFile, const std::stop_token& stop) {
     ZipEntry entry;
-    if (const int error = entry.describe(archive)) return {UnzipResult::EntryInfoUnreadable, error};
+    if (const int error = entry.describe(archive))
+        return refuse(zipPath, {UnzipResult::EntryInfoUnreadable, error}, "an entry cannot be described");
     const std::string& name = entry.name;
-    if (name.size() > kMaxNameLength) return {UnzipResult::EntryInfoUnreadable, UNZ_PARAMERROR};
+    const std::string path = prefix + name;
+    if (name.size() > kMaxNameLength) {
+        return refuse(zipPath, {UnzipResult::EntryInfoUnreadable, UNZ_PARAMERROR},
+                      "the name of an entry is longer than " + std::to_string(kMaxNameLength) + " bytes");
+    }
     if (name.find('\0') != name.npos) {
-        log("the archive %s is not unpacked: the name of its entry %s holds a zero byte", zipPath.c_str(),
-            name.c_str());
-        return {UnzipResult::FileNotCreated};
+        return refuse(zipPath, {UnzipResult::FileNotCreated},
+                      "the name of its entry " + std::string(name.c_str()) + " holds a zero byte");
     }
-    if (!isContainedName(name) || !isContainedName(prefix + name)) {
-        log("the archive %s is not unpacked: its entry %s leads out of the folder", zipPath.c_str(), name.c_str());
-        return {UnzipResult::FileNotCreated};
+    if (!isContainedName(name) || !isContainedName(path))
+        return refuse(zipPath, {UnzipResult::FileNotCreated}, "its entry " + name + " leads out of the folder");
+    if (!transaction.accepts(path)) {
+        return refuse(zipPath, {UnzipResult::FileNotCreated},
+                      "its entry " + name + " would be written through a link that leads out of " +
+                          transaction.folder().string());
     }
-    if (!transaction.accepts(prefix + name)) {
-        log("the archive %s is not unpacked: its entry %s would be written through a link that leads out of %s",
-            zipPath.c_str(), name.c_str(), transaction.folder().c_str());
-        return {UnzipResult::FileNotCreated};
-    }
-    if (name.find('/') != name.npos && !canHoldFile((transaction.folder() / (prefix + name)).parent_path())) {
-        return {UnzipResult::DirectoryNotCreated};
-    }
-    if (name.ends_with('/')) {
-        return transaction.stageFolder(prefix + name) ? UnzipOutcome{} : UnzipOutcome{UnzipResult::DirectoryNotCreated};
-    }
+    const auto noFolder = [&] {
+        return refuse(zipPath, {UnzipResult::DirectoryNotCreated},
+                      "the folders of its entry " + name + " cannot be made in " + transaction.folder().string());
+    };
+    if (name.find('/') != name.npos && !canHoldFile((transaction.folder() / path).parent_path())) return noFolder();
+    if (name.ends_with('/')) return transaction.stageFolder(path) ? UnzipOutcome{} : noFolder();
 
     // Found now rather than once the first files have landed.
-    if (transaction.holdsFolder(prefix + name)) return {UnzipResult::FileNotWritten, kWriteFailed};
-    const std::optional<fs::path> staged = transaction.stage(prefix + name);
-    if (!staged) return {UnzipResult::FileNotCreated};
+    if (transaction.holdsFolder(path)) {
+        return refuse(zipPath, {UnzipResult::FileNotWritten, kWriteFailed},
+                      "its entry " + name + " would take the place of a folder");
+    }
+    const std::optional<fs::path> staged = transaction.stage(path);
+    if (!staged) return refuse(zipPath, {UnzipResult::FileNotCreated}, "its entry " + name + " cannot be staged");
     const UnzipOutcome outcome = extractFile(archive, zipPath, entry, *staged, stop);
     if (outcome.result == UnzipResult::Success && onFile) onFile(entry.packedSize, entry.size);
     return outcome;
@@ -143,7 +212,8 @@ UnzipOutcome stageZip(const std::string& zipPath, FileTransaction& transaction, 
 
     unz_global_info64 info;
     if (const int error = unzGetGlobalInfo64(archive.get(), &info)) return {UnzipResult::ArchiveInfoUnreadable, error};
-    if (const UnzipOutcome refused = checkSizes(archive.get(), info.number_entry, zipPath, transaction.folder());
+    if (const UnzipOutcome refused =
+            checkDirectory(archive.get(), info.number_entry, zipPath, transaction.folder(), prefix);
         refused.result != UnzipResult::Success) {
         return refused;
     }
