@@ -134,14 +134,25 @@ status=0
 packages=$(tree packages install-packages)
 printf 'g++\nfile\n' >"$packages/tools/packages.txt"
 stubs=$work/stubs
-mkdir -p "$stubs/with-sudo" "$stubs/without-sudo" "$stubs/refusing-sudo"
-for bin in "$stubs/with-sudo" "$stubs/without-sudo" "$stubs/refusing-sudo"; do
-    for command in bash dirname grep env cmp mkdir cp; do ln -s "$(command -v $command)" "$bin/$command"; done
+mkdir -p "$stubs/with-sudo" "$stubs/without-sudo" "$stubs/refusing-sudo" "$stubs/password-less-sudo"
+for bin in "$stubs/with-sudo" "$stubs/without-sudo" "$stubs/refusing-sudo" "$stubs/password-less-sudo"; do
+    for command in bash dirname grep env cmp mkdir cp true; do ln -s "$(type -P $command)" "$bin/$command"; done
     printf '#!/bin/sh\n[ "$3" = file ] && echo not-installed || echo installed\n' >"$bin/dpkg-query"
     printf '#!/bin/sh\necho "apt-get $*" >>"%s/log"\n' "$work" >"$bin/apt-get"
 done
-printf '#!/bin/sh\n[ "$1" = -v ] && exit\necho "sudo $1" >>"%s/log"\nexec "$@"\n' "$work" >"$stubs/with-sudo/sudo"
+# As sudo is for a user who gives the password when sudo -v asks it.
+printf '#!/bin/sh\n[ "$1" = -n ] && exit 1\n[ "$1" = -v ] && exit\necho "sudo $1" >>"%s/log"\nexec "$@"\n' "$work" \
+    >"$stubs/with-sudo/sudo"
 printf '#!/bin/sh\necho "Sorry, user may not run sudo." >&2\nexit 1\n' >"$stubs/refusing-sudo/sudo"
+# As sudo is for a user of the group sudo with a password-less rule of its own: -v still wants the password, which
+# no terminal gives, while every command runs without one.
+cat >"$stubs/password-less-sudo/sudo" <<STUB
+#!/bin/sh
+[ "\$1" = -v ] && echo "sudo: a terminal is required to read the password" >&2 && exit 1
+[ "\$1" = -n ] && shift
+echo "sudo \$1" >>"$work/log"
+exec "\$@"
+STUB
 chmod -R a+rx "$stubs"
 touch "$work/log" && chmod a+w "$work/log"
 as_user=()
@@ -172,9 +183,13 @@ advice="*Missing Debian packages: file. *su -c '$packages/tools/install-packages
     fail "with a sudo that refuses, tools/install-packages gave status $status and said: $(<"$work/error")"
 [[ ! -s $work/log ]] || fail "with a sudo that refuses, tools/install-packages ran $(<"$work/log")"
 
-"${as_user[@]}" env -i PATH="$stubs/with-sudo" "$packages/tools/install-packages" >/dev/null
-[[ $(<"$work/log") == *"sudo apt-get"*"apt-get install -y -qq --no-install-recommends file" ]] ||
-    fail "with sudo, tools/install-packages ran $(<"$work/log")"
+for sudo in with-sudo password-less-sudo; do
+    : >"$work/log"
+    "${as_user[@]}" setsid -w env -i PATH="$stubs/$sudo" "$packages/tools/install-packages" </dev/null >/dev/null ||
+        fail "$sudo, tools/install-packages failed"
+    [[ $(<"$work/log") == *"sudo apt-get"*"apt-get install -y -qq --no-install-recommends file" ]] ||
+        fail "$sudo, tools/install-packages ran $(<"$work/log")"
+done
 
 # Root, installing the packages for another user's tree, leaves its build folder to that user.
 if ((EUID == 0)); then
