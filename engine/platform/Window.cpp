@@ -11,9 +11,11 @@
 #ifdef __SANITIZE_ADDRESS__
 // Here, so that they reach every program that opens a window: the client as well as the tests.
 
-/// Mesa and fontconfig keep caches until the process ends. Nothing of our own belongs in this list.
+/// Mesa and fontconfig keep caches until the process ends, and libdbus keeps what it read while video started and
+/// looked for a session bus, which an X display without one (a CI runner, Xvfb) leaves unanswered. Nothing of our own
+/// belongs in this list.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:_dri.so\nleak:libEGL_mesa\nleak:libfontconfig\n";
+    return "leak:_dri.so\nleak:libEGL_mesa\nleak:libfontconfig\nleak:libdbus-1.so\n";
 }
 
 extern "C" const char* __lsan_default_options() {

@@ -4,6 +4,7 @@
 With LANTERN_SHOTS set to a folder, the pictures of the demo's scenes are kept there.
 """
 import base64
+import ctypes
 import http.client
 import http.server
 import io
@@ -20,6 +21,8 @@ import threading
 import time
 import unittest
 import zipfile
+
+from package_depends import x_server
 
 CLIENT = sys.argv.pop(1)
 DEMO = pathlib.Path(__file__).resolve().parents[2] / "examples" / "demo"
@@ -42,6 +45,32 @@ def encipher(text, key):
             mix = ((z >> 5 ^ y << 2) + (y >> 3 ^ z << 4)) ^ ((total ^ y) + (keys[(i ^ total >> 2) & 3] ^ z))
             words[i] = (words[i] + mix) % 2**32
     return struct.pack(f"<{len(words)}I", *words)
+
+
+CLIENT_MESSAGE = 33  # The type of an X event that one client sends another.
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+def close_window(display, window):
+    """Asks a window to close, as a window manager's close button does."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    protocols = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    message = ClientMessage(type=CLIENT_MESSAGE, window=window, message_type=protocols, format=32)
+    message.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    event = ctypes.create_string_buffer(bytes(message), 24 * ctypes.sizeof(ctypes.c_long))  # The size of an XEvent.
+    x11.XSendEvent(connection, window, 0, 0, event)
+    x11.XCloseDisplay(connection)  # Sends what is queued.
 
 
 class ClientTest(unittest.TestCase):
@@ -120,6 +149,34 @@ class ClientTest(unittest.TestCase):
             self.start()
             self.accept().sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf")
             self.assertEqual(self.output(), earlier_runs)
+
+    def test_a_window_closed_on_a_display_without_a_message_bus_ends_the_client_cleanly(self):
+        # As a CI runner's display is. What the libraries that looked for a session bus keep until the end is no leak
+        # of the client's, which a sanitizer build reports with status 1.
+        server, display = x_server()
+        self.addCleanup(server.wait)
+        self.addCleanup(server.terminate)
+        self.write("src/main.lua", """
+            local director = cc.Director:getInstance()
+            local shown = false
+            director:runWithScene(cc.Scene:create())
+            director:getScheduler():scheduleScriptFunc(function()
+                if not shown then io.write("shown\\n") io.flush() end
+                shown = true
+            end, 0, false)""")
+        environment = {key: value for key, value in os.environ.items() if key != "DBUS_SESSION_BUS_ADDRESS"}
+        environment.update(XDG_DATA_HOME=str(self.root / "data"), XDG_CACHE_HOME=str(self.root / "cache"),
+                           SDL_VIDEODRIVER="x11", DISPLAY=display, ALSOFT_DRIVERS="null")
+        client = subprocess.Popen([CLIENT, self.bundle], env=environment, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, text=True)
+        self.addCleanup(client.kill)
+        self.assertEqual(client.stdout.readline(), "shown\n")
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(client.pid)], env=environment,
+                                capture_output=True, text=True, timeout=PATIENCE).stdout.split()
+        self.assertEqual(len(window), 1)
+        close_window(display, int(window[0]))
+        errors = client.communicate(timeout=PATIENCE)[1]
+        self.assertEqual(client.returncode, 0, errors)
 
     def test_a_config_that_leads_nowhere_ends_the_client(self):
         self.write("config.json", '{"init_cfg": {"entry": "missing.lua"}}')
