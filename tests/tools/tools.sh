@@ -129,6 +129,36 @@ status=0
     fail "a wrong name, and tools/bench said: $(<"$work/error")"
 [[ $("$bench/tools/bench" text) == *$'Summary\nmet text' ]] || fail "tools/bench did not run the benchmark named"
 
+# tools/tidy shows only the diagnostics of what clang-tidy prints, without its colours, each once, and fails where there
+# are any or where clang-tidy failed. The stub of run-clang-tidy prints $SAID and ends with $STATUS.
+tidy=$(tree tidy tidy)
+printf '#!/bin/sh\n' >"$tidy/tools/build"
+mkdir -p "$tidy/build/release/CMakeFiles/standard_headers.dir" "$work/tidy-bin"
+touch "$tidy/build/release/CMakeFiles/standard_headers.dir/cmake_pch.hxx"
+echo '[]' >"$tidy/build/release/compile_commands.json"
+printf '#!/bin/sh\nprintf "%%b" "$SAID"\nexit "$STATUS"\n' >"$work/tidy-bin/run-clang-tidy"
+chmod -R a+rx "$tidy" "$work/tidy-bin"
+# tidy_says STATUS OUTPUT SAID [RUN_STATUS]: what tools/tidy says and its status when run-clang-tidy says SAID.
+tidy_says() {
+    local status=0
+    SAID=$3 STATUS=${4:-0} PATH="$work/tidy-bin:$PATH" "$tidy/tools/tidy" >"$work/out" 2>&1 || status=$?
+    [[ $status == "$1" && $(<"$work/out") == "$2" ]] ||
+        fail "when run-clang-tidy said $3, tools/tidy gave status $status and said: $(<"$work/out")"
+}
+command="clang-tidy-14 --use-color -p=/tmp/x -quiet /src/engine/A.cpp\n"
+counted="\033[0m696 warnings generated.\nSuppressed 695 warnings (695 in non-user code).\n"
+tidy_says 0 "" "$command$counted"
+# A warning in a header that two files read, in colour.
+warning="\033[1m/src/engine/A.h:3:5: \033[0m\033[0;1;35mwarning: \033[0mcopied [performance-x]\033[0m\n"
+warning+="    A a = b;\n    ^\n/src/engine/A.h:2:1: note: declared here\n"
+shown=$'/src/engine/A.h:3:5: warning: copied [performance-x]\n    A a = b;\n    ^\n'
+shown+="/src/engine/A.h:2:1: note: declared here"
+tidy_says 1 "$shown" "$command$warning$counted$command$warning$counted"
+error="/src/engine/A.cpp:1:1: error: unknown type name 'x' [clang-diagnostic-error]"
+stopped="Error while processing /src/engine/A.cpp."
+tidy_says 1 "$error"$'\n'"$stopped" "$command$error\n1 error generated.\n$stopped\n" 1
+tidy_says 1 "Unable to run clang-tidy." "Unable to run clang-tidy.\n" 1
+
 # tools/install-packages, for a user who is not root, on a system where one package is missing. The stubs of dpkg and
 # apt log what they are asked to do; sudo, where it is there, runs what it is given.
 packages=$(tree packages install-packages)
