@@ -47,8 +47,13 @@ CURLcode Transfer::download(const Sink& sink, std::stop_token stop) {
 }
 
 CURLcode Transfer::download(const Sink& sink, std::stop_token stop, DownloadBound& bound) {
-    return download([&](ByteSpan bytes) { return bound.admits(bytes.size(), announcedSize()) && sink(bytes); },
-                    std::move(stop));
+    const auto bounded = [&](ByteSpan bytes) {
+        if (!bound.admits(bytes.size(), announcedSize())) return false;
+        const bool written = sink(bytes);
+        bound.settle();
+        return written;
+    };
+    return download(bounded, std::move(stop));
 }
 
 std::string Transfer::describe(CURLcode code) const {

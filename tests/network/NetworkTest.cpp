@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,11 +14,14 @@
 #include <latch>
 #include <thread>
 
+#include "engine/foundation/files/FileAccess.h"
 #include "engine/network/DownloadBound.h"
 #include "engine/network/HttpClient.h"
+#include "engine/network/Transfer.h"
 #include "engine/network/WebSocket.h"
 #include "tests/network/TlsServer.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/FileServer.h"
 #include "tests/support/HeapInUse.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestAuthority.h"
@@ -992,8 +997,6 @@ TEST_F(NetworkTest, WebSocketRefusesTextBeyond64MiBAndBytesBeyond16MiBWithCode10
     EXPECT_TRUE(listener.messages.empty());
 }
 
-// Neither ends by itself: the response comes a byte at a time and the socket is pinged, so that nothing but the exit
-// stops them.
 // A bound that is mistyped keeps its default, and says so once rather than at every download.
 TEST(DownloadBoundTest, ASettingThatIsNotANumberOfBytesKeepsTheDefaultWithOneLine) {
     using Limits = DownloadBound::Limits;
@@ -1012,6 +1015,104 @@ TEST(DownloadBoundTest, ASettingThatIsNotANumberOfBytesKeepsTheDefaultWithOneLin
     EXPECT_EQ(Limits::fromSettings().ceiling, 200000u);
 }
 
+/// A disk that only the downloads of a test write to, in blocks of 4 KiB, and the least it had free after any write.
+class SharedDiskFixture {
+public:
+    static constexpr std::uint64_t kBlock = 4096;
+
+    explicit SharedDiskFixture(std::uint64_t free) : _free(free), _least(free) {}
+
+    DownloadBound::FreeSpace freeSpace() {
+        return {_disk, [this] { return std::optional(DownloadBound::Free{.bytes = _free.load(), .block = kBlock}); }};
+    }
+    /// A file that grows from `size` by `count` bytes takes the blocks that its new end begins.
+    void write(std::uint64_t size, std::uint64_t count) {
+        const std::uint64_t taken = ((size + count + kBlock - 1) / kBlock - (size + kBlock - 1) / kBlock) * kBlock;
+        const std::uint64_t left = _free.fetch_sub(taken) - taken;
+        for (std::uint64_t least = _least.load(); left < least && !_least.compare_exchange_weak(least, left);) {
+        }
+    }
+    std::uint64_t least() const { return _least.load(); }
+
+private:
+    std::shared_ptr<DownloadBound::Disk> _disk = std::make_shared<DownloadBound::Disk>();
+    std::atomic<std::uint64_t> _free;
+    std::atomic<std::uint64_t> _least;
+};
+
+// Each download counts what it is about to write against what all of them may still take, so that no interleaving of
+// downloads side by side, each in pieces that begin blocks of their own, takes the disk into its reserve.
+TEST(DownloadBoundTest, DownloadsSideBySideTogetherLeaveTheReserveFree) {
+    constexpr std::uint64_t kReserve = 8 << 20;
+    constexpr std::size_t kPiece = 10000;
+    SharedDiskFixture disk(kReserve + (12 << 20));
+    std::atomic<int> refused = 0;
+    {
+        std::vector<std::jthread> downloads;
+        std::latch start(100);
+        for (int each = 0; each < 100; ++each) {
+            downloads.emplace_back([&] {
+                DownloadBound bound({.reserve = kReserve}, disk.freeSpace());
+                start.arrive_and_wait();
+                std::uint64_t size = 0;
+                for (; size < (1 << 20) && bound.admits(kPiece, 0); size += kPiece) {
+                    disk.write(size, kPiece);
+                    bound.settle();
+                }
+                if (bound.passed() == DownloadBound::Passed::Reserve) ++refused;
+            });
+        }
+    }
+    EXPECT_GE(disk.least(), kReserve);
+    EXPECT_GT(refused, 0);
+    // Nothing is refused long before the reserve: what each piece may begin counts only until it is written.
+    EXPECT_LT(disk.least(), kReserve + (2 << 20));
+}
+
+// The same, on a real disk that fills up, from a real server: nothing is removed, so what the disk has free at the end
+// is the least it had.
+TEST(DownloadBoundTest, DownloadsSideBySideLeaveTheReserveOfARealDiskFree) {
+    const TemporaryFolder root;
+    const std::filesystem::path disk = root.path() / "disk";
+    std::filesystem::create_directory(disk);
+    if (mount("lantern-test", disk.c_str(), "tmpfs", 0, "size=40m") != 0) GTEST_SKIP() << "only root mounts a disk";
+    struct Unmount {
+        const std::filesystem::path& disk;
+        ~Unmount() { umount(disk.c_str()); }
+    } unmount{disk};
+    const auto freeBytes = [&] {
+        struct statvfs space {};
+        statvfs(disk.c_str(), &space);
+        return std::uint64_t{space.f_bavail} * space.f_frsize;
+    };
+    const std::uint64_t reserve = freeBytes() - (16 << 20);
+    FileServer server;
+    server.put("/body", std::string((1 << 20) + 1, 'x'));
+
+    std::atomic<int> whole = 0, refused = 0;
+    {
+        std::vector<std::jthread> downloads;
+        for (int each = 0; each < 100; ++each) {
+            downloads.emplace_back([&, file = disk / std::to_string(each)] {
+                std::optional<AppendingFile> stream = AppendingFile::open(file);
+                ASSERT_TRUE(stream);
+                Transfer transfer(server.url("/body"));
+                DownloadBound bound({.reserve = reserve}, DownloadBound::freeSpaceOf(file));
+                const CURLcode code =
+                    transfer.download([&](ByteSpan bytes) { return stream->write(bytes); }, {}, bound);
+                if (code == CURLE_OK) ++whole;
+                if (bound.passed() == DownloadBound::Passed::Reserve) ++refused;
+            });
+        }
+    }
+    const std::uint64_t least = freeBytes();
+    EXPECT_GE(least, reserve);
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(refused, 0);
+}
+
+// Neither ends by itself: the response comes a byte at a time and the socket is pinged, so that nothing but the exit
+// stops them.
 TEST(NetworkShutdownTest, TransfersInFlightDoNotHoldUpTheExit) {
     std::atomic<int> clients = 0;
     std::atomic<bool> outlasted = false;
