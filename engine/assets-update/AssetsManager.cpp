@@ -114,7 +114,8 @@ void AssetsManager::tell(void (Delegate::*report)(Arguments...), Arguments... ar
 bool AssetsManager::checkUpdate() {
     if (!_settings.isComplete()) return false;
     std::string version;
-    const auto error = findNewVersion(_settings.versionFileUrl, getVersion(), {_settings.connectionTimeout}, version);
+    const auto error = findNewVersion(_settings.versionFileUrl, getVersion(),
+                                      {.connectSeconds = _settings.connectionTimeout, .awaited = true}, version);
     if (!error) return true;
     Director::getInstance()->getScheduler()->performFunctionInMainThread([manager = WeakRef(this), error] {
         if (manager) manager->tell(&Delegate::onError, *error);

@@ -28,7 +28,8 @@ public:
                                  SuccessCallback onSuccess);
     explicit AssetsManager(std::string packageUrl = {}, std::string versionFileUrl = {}, std::string storagePath = {});
 
-    /// Waits for the server. False, with an error for the delegate, when it cannot be asked or has nothing new.
+    /// Waits for the server, frame and all, but for no longer in all than the connection timeout. False, with an error
+    /// for the delegate, when it cannot be asked, does not reply in time or has nothing new.
     bool checkUpdate();
     /// Checks, downloads and unpacks in the background. Does nothing while it is at it, or while a setting is empty.
     virtual void update();
@@ -45,7 +46,7 @@ public:
     /// A relative storage path lies inside the writable folder.
     const std::string& getStoragePath() const { return _settings.storagePath; }
     void setStoragePath(const std::string& path) { _settings.storagePath = path; }
-    /// In seconds; 0 is the default.
+    /// In seconds; 0 is the default of half a minute.
     unsigned getConnectionTimeout() const { return _settings.connectionTimeout; }
     void setConnectionTimeout(unsigned seconds) { _settings.connectionTimeout = seconds; }
 

@@ -26,8 +26,10 @@ constexpr std::size_t kLargestText = 32 << 20;
 /// Every failure but a stop leaves a line that names what was fetched, `into` a file if it was, and why.
 FetchResult download(Transfer& transfer, const Transfer::Sink& sink, const FetchOptions& options,
                      network::DownloadBound& bound, const std::string& url, const std::string& into) {
-    const long connectSeconds = std::min(options.connectSeconds, kLongestConnectSeconds);
-    transfer.setOption(CURLOPT_CONNECTTIMEOUT, connectSeconds ? connectSeconds : kDefaultConnectSeconds);
+    const long seconds =
+        options.connectSeconds ? std::min(options.connectSeconds, kLongestConnectSeconds) : kDefaultConnectSeconds;
+    transfer.setOption(CURLOPT_CONNECTTIMEOUT, seconds);
+    if (options.awaited) transfer.setDeadline(std::chrono::seconds(seconds));
     transfer.setOption(CURLOPT_FOLLOWLOCATION, 1L);
     transfer.setOption(CURLOPT_MAXREDIRS, kMostRedirects);
     const CURLcode code = transfer.download(sink, options.stop, bound);

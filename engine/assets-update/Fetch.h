@@ -11,6 +11,9 @@ namespace engine::extension {
 struct FetchOptions {
     unsigned connectSeconds = 0;  ///< 0 is the default of half a minute.
     std::stop_token stop;
+    /// For a caller that waits for the whole reply, as the engine thread does: it comes within the connection timeout,
+    /// or the fetch fails, however slowly the server keeps it going.
+    bool awaited = false;
 };
 
 struct FetchResult {

@@ -1,5 +1,7 @@
 #include "engine/network/Transfer.h"
 
+#include <algorithm>
+
 #include "engine/network/NamedAuthorities.h"
 
 namespace engine::network {
@@ -60,6 +62,9 @@ std::string Transfer::describe(CURLcode code) const {
     if (code == CURLE_HTTP_RETURNED_ERROR && status() != 0) {
         return "the server answered with status " + std::to_string(status());
     }
+    if (code == CURLE_OPERATION_TIMEDOUT && _late) {
+        return "its whole reply did not come within " + std::to_string(_deadline->count()) + " s";
+    }
     if (code == CURLE_PARTIAL_FILE && announcedSize() != 0) {
         curl_off_t received = 0;
         (_curl->curl_easy_getinfo)(_handle.get(), CURLINFO_SIZE_DOWNLOAD_T, &received);
@@ -81,16 +86,27 @@ CURLcode Transfer::runUntilDone(const std::stop_token& stop) {
     if (_multiCode != CURLM_OK) return CURLE_FAILED_INIT;
     const std::stop_callback wake(stop, [&] { curl.curl_multi_wakeup(multi.get()); });
 
+    using Clock = std::chrono::steady_clock;
+    const std::optional<Clock::time_point> end = _deadline ? std::optional(Clock::now() + *_deadline) : std::nullopt;
+    _late = false;
     int running = 1;
     while (!stop.stop_requested()) {
         _multiCode = curl.curl_multi_perform(multi.get(), &running);
         if (_multiCode != CURLM_OK || !running) break;
-        curl.curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+        std::chrono::milliseconds wait(kPollMilliseconds);
+        if (end) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*end - Clock::now());
+            if ((_late = left.count() <= 0)) break;
+            wait = std::min(wait, left);
+        }
+        curl.curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
     }
 
     int queued = 0;
     const CURLMsg* message = curl.curl_multi_info_read(multi.get(), &queued);
-    const CURLcode result = message ? message->data.result : CURLE_ABORTED_BY_CALLBACK;
+    const CURLcode result = message ? message->data.result
+                            : _late ? CURLE_OPERATION_TIMEDOUT
+                                    : CURLE_ABORTED_BY_CALLBACK;
     curl.curl_multi_remove_handle(multi.get(), handle);
     return result;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 
@@ -29,6 +31,9 @@ public:
         if (_handle) (_curl->curl_easy_setopt)(_handle.get(), option, value);
     }
     void setProgress(Progress progress) { _progress = std::move(progress); }
+    /// Ends the exchange as `CURLE_OPERATION_TIMEDOUT` once it has taken this long in all, for a caller that waits for
+    /// it: however slowly a server keeps it going, unlike the stall limit.
+    void setDeadline(std::chrono::seconds whole) { _deadline = whole; }
 
     /// Hands the response's body to `sink`, whatever its status. A stop ends it at once, as
     /// `CURLE_ABORTED_BY_CALLBACK`.
@@ -61,6 +66,8 @@ private:
     const CurlLibrary* _curl = CurlLibrary::get();
     std::unique_ptr<CURL, Cleanup> _handle;
     Progress _progress;
+    std::optional<std::chrono::seconds> _deadline;
+    bool _late = false;  ///< The deadline ended the latest exchange.
     CURLMcode _multiCode = CURLM_OK;
 };
 

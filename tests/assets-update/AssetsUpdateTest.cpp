@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 
 #include "engine/assets-update/AssetsManager.h"
 #include "engine/assets-update/EventAssetsManagerEx.h"
@@ -90,6 +92,37 @@ TEST_F(PackageTest, AFailureAtAnyStepRecordsNothingAndTheNextTryCompletes) {
     EXPECT_EQ(reports.take(), "error2");
     manager->deleteVersion();
     EXPECT_EQ(update(), "success");
+}
+
+// The check holds the frame while it waits, so its whole wait is bounded by the connection timeout: a server that
+// drips its reply is given up as one that says nothing is.
+TEST_F(PackageTest, ACheckGivesUpAServerThatDripsOrSaysNothingAfterTheConnectionTimeout) {
+    const struct {
+        const char* server;
+        std::function<void(LoopbackServer::Client&)> serve;
+    } cases[] = {
+        {"dripping", [](LoopbackServer::Client& client) { client.answerHttpWithoutEnd(); }},
+        {"silent",
+         [](LoopbackServer::Client& client) {
+             client.readThrough("\r\n\r\n");
+             client.idle();
+         }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.server);
+        const LoopbackServer versions(each.serve);
+        manager->setVersionFileUrl(versions.url("/version"));
+        manager->setConnectionTimeout(1);
+        LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(manager->checkUpdate());
+        const auto held = std::chrono::steady_clock::now() - start;
+        EXPECT_THAT(log.take(), testing::ElementsAre("Download: " + versions.url("/version") +
+                                                     " failed: its whole reply did not come within 1 s"));
+        EXPECT_TRUE(stepUntil([&] { return !reports.peek().empty(); }));
+        EXPECT_EQ(reports.take(), "error1");
+        EXPECT_LT(held, std::chrono::seconds(20));  // Far above the bound, far below a drip's end or the stall limit.
+    }
 }
 
 // A package whose body never ends would fill the disk; one that passed a bound is not continued, so none of it stays.
