@@ -1,5 +1,4 @@
 #include <minizip/unzip.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -15,6 +14,7 @@
 #include "engine/foundation/files/FileTransaction.h"
 #include "tests/foundation/FileFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/ZipBytes.h"
 
 namespace engine {
@@ -335,16 +335,11 @@ TEST_F(CompressionTest, AnArchiveThatWouldInflateBeyondItsBytesOrTheDiskIsRefuse
     EXPECT_EQ(single->getFileData("m0000").value().getSize(), 16u << 20);
 
     // More than the disk has left; only root may mount the small disk.
-    const std::filesystem::path disk = root / "disk";
-    std::filesystem::create_directory(disk);
-    if (mount("lantern-test", disk.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "no small disk to fill";
-    struct Unmount {
-        const std::filesystem::path& disk;
-        ~Unmount() { umount(disk.c_str()); }
-    } unmount{disk};
+    const test::SmallDisk disk(root / "disk", "1m");
+    if (!disk.isMounted()) GTEST_SKIP() << "no small disk to fill";
     const std::string archive = put("big.zip", test::zipBytes({{"a", sampleText(600000)}, {"b", sampleText(600000)}}));
-    EXPECT_EQ(extractZip(archive, disk / "").result, UnzipResult::FileNotWritten);
-    EXPECT_TRUE(std::filesystem::is_empty(disk));
+    EXPECT_EQ(extractZip(archive, disk.path() / "").result, UnzipResult::FileNotWritten);
+    EXPECT_TRUE(std::filesystem::is_empty(disk.path()));
 }
 
 }  // namespace

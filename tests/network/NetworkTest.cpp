@@ -1,9 +1,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
-#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +22,7 @@
 #include "tests/support/FileServer.h"
 #include "tests/support/HeapInUse.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestAuthority.h"
 #include "tests/support/Transcript.h"
 #include "tests/support/WebSocketPeer.h"
@@ -1073,19 +1072,9 @@ TEST(DownloadBoundTest, DownloadsSideBySideTogetherLeaveTheReserveFree) {
 // is the least it had.
 TEST(DownloadBoundTest, DownloadsSideBySideLeaveTheReserveOfARealDiskFree) {
     const TemporaryFolder root;
-    const std::filesystem::path disk = root.path() / "disk";
-    std::filesystem::create_directory(disk);
-    if (mount("lantern-test", disk.c_str(), "tmpfs", 0, "size=40m") != 0) GTEST_SKIP() << "only root mounts a disk";
-    struct Unmount {
-        const std::filesystem::path& disk;
-        ~Unmount() { umount(disk.c_str()); }
-    } unmount{disk};
-    const auto freeBytes = [&] {
-        struct statvfs space {};
-        statvfs(disk.c_str(), &space);
-        return std::uint64_t{space.f_bavail} * space.f_frsize;
-    };
-    const std::uint64_t reserve = freeBytes() - (16 << 20);
+    const SmallDisk disk(root.path() / "disk", "40m");
+    if (!disk.isMounted()) GTEST_SKIP() << "only root mounts a disk";
+    const std::uint64_t reserve = disk.freeBytes() - (16 << 20);
     FileServer server;
     server.put("/body", std::string((1 << 20) + 1, 'x'));
 
@@ -1093,7 +1082,7 @@ TEST(DownloadBoundTest, DownloadsSideBySideLeaveTheReserveOfARealDiskFree) {
     {
         std::vector<std::jthread> downloads;
         for (int each = 0; each < 100; ++each) {
-            downloads.emplace_back([&, file = disk / std::to_string(each)] {
+            downloads.emplace_back([&, file = disk.path() / std::to_string(each)] {
                 std::optional<AppendingFile> stream = AppendingFile::open(file);
                 ASSERT_TRUE(stream);
                 Transfer transfer(server.url("/body"));
@@ -1105,8 +1094,7 @@ TEST(DownloadBoundTest, DownloadsSideBySideLeaveTheReserveOfARealDiskFree) {
             });
         }
     }
-    const std::uint64_t least = freeBytes();
-    EXPECT_GE(least, reserve);
+    EXPECT_GE(disk.freeBytes(), reserve);
     EXPECT_GT(whole, 0);
     EXPECT_GT(refused, 0);
 }
