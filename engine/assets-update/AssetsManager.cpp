@@ -1,9 +1,13 @@
 #include "engine/assets-update/AssetsManager.h"
 
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 
 #include "engine/assets-update/Fetch.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/UserDefault.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/foundation/compression/ZipExtraction.h"
@@ -43,6 +47,39 @@ void recordVersion(const std::string& packageUrl, const std::string& version) {
     UserDefault::getInstance()->flush();
 }
 
+/// Where an update keeps the package while it arrives, named after its URL.
+fs::path packageFolder(const fs::path& storage, const std::string& url) {
+    return storage / (".package-" + digestOfText(url));
+}
+
+/// An update's hold on the folder that its package arrives in: two updates of one package into one storage would
+/// write one file, each from where it saw the other. It lets go when its last copy goes, on whichever thread.
+class PackageClaim {
+public:
+    /// Nothing while another update holds the folder.
+    static std::shared_ptr<const PackageClaim> take(const fs::path& folder) {
+        std::error_code error;
+        fs::path held = fs::weakly_canonical(folder, error);
+        if (error) held = folder.lexically_normal();
+        const std::lock_guard lock(_mutex);
+        if (!_held.insert(held).second) return nullptr;
+        return std::make_shared<const PackageClaim>(std::move(held));
+    }
+
+    explicit PackageClaim(fs::path folder) : _folder(std::move(folder)) {}
+    PackageClaim(const PackageClaim&) = delete;
+    PackageClaim& operator=(const PackageClaim&) = delete;
+    ~PackageClaim() {
+        const std::lock_guard lock(_mutex);
+        _held.erase(_folder);
+    }
+
+private:
+    static inline std::mutex _mutex;
+    static inline std::set<fs::path> _held;
+    fs::path _folder;
+};
+
 /// Reads the server's version into `version`, and answers why there is nothing to update to, if so.
 std::optional<ErrorCode> findNewVersion(const std::string& url, const std::string& installed,
                                         const FetchOptions& options, std::string& version) {
@@ -60,7 +97,7 @@ std::optional<ErrorCode> installPackage(const std::string& url, const std::strin
                                         const FetchOptions& options, const std::function<void(int)>& onPercent,
                                         fs::path& record) {
     // Named after the version, so that a download is never continued with the bytes of another.
-    const fs::path folder = storage / (".package-" + digestOfText(url));
+    const fs::path folder = packageFolder(storage, url);
     const fs::path package = folder / digestOfText(version);
     std::error_code ignored;
     if (!fs::exists(package, ignored)) fs::remove_all(folder, ignored);
@@ -128,9 +165,18 @@ void AssetsManager::update() {
     Settings settings = _settings;
     // A relative storage path lies in the writable folder, as the other updater's does, not in the working directory.
     settings.storagePath = fs::path(FileUtils::getInstance()->getWritablePath()) / settings.storagePath;
-    _job.start([this, settings = std::move(settings), installed = getVersion()](const BackgroundJob::Link& link) {
-        runUpdate(settings, installed, link);
-    });
+    // Held by the job's thread until it ends.
+    auto claim = PackageClaim::take(packageFolder(settings.storagePath, settings.packageUrl));
+    if (!claim) {
+        log("the update of %s into %s is refused: another update of that package into that folder is under way",
+            settings.packageUrl.c_str(), settings.storagePath.c_str());
+        Director::getInstance()->getScheduler()->performFunctionInMainThread([manager = WeakRef(this)] {
+            if (manager) manager->tell(&Delegate::onError, ErrorCode::CreateFile);
+        });
+        return;
+    }
+    _job.start([this, settings = std::move(settings), installed = getVersion(),
+                claim = std::move(claim)](const BackgroundJob::Link& link) { runUpdate(settings, installed, link); });
 }
 
 void AssetsManager::runUpdate(const Settings& settings, const std::string& installed, const BackgroundJob::Link& link) {

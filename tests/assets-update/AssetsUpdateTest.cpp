@@ -201,6 +201,32 @@ TEST_F(PackageTest, ADroppedManagerStopsAndAnotherStartsOverWhereItMust) {
     EXPECT_EQ(stored("b"), "newer");
 }
 
+// Two updates of one package into one storage would share the file that it arrives in: the first goes on, and each
+// other is refused at once with a line that names it.
+TEST_F(PackageTest, OnePackageIsUpdatedIntoOneStorageByOneManagerAtATime) {
+    server.put("/version", "2");
+    server.put("/package", package);
+    const std::string refusal = "the update of " + server.url("/package") + " into " + storage.string() +
+                                " is refused: another update of that package into that folder is under way";
+    for (const int count : {2, 100}) {
+        manager->deleteVersion();
+        std::vector<RefPtr<AssetsManager>> managers;
+        std::generate_n(std::back_inserter(managers), count, [&] { return makeManager(); });
+        LogCapture log;
+        for (const RefPtr<AssetsManager>& each : managers)
+            each->update();
+        ASSERT_TRUE(stepUntil([&] { return reports.peek().ends_with("success"); })) << reports.peek();
+        std::string expected;
+        for (int refused = 1; refused < count; ++refused)
+            expected += "error0 ";
+        EXPECT_EQ(reports.take(), expected + "success");
+        EXPECT_EQ(log.take(), std::vector<std::string>(count - 1, refusal));
+        EXPECT_EQ(stored("src/a.lua"), "new");
+        EXPECT_EQ(manager->getVersion(), "2");
+        EXPECT_EQ(update(), "error2") << "the managers that were refused may update again";
+    }
+}
+
 TEST_F(PackageTest, APackageComesOverHttpsFromTheAuthorityThatTheSettingsName) {
     forEachTrustCase([&](const TlsIdentity& identity, bool trusted) {
         server.secure(identity);
