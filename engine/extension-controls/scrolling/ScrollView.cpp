@@ -152,7 +152,7 @@ void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t
 
 void ScrollView::visitContent(Renderer* renderer, uint32_t flags) {
     if (!_clipping) return Layer::visitContent(renderer, flags);
-    _clip.begin(renderer, _globalZOrder, viewRectInWorld());
+    _clip.begin(renderer, _globalZOrder, Rect(Vec2::ZERO, getViewSize()), _modelViewTransform);
     Layer::visitContent(renderer, flags);
     _clip.end(renderer);
 }

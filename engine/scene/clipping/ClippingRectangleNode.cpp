@@ -14,7 +14,7 @@ ClippingRectangleNode* ClippingRectangleNode::create(const Rect& region) {
 
 void ClippingRectangleNode::visitContent(Renderer* renderer, uint32_t flags) {
     if (!_clippingEnabled) return Node::visitContent(renderer, flags);
-    _clip.begin(renderer, _globalZOrder, RectApplyTransform(_clippingRegion, getNodeToWorldTransform()));
+    _clip.begin(renderer, _globalZOrder, _clippingRegion, _modelViewTransform);
     Node::visitContent(renderer, flags);
     _clip.end(renderer);
 }

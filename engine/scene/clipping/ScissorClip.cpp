@@ -1,99 +1,138 @@
 #include "engine/scene/clipping/ScissorClip.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "engine/main-loop/Director.h"
-#include "engine/main-loop/GLView.h"
+#include "engine/math/Vec4.h"
 #include "engine/platform/GL.h"
 #include "engine/renderer/Renderer.h"
-#include "engine/scene/Camera.h"
 
 namespace engine {
 namespace {
 
+using Box = std::array<GLint, 4>;  ///< x, y, width and height in pixels.
+
+/// The scissor as a clip or a pass into another framebuffer found it.
+struct Saved {
+    bool enabled = false;
+    Box box{};
+};
+
+/// Of the clips and passes open while the renderer draws, the innermost last.
+std::vector<Saved> savedStates;
+
+const Rect kWholeViewport(-1, -1, 2, 2);
+
+void save() {
+    Saved& saved = savedStates.emplace_back();
+    saved.enabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glGetIntegerv(GL_SCISSOR_BOX, saved.box.data());
+}
+
+void restoreSaved() {
+    if (savedStates.empty()) return;
+    const Saved saved = savedStates.back();
+    savedStates.pop_back();
+    glScissor(saved.box[0], saved.box[1], saved.box[2], saved.box[3]);
+    if (saved.enabled) {
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
 /// Narrows a stretch of one axis to what it shares with another.
-void intersect(int& start, int& length, int otherStart, int otherLength) {
+void intersect(GLint& start, GLint& length, GLint otherStart, GLint otherLength) {
     const int64_t end = std::min(int64_t{start} + length, int64_t{otherStart} + otherLength);
     start = std::max(start, otherStart);
-    length = static_cast<int>(std::max<int64_t>(end - start, 0));
+    length = static_cast<GLint>(std::max<int64_t>(end - start, 0));
 }
 
-/// Rounds away the error of the projection, which would otherwise cost a whole pixel where the scissor truncates.
-float onGrid(float points) {
+/// Rounds away the error of the projection, which would otherwise cost a whole pixel at an edge.
+float onGrid(float pixels) {
     constexpr float kSteps = 1024;
-    return std::round(points * kSteps) / kSteps;
+    return std::round(pixels * kSteps) / kSteps;
 }
 
-/// The upright window rectangle, in points, around a world rectangle as the camera shows it. A rectangle that reaches
-/// behind the camera covers the whole window.
-Rect throughCamera(const Rect& world, const Camera& camera) {
-    const Mat4 worldToClip = camera.getWorldToClipMatrix();
-    const Size window = Director::getInstance()->getWinSize();
+/// The first pixel whose centre lies at or past an edge across the viewport, given in normalised device coordinates.
+/// What lies beyond the viewport is not drawn anyway.
+GLint pixelEdge(float edge, GLint start, GLint length) {
+    const float within = std::fmax(-1.0f, std::fmin(1.0f, edge));
+    return start + static_cast<GLint>(std::ceil(onGrid((within + 1) / 2 * static_cast<float>(length)) - 0.5f));
+}
+
+/// The pixels that a part of the viewport covers.
+Box pixelsOf(const Rect& area, const Box& viewport) {
+    const GLint left = pixelEdge(area.getMinX(), viewport[0], viewport[2]);
+    const GLint bottom = pixelEdge(area.getMinY(), viewport[1], viewport[3]);
+    return {left, bottom, std::max(pixelEdge(area.getMaxX(), viewport[0], viewport[2]) - left, 0),
+            std::max(pixelEdge(area.getMaxY(), viewport[1], viewport[3]) - bottom, 0)};
+}
+
+/// The upright box, in normalised device coordinates, around a rectangle of the space that `modelView` places, as the
+/// Director's projection shows it. A rectangle that reaches behind the eye takes the whole viewport.
+Rect onViewport(const Rect& rect, const Mat4& modelView) {
+    const Mat4 toClip = Director::getInstance()->getMatrix(MatrixStack::Projection) * modelView;
     Vec2 lowest(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
     Vec2 highest = -lowest;
-    for (const Vec2& corner : {world.origin, Vec2(world.getMaxX(), world.getMinY()),
-                               Vec2(world.getMinX(), world.getMaxY()), Vec2(world.getMaxX(), world.getMaxY())}) {
-        const Vec4 clip = worldToClip * Vec4(corner.x, corner.y, 0, 1);
-        if (!(clip.w > 0)) return {Vec2::ZERO, window};
-        const Vec2 point(onGrid((clip.x / clip.w + 1) / 2 * window.width),
-                         onGrid((clip.y / clip.w + 1) / 2 * window.height));
+    for (const Vec2& corner : {rect.origin, Vec2(rect.getMaxX(), rect.getMinY()), Vec2(rect.getMinX(), rect.getMaxY()),
+                               Vec2(rect.getMaxX(), rect.getMaxY())}) {
+        const Vec4 clip = toClip * Vec4(corner.x, corner.y, 0, 1);
+        if (!(clip.w > 0)) return kWholeViewport;
+        const Vec2 point(clip.x / clip.w, clip.y / clip.w);
         lowest.set(std::min(lowest.x, point.x), std::min(lowest.y, point.y));
         highest.set(std::max(highest.x, point.x), std::max(highest.y, point.y));
     }
     return {lowest, Size(highest.x - lowest.x, highest.y - lowest.y)};
 }
 
-/// Where the visiting camera shows a world rectangle. A camera that the Director's projection alone does not describe
-/// shows it elsewhere.
-Rect onWindow(const Rect& world) {
-    const Camera* camera = Camera::getVisitingCamera();
-    return camera && !camera->isInDefaultPlace() ? throughCamera(world, *camera) : world;
+void narrow(const Rect& area) {
+    save();
+    const Saved& outer = savedStates.back();
+    Box viewport;
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    Box box = pixelsOf(area, viewport);
+    if (outer.enabled) {
+        intersect(box[0], box[2], outer.box[0], outer.box[2]);
+        intersect(box[1], box[3], outer.box[1], outer.box[3]);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box[0], box[1], box[2], box[3]);
 }
 
 }  // namespace
 
 ScissorClip::ScissorClip() {
-    _before.func = [this] { narrow(); };
-    _after.func = [this] { restore(); };
+    _narrow.func = [] { narrow(static_cast<const NarrowCommand&>(*CustomCommand::running()).area); };
+    _restore.func = [] { restoreSaved(); };
 }
 
-void ScissorClip::begin(Renderer* renderer, float globalZOrder, const Rect& rect) {
-    _rect = onWindow(rect);
+void ScissorClip::begin(Renderer* renderer, float globalZOrder, const Rect& rect, const Mat4& modelView) {
     _globalZOrder = globalZOrder;
-    _before.init(globalZOrder);
-    renderer->addCommand(&_before);
+    NarrowCommand& command = renderer->commandFor(_narrow);
+    command.init(globalZOrder);
+    command.area = onViewport(rect, modelView);
+    renderer->addCommand(&command);
 }
 
 void ScissorClip::end(Renderer* renderer) {
-    _after.init(_globalZOrder);
-    renderer->addCommand(&_after);
+    CustomCommand& command = renderer->commandFor(_restore);
+    command.init(_globalZOrder);
+    renderer->addCommand(&command);
 }
 
-void ScissorClip::narrow() {
-    _nested = glIsEnabled(GL_SCISSOR_TEST);
-    glGetIntegerv(GL_SCISSOR_BOX, _outerBox.data());
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view) return;
-
-    glEnable(GL_SCISSOR_TEST);
-    view->setScissorInPoints(_rect.origin.x, _rect.origin.y, std::max(0.0f, _rect.size.width),
-                             std::max(0.0f, _rect.size.height));
-    if (!_nested) return;
-
-    // In pixels, so that nothing is lost to rounding on the way back to points.
-    Box box;
-    glGetIntegerv(GL_SCISSOR_BOX, box.data());
-    intersect(box[0], box[2], _outerBox[0], _outerBox[2]);
-    intersect(box[1], box[3], _outerBox[1], _outerBox[3]);
-    glScissor(box[0], box[1], box[2], box[3]);
+void ScissorClip::suspend() {
+    save();
+    glDisable(GL_SCISSOR_TEST);
 }
 
-void ScissorClip::restore() const {
-    glScissor(_outerBox[0], _outerBox[1], _outerBox[2], _outerBox[3]);
-    if (!_nested) glDisable(GL_SCISSOR_TEST);
+void ScissorClip::resume() {
+    restoreSaved();
 }
 
 }  // namespace engine

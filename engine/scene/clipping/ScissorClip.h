@@ -1,7 +1,6 @@
 #pragma once
 
-#include <array>
-
+#include "engine/math/Mat4.h"
 #include "engine/math/Rect.h"
 #include "engine/renderer/commands/CustomCommand.h"
 
@@ -9,30 +8,38 @@ namespace engine {
 
 class Renderer;
 
-/// The commands that clip what is queued between `begin` and `end` to a rectangle of the window. Clips of any owner
-/// nest: each narrows the scissor that it finds and puts it back afterwards.
+/// The commands that clip what is queued between `begin` and `end` to a rectangle. Clips of any owner nest: each
+/// narrows the scissor that it finds as the pass is rendered and puts that back afterwards.
+///
+/// Each visit's command carries its own rectangle, found at the visit where the visit's matrices place it on the
+/// target that the commands are drawn into: a clip drawn twice in one pass, into a render texture and on the screen,
+/// clips each draw where its own visit put it.
 class ScissorClip {
 public:
     ScissorClip();
     ScissorClip(const ScissorClip&) = delete;
     ScissorClip& operator=(const ScissorClip&) = delete;
 
-    /// The rectangle is in world points, and the scissor goes where the camera that is visiting shows it.
-    void begin(Renderer* renderer, float globalZOrder, const Rect& rect);
+    /// `rect` is in the space that `modelView` places, and the clip is the upright box around it as the Director's
+    /// projection shows it now.
+    void begin(Renderer* renderer, float globalZOrder, const Rect& rect, const Mat4& modelView);
     void end(Renderer* renderer);
 
+    /// Around a pass into another framebuffer, whose pixels the scissor of the one before does not describe: the
+    /// scissor is off in between, and what it was comes back after.
+    static void suspend();
+    static void resume();
+
 private:
-    using Box = std::array<int, 4>;  ///< x, y, width and height in pixels.
+    /// Narrows the scissor to its part of the viewport, in normalised device coordinates: the viewport is the target's
+    /// own when the command runs, a render texture's pixels or the window's through the design scale.
+    struct NarrowCommand : CustomCommand {
+        Rect area;
+    };
 
-    void narrow();
-    void restore() const;
-
-    CustomCommand _before;
-    CustomCommand _after;
-    Rect _rect;
+    NarrowCommand _narrow;
+    CustomCommand _restore;
     float _globalZOrder = 0;
-    Box _outerBox{};
-    bool _nested = false;
 };
 
 }  // namespace engine

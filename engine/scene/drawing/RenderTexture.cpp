@@ -12,6 +12,7 @@
 #include "engine/renderer/commands/GroupCommand.h"
 #include "engine/renderer/textures/Texture2D.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/clipping/ScissorClip.h"
 #include "engine/scene/sprites/Sprite.h"
 
 namespace engine {
@@ -71,10 +72,14 @@ struct RenderTexture::Pass {
         glViewport(numberCast<GLint>(viewport.origin.x), numberCast<GLint>(viewport.origin.y),
                    numberCast<GLsizei>(viewport.size.width), numberCast<GLsizei>(viewport.size.height));
         previousFramebuffer = target->bind();
+        // A scissor of the framebuffer before, as of a clip that holds an auto-drawn texture, is in that framebuffer's
+        // pixels: it cuts neither the clear nor the content, which clips of their own narrow.
+        ScissorClip::suspend();
         clear.apply();
     }
 
     void leave() {
+        ScissorClip::resume();
         glBindFramebuffer(GL_FRAMEBUFFER, previousFramebuffer);
         glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
         Director::getInstance()->popMatrix(MatrixStack::Projection);

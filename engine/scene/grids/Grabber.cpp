@@ -1,6 +1,7 @@
 #include "engine/scene/grids/Grabber.h"
 
 #include "engine/renderer/textures/Texture2D.h"
+#include "engine/scene/clipping/ScissorClip.h"
 
 namespace engine {
 namespace {
@@ -26,12 +27,15 @@ void Grabber::beginCapture() {
     _savedFramebuffer = boundFramebuffer();
     glGetFloatv(GL_COLOR_CLEAR_VALUE, _savedClearColor);
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer.get());
+    // A clip around the grid cuts what it shows, in the screen's pixels, not what it captures.
+    ScissorClip::suspend();
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void Grabber::endCapture() {
     if (!std::exchange(_capturing, false)) return;
+    ScissorClip::resume();
     glBindFramebuffer(GL_FRAMEBUFFER, _savedFramebuffer);
     const auto [red, green, blue, alpha] = _savedClearColor;
     glClearColor(red, green, blue, alpha);

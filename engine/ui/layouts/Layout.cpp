@@ -171,14 +171,10 @@ void Layout::stencilClippingVisit(Renderer* renderer, uint32_t flags) {
 }
 
 void Layout::scissorClippingVisit(Renderer* renderer, uint32_t flags) {
-    _clips->scissor.begin(renderer, _globalZOrder, getClippingRect());
+    // The clips of the layouts above narrow it further when it is drawn.
+    _clips->scissor.begin(renderer, _globalZOrder, Rect(Vec2::ZERO, _contentSize), _modelViewTransform);
     Widget::visitContent(renderer, flags);
     _clips->scissor.end(renderer);
-}
-
-Rect Layout::getClippingRect() const {
-    // The clips of the layouts above narrow it further when it is drawn.
-    return RectApplyTransform(Rect(Vec2::ZERO, _contentSize), getNodeToWorldTransform());
 }
 
 }  // namespace engine::ui

@@ -127,7 +127,6 @@ private:
     void supplyMissingLayoutParameter(Node* child);
     void stencilClippingVisit(Renderer* renderer, uint32_t flags);
     void scissorClippingVisit(Renderer* renderer, uint32_t flags);
-    Rect getClippingRect() const;
 
     void addBackGroundImage();
     void fitBackGround();

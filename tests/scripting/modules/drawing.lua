@@ -140,6 +140,72 @@ test("a half-clear panel in a clipping node of a scene captured in every frame i
     capture:release()
 end)
 
+test("each kind of scissor clip captured into a render texture and moved before the frame clips there where it was", function()
+    runningScene():removeAllChildren()
+    local FIT, FLOOD, BLACK = 2, {r = 0, g = 255, b = 0, a = 255}, {r = 0, g = 0, b = 0, a = 255}
+    local view = cc.Director:getInstance():getOpenGLView()
+    local region = {x = 0, y = 0, width = 60, height = 40}
+    local kinds = {  -- Each shows the region of its own space.
+        ["a clipping rectangle"] = function() return cc.ClippingRectangleNode:create(region) end,
+        ["a layout"] = function()
+            local layout = ccui.Layout:create()
+            layout:setContentSize(region)
+            layout:setClippingType(1)
+            layout:setClippingEnabled(true)
+            return layout
+        end,
+        ["a widget scroll view"] = function()
+            local scroll = ccui.ScrollView:create()
+            scroll:setContentSize(region)
+            scroll:setClippingType(1)
+            return scroll
+        end,
+        ["a scroll view"] = function() return cc.ScrollView:create(region) end,
+    }
+    -- Reads a point of the design where it lands in the window's pixels.
+    local function shown(x, y)
+        local viewport = view:getViewPortRect()
+        return pixelAt(math.floor(viewport.x + x * view:getScaleX()), math.floor(viewport.y + y * view:getScaleY()))
+    end
+    local texture = cc.RenderTexture:create(200, 160)
+    texture:setPosition(300, 170)  -- Its lower left corner at (200, 90).
+    runningScene():addChild(texture)
+    local got, expected = {}, {}
+    for _, design in ipairs({{480, 320}, {400, 250}}) do
+        view:setDesignResolutionSize(design[1], design[2], FIT)
+        for name, make in pairs(kinds) do
+            for _, onScreen in ipairs({false, true}) do
+                for _, moved in ipairs({false, true}) do
+                    local holder = cc.Node:create()
+                    holder:retain()
+                    holder:setPosition(20, 30)
+                    local clip = make()
+                    clip:setPosition(10, 10)
+                    local flood = cc.LayerColor:create(FLOOD, 300, 300)
+                    flood:setPosition(-50, -50)
+                    clip:addChild(flood)
+                    holder:addChild(clip)
+                    if onScreen then runningScene():addChild(holder) end
+                    texture:beginWithClear(0, 0, 0, 1)
+                    holder:visit()
+                    texture:endToLua()
+                    if moved then holder:setPosition(100, 30) end
+                    waitFrames()
+                    local case = table.concat({name, design[1], onScreen and "on the screen" or "", moved and "moved" or ""}, " ")
+                    local x = moved and 100 or 20
+                    got[case] = {shown(260, 150), shown(300, 150), shown(225, 150), shown(x + 40, 60), shown(x + 80, 60)}
+                    expected[case] = {FLOOD, BLACK, BLACK, onScreen and FLOOD or BLACK, BLACK}
+                    holder:removeFromParent()
+                    holder:release()
+                end
+            end
+        end
+    end
+    view:setDesignResolutionSize(480, 320, FIT)
+    texture:removeFromParent()
+    expectEqual(got, expected)
+end)
+
 test("a sprite with a script's shader and uniforms", function()
     local shader = cc.GLProgram:createWithByteArrays(
         "attribute vec4 a_position; void main() { gl_Position = CC_PMatrix * a_position; }",
