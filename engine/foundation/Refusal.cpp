@@ -31,6 +31,10 @@ Remembered& remembered() {
     return *instance;
 }
 
+void logOnce(const std::string& line) {
+    if (remembered().add(line)) log("%s", line.c_str());
+}
+
 }  // namespace
 
 void logRefusal(std::string_view kind, const std::string& file, std::string_view what) {
@@ -47,7 +51,12 @@ void logRefusal(std::string_view kind, const std::string& file, std::string_view
         line.append(separator).append(path);
         separator = ", ";
     }
-    if (remembered().add(line)) log("%s", line.c_str());
+    logOnce(line);
+}
+
+void logLeftOut(std::string_view kind, const std::string& file, std::string_view what) {
+    std::string line;
+    logOnce(line.append(kind).append(" \"").append(file).append("\": ").append(what));
 }
 
 }  // namespace engine

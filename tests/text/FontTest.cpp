@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/renderer/textures/TextureCache.h"
 #include "engine/text/fonts/DistanceMap.h"
 #include "engine/text/fonts/FontAtlasCache.h"
 #include "engine/text/fonts/FontFNT.h"
@@ -14,6 +15,7 @@ namespace {
 
 using namespace std::string_literals;
 using FontTest = TextTest;
+using StringUtils::format;
 
 FontLetterDefinition letterOf(FontAtlas& atlas, char16_t character) {
     atlas.prepareLetterDefinitions({&character, 1});
@@ -91,6 +93,8 @@ TEST_F(FontTest, ARefusedBitmapFontSaysOnceWhatWasRefusedAndWhere) {
              "json.fnt"},
         {"fonts/pageless.fnt", "common lineHeight=12 base=10\npage id=0 file=\"gone.png\"\nchar id=97 xadvance=10\n",
          "its page image \"fonts/gone.png\" (page file) is not found; looked at " + bundle + "fonts/gone.png"},
+        {"unquoted.fnt", "common lineHeight=12 base=10\npage id=0 file=blocks.png\nchar id=97 xadvance=10\n",
+         "it names no page image: its page line must give the name in double quotes, as file=\"a.png\""},
         {"missing.fnt", nullptr, "it is not found or empty; looked at " + bundle + "missing.fnt"},
     };
     LogCapture log;
@@ -101,6 +105,72 @@ TEST_F(FontTest, ARefusedBitmapFontSaysOnceWhatWasRefusedAndWhere) {
             EXPECT_EQ(Label::createWithBMFont(name, "a"), nullptr);
         }
         EXPECT_THAT(log.take(), testing::ElementsAre("Font: refused \"" + std::string(name) + "\": " + refused));
+    }
+}
+
+// As a font tool writes them, with a letter on each page. The letters are drawn from the one page that is read.
+TEST_F(FontTest, AFontOfSeveralPagesSaysOnceWhichOfThemItDoesNotRead) {
+    const auto textForm = [](const std::string& name, int pages) {
+        std::string text =
+            "info face=\"Blocks\" size=12 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 "
+            "aa=1 padding=0,0,0,0 spacing=1,1 outline=0\n"
+            "common lineHeight=12 base=10 scaleW=48 scaleH=16 pages=" +
+            std::to_string(pages) + " packed=0 alphaChnl=0 redChnl=4 greenChnl=4 blueChnl=4\n";
+        for (int page = 0; page < pages; ++page) {
+            text += format("page id=%d file=\"%s_%d.png\"\n", page, name.c_str(), page);
+        }
+        text += format("chars count=%d\n", pages);
+        for (int page = 0; page < pages; ++page) {
+            text += format(
+                "char id=%-4d x=1     y=1     width=8     height=10    xoffset=0     yoffset=2     "
+                "xadvance=10    page=%d  chnl=15\n",
+                'a' + page, page);
+        }
+        return text;
+    };
+    const std::string binaryForm =
+        "BMF\3" + block(1, "\14\0\2\0\144\0\1\0\0\0\0\1\1\0Blocks\0"s) +
+        block(2, "\14\0\12\0\60\0\20\0\2\0\0\0\4\4\4"s) + block(3, "pair_0.png\0pair_1.png\0"s) +
+        block(4, "a\0\0\0\1\0\1\0\10\0\12\0\0\0\2\0\12\0\0\17b\0\0\0\1\0\1\0\10\0\12\0\0\0\2\0\12\0\1\17"s);
+    std::string manyUnread;
+    for (int page = 0; page < 8; ++page) {
+        manyUnread += format("%d (\"many_%d.png\"), ", page, page);
+    }
+    for (const char* page : {"two_1.png", "five_4.png", "many_11.png", "pair_0.png"}) {
+        writeFile(page, fileBytes("blocks.png"));
+    }
+    const struct {
+        std::string file;
+        std::string bytes;
+        const char* page;
+        std::string leftOut;  ///< Empty for nothing.
+    } cases[] = {
+        {"two.fnt", textForm("two", 2), "two_1.png",
+         "of its 2 pages only page 1 (\"two_1.png\") is read, and the letters of page 0 (\"two_0.png\") are drawn "
+         "from that one"},
+        {"five.fnt", textForm("five", 5), "five_4.png",
+         "of its 5 pages only page 4 (\"five_4.png\") is read, and the letters of pages 0 (\"five_0.png\"), 1 "
+         "(\"five_1.png\"), 2 (\"five_2.png\") and 3 (\"five_3.png\") are drawn from that one"},
+        {"many.fnt", textForm("many", 12), "many_11.png",
+         "of its 12 pages only page 11 (\"many_11.png\") is read, and the letters of pages " +
+             manyUnread.substr(0, manyUnread.size() - 2) + " and 3 more are drawn from that one"},
+        {"pair.fnt", binaryForm, "pair_0.png",
+         "of its 2 pages only page 0 (\"pair_0.png\") is read, and the letters of page 1 (\"pair_1.png\") are drawn "
+         "from that one"},
+        {"blocks.fnt", fileBytes("blocks.fnt"), "blocks.png", ""},
+    };
+    LogCapture log;
+    for (const auto& [file, bytes, page, leftOut] : cases) {
+        SCOPED_TRACE(file);
+        writeFile(file, bytes);
+        for (int reading = 0; reading < 2; ++reading) {
+            FontFNT::purgeCachedData();
+            Label* label = Label::createWithBMFont(file, "ab");
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->getFontAtlas()->getTexture(0), director().getTextureCache()->addImage(page));
+        }
+        const std::vector<std::string> said{"Font \"" + file + "\": " + leftOut};
+        EXPECT_EQ(log.take(), leftOut.empty() ? std::vector<std::string>() : said);
     }
 }
 

@@ -128,20 +128,58 @@ TEST_F(TileMapsTest, ARefusedMapOrLayerSaysOnceWhatWasRefusedAndWhere) {
                                                  bundle + "gone.tmx"));
 }
 
-// Its image is not the last tileset's, and its properties are not the map's.
-TEST_F(TileMapsTest, AnImageLayerIsLeftOutWithALine) {
-    const std::string path = writeFile("map.tmx", mapText("<imagelayer name='sky'><image source='sky.png'/>"
-                                                          "<properties><property name='p' value='sky'/></properties>"
-                                                          "</imagelayer>" +
-                                                          layerText(2, "<data><tile gid='5'/></data>")));
+// What a map leaves out, it says once, as a map that is drawn: an image layer, whose image is not the last tileset's
+// and whose properties are not the map's, and every image but the last of a collection, which is cut as a sheet.
+TEST_F(TileMapsTest, WhatAMapLeavesOutItSaysOnce) {
+    const auto collection = [](const char* name, std::initializer_list<const char*> images) {
+        std::string text = format(
+            "<tileset firstgid='7' name='%s' tilewidth='8' tileheight='8' tilecount='%zu' "
+            "columns='0'>\n <grid orientation='orthogonal' width='1' height='1'/>\n",
+            name, images.size());
+        int id = 0;
+        for (const char* image : images) {
+            text += format(" <tile id='%d'>\n  <image width='8' height='8' source='%s'/>\n </tile>\n", id++, image);
+        }
+        return text + "</tileset>\n";
+    };
+    const std::string cells = layerText(2, "<data><tile gid='5'/><tile gid='6'/></data>");
+    const std::string collected = layerText(2, "<data><tile gid='7'/><tile gid='8'/></data>");
+    writeFile("props.tsx", "<?xml version='1.0' encoding='UTF-8'?>\n" + collection("props", {"sheet.png", "sky.png"}));
+    std::filesystem::copy_file(bundlePath() / "sheet.png", bundlePath() / "sky.png");
+    const std::string sky = (bundlePath() / "sky.png").string();
+    const struct {
+        const char* file;
+        std::string text;
+        std::string leftOut;  ///< Empty for nothing.
+    } cases[] = {
+        {"sky.tmx",
+         mapText("<imagelayer name='sky'><image source='sky.png'/><properties><property name='p' value='sky'/>"
+                 "</properties></imagelayer>" +
+                 cells),
+         "the image layer \"sky\" is left out, as image layers are not drawn"},
+        {"inline.tmx", mapText(collection("rocks", {"sheet.png", "gone.png", "sky.png"}) + collected),
+         "the tileset \"rocks\" is a collection of images, one for each tile; all its tiles are cut from the last, \"" +
+             sky + "\", as from one sheet"},
+        {"included.tmx", mapText("<tileset firstgid='7' source='props.tsx'/>" + collected),
+         "the tileset \"props\" is a collection of images, one for each tile; all its tiles are cut from the last, \"" +
+             sky + "\", as from one sheet"},
+        {"single.tmx", mapText(collection("one", {"sky.png"}) + collected), ""},
+    };
     LogCapture log;
-    TMXTiledMap* map = TMXTiledMap::create(path);
-    ASSERT_NE(map, nullptr);
-    ASSERT_NE(map->getLayer("ground"), nullptr);
-    EXPECT_EQ(map->getLayer("ground")->getTileSet()->sourceImage, (bundlePath() / "sheet.png").string());
-    EXPECT_TRUE(map->getProperties().empty());
-    EXPECT_THAT(log.take(), testing::ElementsAre("Tile map: refused \"" + path +
-                                                 "\": the image layer \"sky\" is left out: image layers are not read"));
+    for (const auto& [file, text, leftOut] : cases) {
+        SCOPED_TRACE(file);
+        const std::string path = writeFile(file, text);
+        for (int frame = 0; frame < 2; ++frame) {
+            const TMXTiledMap* map = TMXTiledMap::create(path);
+            ASSERT_NE(map, nullptr);
+            ASSERT_NE(map->getLayer("ground"), nullptr);
+            EXPECT_EQ(map->getLayer("ground")->getTileSet()->sourceImage,
+                      (bundlePath() / (file == cases[0].file ? "sheet.png" : "sky.png")).string());
+            EXPECT_TRUE(map->getProperties().empty());
+        }
+        const std::vector<std::string> said{"Tile map \"" + path + "\": " + leftOut};
+        EXPECT_EQ(log.take(), leftOut.empty() ? std::vector<std::string>() : said);
+    }
 }
 
 TEST_F(TileMapsTest, ATilesetFileInAnotherFolderFindsItsImageBesideItself) {

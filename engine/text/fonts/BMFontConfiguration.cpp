@@ -6,6 +6,7 @@
 
 #include "engine/foundation/ByteReader.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/NumberCast.h"
 #include "engine/foundation/Refusal.h"
 
 namespace engine {
@@ -106,14 +107,43 @@ bool BMFontConfiguration::load(const std::string& fntFile) {
                                       : "it is in a JSON form, which is not read (only the text and binary forms are)");
         return false;
     }
-    if (!text.starts_with(kBinaryMark)) {
+    _binary = text.starts_with(kBinaryMark);
+    if (!_binary) {
         parseText(text);
     } else if (!parseBinary(data)) {
         logRefusal("Font", fntFile, "its binary form has a damaged block");
         return false;
     }
     if (!_atlasName.empty()) _atlasName = files->fullPathFromRelativeFile(_atlasName, fntFile);
+    sayWhichPagesAreNotRead(fntFile);
     return true;
+}
+
+// A page line that repeats an id is counted again: it is read in place of the other, as any later line would be.
+void BMFontConfiguration::addPage(int id, std::string_view image) {
+    constexpr std::size_t kListed = 8;  // A damaged file may name millions.
+    Page page{id, std::string(image)};
+    if (++_pageCount == 1) {
+        _readPage = std::move(page);
+    } else {
+        if (!_binary) std::swap(page, _readPage);  // The text form reads its last page line, the binary its first page.
+        if (_unreadPages.size() < kListed) _unreadPages.push_back(std::move(page));
+    }
+    _atlasName = _readPage.image;
+}
+
+void BMFontConfiguration::sayWhichPagesAreNotRead(const std::string& fntFile) const {
+    if (_pageCount < 2 || _atlasName.empty()) return;
+    const auto named = [](const Page& page) { return std::to_string(page.id) + " (\"" + page.image + "\")"; };
+    const std::size_t unread = _pageCount - 1;
+    std::string list;
+    for (std::size_t i = 0; i < _unreadPages.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == unread ? " and " : ", ") + named(_unreadPages[i]);
+    }
+    if (unread > _unreadPages.size()) list += " and " + std::to_string(unread - _unreadPages.size()) + " more";
+    logLeftOut("Font", fntFile,
+               "of its " + std::to_string(_pageCount) + " pages only page " + named(_readPage) +
+                   " is read, and the letters of page" + (unread > 1 ? "s " : " ") + list + " are drawn from that one");
 }
 
 void BMFontConfiguration::parseText(std::string_view text) {
@@ -137,7 +167,7 @@ void BMFontConfiguration::parseLine(std::string_view line) {
     } else if (line.starts_with("page id")) {
         const std::string_view name = textAfter(line, "\"");
         const size_t end = name.find('"');
-        _atlasName = end == std::string_view::npos ? std::string_view() : name.substr(0, end);
+        addPage(valueOf<int>(line, "id="), end == std::string_view::npos ? std::string_view() : name.substr(0, end));
     } else if (line.starts_with("char") && !line.starts_with("chars c")) {
         const BMFontDef letter = charFromLine(line);
         _definitions[letter.id] = letter;
@@ -168,7 +198,14 @@ bool BMFontConfiguration::parseBlock(uint8_t type, std::span<const uint8_t> byte
             _padding = {block.read<uint8_t>(), block.read<uint8_t>(), block.read<uint8_t>(), block.read<uint8_t>()};
             break;
         case kCommonBlock: _commonHeight = block.read<uint16_t>(); break;
-        case kPagesBlock: _atlasName = block.readCString(); break;
+        case kPagesBlock:
+            // Names that the block does not end are not pages; only the first must be whole.
+            addPage(0, block.readCString());
+            for (std::string_view rest = asText(block.readBytes(block.remaining()));
+                 rest.find('\0') != std::string_view::npos; rest.remove_prefix(rest.find('\0') + 1)) {
+                if (rest.front() != '\0') addPage(numberCast<int>(_pageCount), rest.substr(0, rest.find('\0')));
+            }
+            break;
         case kCharsBlock:
             while (block.remaining() >= kCharRecordSize) {
                 const BMFontDef letter = charFromRecord(ByteReader(block.readBytes(kCharRecordSize)));

@@ -39,7 +39,11 @@ FontFNT* FontFNT::create(const std::string& fntFile, const Vec2& imageOffset) {
     if (!configuration) return nullptr;
     const std::string& page = configuration->getAtlasName();
     if (page.empty()) {
-        logRefusal("Font", fntFile, "it names no page image (page file)", {});
+        logRefusal("Font", fntFile,
+                   configuration->isBinary()
+                       ? "it names no page image (pages block)"
+                       : "it names no page image: its page line must give the name in double quotes, as file=\"a.png\"",
+                   {});
         return nullptr;
     }
     if (!FileUtils::getInstance()->isFileExist(page)) {

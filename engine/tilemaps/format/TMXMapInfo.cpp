@@ -136,8 +136,12 @@ bool TMXMapInfo::parseXMLString(const std::string& text) {
 }
 
 void TMXMapInfo::reject(const std::string& fault) {
-    logRefusal("Tile map", _tmxFileName.empty() ? "the map" : _tmxFileName, fault, {});
+    logRefusal("Tile map", mapName(), fault, {});
     _rejected = true;
+}
+
+std::string TMXMapInfo::mapName() const {
+    return _tmxFileName.empty() ? "the map" : _tmxFileName;
 }
 
 // Also for the image of a tileset file that lies in another folder; shipped maps are laid out for this.
@@ -178,6 +182,10 @@ void TMXMapInfo::endElement(void* /*context*/, const char* name) {
     } else if (element == "map" || element == "layer" || element == "imagelayer" || element == "objectgroup" ||
                element == "object") {
         _parentElement = ParentElement::None;
+    } else if (element == "tile") {
+        _insideTilesetTile = false;
+    } else if (element == "tileset") {
+        endTileset();
     }
 }
 
@@ -209,6 +217,18 @@ void TMXMapInfo::startTileset(const Attributes& attributes) {
     tileset->margin = attributes.integer("margin");
     tileset->tileSize = {attributes.number("tilewidth"), attributes.number("tileheight")};
     _tilesets.pushBack(tileset);
+    _tileImages = 0;
+}
+
+// A collection of images is cut as a sheet would be, from the image that came last; the map is drawn all the same.
+void TMXMapInfo::endTileset() {
+    const TMXTilesetInfo* tileset = lastOf(_tilesets);
+    if (std::exchange(_tileImages, 0) < 2 || !tileset || _rejected) return;
+    logLeftOut("Tile map", mapName(),
+               "the tileset \"" + tileset->name +
+                   "\" is a collection of images, one for each tile; all its tiles are "
+                   "cut from the last, \"" +
+                   tileset->sourceImage + "\", as from one sheet");
 }
 
 // A file that is missing costs only the layers that need it.
@@ -229,6 +249,7 @@ void TMXMapInfo::includeTileset(const std::string& source, uint32_t firstGid) {
 void TMXMapInfo::startImage(const Attributes& attributes) {
     TMXTilesetInfo* tileset = lastOf(_tilesets);
     if (!tileset || _parentElement == ParentElement::ImageLayer) return;
+    if (_insideTilesetTile) ++_tileImages;
     const std::string source = attributes.text("source");
     tileset->imagePathsTried.clear();
     if (_includedFirstGid && !_tilesetFolder.empty()) tileset->imagePathsTried.push_back(_tilesetFolder + source);
@@ -246,6 +267,7 @@ void TMXMapInfo::startTile(const Attributes& attributes) {
         _parentGID = static_cast<int>(tileset->firstGid + attributes.gid("id"));
         _tileProperties[_parentGID] = ValueMap();
         _parentElement = ParentElement::Tile;
+        _insideTilesetTile = true;
     }
 }
 
@@ -304,8 +326,8 @@ void TMXMapInfo::endData() {
 
 // Nothing of it is kept: what it holds, its image and properties, would otherwise fall to the last tileset and the map.
 void TMXMapInfo::startImageLayer(const Attributes& attributes) {
-    logRefusal("Tile map", _tmxFileName.empty() ? "the map" : _tmxFileName,
-               "the image layer \"" + attributes.text("name") + "\" is left out: image layers are not read", {});
+    logLeftOut("Tile map", mapName(),
+               "the image layer \"" + attributes.text("name") + "\" is left out, as image layers are not drawn");
     _parentElement = ParentElement::ImageLayer;
 }
 

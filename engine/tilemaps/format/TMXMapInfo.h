@@ -79,12 +79,15 @@ private:
 
     void resetParser();
     void reject(const std::string& fault);
+    /// For the log: the map's path, or "the map" when it was read from text.
+    std::string mapName() const;
     std::string besideMap(const std::string& name) const;
     ValueMap* lastObject() const;
 
     void startMap(const Attributes& attributes);
     void startTileset(const Attributes& attributes);
     void includeTileset(const std::string& source, uint32_t firstGid);
+    void endTileset();
     void startImage(const Attributes& attributes);
     void startTile(const Attributes& attributes);
     void startLayer(const Attributes& attributes);
@@ -119,6 +122,8 @@ private:
     size_t _cellsInMap = 0;
     std::optional<uint32_t> _includedFirstGid;  ///< Set while a tileset file is being read.
     std::string _tilesetFolder;                 ///< That of the tileset file being read, with its "/".
+    bool _insideTilesetTile = false;
+    int _tileImages = 0;  ///< Of the tileset being read: the images that its tiles give, one each in a collection.
     bool _sawMap = false;
     bool _rejected = false;
 };
