@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -168,8 +169,8 @@ PangoAlignment lineAlignment(TextHAlignment alignment) {
 }
 
 /// The part of `spare` that lies before the text, for either kind of alignment.
-template <class Alignment>
-int leadingSpace(Alignment alignment, Alignment end, int spare) {
+template <class Alignment, class Length>
+Length leadingSpace(Alignment alignment, Alignment end, Length spare) {
     return alignment == Alignment::CENTER ? spare / 2 : alignment == end ? spare : 0;
 }
 
@@ -196,7 +197,25 @@ void setColor(cairo_t* canvas, const Color3B& color) {
     libraries().cairo_set_source_rgb(canvas, value.r, value.g, value.b);
 }
 
-bool paint(PangoLayout* layout, const FontDefinition& definition, int x, int y, TextBitmap& bitmap) {
+/// Where a line starts, in pixels from the left of the text, given its logical extents in Pango's units.
+using LineStart = std::function<double(const PangoRectangle& line)>;
+
+/// Shows the layout's lines, or adds their outlines to the path, each from where `start` puts it.
+void traceLines(cairo_t* canvas, PangoLayout* layout, bool outline, const LineStart& start) {
+    const Handle<PangoLayoutIter, &TextLibraries::pango_layout_iter_free> lines(
+        libraries().pango_layout_get_iter(layout));
+    do {
+        PangoRectangle extents;
+        libraries().pango_layout_iter_get_line_extents(lines.get(), nullptr, &extents);
+        const int baseline = libraries().pango_layout_iter_get_baseline(lines.get());
+        libraries().cairo_move_to(canvas, start(extents), static_cast<double>(baseline) / PANGO_SCALE);
+        PangoLayoutLine* line = libraries().pango_layout_iter_get_line_readonly(lines.get());
+        (outline ? libraries().pango_cairo_layout_line_path : libraries().pango_cairo_show_layout_line)(canvas, line);
+    } while (libraries().pango_layout_iter_next_line(lines.get()));
+}
+
+bool paint(PangoLayout* layout, const FontDefinition& definition, int x, int y, const LineStart& start,
+           TextBitmap& bitmap) {
     const Handle<cairo_surface_t, &TextLibraries::cairo_surface_destroy> surface(
         libraries().cairo_image_surface_create_for_data(bitmap.pixels.getBytes(), CAIRO_FORMAT_ARGB32, bitmap.width,
                                                         bitmap.height, bitmap.width * 4));
@@ -204,14 +223,14 @@ bool paint(PangoLayout* layout, const FontDefinition& definition, int x, int y, 
     cairo_t* canvas = owner.get();
     libraries().cairo_translate(canvas, x, y);
     if (const FontStroke& stroke = definition.stroke; stroke.strokeEnabled && stroke.strokeSize > 0) {
-        libraries().pango_cairo_layout_path(canvas, layout);
+        traceLines(canvas, layout, true, start);
         setColor(canvas, stroke.strokeColor);
         libraries().cairo_set_line_width(canvas, stroke.strokeSize);
         libraries().cairo_set_line_join(canvas, CAIRO_LINE_JOIN_ROUND);
         libraries().cairo_stroke(canvas);
     }
     setColor(canvas, definition.fontFillColor);
-    libraries().pango_cairo_show_layout(canvas, layout);
+    traceLines(canvas, layout, false, start);
     libraries().cairo_surface_flush(surface.get());
     return libraries().cairo_status(canvas) == CAIRO_STATUS_SUCCESS;
 }
@@ -265,7 +284,15 @@ std::optional<TextBitmap> drawSystemText(std::string_view text, const FontDefini
 
     const int x = leadingSpace(definition.fontAlignmentH, TextHAlignment::RIGHT, width - measured.width) - measured.x;
     const int y = leadingSpace(definition.fontAlignmentV, TextVAlignment::BOTTOM, height - measured.height);
-    if (!paint(layout.get(), definition, margin + x, margin + y, bitmap)) return std::nullopt;
+    // Where the right of the text is cut, its lines align in what is drawn rather than in the width that was cut;
+    // those that are cut themselves keep their start.
+    const int shownWidth = bitmap.width - 2 * margin;
+    const LineStart start = [&](const PangoRectangle& line) {
+        if (width <= shownWidth) return static_cast<double>(line.x) / PANGO_SCALE;
+        const double spare = shownWidth - static_cast<double>(line.width) / PANGO_SCALE;
+        return std::max(leadingSpace(definition.fontAlignmentH, TextHAlignment::RIGHT, spare), 0.0) - x;
+    };
+    if (!paint(layout.get(), definition, margin + x, margin + y, start, bitmap)) return std::nullopt;
     convertToRGBA(bitmap.pixels);
     return bitmap;
 }

@@ -27,6 +27,7 @@ namespace engine {
     X(cairo_font_options_set_antialias) \
     X(cairo_font_options_set_hint_style) \
     X(cairo_image_surface_create_for_data) \
+    X(cairo_move_to) \
     X(cairo_set_line_join) \
     X(cairo_set_line_width) \
     X(cairo_set_source_rgb) \
@@ -46,7 +47,13 @@ namespace engine {
     X(pango_font_description_set_absolute_size) \
     X(pango_font_description_set_family) \
     X(pango_font_map_create_context) \
+    X(pango_layout_get_iter) \
     X(pango_layout_get_pixel_extents) \
+    X(pango_layout_iter_free) \
+    X(pango_layout_iter_get_baseline) \
+    X(pango_layout_iter_get_line_extents) \
+    X(pango_layout_iter_get_line_readonly) \
+    X(pango_layout_iter_next_line) \
     X(pango_layout_new) \
     X(pango_layout_set_alignment) \
     X(pango_layout_set_attributes) \
@@ -60,8 +67,8 @@ namespace engine {
 #define LANTERN_PANGOCAIRO_FUNCTIONS(X) \
     X(pango_cairo_context_set_font_options) \
     X(pango_cairo_font_map_new) \
-    X(pango_cairo_layout_path) \
-    X(pango_cairo_show_layout)
+    X(pango_cairo_layout_line_path) \
+    X(pango_cairo_show_layout_line)
 
 /// The libraries of system-font text, opened on first use rather than linked: they and what they load lengthened
 /// every start, also of the games that draw only bitmap and TrueType labels.

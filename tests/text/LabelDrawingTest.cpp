@@ -353,6 +353,41 @@ TEST_F(LabelDrawingTest, ASystemFontLineBeyondTheLargestTextureDrawsItsStart) {
 
 // The sprites of a system font and of its shadow leave together when the label takes an atlas: what the text's sprite
 // asks of the label as it leaves is laid out only once its shadow has gone too.
+// A line short of the cut one lies at the right of the texture, or in its middle, not of the width that was cut.
+TEST_F(LabelDrawingTest, TheOtherLinesOfASystemFontTextCutToTheLargestTextureAlignInWhatIsDrawn) {
+    const struct {
+        TextHAlignment alignment;
+        float anchor;
+    } cases[] = {{TextHAlignment::RIGHT, 1}, {TextHAlignment::CENTER, 0.5f}};
+    for (const auto& [alignment, anchor] : cases) {
+        SCOPED_TRACE(static_cast<int>(alignment));
+        const LogCapture log;
+        Label* label = Label::createWithSystemFont(std::string(1100, 'W') + "\nI", "Helvetica", 24, Size(), alignment);
+        label->setAnchorPoint({anchor, 0});
+        label->setPosition(460 * anchor, 20);  // The right edge of the texture at x 460, or its middle at 230.
+        scene().addChild(label);
+        ASSERT_LE(label->getContentSize().width, Configuration::getInstance()->getMaxTextureSize());
+
+        const Frame frame = drawFrame();
+        label->removeFromParent();
+        int left = frame.width(), right = -1;
+        for (int y = 0; y < 20 + 24; ++y) {  // The lower line, the one of the I.
+            for (int x = 0; x < frame.width(); ++x) {
+                if (frame.at(x, y) == Color4B::BLACK) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        ASSERT_GE(right, 0) << "the I is drawn";
+        EXPECT_LT(right - left, 8);
+        if (alignment == TextHAlignment::RIGHT) {
+            EXPECT_NEAR(right, 460, 5);
+        } else {
+            EXPECT_NEAR((left + right) / 2, 230, 3);
+        }
+    }
+}
+
 TEST_F(LabelDrawingTest, AShadowOfASystemFontLeavesWithItsTextBeforeTheAtlasLaysItOut) {
     Label* label = show(Label::createWithSystemFont("H", "Helvetica", 60));
     label->enableShadow(Color4B::BLUE, Size(3, -4));
