@@ -23,6 +23,9 @@ struct MediaSource {
         Url,   ///< http, https or file.
     };
 
+    /// The location as a log line may show it: a URL without its query, which may hold an access token.
+    std::string shown() const { return kind == Kind::Url ? location.substr(0, location.find('?')) : location; }
+
     std::string location;
     Kind kind = Kind::File;
 };

@@ -5,7 +5,10 @@
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
+#include "engine/foundation/Configuration.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Refusal.h"
+#include "engine/foundation/StringUtils.h"
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/textures/Texture2D.h"
 #include "engine/scene/layers/LayerColor.h"
@@ -98,6 +101,16 @@ void VideoPlayer::show(const Picture& picture) {
     Texture2D* shown = _picture ? _picture->getTexture() : nullptr;
     if (shown && shown->getPixelsWide() == picture.width && shown->getPixelsHigh() == picture.height) {
         shown->updateWithData(picture.rgba.data(), 0, 0, picture.width, picture.height);
+        return;
+    }
+    // The film plays on, and its sound with it, with nothing to show.
+    if (const int largest = Configuration::getInstance()->getMaxTextureSize();
+        std::max(picture.width, picture.height) > largest) {
+        _picture = nullptr;
+        logLeftOut("Film", MediaSource{_source, _sourceKind}.shown(),
+                   StringUtils::format("its pictures, of %d x %d pixels, are not shown: the largest texture of this GL "
+                                       "is %d x %d",
+                                       picture.width, picture.height, largest, largest));
         return;
     }
     const auto texture = makeRef<Texture2D>();

@@ -1,3 +1,4 @@
+#include "engine/foundation/Configuration.h"
 #include "engine/renderer/images/codecs/ImageCodecs.h"
 #include "engine/scripting/modules/events/EventsModule.h"
 #include "engine/scripting/modules/scene/SceneModule.h"
@@ -36,6 +37,29 @@ TEST_F(UIModuleTest, EditBox) {
 TEST_F(UIModuleTest, VideoPlayer) {
     writeMediaFile(bundlePath() / "film.mp4", {.pictures = true});
     runFile("scripting/modules/ui/video_player.lua");
+}
+
+// It plays on without its pictures, and says so once.
+TEST_F(UIModuleTest, AFilmWiderThanTheLargestTextureSaysSoOnce) {
+    writeMediaFile(bundlePath() / "film.mp4", {.pictures = true});
+    Configuration::getInstance()->gatherGPUInfo({.maxTextureSize = 32});
+    run(R"(
+        local player = ccexp.VideoPlayer:create()
+        player:setContentSize({width = 300, height = 80})
+        player:setPosition(240, 160)
+        player:setFileName("film.mp4")
+        runningScene():addChild(player)
+        player:play()
+        local said = ""
+        waitUntil(function() said = said .. takeLog() return said:find("Film") end)
+        waitSeconds(0.5)
+        said = said .. takeLog()
+        expect(player:isPlaying())
+        expectEqual(select(2, said:gsub("Film", "")), 1)
+        expect(said:find('Film "film.mp4": its pictures, of 34 x 16 pixels, are not shown: the largest texture of '
+                         .. 'this GL is 32 x 32\n', 1, true), said)
+        expectEqual(pixelAt(240, 185).r, 0)
+    )");
 }
 
 }  // namespace
