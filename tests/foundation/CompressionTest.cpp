@@ -318,6 +318,35 @@ TEST_F(CompressionTest, AnArchiveWithTwoEntriesForOnePathIsRefusedWholeAndSaysSo
     EXPECT_EQ(contentOf("out/d/e") + contentOf("out/D/e"), "12");
 }
 
+// Whatever stops an unpack, the log says which archive and why, and nothing of it lands.
+TEST_F(CompressionTest, EveryArchiveThatIsNotUnpackedSaysWhy) {
+    std::string unreachable = test::zipBytes({{"a", "1"}, {"b", "2"}});
+    const std::size_t second = unreachable.find("PK\1\2", unreachable.find("PK\1\2") + 1);
+    ASSERT_NE(second, std::string::npos);
+    unreachable[second + 3] ^= 1;
+    put("file");
+    const struct {
+        std::string bytes;
+        std::string destination;
+        UnzipResult result;
+        std::string says;
+    } cases[] = {
+        {"<html>Not found</html>", "out/", UnzipResult::ArchiveNotOpened,
+         "it is not a zip archive, or it cannot be read"},
+        {unreachable, "out/", UnzipResult::NextEntryUnreachable, "its entry 2 of 2 cannot be reached"},
+        {test::zipBytes({{"a", "1"}}), "file/out/", UnzipResult::DirectoryNotCreated,
+         "the folder " + (bundle / "file/out/").string() + " cannot be made"},
+    };
+    std::filesystem::create_directory(bundle / "out");
+    for (const auto& [bytes, destination, result, says] : cases) {
+        const std::string archive = put("update.zip", bytes);
+        test::LogCapture log;
+        EXPECT_EQ(extractZip(archive, bundle / destination).result, result) << says;
+        EXPECT_THAT(log.take(), testing::ElementsAre("the archive " + archive + " is not unpacked: " + says));
+        EXPECT_TRUE(namesIn(bundle / "out").empty()) << says;
+    }
+}
+
 TEST_F(CompressionTest, AnArchiveThatWouldInflateBeyondItsBytesOrTheDiskIsRefusedWhole) {
     // 640 members of 16 MiB sharing some 16 KiB: 10 GiB from about 49 KB.
     const std::string bomb = test::overlappingZipBytes(640, 16 << 20);

@@ -206,12 +206,16 @@ UnzipOutcome stageEntry(unzFile archive, const std::string& zipPath, FileTransac
 
 UnzipOutcome stageZip(const std::string& zipPath, FileTransaction& transaction, const std::string& prefix,
                       const UnzipProgress& onFile, std::stop_token stop) {
-    if (!transaction.isOpen()) return {UnzipResult::DirectoryNotCreated};
+    if (!transaction.isOpen()) return {UnzipResult::DirectoryNotCreated};  // It has said why.
     const ZipHandle archive(unzOpen64(zipPath.c_str()), unzClose);
-    if (!archive) return {isEmptyArchive(zipPath) ? UnzipResult::Success : UnzipResult::ArchiveNotOpened};
+    if (!archive) {
+        if (isEmptyArchive(zipPath)) return {};
+        return refuse(zipPath, {UnzipResult::ArchiveNotOpened}, "it is not a zip archive, or it cannot be read");
+    }
 
     unz_global_info64 info;
-    if (const int error = unzGetGlobalInfo64(archive.get(), &info)) return {UnzipResult::ArchiveInfoUnreadable, error};
+    if (const int error = unzGetGlobalInfo64(archive.get(), &info))
+        return refuse(zipPath, {UnzipResult::ArchiveInfoUnreadable, error}, "its directory cannot be read");
     if (const UnzipOutcome refused =
             checkDirectory(archive.get(), info.number_entry, zipPath, transaction.folder(), prefix);
         refused.result != UnzipResult::Success) {
@@ -220,7 +224,9 @@ UnzipOutcome stageZip(const std::string& zipPath, FileTransaction& transaction, 
 
     for (ZPOS64_T index = 0; index < info.number_entry; ++index) {
         if (const int error = index ? unzGoToNextFile(archive.get()) : UNZ_OK) {
-            return {UnzipResult::NextEntryUnreachable, error};
+            return refuse(zipPath, {UnzipResult::NextEntryUnreachable, error},
+                          "its entry " + std::to_string(index + 1) + " of " + std::to_string(info.number_entry) +
+                              " cannot be reached");
         }
         const UnzipOutcome outcome = stageEntry(archive.get(), zipPath, transaction, prefix, onFile, stop);
         if (outcome.result != UnzipResult::Success) return outcome;
@@ -231,7 +237,8 @@ UnzipOutcome stageZip(const std::string& zipPath, FileTransaction& transaction, 
 UnzipOutcome extractZip(const std::string& zipPath, const std::string& destination, const UnzipProgress& onFile,
                         std::stop_token stop) {
     // A folder made here holds the files once they land, so its name is on the disk before theirs.
-    if (!makeFoldersDurably(destination)) return {UnzipResult::DirectoryNotCreated};
+    if (!makeFoldersDurably(destination))
+        return refuse(zipPath, {UnzipResult::DirectoryNotCreated}, "the folder " + destination + " cannot be made");
     const Destination target(destination);
     FileTransaction transaction(target.folder);
     const UnzipOutcome outcome = stageZip(zipPath, transaction, target.prefix, onFile, stop);
