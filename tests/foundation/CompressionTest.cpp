@@ -217,6 +217,28 @@ TEST_F(CompressionTest, AnEntryWhoseLocalHeaderDisagreesWithTheDirectoryIsRefuse
     }
 }
 
+// Other archivers may pack with bzip2 or LZMA, which are not read here: such an entry is refused, and for that reason,
+// not as one whose header or bytes are damaged.
+TEST_F(CompressionTest, AnEntryPackedByAMethodThatIsNotReadIsRefusedAndSaysSo) {
+    for (const auto& [method, number] : {std::pair("ZIP_BZIP2", 12), std::pair("ZIP_LZMA", 14)}) {
+        run("python3 -c 'import zipfile\nwith zipfile.ZipFile(\"packed.zip\", \"w\", zipfile."s + method +
+            ") as z: z.writestr(\"a.txt\", \"text\" * 100)'");
+        const std::string says =
+            " is refused: its entry a.txt is packed by method " + std::to_string(number) + ", which is not read here";
+        test::LogCapture log;
+        const std::string bytes = contentOf("packed.zip");
+        const auto archive = ZipFile::createWithBuffer(asBytes(bytes), "packed.zip");
+        ASSERT_TRUE(archive) << method;
+        EXPECT_FALSE(archive->getFileData("a.txt")) << method;
+        EXPECT_THAT(log.take(), testing::ElementsAre("the archive packed.zip" + says));
+
+        const std::string path = bundle / "packed.zip";
+        EXPECT_EQ(extractZip(path, bundle / "out/").result, UnzipResult::EntryNotOpened) << method;
+        EXPECT_THAT(log.take(), testing::ElementsAre("the archive " + path + says));
+        EXPECT_TRUE(namesIn(bundle / "out").empty());
+    }
+}
+
 TEST_F(CompressionTest, UnpackingKeepsTheOldFileUntilTheNewOneIsWhole) {
     const std::string good = sampleText(100000);
     const std::string out = put("out/a.txt", good);

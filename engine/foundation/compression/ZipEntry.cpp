@@ -63,10 +63,17 @@ int ZipEntry::describe(unzFile archive) {
     size = unpackedSize(info, extra);
     packedSize = info.compressed_size;
     checksum = info.crc;
+    method = info.compression_method;
     return error;
 }
 
 int ZipEntry::open(unzFile archive, const ArchiveBytes& bytes, const std::string& archiveName) const {
+    // minizip would take another method for a damaged header, or hand over bzip2's bytes as they are packed.
+    if (method != 0 && method != Z_DEFLATED) {
+        log("the archive %s is refused: its entry %s is packed by method %lu, which is not read here",
+            archiveName.c_str(), name.c_str(), method);
+        return UNZ_BADZIPFILE;
+    }
     const int error = unzOpenCurrentFile(archive);
     if (error == UNZ_BADZIPFILE) {
         log("the archive %s is refused: the local header of its entry %s does not match the archive's directory",

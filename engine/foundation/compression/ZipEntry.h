@@ -25,12 +25,14 @@ struct ZipEntry {
     std::uint64_t size = 0;
     std::uint64_t packedSize = 0;
     uLong checksum = 0;
+    uLong method = 0;  ///< How its bytes are packed: stored (0) and deflated are read.
 
     /// Fills the record from the archive's current entry.
     int describe(unzFile archive);
     /// Opens the archive's current entry, which is this one, once its local header agrees with the archive's
     /// directory: on its name here, and on its sizes, checksum and method in minizip. A disagreement, which lets two
-    /// readers see two different files, is logged as a refusal of the archive named `archiveName`.
+    /// readers see two different files, is logged as a refusal of the archive named `archiveName`, as is a method
+    /// that is not read.
     int open(unzFile archive, const ArchiveBytes& bytes, const std::string& archiveName) const;
     /// Hands the opened entry over piece by piece and closes it. Fails when `consume` answers false, and when the
     /// length or the checksum is not the announced one.
