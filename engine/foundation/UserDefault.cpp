@@ -135,6 +135,16 @@ std::string toText(const Value& value) {
     }
 }
 
+/// Writes `values` as the store at `path`.
+bool writeStore(const std::filesystem::path& path, const ValueMap& values) {
+    // A first save makes the folder, whose name must reach the disk for the store's to count.
+    makeFoldersDurably(path.parent_path());
+    const std::string text = serializePropertyList(values);
+    if (text.empty()) log("can not save the user defaults to %s", path.c_str());
+    // A failed write says what failed itself.
+    return !text.empty() && replaceFile(path, asBytes(text), AtomicFileWriter::kOwnerOnly);
+}
+
 }  // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -186,7 +196,7 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
 }
 
 void UserDefault::flush() {
-    if (_store && _store->changed) save();
+    if (_store && _generation != _saves->written) save();
 }
 
 UserDefault::Store& UserDefault::store() {
@@ -225,6 +235,7 @@ void UserDefault::load() {
     // One that cannot even be read is moved aside whole, rather than replaced by what little the store now holds.
     const bool kept = content ? replaceFile(damaged, *content, AtomicFileWriter::kOwnerOnly) : moveAside(path, damaged);
     _store->values = content ? salvagePropertyList(*content) : ValueMap();
+    touch();
     log("the user defaults in %s are damaged: %zu settings could be read, and the damaged file %s", path.c_str(),
         _store->values.size(), kept ? ("is kept as " + damaged.string()).c_str() : "could not be kept");
     save();
@@ -232,7 +243,10 @@ void UserDefault::load() {
 
 const Value& UserDefault::find(const std::string& key, Value (*fromXml)(const char*)) {
     XmlEntry entry(store().xmlPath, key);
-    if (entry.text()) store().values[key] = fromXml(entry.text());
+    if (entry.text()) {
+        store().values[key] = fromXml(entry.text());
+        touch();
+    }
     // The element goes only once its value is safely in the store.
     if (!entry.text() || save()) entry.remove();
     return valueAt(store().values, key);
@@ -243,22 +257,37 @@ void UserDefault::set(const std::string& key, Value value) {
     Value& stored = store().values[key];
     if (stored != value) {
         stored = std::move(value);
-        store().changed = true;
+        touch();
     }
     // The older file keeps the key until the new value is safely in the store, so that a kill in between loses nothing.
     if (entry.exists() && save()) entry.remove();
 }
 
 bool UserDefault::save() {
-    const std::filesystem::path path = store().path;
-    // A first save makes the folder, whose name must reach the disk for the store's to count.
-    makeFoldersDurably(path.parent_path());
-    const std::string text = serializePropertyList(store().values);
-    if (text.empty()) log("can not save the user defaults to %s", path.c_str());
-    // A failed write says what failed itself.
-    const bool saved = !text.empty() && replaceFile(path, asBytes(text), AtomicFileWriter::kOwnerOnly);
-    store().changed = !saved;
-    return saved;
+    return snapshot().save();
+}
+
+UserDefault::Snapshot UserDefault::snapshot() {
+    return {_saves, std::make_shared<const Snapshot::Copy>(Snapshot::Copy{store().path, store().values, _generation})};
+}
+
+bool UserDefault::Snapshot::save() const {
+    Saves& saves = *_saves;
+    {
+        const std::lock_guard lock(saves.waiting);
+        if (!saves.newest || saves.newest->generation < _copy->generation) saves.newest = _copy;
+    }
+    const std::lock_guard lock(saves.writing);
+    if (saves.written >= _copy->generation) return true;
+    std::shared_ptr<const Copy> copy;
+    {
+        const std::lock_guard lock(saves.waiting);
+        copy = std::exchange(saves.newest, nullptr);
+    }
+    // The newest may have failed already, with the thread that left it.
+    if (!copy || copy->generation < _copy->generation) copy = _copy;
+    if (writeStore(copy->path, copy->values)) saves.written = copy->generation;
+    return saves.written >= _copy->generation;
 }
 
 }  // namespace engine

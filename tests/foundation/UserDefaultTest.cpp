@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <future>
 #include <random>
 #include <ranges>
 #include <tuple>
@@ -199,6 +200,36 @@ TEST_F(UserDefaultTest, RandomDamageLosesOnlyTheSettingsThatItTouches) {
 TEST_F(UserDefaultTest, SavesAtExit) {
     EXPECT_EXIT((store().setIntegerForKey("k", 5), std::exit(0)), testing::ExitedWithCode(0), "");
     EXPECT_EQ(store().getIntegerForKey("k"), 5);
+}
+
+// Another thread writes a copy while the store goes on, and no copy takes the place of a newer one on the disk.
+TEST_F(UserDefaultTest, ASnapshotIsWrittenOnAnotherThreadAndNeverOverNewerSettings) {
+    const auto onDisk = [&] {
+        const Value stored = parsePropertyList(readFile(root / "preferences/UserDefault.plist").value_or(Data()));
+        return stored.getType() == Value::Type::MAP ? valueAt(stored.asValueMap(), "k").asInt() : 0;
+    };
+    store().setIntegerForKey("k", 1);
+    const UserDefault::Snapshot first = store().snapshot();
+    store().setIntegerForKey("k", 2);
+    const UserDefault::Snapshot second = store().snapshot();
+    store().setIntegerForKey("k", 3);
+    EXPECT_TRUE(std::async(std::launch::async, [&] { return second.save(); }).get());
+    EXPECT_EQ(onDisk(), 2);
+    EXPECT_TRUE(first.save());
+    EXPECT_EQ(onDisk(), 2);
+    store().flush();
+    EXPECT_EQ(onDisk(), 3);
+
+    // A copy that cannot be written leaves the settings for the next flush.
+    std::filesystem::rename(root / "preferences", root / "aside");
+    put(root / "preferences", "a file in the way");
+    store().setIntegerForKey("k", 4);
+    EXPECT_FALSE(store().snapshot().save());
+    std::filesystem::remove(root / "preferences");
+    std::filesystem::rename(root / "aside", root / "preferences");
+    EXPECT_EQ(onDisk(), 3);
+    store().flush();
+    EXPECT_EQ(onDisk(), 4);
 }
 
 TEST_F(UserDefaultTest, AStoreKeptElsewhereThroughALinkIsSavedThereWithItsMode) {
