@@ -1,5 +1,6 @@
 #include "engine/assets-update/AssetsManager.h"
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -79,6 +80,52 @@ private:
     static inline std::set<fs::path> _held;
     fs::path _folder;
 };
+
+/// Where the engine thread, which owns the user defaults, leaves a copy of them for a job to write. Whichever side
+/// comes second learns what the first did, so that the copy is written once: by the job, or by the engine thread when
+/// the job has stopped waiting.
+class StoreHandoff {
+public:
+    /// On the engine thread. False when the job no longer waits.
+    bool give(UserDefault::Snapshot snapshot) {
+        const std::lock_guard lock(_mutex);
+        if (_abandoned) return false;
+        _snapshot.emplace(std::move(snapshot));
+        _given.notify_one();
+        return true;
+    }
+
+    /// On the job's thread. Nothing when the job is stopped first.
+    std::optional<UserDefault::Snapshot> take(const std::stop_token& stop) {
+        std::unique_lock lock(_mutex);
+        _given.wait(lock, stop, [&] { return _snapshot.has_value(); });
+        _abandoned = !_snapshot;
+        return std::move(_snapshot);
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable_any _given;
+    std::optional<UserDefault::Snapshot> _snapshot;
+    bool _abandoned = false;
+};
+
+/// On the job's thread, once the files of `version` have landed. The engine thread records the version, also when the
+/// manager goes meanwhile, and this thread writes the store; `record` is settled once the version is on the disk, and
+/// stays for the next start to store otherwise. So a hundred updates that land together cost the frames nothing but the
+/// recording.
+void recordLanded(const std::string& url, const std::string& version, const fs::path& record,
+                  const std::stop_token& stop) {
+    const auto handoff = std::make_shared<StoreHandoff>();
+    Director::getInstance()->getScheduler()->performFunctionInMainThread([handoff, url, version, record] {
+        UserDefault& store = *UserDefault::getInstance();
+        store.setStringForKey(versionKey(url), version);
+        const UserDefault::Snapshot snapshot = store.snapshot();
+        if (!handoff->give(snapshot) && snapshot.save()) FileTransaction::settle(record);
+    });
+    const std::optional<UserDefault::Snapshot> snapshot = handoff->take(stop);
+    if (snapshot && snapshot->save()) FileTransaction::settle(record);
+}
 
 /// Reads the server's version into `version`, and answers why there is nothing to update to, if so.
 std::optional<ErrorCode> findNewVersion(const std::string& url, const std::string& installed,
@@ -161,11 +208,10 @@ bool AssetsManager::checkUpdate() {
 }
 
 void AssetsManager::update() {
-    if (_job.isStarted() || !_settings.isComplete()) return;
+    if (_updating || !_settings.isComplete()) return;
     Settings settings = _settings;
     // A relative storage path lies in the writable folder, as the other updater's does, not in the working directory.
     settings.storagePath = fs::path(FileUtils::getInstance()->getWritablePath()) / settings.storagePath;
-    // Held by the job's thread until it ends.
     auto claim = PackageClaim::take(packageFolder(settings.storagePath, settings.packageUrl));
     if (!claim) {
         log("the update of %s into %s is refused: another update of that package into that folder is under way",
@@ -175,11 +221,24 @@ void AssetsManager::update() {
         });
         return;
     }
+    _updating = true;
     _job.start([this, settings = std::move(settings), installed = getVersion(),
-                claim = std::move(claim)](const BackgroundJob::Link& link) { runUpdate(settings, installed, link); });
+                claim = std::move(claim)](const BackgroundJob::Link& link) mutable {
+        const std::optional<ErrorCode> error = runUpdate(settings, installed, link);
+        // Let go before the report, whose handler may start the update again.
+        claim.reset();
+        link.post([this, error] {
+            // The thread is left to end by itself: joining it now could hold this frame until it has the processor.
+            _updating = false;
+            if (error) return tell(&Delegate::onError, *error);
+            FileUtils::getInstance()->purgeCachedEntries();  // Names found in the bundle may now lead to the storage.
+            tell(&Delegate::onSuccess);
+        });
+    });
 }
 
-void AssetsManager::runUpdate(const Settings& settings, const std::string& installed, const BackgroundJob::Link& link) {
+std::optional<ErrorCode> AssetsManager::runUpdate(const Settings& settings, const std::string& installed,
+                                                  const BackgroundJob::Link& link) {
     const FetchOptions options{settings.connectionTimeout, link.stopToken()};
     const auto onPercent = [&](int percent) { link.post([this, percent] { tell(&Delegate::onProgress, percent); }); };
 
@@ -187,22 +246,9 @@ void AssetsManager::runUpdate(const Settings& settings, const std::string& insta
     fs::path record;
     auto error = findNewVersion(settings.versionFileUrl, installed, options, version);
     if (!error) error = installPackage(settings.packageUrl, version, settings.storagePath, options, onPercent, record);
-
-    if (!error) {
-        // The files have landed, so their version is recorded even if the manager goes meanwhile; the reports below
-        // come after it.
-        Director::getInstance()->getScheduler()->performFunctionInMainThread(
-            [url = settings.packageUrl, version, record] {
-                recordVersion(url, version);
-                FileTransaction::settle(record);
-            });
-    }
-    link.post([this, error] {
-        _job.stop();
-        if (error) return tell(&Delegate::onError, *error);
-        FileUtils::getInstance()->purgeCachedEntries();  // Names found in the bundle may now lead to the storage.
-        tell(&Delegate::onSuccess);
-    });
+    // The report comes after the version is on the disk, or left in the record for the next start.
+    if (!error) recordLanded(settings.packageUrl, version, record, link.stopToken());
+    return error;
 }
 
 }  // namespace engine::extension

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/main-loop/BackgroundJob.h"
@@ -64,14 +65,16 @@ private:
         bool isComplete() const { return !packageUrl.empty() && !versionFileUrl.empty() && !storagePath.empty(); }
     };
 
-    /// On the job's thread.
-    void runUpdate(const Settings& settings, const std::string& installed, const BackgroundJob::Link& link);
+    /// On the job's thread. Answers why nothing was updated, if so.
+    std::optional<ErrorCode> runUpdate(const Settings& settings, const std::string& installed,
+                                       const BackgroundJob::Link& link);
     template <class... Arguments>
     void tell(void (AssetsManagerDelegateProtocol::*report)(Arguments...), Arguments... arguments);
 
     Settings _settings;
     std::shared_ptr<AssetsManagerDelegateProtocol> _delegate;
     BackgroundJob _job;
+    bool _updating = false;  ///< Until the closing report.
 };
 
 class AssetsManagerDelegateProtocol {

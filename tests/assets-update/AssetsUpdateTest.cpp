@@ -1,22 +1,64 @@
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "engine/assets-update/AssetsManager.h"
 #include "engine/assets-update/EventAssetsManagerEx.h"
 #include "engine/assets-update/Fetch.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/files/AppFolders.h"
 #include "engine/foundation/files/FileTransaction.h"
+#include "engine/foundation/files/PropertyList.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FileServer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestAuthority.h"
 #include "tests/support/Transcript.h"
 #include "tests/support/ZipBytes.h"
+
+namespace {
+
+/// The thread whose calls below are counted, while it is set.
+std::atomic<std::thread::id> watched;
+std::atomic<int> watchedCalls = 0;
+
+void countCall() {
+    if (watched.load() == std::this_thread::get_id()) ++watchedCalls;
+}
+
+}  // namespace
+
+// What writes to the disk, makes a folder, moves a name or waits for a thread to end is counted on the watched thread.
+extern "C" int fsync(int descriptor) {
+    static const auto realSync = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    countCall();
+    return realSync(descriptor);
+}
+
+extern "C" int mkdir(const char* path, mode_t mode) {
+    static const auto realMkdir = reinterpret_cast<int (*)(const char*, mode_t)>(dlsym(RTLD_NEXT, "mkdir"));
+    countCall();
+    return realMkdir(path, mode);
+}
+
+extern "C" int rename(const char* from, const char* to) {
+    static const auto realRename = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    countCall();
+    return realRename(from, to);
+}
+
+extern "C" int pthread_join(pthread_t thread, void** result) {
+    static const auto realJoin = reinterpret_cast<int (*)(pthread_t, void**)>(dlsym(RTLD_NEXT, "pthread_join"));
+    countCall();
+    return realJoin(thread, result);
+}
 
 namespace engine::test {
 namespace {
@@ -282,6 +324,37 @@ TEST_F(PackageTest, UpdatedFilesHideBundledOnesThatWereAlreadyRead) {
     server.put("/package", zipBytes({{"b", "updated"}}));
     EXPECT_EQ(update(), "success");
     EXPECT_EQ(files->getStringFromFile("b"), "updated");
+}
+
+// A frame that wrote the files of an update or its version, or joined its thread, would wait for the disk or for the
+// processor, and a hundred updates that end together would hold it for seconds.
+TEST_F(PackageTest, AnUpdateLandsAndRecordsItsVersionOffTheEngineThreadBeforeItsSuccess) {
+    server.put("/version", "2\n");
+    server.put("/package", package);
+    const std::filesystem::path store = AppFolders::current().preferences / "UserDefault.plist";
+    std::vector<std::string> successes;
+    const auto onError = [this](int code) { reports.add("error" + std::to_string(code)); };
+    manager = AssetsManager::create(server.url("/package"), server.url("/version"), storage, onError, nullptr, [&] {
+        // By then the version is on the disk, and nothing is left for the next start to finish.
+        const ValueMap stored = parsePropertyList(readFile(store).value_or(Data())).asValueMap();
+        const bool recorded =
+            std::ranges::any_of(stored, [](const auto& entry) { return entry.second.asString() == "2"; });
+        const bool settled = std::filesystem::is_empty(FileTransaction::recordFolder());
+        successes.push_back(manager->getVersion() + (recorded ? " recorded" : "") + (settled ? " settled" : ""));
+        if (successes.size() > 1) return;
+        // The handler may start the same update again at once.
+        watched = std::thread::id();
+        manager->deleteVersion();
+        manager->update();
+    });
+    FileUtils::getInstance()->getWritablePath();  // Made once, at its first use.
+    watched = std::this_thread::get_id();
+    manager->update();
+    ASSERT_TRUE(stepUntil([&] { return successes.size() == 2 || !reports.peek().empty(); }));
+    EXPECT_EQ(watchedCalls, 0);
+    EXPECT_THAT(successes, testing::ElementsAre("2 recorded settled", "2 recorded settled"));
+    EXPECT_EQ(reports.take(), "");
+    EXPECT_EQ(stored("src/a.lua"), "new");
 }
 
 struct ManifestTest : UpdateTest {
