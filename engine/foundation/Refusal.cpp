@@ -35,6 +35,16 @@ void logOnce(const std::string& line) {
     if (remembered().add(line)) log("%s", line.c_str());
 }
 
+/// Ends the line with where a file was looked for, unless that was only `file` itself.
+void appendPathsTried(std::string& line, const std::string& file, std::span<const std::string> pathsTried) {
+    const char* separator = "; looked at ";
+    for (const std::string& path : pathsTried) {
+        if (path == file && pathsTried.size() == 1) break;
+        line.append(separator).append(path);
+        separator = ", ";
+    }
+}
+
 }  // namespace
 
 void logRefusal(std::string_view kind, const std::string& file, std::string_view what) {
@@ -45,18 +55,16 @@ void logRefusal(std::string_view kind, const std::string& file, std::string_view
                 std::span<const std::string> pathsTried) {
     std::string line;
     line.append(kind).append(": refused \"").append(file).append("\": ").append(what);
-    const char* separator = "; looked at ";
-    for (const std::string& path : pathsTried) {
-        if (path == file && pathsTried.size() == 1) break;
-        line.append(separator).append(path);
-        separator = ", ";
-    }
+    appendPathsTried(line, file, pathsTried);
     logOnce(line);
 }
 
-void logLeftOut(std::string_view kind, const std::string& file, std::string_view what) {
+void logLeftOut(std::string_view kind, const std::string& file, std::string_view what,
+                std::span<const std::string> pathsTried) {
     std::string line;
-    logOnce(line.append(kind).append(" \"").append(file).append("\": ").append(what));
+    line.append(kind).append(" \"").append(file).append("\": ").append(what);
+    appendPathsTried(line, file, pathsTried);
+    logOnce(line);
 }
 
 }  // namespace engine

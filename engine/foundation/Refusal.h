@@ -18,7 +18,9 @@ void logRefusal(std::string_view kind, const std::string& file, std::string_view
                 std::span<const std::string> pathsTried);
 
 /// Logs what a loader leaves out of a file that it takes all the same, or reads otherwise than the file means, as in
-/// `Tile map "maps/town.tmx": the image layer "sky" is left out: ...`. Like a refusal, each line is logged once.
-void logLeftOut(std::string_view kind, const std::string& file, std::string_view what);
+/// `Tile map "maps/town.tmx": the image layer "sky" is left out, ...`. Like a refusal, each line is logged once, and
+/// ends with `pathsTried` when a file that it needs was looked for in vain.
+void logLeftOut(std::string_view kind, const std::string& file, std::string_view what,
+                std::span<const std::string> pathsTried = {});
 
 }  // namespace engine

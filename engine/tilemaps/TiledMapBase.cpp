@@ -22,14 +22,14 @@ TMXTilesetInfo* tilesetOfLayer(const TMXLayerInfo& layer, const TMXMapInfo& map)
 void reportLeftOut(const TMXLayerInfo& layer, const TMXTilesetInfo* tileset, const TMXMapInfo& map) {
     const std::string& file = map.getTMXFileName().empty() ? "the map" : map.getTMXFileName();
     const std::string what = "the layer \"" + layer.name + "\" is left out";
-    if (!tileset) return logRefusal("Tile map", file, what + ": no tileset holds its tiles", {});
+    if (!tileset) return logLeftOut("Tile map", file, what + ", as no tileset holds its tiles");
     std::vector<std::string> tried;
     for (const std::string& path : tileset->imagePathsTried) {
         for (std::string& candidate : FileUtils::getInstance()->pathsTried(path)) {
             tried.push_back(std::move(candidate));
         }
     }
-    logRefusal("Tile map", file, what + " for want of the image of its tileset \"" + tileset->name + "\"", tried);
+    logLeftOut("Tile map", file, what + " for want of the image of its tileset \"" + tileset->name + "\"", tried);
 }
 
 }  // namespace

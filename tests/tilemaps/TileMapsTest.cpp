@@ -92,10 +92,6 @@ TEST_F(TileMapsTest, DamagedMapsGiveNull) {
 TEST_F(TileMapsTest, ARefusedMapOrLayerSaysOnceWhatWasRefusedAndWhere) {
     const std::string chunks = "<data encoding='base64'><chunk x='0' y='0' width='2' height='2'>" +
                                base64Text(bytesOf({5, 5, 5, 5})) + "</chunk></data>";
-    const std::string noImage =
-        "<map width='2' height='2' tilewidth='8' tileheight='8'><tileset name='far' firstgid='1' tilewidth='8' "
-        "tileheight='8'><image source='art/far.png'/></tileset>" +
-        layerText(2, "<data><tile gid='1'/></data>") + "</map>";
     const std::string bundle = bundlePath().string() + "/";
     const struct {
         std::string text;
@@ -110,8 +106,6 @@ TEST_F(TileMapsTest, ARefusedMapOrLayerSaysOnceWhatWasRefusedAndWhere) {
         {mapText(layerText(2, base64Data(noise(15)))),
          "the data of the layer \"ground\" does not decode to its 4 cells"},
         {"<map" + test::repeated(" a='1'", 1025) + "/>", "an element has more than 1024 attributes"},
-        {noImage, "the layer \"ground\" is left out for want of the image of its tileset \"far\"; looked at " + bundle +
-                      "art/far.png"},
     };
     LogCapture log;
     for (const auto& [text, refused] : cases) {
@@ -129,7 +123,8 @@ TEST_F(TileMapsTest, ARefusedMapOrLayerSaysOnceWhatWasRefusedAndWhere) {
 }
 
 // What a map leaves out, it says once, as a map that is drawn: an image layer, whose image is not the last tileset's
-// and whose properties are not the map's, and every image but the last of a collection, which is cut as a sheet.
+// and whose properties are not the map's, every image but the last of a collection, which is cut as a sheet, and a
+// layer that has no image to be drawn from.
 TEST_F(TileMapsTest, WhatAMapLeavesOutItSaysOnce) {
     const auto collection = [](const char* name, std::initializer_list<const char*> images) {
         std::string text = format(
@@ -147,35 +142,47 @@ TEST_F(TileMapsTest, WhatAMapLeavesOutItSaysOnce) {
     writeFile("props.tsx", "<?xml version='1.0' encoding='UTF-8'?>\n" + collection("props", {"sheet.png", "sky.png"}));
     std::filesystem::copy_file(bundlePath() / "sheet.png", bundlePath() / "sky.png");
     const std::string sky = (bundlePath() / "sky.png").string();
+    const std::string farTileset =
+        "<tileset name='far' firstgid='9' tilewidth='8' tileheight='8'>"
+        "<image source='art/far.png'/></tileset>";
     const struct {
         const char* file;
         std::string text;
+        const char* image;    ///< That of the layer "ground", or null where the layer is left out.
         std::string leftOut;  ///< Empty for nothing.
     } cases[] = {
         {"sky.tmx",
          mapText("<imagelayer name='sky'><image source='sky.png'/><properties><property name='p' value='sky'/>"
                  "</properties></imagelayer>" +
                  cells),
-         "the image layer \"sky\" is left out, as image layers are not drawn"},
-        {"inline.tmx", mapText(collection("rocks", {"sheet.png", "gone.png", "sky.png"}) + collected),
+         "sheet.png", "the image layer \"sky\" is left out, as image layers are not drawn"},
+        {"inline.tmx", mapText(collection("rocks", {"sheet.png", "gone.png", "sky.png"}) + collected), "sky.png",
          "the tileset \"rocks\" is a collection of images, one for each tile; all its tiles are cut from the last, \"" +
              sky + "\", as from one sheet"},
-        {"included.tmx", mapText("<tileset firstgid='7' source='props.tsx'/>" + collected),
+        {"included.tmx", mapText("<tileset firstgid='7' source='props.tsx'/>" + collected), "sky.png",
          "the tileset \"props\" is a collection of images, one for each tile; all its tiles are cut from the last, \"" +
              sky + "\", as from one sheet"},
-        {"single.tmx", mapText(collection("one", {"sky.png"}) + collected), ""},
+        {"single.tmx", mapText(collection("one", {"sky.png"}) + collected), "sky.png", ""},
+        {"far.tmx", mapText(farTileset + layerText(2, "<data><tile gid='9'/></data>")), nullptr,
+         "the layer \"ground\" is left out for want of the image of its tileset \"far\"; looked at " +
+             (bundlePath() / "art/far.png").string()},
+        {"below.tmx", mapText(layerText(2, "<data><tile gid='3'/></data>")), nullptr,
+         "the layer \"ground\" is left out, as no tileset holds its tiles"},
     };
     LogCapture log;
-    for (const auto& [file, text, leftOut] : cases) {
+    for (const auto& [file, text, image, leftOut] : cases) {
         SCOPED_TRACE(file);
         const std::string path = writeFile(file, text);
         for (int frame = 0; frame < 2; ++frame) {
             const TMXTiledMap* map = TMXTiledMap::create(path);
             ASSERT_NE(map, nullptr);
-            ASSERT_NE(map->getLayer("ground"), nullptr);
-            EXPECT_EQ(map->getLayer("ground")->getTileSet()->sourceImage,
-                      (bundlePath() / (file == cases[0].file ? "sheet.png" : "sky.png")).string());
             EXPECT_TRUE(map->getProperties().empty());
+            if (!image) {
+                EXPECT_EQ(map->getLayer("ground"), nullptr);
+                continue;
+            }
+            ASSERT_NE(map->getLayer("ground"), nullptr);
+            EXPECT_EQ(map->getLayer("ground")->getTileSet()->sourceImage, (bundlePath() / image).string());
         }
         const std::vector<std::string> said{"Tile map \"" + path + "\": " + leftOut};
         EXPECT_EQ(log.take(), leftOut.empty() ? std::vector<std::string>() : said);
