@@ -95,6 +95,8 @@ TEST_F(FontTest, ARefusedBitmapFontSaysOnceWhatWasRefusedAndWhere) {
          "its page image \"fonts/gone.png\" (page file) is not found; looked at " + bundle + "fonts/gone.png"},
         {"unquoted.fnt", "common lineHeight=12 base=10\npage id=0 file=blocks.png\nchar id=97 xadvance=10\n",
          "it names no page image: its page line must give the name in double quotes, as file=\"a.png\""},
+        {"nopage.fnt", "common lineHeight=12 base=10\nchar id=97 xadvance=10\n",
+         "it names no page image: it has no page line"},
         {"missing.fnt", nullptr, "it is not found or empty; looked at " + bundle + "missing.fnt"},
     };
     LogCapture log;

@@ -44,6 +44,8 @@ public:
     /// The path of the page image.
     const std::string& getAtlasName() const { return _atlasName; }
     bool isBinary() const { return _binary; }
+    /// Whether the description has a page line, or a pages block, whatever it names there.
+    bool hasPages() const { return _pageCount > 0; }
 
 private:
     bool load(const std::string& fntFile);

@@ -40,9 +40,10 @@ FontFNT* FontFNT::create(const std::string& fntFile, const Vec2& imageOffset) {
     const std::string& page = configuration->getAtlasName();
     if (page.empty()) {
         logRefusal("Font", fntFile,
-                   configuration->isBinary()
-                       ? "it names no page image (pages block)"
-                       : "it names no page image: its page line must give the name in double quotes, as file=\"a.png\"",
+                   configuration->isBinary()   ? "it names no page image (pages block)"
+                   : configuration->hasPages() ? "it names no page image: its page line must give the name in double "
+                                                 "quotes, as file=\"a.png\""
+                                               : "it names no page image: it has no page line",
                    {});
         return nullptr;
     }
