@@ -160,6 +160,9 @@ TEST_F(FontTest, AFontOfSeveralPagesSaysOnceWhichOfThemItDoesNotRead) {
          "of its 2 pages only page 0 (\"pair_0.png\") is read, and the letters of page 1 (\"pair_1.png\") are drawn "
          "from that one"},
         {"blocks.fnt", fileBytes("blocks.fnt"), "blocks.png", ""},
+        {"reblocked.fnt", "BMF\3" + block(3, "gone_0.png\0gone_1.png\0"s) + binaryForm.substr(4), "pair_0.png",
+         "of its 2 pages only page 0 (\"pair_0.png\") is read, and the letters of page 1 (\"pair_1.png\") are drawn "
+         "from that one"},
     };
     LogCapture log;
     for (const auto& [file, bytes, page, leftOut] : cases) {

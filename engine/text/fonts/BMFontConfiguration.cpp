@@ -199,7 +199,10 @@ bool BMFontConfiguration::parseBlock(uint8_t type, std::span<const uint8_t> byte
             break;
         case kCommonBlock: _commonHeight = block.read<uint16_t>(); break;
         case kPagesBlock:
-            // Names that the block does not end are not pages; only the first must be whole.
+            // A later block is read in place of an earlier one. Names that the block does not end are not pages; only
+            // the first must be whole.
+            _pageCount = 0;
+            _unreadPages.clear();
             addPage(0, block.readCString());
             for (std::string_view rest = asText(block.readBytes(block.remaining()));
                  rest.find('\0') != std::string_view::npos; rest.remove_prefix(rest.find('\0') + 1)) {
