@@ -351,8 +351,6 @@ TEST_F(LabelDrawingTest, ASystemFontLineBeyondTheLargestTextureDrawsItsStart) {
     EXPECT_EQ(log.take().size(), 1u);
 }
 
-// The sprites of a system font and of its shadow leave together when the label takes an atlas: what the text's sprite
-// asks of the label as it leaves is laid out only once its shadow has gone too.
 // A line short of the cut one lies at the right of the texture, or in its middle, not of the width that was cut.
 TEST_F(LabelDrawingTest, TheOtherLinesOfASystemFontTextCutToTheLargestTextureAlignInWhatIsDrawn) {
     const struct {
@@ -388,6 +386,8 @@ TEST_F(LabelDrawingTest, TheOtherLinesOfASystemFontTextCutToTheLargestTextureAli
     }
 }
 
+// The sprites of a system font and of its shadow leave together when the label takes an atlas: what the text's sprite
+// asks of the label as it leaves is laid out only once its shadow has gone too.
 TEST_F(LabelDrawingTest, AShadowOfASystemFontLeavesWithItsTextBeforeTheAtlasLaysItOut) {
     Label* label = show(Label::createWithSystemFont("H", "Helvetica", 60));
     label->enableShadow(Color4B::BLUE, Size(3, -4));
