@@ -39,22 +39,25 @@ TEST_F(UIModuleTest, VideoPlayer) {
     runFile("scripting/modules/ui/video_player.lua");
 }
 
-// It plays on without its pictures, and says so once.
+// It plays to its end without its pictures, and says so once however many it has.
 TEST_F(UIModuleTest, AFilmWiderThanTheLargestTextureSaysSoOnce) {
     writeMediaFile(bundlePath() / "film.mp4", {.pictures = true});
     Configuration::getInstance()->gatherGPUInfo({.maxTextureSize = 32});
     run(R"(
+        local COMPLETED = 3
         local player = ccexp.VideoPlayer:create()
         player:setContentSize({width = 300, height = 80})
         player:setPosition(240, 160)
         player:setFileName("film.mp4")
+        local completed = false
+        player:addEventListener(function(_, event) completed = completed or event == COMPLETED end)
         runningScene():addChild(player)
         player:play()
         local said = ""
         waitUntil(function() said = said .. takeLog() return said:find("Film") end)
-        waitSeconds(0.5)
-        said = said .. takeLog()
         expect(player:isPlaying())
+        waitUntil(function() return completed end)
+        said = said .. takeLog()
         expectEqual(select(2, said:gsub("Film", "")), 1)
         expect(said:find('Film "film.mp4": its pictures, of 34 x 16 pixels, are not shown: the largest texture of '
                          .. 'this GL is 32 x 32\n', 1, true), said)
