@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/foundation/Prefetch.h"
 #include "engine/renderer/Batcher.h"
@@ -45,6 +46,8 @@ Renderer::Renderer() : _groupCommandManager(std::make_shared<GroupCommandManager
 }
 
 Renderer::~Renderer() {
+    // What the kept nodes withdraw as they go finds every queue still there.
+    letGoOfKept();
     if (_current == this) _current = nullptr;
 }
 
@@ -138,6 +141,7 @@ RenderQueue* Renderer::findQueue(int queueID) {
 void Renderer::render() {
     if (_rendering) return;  // Asked for by a running command, whose pass is under way.
     if (_batcher) {
+        bringKeptUpToDate();
         _rendering = true;
         visitRenderQueue(kDefaultQueue);
         flush();
@@ -170,6 +174,22 @@ void Renderer::clean() {
     pushGroup(kDefaultQueue);
     ++_passNumber;
     _queuedBeforePass = _queuedCount;
+    letGoOfKept();
+}
+
+void Renderer::bringKeptUpToDate() {
+    // By index: bringing one up to date may lay it out anew and keep more.
+    for (std::size_t index = 0; index < _keptUntilRendered.size(); ++index) {
+        const auto [object, beforePass] = _keptUntilRendered[index];
+        if (beforePass) beforePass(*object);
+    }
+}
+
+void Renderer::letGoOfKept() {
+    // What goes may withdraw commands and let go of more, which the next pass keeps, and the list keeps its capacity.
+    std::vector<Kept> kept = std::exchange(_keptUntilRendered, {});
+    kept.clear();
+    if (_keptUntilRendered.empty()) _keptUntilRendered = std::move(kept);
 }
 
 void Renderer::visitRenderQueue(int queueID) {

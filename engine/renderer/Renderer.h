@@ -13,6 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/foundation/RefPtr.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/Size.h"
 #include "engine/renderer/LightData.h"
@@ -27,7 +28,9 @@ class GroupCommandManager;
 class MeshCommand;
 
 /// Turns the commands that nodes queue during a visit into draw calls, merging neighbours of equal material.
-/// Commands stay their nodes' property; one that is destroyed while it waits is simply not drawn.
+/// Commands stay their nodes' property; one that is destroyed while it waits is simply not drawn. A command copies at
+/// its visit how it is placed and cut, and reads what it draws from its node as the pass is rendered: a node queued
+/// outside the frame's own visit, which a script may let go of before then, is kept until the pass is rendered.
 class Renderer {
 public:
     Renderer();
@@ -91,6 +94,13 @@ public:
     int createRenderQueue();
     void clearRenderQueue(int queueID);
     GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager.get(); }
+
+    /// Holds `kept` until the queues are next emptied, and has `beforePass` bring it up to date just before they are
+    /// rendered: a node that a script visited into a render texture, for one, draws there though the script lets go
+    /// of it, or changes it, before the frame is drawn.
+    void keepUntilRendered(Ref& kept, void (*beforePass)(Ref& kept)) {
+        _keptUntilRendered.push_back({&kept, beforePass});
+    }
 
     /// Draws everything queued and empties the queues.
     void render();
@@ -162,6 +172,8 @@ private:
     void batchMesh(MeshCommand& mesh);
     void endMeshBatch();
     void flush();
+    void bringKeptUpToDate();
+    void letGoOfKept();
 
     static inline Renderer* _current = nullptr;
 
@@ -178,6 +190,11 @@ private:
     std::optional<Size> _cullingArea;
     std::vector<LightData> _lights;
     std::vector<Copies> _copies;  ///< Kept for the next pass that needs them.
+    struct Kept {
+        RefPtr<Ref> object;
+        void (*beforePass)(Ref& kept);
+    };
+    std::vector<Kept> _keptUntilRendered;
     std::int64_t _drawnBatches = 0;
     std::int64_t _drawnVertices = 0;
     std::uint64_t _queuedCount = 0;       ///< Of commands, ever.

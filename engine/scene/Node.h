@@ -415,6 +415,8 @@ protected:
             if (_handVisits.frameVisits == 0) [[unlikely]]
                 forgetModelView();
         }
+        if (isVisitingByHand()) [[unlikely]]
+            keepUntilRendered();
         return flags;
     }
     /// Sorts and visits the children, and draws the node in its turn among them.
@@ -432,6 +434,9 @@ protected:
     /// its node's model-view within a visit by hand, queues another command with a copy of the matrix instead.
     static bool mayQueueAgain(uint32_t pass) { return _handVisits.pass == pass || _handVisits.frameVisits == 0; }
     static bool isVisitingByHand() { return _handVisits.open > 0 || _handVisits.frameVisits == 0; }
+    /// Brings what the node's waiting commands read up to date, just before the pass that holds them is rendered,
+    /// when it was visited by hand and may not be visited again before then.
+    virtual void prepareForPass() {}
     /// Whether the content rectangle can touch the window. Tested anew only after the model-view changed.
     bool isOnScreen(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         // Nothing is culled without a culling area, so a node found on screen stays so until its model-view changes.
@@ -635,6 +640,9 @@ private:
     void forgetParent();
     void sendScriptEvent(NodeEventAction action);
     static void keepWhileVisiting(Node* node);
+    /// Has the renderer keep the node until the pass of a visit by hand is rendered, as the caller may let go of it
+    /// before then.
+    [[gnu::noinline]] void keepUntilRendered();
 
     /// Visits by hand: the pass of the last, and how many are under way, besides how many of the frame's own are.
     struct HandVisits {

@@ -163,6 +163,8 @@ public:
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) final;
     void prefetchDataForVisit() const override;
+    /// A text given after a visit by hand shows in its pass, where no other visit may lay it out before then.
+    void prepareForPass() override { updateIfNeeded(); }
     void updateDisplayedColor(const Color3B& parentColor) override;
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
     void setOpacityModifyRGB(bool modify) override;

@@ -93,6 +93,12 @@ void Node::keepWhileVisiting(Node* node) {
     node->autorelease();
 }
 
+void Node::keepUntilRendered() {
+    Renderer* renderer = Renderer::getCurrent();
+    if (!renderer) return;
+    renderer->keepUntilRendered(*this, [](Ref& node) { static_cast<Node&>(node).prepareForPass(); });
+}
+
 Node::ChildVisitor::ChildVisitor(const Vector<Node*>& list, Renderer* renderer, const Mat4& transform, uint32_t flags)
     : _list(list), _renderer(renderer), _transform(transform), _flags(flags), _stamp(++lastVisitStamp) {}
 
@@ -309,6 +315,7 @@ void Node::draw() {
     const RefPtr<Node> self(this);
     Renderer* renderer = Director::getInstance()->getRenderer();
     const HandVisit byHand(renderer);
+    keepUntilRendered();
     draw(renderer, _modelViewTransform, kTransformChanged);
 }
 

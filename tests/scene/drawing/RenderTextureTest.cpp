@@ -410,40 +410,48 @@ TEST_F(RenderTextureTest, ASpriteQueuedIntoTheTextureAndChangedBeforeTheFrameSho
     }
 }
 
-// Its commands leave the queue with it.
-TEST_F(RenderTextureTest, ANodeFreedAfterItWasVisitedIntoTheTextureTwiceIsNotDrawnThere) {
-    RenderTexture& texture = shownTexture(16, 16);
-    WeakRef<Sprite> sprite = Sprite::create();
-    sprite->setTextureRect({0, 0, 4, 4});
-    sprite->setAnchorPoint(Vec2::ZERO);
-    scene().addChild(sprite.get());
-    step();  // Only the scene holds the sprite from now on.
-    texture.beginWithClear(0, 0, 0, 1);
-    sprite->visit();
-    sprite->setPosition(8, 8);
-    sprite->visit();
-    texture.end();
-    sprite->removeFromParent();
-    EXPECT_FALSE(sprite);
-    EXPECT_EQ(drawFrame().count(Color4B::WHITE), 0);
-}
-
-// Each of its groups leaves the queue with it, and with them what its content queued, which may live on.
-TEST_F(RenderTextureTest, AClippingNodeFreedAfterItWasVisitedIntoTheTextureTwiceIsNotDrawnThere) {
-    RenderTexture& texture = shownTexture(16, 16, GL_DEPTH24_STENCIL8_OES);
-    WeakRef<ClippingNode> clip = ClippingNode::create(box({0, 0, 4, 4}, Color4F::WHITE));
-    const RefPtr<Node> content = box({0, 0, 4, 4}, Color4F::WHITE);
-    clip->addChild(content);
-    scene().addChild(clip.get());
-    step();  // Only the scene holds the clipping node from now on.
-    texture.beginWithClear(0, 0, 0, 1);
-    clip->visit();
-    clip->setPosition(8, 8);
-    clip->visit();
-    texture.end();
-    clip->removeFromParent();
-    EXPECT_FALSE(clip);
-    EXPECT_EQ(drawFrame().count(Color4B::WHITE), 0);
+// The pass keeps what it draws until it is rendered, then lets go of it.
+TEST_F(RenderTextureTest, ANodeLetGoOfAfterItWasVisitedIntoTheTextureTwiceIsDrawnThereFromBothVisitsThenGoes) {
+    const struct {
+        const char* name;
+        Node* (*make)();
+        unsigned depthStencilFormat;
+    } cases[] = {
+        {"a sprite",
+         [] {
+             Sprite* sprite = Sprite::create();
+             sprite->setTextureRect({0, 0, 4, 4});
+             sprite->setAnchorPoint(Vec2::ZERO);
+             return static_cast<Node*>(sprite);
+         },
+         0},
+        {"a clipping node, with content that lives on",
+         [] {
+             ClippingNode* clip = ClippingNode::create(box({0, 0, 4, 4}, Color4F::WHITE));
+             clip->addChild(box({0, 0, 8, 8}, Color4F::WHITE));
+             return static_cast<Node*>(clip);
+         },
+         GL_DEPTH24_STENCIL8_OES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderTexture& texture = shownTexture(16, 16, c.depthStencilFormat);
+        WeakRef<Node> node = c.make();
+        scene().addChild(node.get());
+        step();  // Only the scene holds the node from now on.
+        texture.beginWithClear(0, 0, 0, 1);
+        node->visit();
+        node->setPosition(8, 8);
+        node->visit();
+        texture.end();
+        node->removeFromParent();
+        const Frame frame = drawFrame();
+        EXPECT_EQ(frame.count(Color4B::WHITE), 32);
+        EXPECT_EQ(frame.at(1, 1), Color4B::WHITE);
+        EXPECT_EQ(frame.at(10, 10), Color4B::WHITE);
+        EXPECT_FALSE(node);
+        texture.removeFromParent();
+    }
 }
 
 // Each of three draws of a clip in one frame clips as its own visit asked, the two into the texture as they were then.

@@ -246,3 +246,131 @@ test("a texture is drawn from a text with a font definition, and a font name alo
     expect(byDefinition:initWithString("hi", {fontSize = 16}))
     expect(byName:getPixelsHigh() > byDefinition:getPixelsHigh())
 end)
+
+-- Captures of 200 x 160 are shown with their lower-left corner at (260, 140): what a visit placed at (x, y) shows at
+-- (260 + x, 140 + y). What is captured lies on a holder below them, on the left, which moves away right after.
+local CAPTURE_X, CAPTURE_Y = 260, 140
+
+local function shownCapture()
+    local target = cc.RenderTexture:create(200, 160, 2, 0x88F0)  -- RGBA8888, with a depth and stencil buffer
+    target:setPosition(CAPTURE_X + 100, CAPTURE_Y + 80)
+    runningScene():addChild(target)
+    return target
+end
+
+-- How many pixels of the rectangle at (x, y) of a capture are not black.
+local function litIn(x, y, width, height)
+    local bytes = gl.readPixels(CAPTURE_X + x, CAPTURE_Y + y, width, height, RGBA, UNSIGNED_BYTE, 4 * width * height)
+    local lit = 0
+    for i = 1, #bytes, 4 do
+        if bytes[i] + bytes[i + 1] + bytes[i + 2] > 0 then lit = lit + 1 end
+    end
+    return lit
+end
+
+-- Red, 40 x 40, from (x, y).
+local function square(x, y)
+    local sprite = cc.Sprite:create(PICTURE)
+    sprite:setAnchorPoint(0, 0)
+    sprite:setScale(5)
+    sprite:setPosition(x, y)
+    return sprite
+end
+
+local function text(make, words, x, y)
+    local label = make(words)
+    label:setAnchorPoint(0, 0)
+    label:setPosition(x, y)
+    return label
+end
+
+local function systemFont(words) return cc.Label:createWithSystemFont(words, "", 30) end
+local function fontFile(words) return cc.Label:createWithTTF(words, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 30) end
+
+-- Visits the node into the capture, then has the change made and the holder moved before the frame draws it.
+local function captureThenChange(target, holder, node, change)
+    target:beginWithClear(0, 0, 0, 1)
+    node:visit()
+    target:endToLua()
+    change()
+    holder:setPosition(0, 40)
+    waitFrames()
+end
+
+local function freshHolder()
+    runningScene():removeAllChildren()
+    local holder = cc.Node:create()
+    runningScene():addChild(holder)
+    return holder
+end
+
+test("what a script visited into a render texture stays there when the nodes go before the frame, and then goes", function()
+    local cases = {
+        {"a sprite", function() return square(40, 40) end, lit = {{50, 50, 20, 20, 400}}},
+        {"a label", function() return text(systemFont, "MM", 40, 40) end, lit = {{40, 40, 60, 30, 50}}},
+        {"a sprite and a label on a node", function()
+            local node = cc.Node:create()
+            node:addChild(square(40, 40))
+            node:addChild(text(fontFile, "MM", 100, 40))
+            return node
+        end, lit = {{50, 50, 20, 20, 400}, {100, 40, 60, 30, 50}}},
+    }
+    for _, case in ipairs(cases) do
+        local holder = freshHolder()
+        local target = shownCapture()
+        local node = case[2]()
+        holder:addChild(node)
+        waitFrames()  -- Only the holder holds the node from now on.
+        captureThenChange(target, holder, node, function() node:removeFromParent() end)
+        for _, area in ipairs(case.lit) do
+            local lit = litIn(area[1], area[2], area[3], area[4])
+            expect(lit >= area[5], case[1] .. ": " .. lit .. " pixels lit at " .. area[1] .. ", " .. area[2])
+        end
+        expect(tolua.isnull(node), case[1] .. " lives on")
+    end
+end)
+
+test("a clipping node given another stencil after its visit into a render texture clips there with the one it had", function()
+    local holder = freshHolder()
+    local target = shownCapture()
+    local first = square(40, 40)
+    local clip = cc.ClippingNode:create(first)
+    clip:addChild(cc.LayerColor:create({r = 255, g = 255, b = 255, a = 255}, 200, 160))
+    holder:addChild(clip)
+    waitFrames()  -- Only the clipping node holds its stencil from now on.
+    captureThenChange(target, holder, clip, function() clip:setStencil(square(120, 40)) end)
+    expectEqual({litIn(50, 50, 20, 20), litIn(130, 50, 20, 20), litIn(10, 110, 20, 20)}, {400, 0, 0})
+    expect(tolua.isnull(first), "the first stencil lives on")
+end)
+
+test("a label given another text after its visit into a render texture shows there the old or the new", function()
+    -- The first letter shows either way; those after it only in the new text.
+    local FIRST, AFTER = {40, 40, 15, 30}, {80, 40, 80, 30}
+    local function longer(label) label:setString("MMMMM") end
+    local function measured(label)
+        longer(label)
+        label:getContentSize()
+    end
+    local cases = {
+        {"a system font's, on the screen too, made longer", systemFont, true, longer, {FIRST}},
+        {"a system font's, on the screen too, made longer and measured", systemFont, true, measured, {FIRST}},
+        {"a font file's, on the screen too, made longer and measured", fontFile, true, measured, {FIRST, AFTER}},
+        {"a font file's, only in the texture", fontFile, false, longer, {FIRST, AFTER}},
+        {"a font file's, only in the texture, of the same length", fontFile, false, longer, {FIRST, AFTER}, "M...."},
+    }
+    for _, case in ipairs(cases) do
+        local name, make, onScreen, change, lit, before = unpack(case)
+        local holder = freshHolder()
+        local target = shownCapture()
+        local label = text(make, before or "M", 40, 40)
+        label:retain()
+        if onScreen then holder:addChild(label) end
+        waitFrames()
+        captureThenChange(target, holder, label, function() change(label) end)
+        for _, area in ipairs(lit) do
+            local count = litIn(unpack(area))
+            expect(count > 20, name .. ": " .. count .. " pixels lit at " .. area[1] .. ", " .. area[2])
+        end
+        label:release()
+    end
+end)
