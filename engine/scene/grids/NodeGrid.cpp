@@ -4,19 +4,21 @@
 
 #include "engine/main-loop/Director.h"
 #include "engine/main-loop/ScopedMatrix.h"
+#include "engine/renderer/KeptUntilDrawn.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/grids/GridBase.h"
 
 namespace engine {
 
 NodeGrid::NodeGrid() {
-    _beginCommand.func = [this] { drawGridBegin(); };
     _endCommand.func = [this] { drawGridEnd(); };
 }
 
 NodeGrid::~NodeGrid() = default;
 
 void NodeGrid::setGrid(GridBase* grid) {
+    // A capture that waits in the pass goes through the grid that its visit found.
+    if (_grid && _beginCommand.isQueued()) keepUntilDrawn(_grid);
     _grid = grid;
 }
 
@@ -29,12 +31,15 @@ void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
 
     GroupCommand& group = renderer->commandFor(_group);
     group.init(_globalZOrder);
-    _beginCommand.init(_globalZOrder);
+    // The capture goes through the grid that is active now, even if it is turned off before the pass is rendered.
+    CustomCommand& begin = renderer->commandFor(_beginCommand);
+    begin.init(_globalZOrder);
+    begin.func = [this, grid = activeGrid()] { drawGridBegin(grid); };
     _endCommand.init(_globalZOrder);
 
     renderer->addCommand(&group);
     renderer->pushGroup(group.getRenderQueueID());
-    renderer->addCommand(&_beginCommand);
+    renderer->addCommand(&begin);
     visitThroughGrid(renderer, computeVisitFlags(parentTransform, parentFlags));
     renderer->addCommand(&_endCommand);
     renderer->popGroup();
@@ -58,8 +63,8 @@ void NodeGrid::visitThroughGrid(Renderer* renderer, uint32_t flags) {
     }
 }
 
-void NodeGrid::drawGridBegin() {
-    _capturingGrid = activeGrid();
+void NodeGrid::drawGridBegin(GridBase* grid) {
+    _capturingGrid = grid;
     if (_capturingGrid) _capturingGrid->beforeDraw();
 }
 

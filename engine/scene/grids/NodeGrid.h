@@ -29,7 +29,7 @@ public:
 private:
     GridBase* activeGrid() const;
     void visitThroughGrid(Renderer* renderer, uint32_t flags);
-    void drawGridBegin();
+    void drawGridBegin(GridBase* grid);
     void drawGridEnd();
 
     RefPtr<Node> _gridTarget;

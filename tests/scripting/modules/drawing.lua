@@ -374,3 +374,22 @@ test("a label given another text after its visit into a render texture shows the
         label:release()
     end
 end)
+
+test("a node grid turned off or let go of after its visit into a render texture draws there through its grid", function()
+    -- Flipped about the middle of the window, the square would lie beyond the capture's right edge.
+    local function lit(change)
+        local holder = freshHolder()
+        local target = shownCapture()
+        local node = cc.NodeGrid:create()
+        node:addChild(square(40, 40))
+        holder:addChild(node)
+        node:runAction(cc.FlipX3D:create(0.1))
+        waitSeconds(0.2)
+        captureThenChange(target, holder, node, function() change(node) end)
+        return litIn(0, 0, 200, 160)
+    end
+    local kept = lit(function() end)
+    expect(kept < 1600, "the grid left the square as it was")
+    expectEqual({lit(function(node) node:getGrid():setActive(false) end), lit(function(node) node:setGrid(nil) end)},
+                {kept, kept})
+end)
