@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -17,7 +18,7 @@ public:
     /// The fault strikes the next request only.
     void put(const std::string& path, std::string bytes, Fault fault = Fault::None) {
         const std::lock_guard lock(_mutex);
-        _files[path] = {std::move(bytes), fault};
+        _files[path] = {std::make_shared<const std::string>(std::move(bytes)), fault};
     }
 
     std::string url(const std::string& path) const { return _server->url(path); }
@@ -44,7 +45,9 @@ private:
         std::unique_lock lock(_mutex);
         _requests += path + (offset ? "@" + std::to_string(offset) : "") + " ";
         if (!_files.contains(path)) return void(client.write("HTTP/1.0 404 Missing\r\n\r\nmissing"));
-        const std::string bytes = _files[path].first;
+        // Shared rather than copied, so that a large file costs the tests that measure memory nothing more.
+        const std::shared_ptr<const std::string> file = _files[path].first;
+        const std::string_view bytes = *file;
         const Fault fault = std::exchange(_files[path].second, Fault::None);
         lock.unlock();
 
@@ -56,12 +59,13 @@ private:
         const size_t size = bytes.size() - offset;
         const bool half = fault == Fault::CutShort || fault == Fault::Stall;
         client.write("HTTP/1.0 " + (offset ? partial : "200 OK") + "\r\nContent-Length: " + std::to_string(size) +
-                     "\r\n\r\n" + bytes.substr(offset, half ? size / 2 : size));
+                     "\r\n\r\n");
+        client.write(bytes.substr(offset, half ? size / 2 : size));
         if (fault == Fault::Stall) client.stall();
     }
 
     std::mutex _mutex;
-    std::map<std::string, std::pair<std::string, Fault>> _files;
+    std::map<std::string, std::pair<std::shared_ptr<const std::string>, Fault>> _files;
     std::string _requests;
     std::optional<LoopbackServer> _server{std::in_place, [this](LoopbackServer::Client& client) { serve(client); }};
 };

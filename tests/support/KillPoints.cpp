@@ -1,0 +1,143 @@
+#include "tests/support/KillPoints.h"
+
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <set>
+#include <vector>
+
+namespace engine::test {
+namespace {
+
+/// The calls that may change a file, a folder or a name. An open does when its flags say so, and a write unless it goes
+/// to the standard output or error, which change no file of the work.
+constexpr std::array kChanging = {
+#ifdef SYS_rename
+    SYS_open, SYS_rename, SYS_unlink, SYS_rmdir, SYS_mkdir, SYS_link, SYS_symlink, SYS_chmod, SYS_chown, SYS_lchown,
+    SYS_creat, SYS_truncate, SYS_mknod,
+#endif
+    SYS_openat, SYS_openat2, SYS_write, SYS_pwrite64, SYS_writev, SYS_pwritev, SYS_pwritev2, SYS_renameat,
+    SYS_renameat2, SYS_unlinkat, SYS_mkdirat, SYS_linkat, SYS_symlinkat, SYS_fchmod, SYS_fchmodat, SYS_fchown,
+    SYS_fchownat, SYS_ftruncate, SYS_fallocate, SYS_sendfile, SYS_copy_file_range, SYS_mknodat,
+};
+/// A kill leaves what the system holds of the files, written to the disk or not, so the syncs change nothing of what it
+/// leaves: they are no points, and return at once rather than wait for a busy disk.
+constexpr std::array kSyncing = {SYS_fsync, SYS_fdatasync, SYS_syncfs, SYS_sync, SYS_sync_file_range};
+
+bool changesFiles(const __ptrace_syscall_info& info) {
+    const auto number = static_cast<long>(info.seccomp.nr);
+    const auto& arguments = info.seccomp.args;
+    const auto opensToWrite = [](unsigned long long flags) {
+        return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
+    };
+#ifdef SYS_open
+    if (number == SYS_open) return opensToWrite(arguments[1]);
+#endif
+    if (number == SYS_openat) return opensToWrite(arguments[2]);
+    for (const long writing : {SYS_write, SYS_pwrite64, SYS_writev, SYS_pwritev, SYS_pwritev2}) {
+        if (number == writing) return arguments[0] > 2;
+    }
+    return true;
+}
+
+/// Has the tracer stop the process at the calls of `kChanging` only, so that the others run at full speed.
+bool stopAtChangingCalls() {
+    std::vector<sock_filter> program{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    // Each test jumps, when it matches, past the tests after it and the answers before its own.
+    for (std::size_t index = 0; index < kChanging.size(); ++index) {
+        const auto toTrace = static_cast<unsigned char>(kChanging.size() + kSyncing.size() - index + 1);
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(kChanging[index]), toTrace, 0));
+    }
+    for (std::size_t index = 0; index < kSyncing.size(); ++index) {
+        const auto toSkip = static_cast<unsigned char>(kSyncing.size() - index);
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(kSyncing[index]), toSkip, 0));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE));
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+[[noreturn]] void runTraced(const std::function<void()>& work) {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+    raise(SIGSTOP);
+    // The tracer hears of the filter's stops from here on.
+    if (!stopAtChangingCalls()) _exit(126);
+    work();
+    _exit(0);
+}
+
+bool isEvent(int status, int event) {
+    return status >> 8 == (SIGTRAP | event << 8);
+}
+
+/// Follows the child and each of its threads from call to call, and kills it at the point.
+KillPoints::Outcome trace(pid_t child, int point) {
+    constexpr long kOptions = PTRACE_O_TRACESECCOMP | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status) ||
+        ptrace(PTRACE_SETOPTIONS, child, nullptr, kOptions) != 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return KillPoints::Outcome::Failed;
+    }
+    std::set<pid_t> known{child};
+    int seen = 0;
+    bool killed = false;
+    ptrace(PTRACE_CONT, child, nullptr, nullptr);
+    for (;;) {
+        const pid_t thread = waitpid(-1, &status, __WALL);
+        if (thread < 0) return KillPoints::Outcome::Failed;
+        if (thread == child && (WIFEXITED(status) || WIFSIGNALED(status))) {
+            if (killed) return KillPoints::Outcome::Killed;
+            const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            return finished ? KillPoints::Outcome::Finished : KillPoints::Outcome::Failed;
+        }
+        // Once the child is killed, nothing of it runs on: every thread dies where it stopped.
+        if (!WIFSTOPPED(status) || killed) continue;
+        int signal = WSTOPSIG(status);
+        if (isEvent(status, PTRACE_EVENT_SECCOMP)) {
+            __ptrace_syscall_info info{};
+            const bool read = ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof info, &info) > 0 &&
+                              info.op == PTRACE_SYSCALL_INFO_SECCOMP;
+            if (read && changesFiles(info) && ++seen == point) {
+                // Killed in the stop before the call, the call is never made.
+                kill(child, SIGKILL);
+                killed = true;
+                continue;
+            }
+            signal = 0;
+        } else if (isEvent(status, PTRACE_EVENT_CLONE)) {
+            signal = 0;
+        } else if (signal == SIGSTOP && known.insert(thread).second) {
+            signal = 0;  // A new thread's first stop.
+        }
+        ptrace(PTRACE_CONT, thread, nullptr, signal);
+    }
+}
+
+}  // namespace
+
+KillPoints::Outcome KillPoints::run(const std::function<void()>& work, int point) {
+    const pid_t child = fork();
+    if (child < 0) return Outcome::Failed;
+    if (child == 0) runTraced(work);
+    return trace(child, point);
+}
+
+bool KillPoints::isAvailable() {
+    return run([] {}, 1) == Outcome::Finished;
+}
+
+}  // namespace engine::test

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+namespace engine::test {
+
+/// Kills a piece of work at a chosen system call, as a power failure or the system's out-of-memory killer would. The
+/// work runs in a child process, traced; the `point`th call of the child, counting from 1, among those that change
+/// files (opening one to write, writing, syncing, linking, renaming, removing, making folders, changing modes) is not
+/// made: the child is killed as it enters it. The order of the calls is that of the work, not of a clock, so every
+/// point from 1 up to the count of calls is reached, and each is a place where a kill really can fall.
+class KillPoints {
+public:
+    enum class Outcome {
+        Killed,    ///< The child was killed at the point.
+        Finished,  ///< It ended by itself with status 0 before the point, which lay beyond its last call.
+        Failed,    ///< It ended otherwise, or could not be traced.
+    };
+
+    /// Runs `work` in a child until the point, where it is killed, or to its end; point 0 is never reached. In the child
+    /// the syncs return at once: a kill leaves what the system holds of the files, written to the disk or not.
+    static Outcome run(const std::function<void()>& work, int point);
+    /// Whether this system lets a process trace its children.
+    static bool isAvailable();
+};
+
+}  // namespace engine::test
