@@ -403,5 +403,31 @@ TEST_F(FileTransactionTest, FilesLandAtWhatTheLinksInTheFolderLeadToKeepTheirMod
     EXPECT_EQ(leftovers(), 4u);  // The files and the pipe themselves.
 }
 
+TEST_F(FileTransactionTest, RemovalsLandWithTheFilesAndTakeOnlyFilesAndLinks) {
+    fs::create_directories(out / "folder");
+    for (const std::string name : {"old", "target"})
+        ASSERT_TRUE(replaceFile(out / name, asBytes("1")));
+    fs::create_symlink("target", out / "link");
+    ASSERT_EQ(mkfifo((out / "pipe").c_str(), 0600), 0);
+    {
+        FileTransaction transaction(out);
+        const std::optional<fs::path> staged = transaction.stage("new");
+        ASSERT_TRUE(staged && replaceFile(*staged, asBytes("2")));
+        for (const std::string name : {"old", "link", "pipe", "folder", "missing"})
+            EXPECT_TRUE(transaction.stageRemoval(name)) << name;
+        EXPECT_FALSE(transaction.stageRemoval("new"));
+        EXPECT_FALSE(transaction.stageRemoval("../outside"));
+        EXPECT_FALSE(transaction.stage("old"));
+        EXPECT_TRUE(fs::exists(out / "old"));
+        ASSERT_TRUE(transaction.commit());
+    }
+    EXPECT_FALSE(fs::exists(out / "old"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(out / "link")));
+    EXPECT_EQ(contentOf(out / "target") + contentOf(out / "new"), "12");
+    EXPECT_TRUE(fs::is_fifo(out / "pipe"));
+    EXPECT_TRUE(fs::is_directory(out / "folder"));
+    EXPECT_EQ(leftovers(), 4u);  // The new file, the target, the pipe and the folder.
+}
+
 }  // namespace
 }  // namespace engine

@@ -33,6 +33,7 @@ struct Record {
     bool committed = false;
     std::vector<std::string> files;
     std::vector<std::string> folders;
+    std::vector<std::string> removals;
     FileTransaction::Settings settings;
 };
 
@@ -70,6 +71,7 @@ bool writeRecord(const fs::path& path, const Record& record) {
         {"committed", Value(record.committed)},
         {"files", textsValue(record.files)},
         {"folders", textsValue(record.folders)},
+        {"removals", textsValue(record.removals)},
         {"settings", Value(std::move(settings))},
     });
     return !text.empty() && replaceFile(path, asBytes(text), AtomicFileWriter::kOwnerOnly);
@@ -105,7 +107,8 @@ std::optional<Record> readRecord(const fs::path& path) {
                   .staging = valueAt(fields, "staging").asString(),
                   .committed = valueAt(fields, "committed").asBool(),
                   .files = textsOf(valueAt(fields, "files")),
-                  .folders = textsOf(valueAt(fields, "folders"))};
+                  .folders = textsOf(valueAt(fields, "folders")),
+                  .removals = textsOf(valueAt(fields, "removals"))};
     const Value& settings = valueAt(fields, "settings");
     if (settings.getType() == Value::Type::MAP) {
         for (const auto& [key, setting] : settings.asValueMap())
@@ -269,6 +272,26 @@ bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vect
     return synced && std::ranges::all_of(folders, [](const fs::path& each) { return syncFolder(each); });
 }
 
+/// Removes the files that the record says go, each a step that may have been done before a kill. Adds the folders
+/// that held them to `changed`.
+bool removeFiles(const Record& record, std::set<fs::path>& changed) {
+    bool removed = true;
+    for (const std::string& name : record.removals) {
+        const std::optional<fs::path> path = targetIn(record.folder, name);
+        std::error_code error;
+        const fs::file_type type = path ? fs::symlink_status(*path, error).type() : fs::file_type::none;
+        if (type != fs::file_type::regular && type != fs::file_type::symlink) continue;
+        if (fs::remove(*path, error)) {
+            changed.insert(normalFolder(path->parent_path()));
+        } else {
+            log("the file %s of %s cannot be removed (%s)", name.c_str(), record.folder.c_str(),
+                error.message().c_str());
+            removed = false;
+        }
+    }
+    return removed;
+}
+
 /// Moves what is staged into place. Each step may have been done before a kill: a file that is no longer staged has
 /// landed, provided that it is in place.
 bool land(const Record& record) {
@@ -312,6 +335,7 @@ bool land(const Record& record) {
         landed = std::rename(staged.c_str(), target.c_str()) == 0 && landed;
         received.insert(normalFolder(target.parent_path()));
     }
+    landed = removeFiles(record, received) && landed;
     // The files are in place whatever the disk says of their names now, so a folder that cannot be synced is only said.
     for (const fs::path& folder : received) {
         if (!syncFolder(folder))
@@ -379,7 +403,10 @@ bool FileTransaction::holdsFolder(std::string_view name) const {
 }
 
 std::optional<fs::path> FileTransaction::stage(std::string_view name) {
-    if (!isOpen() || _committed || holdsFolder(name) || !landingOf(_folder, name)) return std::nullopt;
+    if (!isOpen() || _committed || holdsFolder(name) || std::ranges::find(_removals, name) != _removals.end() ||
+        !landingOf(_folder, name)) {
+        return std::nullopt;
+    }
     const fs::path path = _staging / name;
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
@@ -394,6 +421,12 @@ bool FileTransaction::stageFolder(std::string_view name) {
     return true;
 }
 
+bool FileTransaction::stageRemoval(std::string_view name) {
+    if (!isOpen() || _committed || !accepts(name) || std::ranges::find(_files, name) != _files.end()) return false;
+    _removals.emplace_back(name);
+    return true;
+}
+
 bool FileTransaction::commit() {
     if (!isOpen() || _committed) return false;
     const Record record{.folder = _folder,
@@ -401,6 +434,7 @@ bool FileTransaction::commit() {
                         .committed = true,
                         .files = _files,
                         .folders = _folders,
+                        .removals = _removals,
                         .settings = _settings};
     if (!syncStaged(_folder, _staging, _files) || !writeRecord(_record, record)) {
         log("the files staged for %s could not be written to the disk, so the old ones stay", _folder.c_str());

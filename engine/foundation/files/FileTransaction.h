@@ -9,11 +9,12 @@
 
 namespace engine {
 
-/// New files for a folder that land together, so that a game started after a kill finds the old set or the new one and
-/// never a mixture. They are written aside, into a staging folder inside the folder, and a record of them reaches the
-/// disk before the first is moved into place. A kill before the record leaves the old files and a staging folder to
-/// discard; one after it leaves the record, from which `finishInterrupted` completes the move. Settings that describe
-/// the files, such as the version that they make up, go into the record and are stored in the user defaults with them.
+/// New files for a folder that land together, and old ones that go with them, so that a game started after a kill finds
+/// the old set or the new one and never a mixture. They are written aside, into a staging folder inside the folder, and
+/// a record of them reaches the disk before the first is moved into place. A kill before the record leaves the old
+/// files and a staging folder to discard; one after it leaves the record, from which `finishInterrupted` completes the
+/// move. Settings that describe the files, such as the version that they make up, go into the record and are stored in
+/// the user defaults with them.
 class FileTransaction {
 public:
     using Settings = std::map<std::string, std::string>;
@@ -37,6 +38,9 @@ public:
     std::optional<std::filesystem::path> stage(std::string_view name);
     /// A folder that is to exist once the files land.
     bool stageFolder(std::string_view name);
+    /// A file that is to be gone once the files land. A link there goes itself, and a folder, a device or a pipe stays.
+    /// False for a name that the folder does not accept or that is staged.
+    bool stageRemoval(std::string_view name);
 
     /// Puts every staged file in place. Without settings, nothing is left to do afterwards. With settings, the record
     /// stays until `settle`: the caller stores them, and a start that finds the record stores them in its place.
@@ -66,6 +70,7 @@ private:
     std::filesystem::path _record;
     std::vector<std::string> _files;
     std::vector<std::string> _folders;
+    std::vector<std::string> _removals;
     int _lock = -1;
     bool _committed = false;
 };
