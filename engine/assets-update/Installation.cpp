@@ -1,7 +1,10 @@
 #include "engine/assets-update/Installation.h"
 
+#include <fstream>
+
 #include "engine/foundation/compression/ZipExtraction.h"
 #include "engine/foundation/files/FileAccess.h"
+#include "engine/foundation/files/FileTransaction.h"
 #include "engine/network/CurlLibrary.h"
 
 namespace engine::extension {
@@ -24,13 +27,32 @@ std::string assetUrl(std::string url, const std::string& name) {
     return url;
 }
 
-/// Removes the plain assets that `kept` does not list.
-void removeAssets(const fs::path& storage, const Manifest::Assets& assets, const Manifest::Assets& kept) {
-    std::error_code ignored;
+/// Where the stored manifest lies inside the storage folder.
+std::string manifestName() {
+    return (fs::path(Manifest::kWorkFolder) / "manifest.json").string();
+}
+
+/// Stages the removal of the plain assets that `kept` does not list. Files that archives unpacked are not listed, and
+/// stay.
+void stageRemovals(FileTransaction& landing, const Manifest::Assets& assets, const Manifest::Assets& kept) {
     for (const auto& [name, asset] : assets) {
-        if (asset.compressed || kept.contains(name)) continue;
-        if (const auto path = pathInside(storage, name)) fs::remove(*path, ignored);
+        if (!asset.compressed && !kept.contains(name)) landing.stageRemoval(name);
     }
+}
+
+/// The folder in which an archive of the storage is unpacked, as a prefix of the names of its files.
+std::string folderOf(const std::string& name) {
+    const fs::path folder = fs::path(name).parent_path();
+    return folder.empty() ? std::string() : (folder / "").string();
+}
+
+bool stageText(FileTransaction& landing, const std::string& name, const std::string& text) {
+    const std::optional<fs::path> path = landing.stage(name);
+    if (!path) return false;
+    std::ofstream file(*path, std::ios::binary | std::ios::trunc);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    return !file.fail();
 }
 
 }  // namespace
@@ -43,7 +65,7 @@ Installation::Installation(fs::path storage, const Manifest& installed, const Ma
       _manifestText(wanted.getText()) {}
 
 fs::path Installation::manifestPath(const fs::path& storage) {
-    return storage / Manifest::kWorkFolder / "manifest.json";
+    return storage / manifestName();
 }
 
 fs::path Installation::stagingFolder() const {
@@ -51,9 +73,10 @@ fs::path Installation::stagingFolder() const {
 }
 
 void Installation::uninstall(const fs::path& storage, const Manifest& stored) {
-    removeAssets(storage, stored.getAssets(), {});
-    std::error_code ignored;
-    fs::remove(manifestPath(storage), ignored);
+    FileTransaction removal(storage);
+    stageRemovals(removal, stored.getAssets(), {});
+    removal.stageRemoval(manifestName());
+    removal.commit();
 }
 
 UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& stop) {
@@ -64,36 +87,65 @@ UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& 
     }
     if (_staged < _total) return makeReport(UpdateFailed, {}, "Some assets could not be fetched");
 
-    removeAssets(_storage, _installed, _wanted);
-    for (const auto& [name, asset] : changed) {
-        if (stop.stop_requested() || !place(name, asset, reporter, stop)) {
-            return makeReport(UpdateFailed, name, "An asset could not be put in place");
-        }
+    if (!makeFoldersDurably(_storage)) return makeReport(UpdateFailed, {}, "The storage folder could not be made");
+    FileTransaction landing(_storage);
+    if (std::optional<UpdateReport> failure = prepare(landing, changed, reporter, stop)) return std::move(*failure);
+    if (stop.stop_requested() || !landing.commit()) {
+        return makeReport(UpdateFailed, {}, "The assets could not be put in place");
     }
-
     std::error_code ignored;
-    makeFoldersDurably(manifestPath(_storage).parent_path());
-    if (!replaceFile(manifestPath(_storage), asBytes(_manifestText))) {
-        return makeReport(UpdateFailed, {}, "The manifest could not be stored");
-    }
     fs::remove_all(stagingFolder(), ignored);
     return makeReport(UpdateFinished);
 }
 
-Manifest::Assets Installation::findChanged() const {
-    // An update that broke off may have left files that the installed manifest does not describe.
-    std::error_code ignored;
-    const bool brokeOff = fs::exists(stagingFolder(), ignored);
-    const auto wasOverwritten = [&](const std::string& name, const Asset& asset) {
-        return brokeOff && fs::exists(_storage / name, ignored) && digestOfFile(_storage / name) != asset.sha256;
-    };
+std::optional<UpdateReport> Installation::prepare(FileTransaction& landing, const Manifest::Assets& changed,
+                                                  const Reporter& reporter, const std::stop_token& stop) const {
+    if (!landing.isOpen()) return makeReport(UpdateFailed, {}, "The assets could not be put in place");
+    // Archives first: a file that the manifest names itself takes the place of one that an archive holds.
+    for (const auto& [name, asset] : changed) {
+        if (!asset.compressed) continue;
+        const fs::path archive = stagingFolder() / asset.sha256;
+        if (stageZip(archive, landing, folderOf(name), {}, stop).result != UnzipResult::Success) {
+            if (stop.stop_requested()) return makeReport(UpdateFailed, name, "An asset could not be put in place");
+            reporter(makeReport(DecompressionFailed, name, "The archive could not be unpacked"));
+            return makeReport(UpdateFailed, name, "An asset could not be put in place");
+        }
+    }
+    std::set<std::string> linked;
+    for (const auto& [name, asset] : changed) {
+        if (!asset.compressed && !placeArrived(landing, name, asset, linked)) {
+            return makeReport(UpdateFailed, name, "An asset could not be put in place");
+        }
+    }
+    stageRemovals(landing, _installed, _wanted);
+    if (!stageText(landing, manifestName(), _manifestText)) {
+        return makeReport(UpdateFailed, {}, "The manifest could not be stored");
+    }
+    return std::nullopt;
+}
 
+bool Installation::placeArrived(FileTransaction& landing, const std::string& name, const Asset& asset,
+                                std::set<std::string>& linked) const {
+    const std::optional<fs::path> path = landing.stage(name);
+    if (!path) return false;
+    const fs::path arrived = stagingFolder() / asset.sha256;
+    std::error_code error;
+    fs::remove(*path, error);
+    // A second name costs neither memory nor the disk, and keeps what has arrived until the update has landed. Two
+    // assets of one content get a file each, which would otherwise share their permission bits once in place.
+    if (linked.insert(asset.sha256).second) {
+        fs::create_hard_link(arrived, *path, error);
+        if (!error) return true;
+    }
+    // A file system without links, or another one: the system copies, a block at a time.
+    return fs::copy_file(arrived, *path, error) && !error;
+}
+
+Manifest::Assets Installation::findChanged() const {
     Manifest::Assets changed;
     for (const auto& [name, asset] : _wanted) {
         const auto installed = _installed.find(name);
-        if (installed == _installed.end() || installed->second != asset || wasOverwritten(name, asset)) {
-            changed[name] = asset;
-        }
+        if (installed == _installed.end() || installed->second != asset) changed[name] = asset;
     }
     return changed;
 }
@@ -105,6 +157,9 @@ void Installation::stage(const std::string& name, const Asset& asset, const Repo
         ++_staged;
         return;
     }
+    // A file that has landed under a second name, before a kill took the update's last step, is never continued.
+    std::error_code ignored;
+    if (fs::hard_link_count(file, ignored) > 1) fs::remove(file, ignored);
 
     const FetchResult fetched = fetchFile(assetUrl(_packageUrl, name), file, {.stop = stop}, [&](int percent) {
         reporter(makeReport(Progress, name, {}, static_cast<float>(percent) / 100));
@@ -121,23 +176,6 @@ void Installation::stage(const std::string& name, const Asset& asset, const Repo
         ++_staged;
         reporter(makeReport(AssetFetched, name));
     }
-}
-
-bool Installation::place(const std::string& name, const Asset& asset, const Reporter& reporter,
-                         const std::stop_token& stop) {
-    const fs::path staged = stagingFolder() / asset.sha256;
-    const std::optional<fs::path> target = pathInside(_storage, name);
-    // The manifest that names the asset is written after it, so the folders that hold it are on the disk first.
-    if (!target || !makeFoldersDurably(target->parent_path())) return false;
-
-    if (asset.compressed) {
-        if (extractZip(staged, target->parent_path() / "", {}, stop).result == UnzipResult::Success) return true;
-        reporter(makeReport(DecompressionFailed, name, "The archive could not be unpacked"));
-        return false;
-    }
-    // The staged file stays, for other assets of the same content and for a later try.
-    const std::optional<Data> content = readFile(staged);
-    return content && replaceFile(*target, *content);
 }
 
 UpdateReport Installation::makeReport(UpdateReport::Code code, std::string name, std::string message,

@@ -2,16 +2,23 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <set>
 #include <stop_token>
 
 #include "engine/assets-update/Manifest.h"
 #include "engine/assets-update/UpdateReport.h"
 
+namespace engine {
+class FileTransaction;
+}
+
 namespace engine::extension {
 
 /// The blocking work of bringing a storage folder from one manifest to another. Nothing in the folder changes until
-/// every asset has arrived and matches its digest, and the manifest is stored last. What has arrived is kept for the
-/// next try.
+/// every asset has arrived and matches its digest; then the assets, the removal of those that the new manifest drops
+/// and the new manifest land together, in one `FileTransaction`, so that a kill or a power cut leaves the old set or
+/// the new one. What has arrived is kept for the next try until the update has landed.
 class Installation {
 public:
     using Reporter = std::function<void(UpdateReport)>;
@@ -24,7 +31,7 @@ public:
 
     /// Where a storage folder keeps the manifest of what it holds.
     static std::filesystem::path manifestPath(const std::filesystem::path& storage);
-    /// Removes the plain assets of a stored manifest, and then the manifest.
+    /// Removes the plain assets of a stored manifest, and the manifest with them.
     static void uninstall(const std::filesystem::path& storage, const Manifest& stored);
 
 private:
@@ -33,7 +40,12 @@ private:
     Manifest::Assets findChanged() const;
     std::filesystem::path stagingFolder() const;
     void stage(const std::string& name, const Asset& asset, const Reporter& reporter, const std::stop_token& stop);
-    bool place(const std::string& name, const Asset& asset, const Reporter& reporter, const std::stop_token& stop);
+    /// Everything that the update changes, staged in `landing`; the report of the failure, if one came first.
+    std::optional<UpdateReport> prepare(FileTransaction& landing, const Manifest::Assets& changed,
+                                        const Reporter& reporter, const std::stop_token& stop) const;
+    /// `linked` holds the digests of the files that have been given a second name already.
+    bool placeArrived(FileTransaction& landing, const std::string& name, const Asset& asset,
+                      std::set<std::string>& linked) const;
     /// `underWay` is how much of the present asset has arrived, from 0 to 1.
     UpdateReport makeReport(UpdateReport::Code code, std::string name = {}, std::string message = {},
                             float underWay = 0) const;

@@ -6,11 +6,13 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "engine/assets-update/AssetsManager.h"
 #include "engine/assets-update/EventAssetsManagerEx.h"
 #include "engine/assets-update/Fetch.h"
+#include "engine/assets-update/Installation.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/files/AppFolders.h"
@@ -18,6 +20,7 @@
 #include "engine/foundation/files/PropertyList.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FileServer.h"
+#include "tests/support/KillPoints.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestAuthority.h"
 #include "tests/support/Transcript.h"
@@ -446,12 +449,54 @@ TEST_F(ManifestTest, AnUpdateThatBreaksOffIsCompletedByTheNextLaunch) {
     launch();
     EXPECT_EQ(run(), "3 3 6a 6z.zip 10z.zip 9z.zip");
     EXPECT_EQ(installedVersion(), "1.9");
+    // Nothing of an update lands before all of it can: the asset that had arrived is not in place.
+    EXPECT_EQ(stored("a"), "absent");
 
-    // The file that was already put in place goes back to what the installed manifest says it still is.
-    publish("3", {{"a", "old"}});
+    publish("3", {{"a", "old"}, {"b", "new"}});
     launch();
-    EXPECT_EQ(run(), "3 6a 8");
-    EXPECT_EQ(stored("a"), "old");
+    EXPECT_EQ(run(), "3 6b 8");
+    EXPECT_EQ(stored("a") + stored("b"), "absentnew");
+}
+
+// Once it has arrived, an asset takes its place under its new name: it is neither read into memory nor copied.
+TEST_F(ManifestTest, ALargeAssetLandsWithoutBeingHeldInMemory) {
+    constexpr std::size_t kSize = 64 << 20;
+    publish("2", {{"large", std::string(kSize, 'x')}});
+    const long before = residentKib("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";  // From here the peak is measured afresh.
+    EXPECT_EQ(run(), "3 6large 8");
+    const long grown = residentKib("VmHWM") - before;
+    EXPECT_EQ(std::filesystem::file_size(storage / "large"), kSize);
+    EXPECT_EQ(std::filesystem::hard_link_count(storage / "large"), 1u);
+    EXPECT_LT(grown * 1024, static_cast<long>(kSize / 4)) << grown << " KiB";
+}
+
+TEST_F(ManifestTest, AssetsLandAtWhatLinksLeadToKeepTheirModesAndNeverReplaceAPipe) {
+    namespace fs = std::filesystem;
+    fs::create_directories(storage);
+    ASSERT_TRUE(replaceFile(storage / "kept", asBytes("1")));
+    fs::permissions(storage / "kept", fs::perms(0640));
+    ASSERT_TRUE(replaceFile(storage / "target", asBytes("1")));
+    fs::create_symlink("target", storage / "link");
+    const fs::perms targetMode = fs::status(storage / "target").permissions();
+    ASSERT_EQ(mkfifo((storage / "pipe").c_str(), 0600), 0);
+
+    // Assets of one content arrive once.
+    publish("2", {{"kept", "2"}, {"link", "2"}, {"pipe", "2"}});
+    LogCapture log;
+    EXPECT_EQ(run(), "3 6kept 9pipe");
+    EXPECT_THAT(log.take(), testing::Contains(testing::HasSubstr((storage / "pipe").string() + " is not replaced")));
+    EXPECT_EQ(stored("kept") + stored("target"), "11");
+    EXPECT_TRUE(fs::is_fifo(storage / "pipe"));
+
+    publish("3", {{"kept", "3"}, {"link", "3"}});
+    EXPECT_EQ(run(), "3 6kept 8");
+    EXPECT_EQ(stored("kept") + stored("target"), "33");
+    EXPECT_EQ(fs::status(storage / "kept").permissions(), fs::perms(0640));
+    EXPECT_TRUE(fs::is_symlink(storage / "link"));
+    // Yet each lands as a file of its own, whose mode is its own.
+    EXPECT_EQ(fs::hard_link_count(storage / "kept"), 1u);
+    EXPECT_EQ(fs::status(storage / "target").permissions(), targetMode);
 }
 
 TEST_F(ManifestTest, AnArchiveWithTwoEntriesOfOneNameIsRefusedWithALineAndLeavesNothing) {
@@ -459,7 +504,9 @@ TEST_F(ManifestTest, AnArchiveWithTwoEntriesOfOneNameIsRefusedWithALineAndLeaves
         publish("2", {{"d/e.zip", zipBytesOf(members)}});
         LogCapture log;
         EXPECT_EQ(run(), "3 6d/e.zip 10d/e.zip 9d/e.zip");
-        EXPECT_THAT(log.take(), testing::Contains(testing::EndsWith(kRepeatRefused)));
+        // The archive's files land with the other assets, so the line names where in the storage they would.
+        EXPECT_THAT(log.take(), testing::Contains(testing::EndsWith(
+                                    " is not unpacked: its entries dup.txt and dup.txt both name d/dup.txt")));
         EXPECT_EQ(stored("d/dup.txt"), "absent");
         EXPECT_EQ(installedVersion(), "1.9");
         launch();
@@ -513,6 +560,188 @@ TEST_F(ManifestTest, AManifestPastABoundSaysWhichInItsEventAndItsLine) {
         EXPECT_THAT(log.take(), testing::Contains(testing::EndsWith(each.why)));
         messages.clear();
     }
+}
+
+/// An update from 2.0 to 3.0 that changes twelve assets, drops two, adds two and unpacks an archive, killed in turn at
+/// each call of its own that changes a file, and then started again as the client starts.
+struct KilledUpdateTest : ManifestTest {
+    /// Each asset and each file of the archive holds its version and its name.
+    static Files make(const std::string& version) {
+        Files files{{"same", "same"},
+                    {"pack/p.zip", zipBytes({{"x", version + ":pack/x"}, {"y/z", version + ":pack/y/z"}})}};
+        for (int index = 0; index < 12; ++index) {
+            const std::string name =
+                std::string(index % 3 ? index % 3 == 1 ? "sub/" : "sub/deep/" : "") + "c" + std::to_string(index);
+            files[name] = version + ":" + name;
+        }
+        for (const std::string& name :
+             version == "2.0" ? std::vector<std::string>{"d0", "sub/d1"} : std::vector<std::string>{"n0", "new/n1"}) {
+            files[name] = version + ":" + name;
+        }
+        return files;
+    }
+
+    const Files& assetsOf(const std::string& version) const { return version == "2.0" ? oldAssets : newAssets; }
+
+    /// The files that each version leaves in the storage, archives unpacked.
+    std::set<std::string> namesOf(const std::string& version) const {
+        std::set<std::string> names{"pack/x", "pack/y/z"};
+        for (const auto& [name, bytes] : assetsOf(version)) {
+            if (!name.ends_with(".zip")) names.insert(name);
+        }
+        return names;
+    }
+
+    std::string storedVersion() const {
+        return Manifest(std::string(asText(readFile(Installation::manifestPath(updates)).value_or(Data()))))
+            .getVersion();
+    }
+
+    /// The version that the stored manifest names, then what each file holds: its version, "absent" or "other".
+    std::string seen() const {
+        std::set<std::string> names = namesOf("2.0");
+        names.merge(namesOf("3.0"));
+        std::map<std::string, int> held;
+        for (const std::string& name : names) {
+            const std::string content = std::string(asText(readFile(updates / name).value_or(Data())));
+            const std::string version = content.substr(0, content.find(':'));
+            ++held[content.empty() ? "absent" : content == version + ":" + name || content == name ? version : "other"];
+        }
+        std::string text = "manifest " + storedVersion();
+        for (const auto& [what, count] : held) {
+            text += ", " + what + " " + std::to_string(count);
+        }
+        return text;
+    }
+
+    /// Whether the storage holds one version whole, the one that its manifest names, and nothing of the other.
+    bool isWhole() const {
+        const std::string version = storedVersion();
+        if (version != "2.0" && version != "3.0") return false;
+        const std::string other = version == "2.0" ? "3.0" : "2.0";
+        for (const std::string& name : namesOf(other)) {
+            if (!namesOf(version).contains(name) && std::filesystem::exists(updates / name)) return false;
+        }
+        for (const std::string& name : namesOf(version)) {
+            const std::string content = std::string(asText(readFile(updates / name).value_or(Data())));
+            if (content != (name == "same" ? "same" : version + ":" + name)) return false;
+        }
+        return true;
+    }
+
+    /// What a kill may leave beside the assets: staging folders and records.
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(updates, ignored)) {
+            if (entry.path().filename().string().starts_with(".staging-")) names.push_back(entry.path().filename());
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(FileTransaction::recordFolder(), ignored)) {
+            names.push_back(entry.path().filename());
+        }
+        return names;
+    }
+
+    /// From the version `from`, or from none.
+    void install(const std::string& from, const std::string& to) {
+        const Manifest installed(from.empty() ? std::string() : manifest(from, assetsOf(from)));
+        Installation(updates, installed, Manifest(manifest(to, assetsOf(to)))).run([](const UpdateReport&) {}, {});
+    }
+
+    /// What the client does as it starts, before any script runs.
+    static void restart() {
+        FileTransaction::finishInterrupted();
+        AppFolders::current().removeAbandonedDrafts(FileTransaction::isAbandonedStaging);
+    }
+
+    /// Puts the storage and the records back as `saved` holds them. Their files are linked rather than copied: an
+    /// update writes no file in place, and one that did would show as a mixture at the next point.
+    void restore(const std::filesystem::path& saved) const {
+        for (const auto& [from, to] :
+             {std::pair{saved / "storage", updates}, std::pair{saved / "records", FileTransaction::recordFolder()}}) {
+            std::filesystem::remove_all(to);
+            std::filesystem::create_directories(to);
+            std::filesystem::copy(
+                from, to, std::filesystem::copy_options::recursive | std::filesystem::copy_options::create_hard_links);
+        }
+    }
+    void save(const std::filesystem::path& saved) const {
+        std::filesystem::remove_all(saved);
+        for (const auto& [from, to] :
+             {std::pair{updates, saved / "storage"}, std::pair{FileTransaction::recordFolder(), saved / "records"}}) {
+            std::filesystem::create_directories(to);
+            std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+        }
+    }
+
+    const std::filesystem::path updates =
+        std::filesystem::path(FileUtils::getInstance()->getWritablePath()) / "updates";
+    const std::filesystem::path saved = bundlePath() / "saved";
+    const Files oldAssets = make("2.0");
+    const Files newAssets = make("3.0");
+};
+
+TEST_F(KilledUpdateTest, AnUpdateKilledAtAnyCallLeavesTheOldSetOrTheNewOnceTheClientStartsAgain) {
+    if (!KillPoints::isAvailable()) GTEST_SKIP() << "this system lets no process trace its children";
+    publish("2.0", assetsOf("2.0"));
+    std::filesystem::create_directories(FileTransaction::recordFolder());
+    install({}, "2.0");
+    ASSERT_TRUE(isWhole()) << seen();
+    ASSERT_THAT(leftovers(), testing::IsEmpty());
+    // Every asset of 3.0 has arrived, so that the kills fall where the files land.
+    publish("3.0", assetsOf("3.0"));
+    std::filesystem::create_directories(updates / ".update/staging");
+    for (const auto& [name, bytes] : assetsOf("3.0")) {
+        ASSERT_TRUE(replaceFile(updates / ".update/staging" / digestOfText(bytes), asBytes(bytes)));
+    }
+    save(saved / "2.0");
+
+    std::vector<std::string> broken;
+    std::map<std::string, int> outcomes;
+    std::vector<int> landing;  // The points at which the files of each version lay side by side before the start.
+    const auto judge = [&](const std::string& what) {
+        ++outcomes[storedVersion()];
+        if (!isWhole() || !leftovers().empty()) {
+            broken.push_back(what + ": " + seen() + (leftovers().empty() ? "" : ", with " + leftovers().front()));
+        }
+    };
+    int points = 0;
+    for (;; ++points) {
+        restore(saved / "2.0");
+        const KillPoints::Outcome outcome = KillPoints::run([&] { install("2.0", "3.0"); }, points + 1);
+        ASSERT_NE(outcome, KillPoints::Outcome::Failed) << points + 1;
+        if (outcome == KillPoints::Outcome::Finished) break;
+        if (!isWhole()) landing.push_back(points + 1);
+        restart();
+        judge("killed at call " + std::to_string(points + 1));
+        // The next try completes the update. It runs in a child too, where syncs cost nothing.
+        EXPECT_EQ(KillPoints::run([&] { install(storedVersion(), "3.0"); }, 0), KillPoints::Outcome::Finished);
+        if (!isWhole() || storedVersion() != "3.0") broken.push_back("tried again after " + std::to_string(points + 1));
+    }
+    EXPECT_GT(points, 100);
+    EXPECT_GT(outcomes["2.0"], 10);
+    EXPECT_GT(outcomes["3.0"], 0);
+
+    // A start killed as it completes the landing leaves it for the next.
+    ASSERT_THAT(landing, testing::Not(testing::IsEmpty()));
+    int recoveries = 0;
+    for (const int point : {landing.front(), landing[landing.size() / 2], landing.back()}) {
+        restore(saved / "2.0");
+        KillPoints::run([&] { install("2.0", "3.0"); }, point);
+        save(saved / "cut");
+        for (int call = 1;; ++call) {
+            restore(saved / "cut");
+            const KillPoints::Outcome outcome = KillPoints::run(restart, call);
+            ASSERT_NE(outcome, KillPoints::Outcome::Failed) << call;
+            restart();
+            if (outcome == KillPoints::Outcome::Finished) break;
+            ++recoveries;
+            judge("killed at call " + std::to_string(point) + " and the start after at " + std::to_string(call));
+        }
+    }
+    EXPECT_GT(recoveries, 10);
+    EXPECT_THAT(broken, testing::IsEmpty())
+        << broken.size() << " of " << points << " kills of the update and " << recoveries << " of the start";
 }
 
 // What the reader does not use is skipped as it is parsed, whether a member, the root or an asset that is refused:

@@ -23,12 +23,13 @@ namespace {
 /// to the standard output or error, which change no file of the work.
 constexpr std::array kChanging = {
 #ifdef SYS_rename
-    SYS_open, SYS_rename, SYS_unlink, SYS_rmdir, SYS_mkdir, SYS_link, SYS_symlink, SYS_chmod, SYS_chown, SYS_lchown,
-    SYS_creat, SYS_truncate, SYS_mknod,
+    SYS_open,     SYS_rename,    SYS_unlink,   SYS_rmdir,     SYS_mkdir,     SYS_link,      SYS_symlink,
+    SYS_chmod,    SYS_chown,     SYS_lchown,   SYS_creat,     SYS_truncate,  SYS_mknod,
 #endif
-    SYS_openat, SYS_openat2, SYS_write, SYS_pwrite64, SYS_writev, SYS_pwritev, SYS_pwritev2, SYS_renameat,
-    SYS_renameat2, SYS_unlinkat, SYS_mkdirat, SYS_linkat, SYS_symlinkat, SYS_fchmod, SYS_fchmodat, SYS_fchown,
-    SYS_fchownat, SYS_ftruncate, SYS_fallocate, SYS_sendfile, SYS_copy_file_range, SYS_mknodat,
+    SYS_openat,   SYS_openat2,   SYS_write,    SYS_pwrite64,  SYS_writev,    SYS_pwritev,   SYS_pwritev2,
+    SYS_renameat, SYS_renameat2, SYS_unlinkat, SYS_mkdirat,   SYS_linkat,    SYS_symlinkat, SYS_fchmod,
+    SYS_fchmodat, SYS_fchown,    SYS_fchownat, SYS_ftruncate, SYS_fallocate, SYS_sendfile,  SYS_copy_file_range,
+    SYS_mknodat,
 };
 /// A kill leaves what the system holds of the files, written to the disk or not, so the syncs change nothing of what it
 /// leaves: they are no points, and return at once rather than wait for a busy disk.

@@ -17,8 +17,8 @@ public:
         Failed,    ///< It ended otherwise, or could not be traced.
     };
 
-    /// Runs `work` in a child until the point, where it is killed, or to its end; point 0 is never reached. In the child
-    /// the syncs return at once: a kill leaves what the system holds of the files, written to the disk or not.
+    /// Runs `work` in a child until the point, where it is killed, or to its end; point 0 is never reached. In the
+    /// child the syncs return at once: a kill leaves what the system holds of the files, written to the disk or not.
     static Outcome run(const std::function<void()>& work, int point);
     /// Whether this system lets a process trace its children.
     static bool isAvailable();
