@@ -148,12 +148,12 @@ tidy_says() {
 command="clang-tidy-14 --use-color -p=/tmp/x -quiet /src/engine/A.cpp\n"
 counted="\033[0m696 warnings generated.\nSuppressed 695 warnings (695 in non-user code).\n"
 tidy_says 0 "" "$command$counted"
-# A warning in a header that two files read, in colour.
+# A warning in a header that two files read, in colour, and the command of the second file as another version names it.
 warning="\033[1m/src/engine/A.h:3:5: \033[0m\033[0;1;35mwarning: \033[0mcopied [performance-x]\033[0m\n"
 warning+="    A a = b;\n    ^\n/src/engine/A.h:2:1: note: declared here\n"
 shown=$'/src/engine/A.h:3:5: warning: copied [performance-x]\n    A a = b;\n    ^\n'
 shown+="/src/engine/A.h:2:1: note: declared here"
-tidy_says 1 "$shown" "$command$warning$counted$command$warning$counted"
+tidy_says 1 "$shown" "$command$warning${counted}clang-tidy -p=/tmp/x /src/engine/B.cpp\n$warning$counted"
 error="/src/engine/A.cpp:1:1: error: unknown type name 'x' [clang-diagnostic-error]"
 stopped="Error while processing /src/engine/A.cpp."
 tidy_says 1 "$error"$'\n'"$stopped" "$command$error\n1 error generated.\n$stopped\n" 1
