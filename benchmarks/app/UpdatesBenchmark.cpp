@@ -21,11 +21,11 @@ namespace fs = std::filesystem;
 
 constexpr int kManagers = 100;
 
-/// Starts every update in its first frame and leaves, printing the longest frame in seconds, two frames after the last
-/// has succeeded: the cost of a frame shows in the step of the one after it.
+/// Starts every update in its first frame and leaves two frames after the last has succeeded, printing in seconds the
+/// frame that started them and the longest of the others: the cost of a frame shows in the step of the one after it.
 constexpr const char* kScript = R"(
 local server, count = "%s", %d
-local managers, left, after, longest = {}, count, nil, 0
+local managers, left, after, frames, longest, starting = {}, count, nil, 0, 0, 0
 local function succeeded()
     left = left - 1
     if left == 0 then after = 2 end
@@ -41,12 +41,13 @@ local function start()
     end
 end
 cc.Director:getInstance():getScheduler():scheduleScriptFunc(function(dt)
-    if start then start, dt = start(), 0 end
-    longest = math.max(longest, dt)
+    frames = frames + 1
+    if frames == 1 then start() return end
+    if frames == 2 then starting = dt else longest = math.max(longest, dt) end
     if after then
         after = after - 1
         if after == 0 then
-            io.write(string.format("%%.4f\n", longest))
+            io.write(string.format("%%.4f %%.4f\n", starting, longest))
             os.exit(0)
         end
     end
@@ -65,8 +66,13 @@ std::string package() {
     return test::zipBytes(files);
 }
 
-/// The longest frame of one run of the client over a new data folder, in seconds; nothing when the run failed.
-std::optional<double> runUpdates(const test::FileServer& server) {
+struct Frames {
+    double starting;  ///< The frame that started the updates.
+    double longest;   ///< Of those that followed.
+};
+
+/// One run of the client over a new data folder; nothing when the run failed.
+std::optional<Frames> runUpdates(const test::FileServer& server) {
     const test::TemporaryFolder folder;
     const fs::path bundle = folder.path() / "game";
     fs::create_directories(bundle / "src");
@@ -78,12 +84,9 @@ std::optional<double> runUpdates(const test::FileServer& server) {
     setenv("XDG_CACHE_HOME", (folder.path() / "cache").c_str(), 1);
     const std::string command = std::string(CLIENT) + " '" + bundle.string() + "'";
     const std::unique_ptr<FILE, int (*)(FILE*)> client(popen(command.c_str(), "r"), pclose);
-    if (!client) return std::nullopt;
-    char line[256] = {};
-    const bool read = std::fgets(line, sizeof line, client.get()) != nullptr;
-    char* end = nullptr;
-    const double seconds = std::strtod(line, &end);
-    return read && end != line ? std::optional(seconds) : std::nullopt;
+    Frames frames{};
+    if (!client || std::fscanf(client.get(), "%lf %lf", &frames.starting, &frames.longest) != 2) return std::nullopt;
+    return frames;
 }
 
 void hundredUpdates(benchmark::State& state) {
@@ -92,12 +95,13 @@ void hundredUpdates(benchmark::State& state) {
     const std::string bytes = package();
     for (int index = 1; index <= kManagers; ++index)
         server.put("/package/" + std::to_string(index), bytes);
-    double longest = 0;
+    Frames worst{};
     for (auto _ : state) {
-        const std::optional<double> seconds = runUpdates(server);
-        if (!seconds) return state.SkipWithError("the client did not finish the updates");
-        longest = std::max(longest, *seconds);
-        state.counters["longestFrame"] = longest;
+        const std::optional<Frames> frames = runUpdates(server);
+        if (!frames) return state.SkipWithError("the client did not finish the updates");
+        worst = {std::max(worst.starting, frames->starting), std::max(worst.longest, frames->longest)};
+        state.counters["startingFrame"] = worst.starting;
+        state.counters["longestFrame"] = worst.longest;
     }
 }
 BENCHMARK(hundredUpdates)->Iterations(4)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -107,6 +111,8 @@ BENCHMARK(hundredUpdates)->Iterations(4)->Repetitions(1)->Unit(benchmark::kMilli
 
 int main(int argc, char** argv) {
     return bench::run(argc, argv, {},
-                      {{"seconds of the longest frame of 100 package updates at once, over 4 runs", "hundredUpdates",
+                      {{"seconds of the frame that starts 100 package updates, the longest of 4 runs", "hundredUpdates",
+                        "startingFrame", 0.25},
+                       {"seconds of the longest frame while 100 package updates run, over 4 runs", "hundredUpdates",
                         "longestFrame", 0.25}});
 }
