@@ -101,7 +101,9 @@ UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& 
 std::optional<UpdateReport> Installation::prepare(FileTransaction& landing, const Manifest::Assets& changed,
                                                   const Reporter& reporter, const std::stop_token& stop) const {
     if (!landing.isOpen()) return makeReport(UpdateFailed, {}, "The assets could not be put in place");
-    // Archives first: a file that the manifest names itself takes the place of one that an archive holds.
+    // Removals first, so that a dropped asset gives way to a folder of new ones, or to a file of an archive.
+    stageRemovals(landing, _installed, _wanted);
+    // Archives next: a file that the manifest names itself takes the place of one that an archive holds.
     for (const auto& [name, asset] : changed) {
         if (!asset.compressed) continue;
         const fs::path archive = stagingFolder() / asset.sha256;
@@ -117,7 +119,6 @@ std::optional<UpdateReport> Installation::prepare(FileTransaction& landing, cons
             return makeReport(UpdateFailed, name, "An asset could not be put in place");
         }
     }
-    stageRemovals(landing, _installed, _wanted);
     if (!stageText(landing, manifestName(), _manifestText)) {
         return makeReport(UpdateFailed, {}, "The manifest could not be stored");
     }

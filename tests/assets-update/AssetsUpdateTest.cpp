@@ -513,6 +513,15 @@ TEST_F(ManifestTest, AnArchiveWithTwoEntriesOfOneNameIsRefusedWithALineAndLeaves
     }
 }
 
+TEST_F(ManifestTest, AnAssetThatBecomesAFolderOfAssetsGivesWayToIt) {
+    publish("2", {{"x", "file"}});
+    EXPECT_EQ(run(), "3 6x 8");
+    publish("3", {{"x/y", "below"}});
+    launch();
+    EXPECT_EQ(run(), "3 6x/y 8");
+    EXPECT_EQ(stored("x/y"), "below");
+}
+
 TEST_F(ManifestTest, ManifestsAndAssetsComeOverHttpsFromTheAuthorityThatTheSettingsName) {
     forEachTrustCase([&](const TlsIdentity& identity, bool trusted) {
         server.secure(identity);

@@ -417,7 +417,6 @@ TEST_F(FileTransactionTest, RemovalsLandWithTheFilesAndTakeOnlyFilesAndLinks) {
             EXPECT_TRUE(transaction.stageRemoval(name)) << name;
         EXPECT_FALSE(transaction.stageRemoval("new"));
         EXPECT_FALSE(transaction.stageRemoval("../outside"));
-        EXPECT_FALSE(transaction.stage("old"));
         EXPECT_TRUE(fs::exists(out / "old"));
         ASSERT_TRUE(transaction.commit());
     }

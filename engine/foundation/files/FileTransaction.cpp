@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <iterator>
 #include <random>
 #include <set>
 #include <system_error>
@@ -140,13 +141,34 @@ std::optional<fs::path> targetIn(const fs::path& folder, std::string_view name) 
     return path;
 }
 
+/// The file or link on the way of `name` that `removals` names, nearest the folder: it gives way to the folder that the
+/// name needs.
+std::optional<fs::path> givesWay(const fs::path& folder, std::string_view name,
+                                 const std::vector<std::string>& removals) {
+    const fs::path relative = fs::path(name).lexically_normal();
+    fs::path way;
+    for (auto step = relative.begin(); step != relative.end() && std::next(step) != relative.end(); ++step) {
+        way /= *step;
+        const bool removed = std::ranges::any_of(
+            removals, [&](const std::string& removal) { return fs::path(removal).lexically_normal() == way; });
+        std::error_code error;
+        const fs::file_type type = removed ? fs::symlink_status(folder / way, error).type() : fs::file_type::none;
+        if (type == fs::file_type::regular || type == fs::file_type::symlink) return folder / way;
+    }
+    return std::nullopt;
+}
+
 /// Where the file `name` lands in `folder`: at the file that a link there leads to, and never in place of a device or a
-/// pipe, nor in a folder that the process may not add to, as the file could not land with the others there. Nothing,
+/// pipe, nor in a folder that the process may not add to, as the file could not land with the others there. A file or a
+/// link that `removals` names gives way to a folder on the name's way. Nothing,
 /// with a line where there is something to say, for a name that cannot take a new file.
-std::optional<WriteDestination> landingOf(const fs::path& folder, std::string_view name) {
+std::optional<WriteDestination> landingOf(const fs::path& folder, std::string_view name,
+                                          const std::vector<std::string>& removals) {
     const std::optional<fs::path> target = targetIn(folder, name);
     if (!target) return std::nullopt;
-    std::optional<WriteDestination> destination = destinationOf(*target);
+    const std::optional<fs::path> givingWay = givesWay(folder, name, removals);
+    std::optional<WriteDestination> destination =
+        givingWay ? std::optional(WriteDestination{.path = *target}) : destinationOf(*target);
     if (destination && destination->kind == WriteDestination::Kind::InPlace) {
         log("%s is not replaced: it is a device or a named pipe, which files that land together never are",
             target->c_str());
@@ -155,7 +177,7 @@ std::optional<WriteDestination> landingOf(const fs::path& folder, std::string_vi
     if (!destination) return std::nullopt;
     // A file that could not be moved into its folder would land without the others. A folder still to be made is made
     // in the nearest one that is there.
-    fs::path holder = destination->path.parent_path();
+    fs::path holder = givingWay ? givingWay->parent_path() : destination->path.parent_path();
     std::error_code error;
     while (!fs::exists(fs::symlink_status(holder, error)) && holder.has_relative_path())
         holder = holder.parent_path();
@@ -247,14 +269,15 @@ bool syncAndClose(std::vector<int>& descriptors) {
 /// Writes to the disk what a committed record promises: each staged file, with the permission bits and owner of the
 /// one it replaces, then each folder that holds them, once, and the staging folder's own name. A file whose owner could
 /// not be kept fails the whole, and the old files stay.
-bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vector<std::string>& files) {
+bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vector<std::string>& files,
+                const std::vector<std::string>& removals) {
     std::set<fs::path> folders{staging, folder};
     std::vector<int> batch;
     bool synced = true;
     for (const std::string& name : files) {
         const fs::path path = staging / name;
         // What stands at a file's place may have changed since it was staged.
-        const std::optional<WriteDestination> destination = landingOf(folder, name);
+        const std::optional<WriteDestination> destination = landingOf(folder, name, removals);
         const int descriptor = destination ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
         if (descriptor < 0) {
             synced = false;
@@ -310,7 +333,7 @@ bool land(const Record& record) {
         if (!pathInside(record.staging, name)) {
             landed = false;
         } else if (fs::exists(fs::symlink_status(staged, error))) {
-            const std::optional<WriteDestination> destination = landingOf(record.folder, name);
+            const std::optional<WriteDestination> destination = landingOf(record.folder, name, record.removals);
             if (destination) {
                 addFoldersBelow(folders, destination->path.parent_path(), record.folder);
                 moves.emplace_back(staged, destination->path);
@@ -322,6 +345,9 @@ bool land(const Record& record) {
             landed = false;
         }
     }
+    // The files that go make way for the folders that take their names.
+    std::set<fs::path> received;
+    landed = removeFiles(record, received) && landed;
     // Every folder, and its name in the one above, is on the disk before the first file leaves staging: a cut can then
     // not take away a folder that holds a file that has landed.
     for (const fs::path& folder : folders) {
@@ -330,12 +356,10 @@ bool land(const Record& record) {
             return false;
         }
     }
-    std::set<fs::path> received;
     for (const auto& [staged, target] : moves) {
         landed = std::rename(staged.c_str(), target.c_str()) == 0 && landed;
         received.insert(normalFolder(target.parent_path()));
     }
-    landed = removeFiles(record, received) && landed;
     // The files are in place whatever the disk says of their names now, so a folder that cannot be synced is only said.
     for (const fs::path& folder : received) {
         if (!syncFolder(folder))
@@ -403,10 +427,8 @@ bool FileTransaction::holdsFolder(std::string_view name) const {
 }
 
 std::optional<fs::path> FileTransaction::stage(std::string_view name) {
-    if (!isOpen() || _committed || holdsFolder(name) || std::ranges::find(_removals, name) != _removals.end() ||
-        !landingOf(_folder, name)) {
-        return std::nullopt;
-    }
+    if (!isOpen() || _committed || holdsFolder(name) || !landingOf(_folder, name, _removals)) return std::nullopt;
+    std::erase(_removals, name);
     const fs::path path = _staging / name;
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
@@ -436,7 +458,7 @@ bool FileTransaction::commit() {
                         .folders = _folders,
                         .removals = _removals,
                         .settings = _settings};
-    if (!syncStaged(_folder, _staging, _files) || !writeRecord(_record, record)) {
+    if (!syncStaged(_folder, _staging, _files, _removals) || !writeRecord(_record, record)) {
         log("the files staged for %s could not be written to the disk, so the old ones stay", _folder.c_str());
         return false;
     }
