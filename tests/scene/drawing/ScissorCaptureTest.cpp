@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "engine/extension-controls/scrolling/ScrollView.h"
 #include "engine/main-loop/GLView.h"
+#include "engine/platform/GL.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/clipping/ClippingNode.h"
 #include "engine/scene/clipping/ClippingRectangleNode.h"
+#include "engine/scene/drawing/DrawNode.h"
 #include "engine/scene/drawing/RenderTexture.h"
 #include "engine/scene/grids/Grid3D.h"
 #include "engine/scene/grids/NodeGrid.h"
@@ -158,6 +162,174 @@ TEST_F(ScissorCaptureTest, EachDrawOfAClipCutsWhereItsVisitPutItInThePixelsOfIts
             }
         }
         texture->removeFromParent();
+    }
+}
+
+// However a clip is nested, turned or captured, what it holds shows in a texture exactly where a plain layer of what
+// it should show would be drawn under the same transforms: no pixel more, none less.
+TEST_F(ScissorCaptureTest, ACapturedClipShowsAsAPlainLayerOfItsVisibleRegion) {
+    const auto clipping = [](const Rect& region, Node* content) -> Node* {
+        ClippingRectangleNode* clip = ClippingRectangleNode::create(region);
+        clip->addChild(content);
+        return clip;
+    };
+    const auto stencilled = [](Node* content) -> Node* {
+        DrawNode* shape = DrawNode::create();
+        shape->drawSolidRect(Vec2::ZERO, {40, 60}, Color4F::WHITE);
+        ClippingNode* clip = ClippingNode::create(shape);
+        clip->addChild(content);
+        return clip;
+    };
+    const auto aClip = [&] { return clipping({0, 0, 60, 40}, flood()); };
+    const auto plain = [](const Rect& region) -> Node* {
+        LayerColor* layer = LayerColor::create(kContent, region.size.width, region.size.height);
+        layer->setPosition(region.origin);
+        return layer;
+    };
+    const auto visitInto = [](RenderTexture& texture, Node& holder) {
+        texture.beginWithClear(0, 0, 0, 1, 0, 0);
+        holder.visit();
+        texture.end();
+    };
+    using Capture = std::function<void(RenderTexture&, Node&)>;
+    const struct {
+        const char* name;
+        std::function<Node*()> clipped;
+        Rect shown;  ///< What of the clip's own space it shows.
+        Capture capture;
+    } cases[] = {
+        {"a scroll view in a clipping rectangle",
+         [&] {
+             extension::ScrollView* view = extension::ScrollView::create({100, 20});
+             view->setPosition(-20, 10);
+             view->addChild(flood());
+             return clipping({0, 0, 60, 40}, view);
+         },
+         {0, 10, 60, 20},
+         visitInto},
+        {"a widget scroll view in a layout",
+         [] {
+             ui::ScrollView* view = ui::ScrollView::create();
+             view->setContentSize({100, 20});
+             view->setPosition({-20, 10});
+             view->setClippingType(ui::Layout::ClippingType::Scissor);
+             view->addChild(flood());
+             ui::Layout* layout = ui::Layout::create();
+             layout->setContentSize({60, 40});
+             layout->setClippingType(ui::Layout::ClippingType::Scissor);
+             layout->setClippingEnabled(true);
+             layout->addChild(view);
+             return layout;
+         },
+         {0, 10, 60, 20},
+         visitInto},
+        {"a clipping rectangle in a stencil",
+         [&] {
+             return stencilled(clipping({0, 0, 60, 40}, flood()));
+         },
+         {0, 0, 40, 40},
+         visitInto},
+        {"a stencil in a clipping rectangle",
+         [&] {
+             return clipping({0, 0, 60, 40}, stencilled(flood()));
+         },
+         {0, 0, 40, 40},
+         visitInto},
+        {"a texture that keeps the Director's projection",
+         aClip,
+         {0, 0, 60, 40},
+         [&](RenderTexture& texture, Node& holder) {
+             texture.setKeepMatrix(true);
+             visitInto(texture, holder);
+         }},
+        {"a texture with a virtual viewport",
+         aClip,
+         {0, 0, 60, 40},
+         [&](RenderTexture& texture, Node& holder) {
+             texture.setVirtualViewport({30, 20}, {0, 0, 240, 200}, {0, 0, 200, 160});
+             visitInto(texture, holder);
+         }},
+        {"a texture whose pass is inside another's",
+         aClip,
+         {0, 0, 60, 40},
+         [&](RenderTexture& texture, Node& holder) {
+             const RefPtr<RenderTexture> outer = RenderTexture::create(100, 100);
+             outer->beginWithClear(0, 0, 0, 1);
+             visitInto(texture, holder);
+             outer->end();
+         }},
+        {"a texture whose pass is inside a clip in another's",
+         aClip,
+         {0, 0, 60, 40},
+         [&](RenderTexture& texture, Node& holder) {
+             // Draws the texture's pass from within a narrow clip of the outer texture's.
+             struct Inner : Node {
+                 std::function<void()> pass;
+                 void draw(Renderer*, const Mat4&, uint32_t) override { pass(); }
+             };
+             const RefPtr<RenderTexture> outer = RenderTexture::create(100, 100);
+             const auto inner = makeRef<Inner>();
+             inner->pass = [&] { visitInto(texture, holder); };
+             const RefPtr<Node> around = clipping({0, 0, 5, 5}, inner.get());
+             outer->beginWithClear(0, 0, 0, 1);
+             around->visit();
+             outer->end();
+         }},
+        {"a clip of no size",
+         [&] {
+             return clipping({10, 10, 0, 0}, flood());
+         },
+         {},
+         visitInto},
+        {"a hidden clip",
+         [&] {
+             Node* clip = aClip();
+             clip->setVisible(false);
+             return clip;
+         },
+         {},
+         visitInto},
+    };
+    const struct {
+        const char* name;
+        float scale;
+        float rotation;
+        bool letterboxed;
+    } places[] = {
+        {"", 1, 0, false}, {", scaled", 1.5f, 0, false}, {", turned", 1, 90, false}, {", letterboxed", 1, 0, true}};
+    for (const auto& place : places) {
+        view().setDesignResolutionSize(place.letterboxed ? 400 : 480, place.letterboxed ? 250 : 320,
+                                       ResolutionPolicy::FIT);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + place.name);
+            Frame frames[2];
+            for (const bool clipped : {true, false}) {
+                const RefPtr<RenderTexture> texture =
+                    RenderTexture::create(200, 160, PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8_OES);
+                texture->setPosition(kShown + Vec2(100, 80));
+                scene().addChild(texture);
+                const RefPtr<Node> holder = Node::create();
+                holder->setPosition(80, 80);
+                holder->setScale(place.scale);
+                holder->setRotation(place.rotation);
+                Node* content = clipped ? c.clipped() : plain(c.shown);
+                content->setPosition(content->getPosition() + kClipInHolder);
+                holder->addChild(content);
+                // Drawn after the clip and beside it.
+                LayerColor* mark = LayerColor::create(kMark, 20, 20);
+                mark->setPosition(-10, 0);
+                holder->addChild(mark);
+                step();
+                c.capture(*texture, *holder);
+                holder->setPosition(kMovedTo);
+                frames[clipped ? 0 : 1] = drawFrame();
+                texture->removeFromParent();
+            }
+            EXPECT_GT(frames[1].count(kMark), 0);
+            EXPECT_EQ(frames[0].count(kContent), frames[1].count(kContent));
+            EXPECT_EQ(frames[0].drawnBounds(kMark), frames[1].drawnBounds(kMark));
+            EXPECT_TRUE(frames[0] == frames[1]);
+        }
     }
 }
 
