@@ -6,6 +6,9 @@
 #include "engine/events/EventListenerTouch.h"
 #include "engine/main-loop/DisplayLink.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/clipping/ClippingRectangleNode.h"
+#include "engine/scene/drawing/RenderTexture.h"
+#include "engine/scene/layers/LayerColor.h"
 #include "tests/support/EngineHarness.h"
 
 namespace engine {
@@ -56,6 +59,33 @@ void steadyFrame(benchmark::State& state) {
 }
 BENCHMARK(steadyFrame)->Unit(benchmark::kMicrosecond);
 
+// A script that captures nested clips into a render texture in every frame, at one place, and shows them at another.
+void capturedClips(benchmark::State& state) {
+    test::EngineHarness engine(Size(64, 64));
+    Node* holder = Node::create();
+    ClippingRectangleNode* outer = ClippingRectangleNode::create({0, 0, 30, 20});
+    ClippingRectangleNode* inner = ClippingRectangleNode::create({10, 0, 30, 20});
+    inner->addChild(LayerColor::create(Color4B::GREEN, 64, 64));
+    outer->addChild(inner);
+    holder->addChild(outer);
+    engine.scene().addChild(holder);
+    RenderTexture* texture = RenderTexture::create(32, 32);
+    engine.scene().addChild(texture);
+    const auto frame = [&] {
+        holder->setPosition(0, 0);
+        texture->beginWithClear(0, 0, 0, 1);
+        holder->visit();
+        texture->end();
+        holder->setPosition(20, 20);
+        engine.step();
+    };
+    engine.advance(0.1f);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    bench::countAllocations(state, frame);
+}
+BENCHMARK(capturedClips)->Unit(benchmark::kMicrosecond);
+
 void idleLoop(benchmark::State& state) {
     test::EngineHarness engine;
     DisplayLink link;
@@ -78,5 +108,6 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"Ten times the nodes, each with a listener and a timer", "addAndRemove/10000", "addAndRemove/1000", 15}},
         {{"Allocations in steady frames", "steadyFrame", "allocations", 0},
+         {"Allocations in steady frames that capture clips by hand", "capturedClips", "allocations", 0},
          {"Share of a core that an idle client uses", "idleLoop", "busyPercent", 10}});
 }
