@@ -1,10 +1,10 @@
 #include "engine/assets-update/AssetsManager.h"
 
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 
 #include "engine/assets-update/Fetch.h"
 #include "engine/foundation/FileUtils.h"
@@ -53,32 +53,74 @@ fs::path packageFolder(const fs::path& storage, const std::string& url) {
     return storage / (".package-" + digestOfText(url));
 }
 
-/// An update's hold on the folder that its package arrives in: two updates of one package into one storage would
-/// write one file, each from where it saw the other. It lets go when its last copy goes, on whichever thread.
+/// An update's place in the line for the folder that its package arrives in: two updates of one package into one
+/// storage would write one file, each from where it saw the other, so each waits for the one before it to let go, which
+/// it does as its job ends. The place is taken on the engine thread as the update is asked for, so that the version
+/// that an update before it records reaches it even when that one ends before this one's job has begun; the hold is
+/// taken on the job's thread.
 class PackageClaim {
 public:
-    /// Nothing while another update holds the folder.
-    static std::shared_ptr<const PackageClaim> take(const fs::path& folder) {
-        std::error_code error;
-        fs::path held = fs::weakly_canonical(folder, error);
-        if (error) held = folder.lexically_normal();
+    /// Joins the line for the package folder `folder`; `busy` tells whether another update is in it already.
+    PackageClaim(const fs::path& folder, bool& busy) : _folder(keyOf(folder)) {
         const std::lock_guard lock(_mutex);
-        if (!_held.insert(held).second) return nullptr;
-        return std::make_shared<const PackageClaim>(std::move(held));
+        Line& line = _lines[_folder];
+        busy = line.held || line.waiting > 0;
+        ++line.waiting;
     }
-
-    explicit PackageClaim(fs::path folder) : _folder(std::move(folder)) {}
     PackageClaim(const PackageClaim&) = delete;
     PackageClaim& operator=(const PackageClaim&) = delete;
     ~PackageClaim() {
         const std::lock_guard lock(_mutex);
-        _held.erase(_folder);
+        Line& line = _lines.at(_folder);
+        if (_holding) {
+            line.held = false;
+            if (_landed) line.landed = std::move(_landed);
+        } else {
+            --line.waiting;
+        }
+        if (!line.held && line.waiting == 0) {
+            _lines.erase(_folder);
+        } else {
+            _freed.notify_all();
+        }
     }
 
+    /// Waits until the folder is free and holds it. False when `stop` comes first.
+    bool hold(const std::stop_token& stop) {
+        std::unique_lock lock(_mutex);
+        Line& line = _lines.at(_folder);
+        if (!_freed.wait(lock, stop, [&] { return !line.held; })) return false;
+        line.held = _holding = true;
+        --line.waiting;
+        _landedBefore = line.landed;
+        return true;
+    }
+    /// The version that an update before this one in the line recorded, which its engine thread had not yet when this
+    /// one was asked for.
+    const std::optional<std::string>& landedBefore() const { return _landedBefore; }
+    void landed(const std::string& version) { _landed = version; }
+
 private:
+    struct Line {
+        bool held = false;
+        int waiting = 0;
+        std::optional<std::string> landed;  ///< Kept for those that wait, while there are any.
+    };
+
+    /// One name for one folder, however the storage path spells it.
+    static fs::path keyOf(const fs::path& folder) {
+        std::error_code error;
+        fs::path key = fs::weakly_canonical(folder, error);
+        return error ? folder.lexically_normal() : key;
+    }
+
     static inline std::mutex _mutex;
-    static inline std::set<fs::path> _held;
-    fs::path _folder;
+    static inline std::condition_variable_any _freed;
+    static inline std::map<fs::path, Line> _lines;
+    const fs::path _folder;
+    bool _holding = false;
+    std::optional<std::string> _landed;
+    std::optional<std::string> _landedBefore;
 };
 
 /// Where the engine thread, which owns the user defaults, leaves a copy of them for a job to write. Whichever side
@@ -212,19 +254,20 @@ void AssetsManager::update() {
     Settings settings = _settings;
     // A relative storage path lies in the writable folder, as the other updater's does, not in the working directory.
     settings.storagePath = fs::path(FileUtils::getInstance()->getWritablePath()) / settings.storagePath;
-    auto claim = PackageClaim::take(packageFolder(settings.storagePath, settings.packageUrl));
-    if (!claim) {
-        log("the update of %s into %s is refused: another update of that package into that folder is under way",
+    bool busy = false;
+    auto claim = std::make_shared<PackageClaim>(packageFolder(settings.storagePath, settings.packageUrl), busy);
+    if (busy) {
+        log("the update of %s into %s waits for another update of that package into that folder",
             settings.packageUrl.c_str(), settings.storagePath.c_str());
-        Director::getInstance()->getScheduler()->performFunctionInMainThread([manager = WeakRef(this)] {
-            if (manager) manager->tell(&Delegate::onError, ErrorCode::CreateFile);
-        });
-        return;
     }
     _updating = true;
     _job.start([this, settings = std::move(settings), installed = getVersion(),
                 claim = std::move(claim)](const BackgroundJob::Link& link) mutable {
-        const std::optional<ErrorCode> error = runUpdate(settings, installed, link);
+        if (!claim->hold(link.stopToken())) return;
+        std::string version;
+        const std::optional<ErrorCode> error =
+            runUpdate(settings, claim->landedBefore().value_or(installed), link, version);
+        if (!error) claim->landed(version);
         // Let go before the report, whose handler may start the update again.
         claim.reset();
         link.post([this, error] {
@@ -238,11 +281,10 @@ void AssetsManager::update() {
 }
 
 std::optional<ErrorCode> AssetsManager::runUpdate(const Settings& settings, const std::string& installed,
-                                                  const BackgroundJob::Link& link) {
+                                                  const BackgroundJob::Link& link, std::string& version) {
     const FetchOptions options{settings.connectionTimeout, link.stopToken()};
     const auto onPercent = [&](int percent) { link.post([this, percent] { tell(&Delegate::onProgress, percent); }); };
 
-    std::string version;
     fs::path record;
     auto error = findNewVersion(settings.versionFileUrl, installed, options, version);
     if (!error) error = installPackage(settings.packageUrl, version, settings.storagePath, options, onPercent, record);

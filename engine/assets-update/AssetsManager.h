@@ -65,9 +65,9 @@ private:
         bool isComplete() const { return !packageUrl.empty() && !versionFileUrl.empty() && !storagePath.empty(); }
     };
 
-    /// On the job's thread. Answers why nothing was updated, if so.
+    /// On the job's thread. Answers why nothing was updated, if so, and the version that landed otherwise.
     std::optional<ErrorCode> runUpdate(const Settings& settings, const std::string& installed,
-                                       const BackgroundJob::Link& link);
+                                       const BackgroundJob::Link& link, std::string& version);
     template <class... Arguments>
     void tell(void (AssetsManagerDelegateProtocol::*report)(Arguments...), Arguments... arguments);
 

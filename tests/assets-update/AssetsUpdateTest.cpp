@@ -6,7 +6,9 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "engine/assets-update/AssetsManager.h"
@@ -246,30 +248,48 @@ TEST_F(PackageTest, ADroppedManagerStopsAndAnotherStartsOverWhereItMust) {
     EXPECT_EQ(stored("b"), "newer");
 }
 
-// Two updates of one package into one storage would share the file that it arrives in: the first goes on, and each
-// other is refused at once with a line that names it.
+// Two updates of one package into one storage would share the file that it arrives in: each waits for the one before
+// it, with a line that names it, and then finds the version that that one landed. One that is dropped makes way as it
+// goes, also for a manager that took its place in the same frame.
 TEST_F(PackageTest, OnePackageIsUpdatedIntoOneStorageByOneManagerAtATime) {
     server.put("/version", "2");
     server.put("/package", package);
-    const std::string refusal = "the update of " + server.url("/package") + " into " + storage.string() +
-                                " is refused: another update of that package into that folder is under way";
-    for (const int count : {2, 100}) {
+    const std::string waits = "the update of " + server.url("/package") + " into " + storage.string() +
+                              " waits for another update of that package into that folder";
+    const auto count = [](const std::string& text, const std::string& word) {
+        std::istringstream words(text);
+        return std::count(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>(), word);
+    };
+    for (const int managers : {2, 100}) {
         manager->deleteVersion();
-        std::vector<RefPtr<AssetsManager>> managers;
-        std::generate_n(std::back_inserter(managers), count, [&] { return makeManager(); });
+        std::vector<RefPtr<AssetsManager>> updating;
+        std::generate_n(std::back_inserter(updating), managers, [&] { return makeManager(); });
         LogCapture log;
-        for (const RefPtr<AssetsManager>& each : managers)
+        server.takeRequests();
+        for (const RefPtr<AssetsManager>& each : updating)
             each->update();
-        ASSERT_TRUE(stepUntil([&] { return reports.peek().ends_with("success"); })) << reports.peek();
-        std::string expected;
-        for (int refused = 1; refused < count; ++refused)
-            expected += "error0 ";
-        EXPECT_EQ(reports.take(), expected + "success");
-        EXPECT_EQ(log.take(), std::vector<std::string>(count - 1, refusal));
+        const auto reported = [&] { return count(reports.peek(), "success") + count(reports.peek(), "error2"); };
+        ASSERT_TRUE(stepUntil([&] { return reported() == managers; })) << reports.peek();
+        EXPECT_EQ(count(reports.take(), "success"), 1);
+        EXPECT_EQ(log.take(), std::vector<std::string>(managers - 1, waits));
+        EXPECT_EQ(count(server.takeRequests(), "/package"), 1);
         EXPECT_EQ(stored("src/a.lua"), "new");
         EXPECT_EQ(manager->getVersion(), "2");
-        EXPECT_EQ(update(), "error2") << "the managers that were refused may update again";
     }
+
+    manager->deleteVersion();
+    server.put("/package", package, Fault::Stall);
+    percent = 0;
+    RefPtr<AssetsManager> first = makeManager();
+    first->update();
+    ASSERT_TRUE(stepUntil([&] { return percent > 0; }));
+    // A script drops it and asks another in the same frame: the first goes only as the frame ends.
+    first->retain();
+    first->autorelease();
+    first = nullptr;
+    server.put("/package", package);
+    EXPECT_EQ(update(), "success");
+    EXPECT_EQ(stored("src/a.lua"), "new");
 }
 
 TEST_F(PackageTest, APackageComesOverHttpsFromTheAuthorityThatTheSettingsName) {
