@@ -12,6 +12,7 @@
 #include "engine/foundation/UserDefault.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/foundation/compression/ZipExtraction.h"
+#include "engine/foundation/files/FileAccess.h"
 #include "engine/foundation/files/FileTransaction.h"
 #include "engine/main-loop/Director.h"
 #include "engine/main-loop/Scheduler.h"
@@ -108,11 +109,7 @@ private:
     };
 
     /// One name for one folder, however the storage path spells it.
-    static fs::path keyOf(const fs::path& folder) {
-        std::error_code error;
-        fs::path key = fs::weakly_canonical(folder, error);
-        return error ? folder.lexically_normal() : key;
-    }
+    static fs::path keyOf(const fs::path& folder) { return resolvedPath(folder); }
 
     static inline std::mutex _mutex;
     static inline std::condition_variable_any _freed;

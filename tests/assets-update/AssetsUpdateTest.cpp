@@ -290,6 +290,25 @@ TEST_F(PackageTest, OnePackageIsUpdatedIntoOneStorageByOneManagerAtATime) {
     server.put("/package", package);
     EXPECT_EQ(update(), "success");
     EXPECT_EQ(stored("src/a.lua"), "new");
+
+    // A storage reached through a link is the folder that it leads to, also before that folder is made.
+    const std::filesystem::path later = bundlePath() / "later";
+    std::filesystem::create_directory_symlink("later", bundlePath() / "link");
+    for (const std::filesystem::path& path : {bundlePath() / "link", later}) {
+        manager->deleteVersion();
+        RefPtr<AssetsManager> other = makeManager();
+        other->setStoragePath(path);
+        manager->setStoragePath(path == later ? bundlePath() / "link" : later);
+        LogCapture log;
+        other->update();
+        manager->update();
+        ASSERT_TRUE(stepUntil([&] { return std::ranges::count(reports.peek(), ' ') == 1; })) << reports.peek();
+        EXPECT_EQ(reports.take(), "success error2");
+        EXPECT_EQ(log.take(), std::vector<std::string>({"the update of " + server.url("/package") + " into " +
+                                                        manager->getStoragePath() +
+                                                        " waits for another update of that package into that folder"}));
+        std::filesystem::remove_all(later);
+    }
 }
 
 TEST_F(PackageTest, APackageComesOverHttpsFromTheAuthorityThatTheSettingsName) {

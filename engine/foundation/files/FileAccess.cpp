@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -400,11 +401,43 @@ bool syncFile(const fs::path& path) {
     return syncPath(path, 0) && syncFolderOf(path);
 }
 
-bool makeFoldersDurably(const fs::path& folder, const fs::path& top) {
+namespace {
+
+constexpr int kMostLinks = 40;  // As many as the system follows in one path.
+
+/// `path` with its first link that leads to nothing yet replaced by where it leads, if it has one.
+std::optional<fs::path> throughLinkToNothing(const fs::path& path) {
+    fs::path prefix;
+    for (auto part = path.begin(); part != path.end(); ++part) {
+        prefix /= *part;
+        std::error_code error;
+        const fs::file_type type = fs::symlink_status(prefix, error).type();
+        if (type == fs::file_type::not_found) return std::nullopt;
+        if (type != fs::file_type::symlink) continue;
+        const fs::path target = fs::read_symlink(prefix, error);
+        if (error) return std::nullopt;
+        fs::path through = prefix.parent_path() / target;  // An absolute target replaces the folder.
+        while (++part != path.end())
+            through /= *part;
+        return through;
+    }
+    return std::nullopt;
+}
+
+bool makeFoldersDurably(const fs::path& folder, const fs::path& top, int links) {
     std::vector<fs::path> missing;
     std::error_code error;
-    for (fs::path level = normalFolder(folder); !fs::exists(fs::symlink_status(level, error));
-         level = level.parent_path()) {
+    for (fs::path level = normalFolder(folder);; level = level.parent_path()) {
+        const fs::file_status status = fs::symlink_status(level, error);
+        // A link to a folder not made yet has it made where it leads, as every write lands where a link points.
+        if (fs::is_symlink(status) && !fs::exists(fs::status(level, error))) {
+            const fs::path target = fs::read_symlink(level, error);
+            if (error || links == kMostLinks || !makeFoldersDurably(level.parent_path() / target, top, links + 1)) {
+                return false;
+            }
+            break;
+        }
+        if (fs::exists(status)) break;
         if (level == top || !level.has_relative_path()) return false;
         missing.push_back(level);
     }
@@ -413,6 +446,25 @@ bool makeFoldersDurably(const fs::path& folder, const fs::path& top) {
         if (!fs::is_directory(*level, error) || !syncFolderOf(*level)) return false;
     }
     return fs::is_directory(folder, error);
+}
+
+}  // namespace
+
+bool makeFoldersDurably(const fs::path& folder, const fs::path& top) {
+    return makeFoldersDurably(folder, top, 0);
+}
+
+fs::path resolvedPath(const fs::path& path) {
+    fs::path through = path;
+    for (int links = 0; links < kMostLinks; ++links) {
+        std::error_code error;
+        fs::path resolved = fs::weakly_canonical(through, error);
+        if (error) break;
+        std::optional<fs::path> further = throughLinkToNothing(resolved);
+        if (!further) return resolved;
+        through = std::move(*further);
+    }
+    return through.lexically_normal();
 }
 
 bool renameDurably(const fs::path& from, const fs::path& to) {

@@ -137,6 +137,9 @@ bool renameDurably(const std::filesystem::path& from, const std::filesystem::pat
 /// Absolute and normal, without a separator at the end: the form in which two names of the same folder are equal. An
 /// empty path means the working directory.
 std::filesystem::path normalFolder(const std::filesystem::path& folder);
+/// Where `path` leads through its links, also one that leads to what is not made yet, which
+/// `std::filesystem::weakly_canonical` leaves as it is; `path` made normal where that cannot be told.
+std::filesystem::path resolvedPath(const std::filesystem::path& path);
 
 /// Whether a file's name is that of an `AtomicFileWriter`'s draft.
 bool isDraftName(std::string_view name);
