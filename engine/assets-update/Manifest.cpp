@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "engine/foundation/Json.h"
 #include "engine/foundation/files/FileAccess.h"
@@ -20,16 +21,29 @@ bool isAssetName(std::string_view name) {
     return path.has_filename() && path != "." && *path.begin() != Manifest::kWorkFolder;
 }
 
+/// Whether an asset lands where another needs a folder.
+bool isFolderOfAnother(const std::set<std::string>& paths) {
+    return std::ranges::any_of(paths, [&](std::string_view path) {
+        for (std::size_t end = path.find('/'); end != path.npos; end = path.find('/', end + 1)) {
+            if (paths.contains(std::string(path.substr(0, end)))) return true;
+        }
+        return false;
+    });
+}
+
 std::optional<Manifest::Assets> readAssets(const JsonValue& list) {
     Manifest::Assets assets;
+    std::set<std::string> paths;
     for (const auto& [name, entry] : list.members()) {
         std::string digest = entry.getStringValue("sha256");
         std::ranges::transform(digest, digest.begin(), [](unsigned char c) { return std::tolower(c); });
         const bool isDigest =
             digest.size() == kDigestLength && digest.find_first_not_of("0123456789abcdef") == digest.npos;
-        if (!isDigest || !isAssetName(name)) return std::nullopt;
+        // Which of two assets at one path landed would depend on the order of the writes.
+        if (!isDigest || !isAssetName(name) || !paths.insert(pathOfName(name)).second) return std::nullopt;
         assets[std::string(name)] = {digest, entry.getBoolValue("compressed")};
     }
+    if (isFolderOfAnother(paths)) return std::nullopt;
     return assets;
 }
 
@@ -66,7 +80,9 @@ Manifest::Manifest(std::string text) : _text(std::move(text)) {
     const JsonValue root = document.root();
     std::optional<Assets> assets = readAssets(root["assets"]);
     if (!assets || spoilt) {
-        _refusal = "An asset has a name outside the storage or no SHA-256 digest.";
+        _refusal =
+            "An asset has a name outside the storage or no SHA-256 digest, or two assets land at one path or one where "
+            "another needs a folder.";
         return;
     }
 

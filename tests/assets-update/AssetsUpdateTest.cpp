@@ -833,6 +833,21 @@ TEST_F(ManifestTest, MissingAndHostileManifestsAreRefused) {
         publish("2", {{name, "x"}});
         EXPECT_EQ(run(), "2") << name;
     }
+    // Two assets at one path, however spelt, or one where another needs a folder: which landed would depend on the
+    // order of the writes.
+    for (const Files& files : std::vector<Files>{{{"a", "1"}, {"./a", "2"}},
+                                                 {{"b/c", "1"}, {"b//c", "2"}},
+                                                 {{"b/c", "1"}, {"b/./c", "1"}},
+                                                 {{"b", "1"}, {"b/c", "2"}},
+                                                 {{"b", "1"}, {"./b/c/d.zip", zipBytes({{"e", "2"}})}}}) {
+        publish("2", files);
+        server.takeRequests();
+        EXPECT_EQ(run(), "2") << files.begin()->first;
+        EXPECT_EQ(server.takeRequests(), "/version /manifest ");
+    }
+    const std::string asset = R"({"sha256":")" + digestOfText("x") + R"("})";
+    server.put("/manifest", R"({"version":"2","assets":{"a":)" + asset + R"(,"a":)" + asset + "}}");
+    EXPECT_EQ(run(), "2");
     server.put("/manifest", R"({"version":"2","assets":{"a":{"sha256":"../../a"}}})");
     EXPECT_EQ(run(), "2");
     EXPECT_EQ(manager->getRemoteManifest(), nullptr);

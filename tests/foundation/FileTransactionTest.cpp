@@ -415,7 +415,11 @@ TEST_F(FileTransactionTest, RemovalsLandWithTheFilesAndTakeOnlyFilesAndLinks) {
         ASSERT_TRUE(staged && replaceFile(*staged, asBytes("2")));
         for (const std::string name : {"old", "link", "pipe", "folder", "missing"})
             EXPECT_TRUE(transaction.stageRemoval(name)) << name;
-        EXPECT_FALSE(transaction.stageRemoval("new"));
+        // A path takes one file, however its name is spelt, and a file that lands is not removed with it.
+        for (const std::string name : {"new", "./new", "new/", ".//new"}) {
+            EXPECT_FALSE(transaction.stageRemoval(name)) << name;
+            EXPECT_FALSE(transaction.stage(name)) << name;
+        }
         EXPECT_FALSE(transaction.stageRemoval("../outside"));
         EXPECT_TRUE(fs::exists(out / "old"));
         ASSERT_TRUE(transaction.commit());

@@ -70,14 +70,6 @@ Directory readDirectory(unzFile archive, ZPOS64_T entries) {
     return directory;
 }
 
-/// The path below the destination that an entry's name stands for: a "." step, a repeated "/" and a "/" at the end,
-/// which makes the entry a folder, change nothing of where it lands.
-std::string landingPath(std::string_view name) {
-    std::string path = fs::path(name).lexically_normal().generic_string();
-    if (path.size() > 1 && path.ends_with('/')) path.pop_back();
-    return path;
-}
-
 /// One rule for every archive that is unpacked: no two entries land at one path, be they files, links or folders, and
 /// no file lands where another entry needs a folder. Which of two files counted would depend on the order of the
 /// writes, and another reader of the archive could take the other, so such an archive is refused whole. Answers why.
@@ -86,7 +78,7 @@ std::optional<std::string> findCollision(const std::vector<std::string>& names, 
     std::unordered_map<std::string_view, std::size_t> byPath;
     paths.reserve(names.size());
     for (std::size_t index = 0; index < names.size(); ++index) {
-        const std::string& path = paths.emplace_back(landingPath(prefix + names[index]));
+        const std::string& path = paths.emplace_back(pathOfName(prefix + names[index]));
         if (const auto [earlier, added] = byPath.emplace(path, index); !added)
             return "its entries " + names[earlier->second] + " and " + names[index] + " both name " + path;
     }

@@ -511,6 +511,12 @@ bool isContainedName(std::string_view name) {
     return true;
 }
 
+std::string pathOfName(std::string_view name) {
+    std::string path = fs::path(name).lexically_normal().generic_string();
+    if (path.size() > 1 && path.ends_with('/')) path.pop_back();
+    return path;
+}
+
 std::optional<fs::path> pathInside(const fs::path& folder, std::string_view name) {
     if (!isContainedName(name)) return std::nullopt;
     std::error_code error;

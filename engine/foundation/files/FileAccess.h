@@ -151,6 +151,9 @@ void removeAbandonedDrafts(const std::filesystem::path& folder,
 /// Whether a name from an archive, a server or a peer stays below any folder that it is appended to: it is not empty
 /// or absolute and has no zero byte and no ".." component. A backslash counts as a separator.
 bool isContainedName(std::string_view name);
+/// The path below a folder that a contained name stands for, however it is spelt: a "." step, a repeated "/" and a "/"
+/// at the end change nothing, so `./a`, `a/` and `a//b` are `a`, `a` and `a/b`.
+std::string pathOfName(std::string_view name);
 
 /// `folder / name`, provided that the name is contained and no symbolic link leads it out of the folder.
 std::optional<std::filesystem::path> pathInside(const std::filesystem::path& folder, std::string_view name);

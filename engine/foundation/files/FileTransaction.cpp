@@ -427,13 +427,21 @@ bool FileTransaction::holdsFolder(std::string_view name) const {
 }
 
 std::optional<fs::path> FileTransaction::stage(std::string_view name) {
-    if (!isOpen() || _committed || holdsFolder(name) || !landingOf(_folder, name, _removals)) return std::nullopt;
-    std::erase(_removals, name);
+    const std::string landing = pathOfName(name);
+    const auto staged = _paths.find(landing);
+    if (!isOpen() || _committed || holdsFolder(name) || (staged != _paths.end() && staged->second) ||
+        !landingOf(_folder, name, _removals)) {
+        return std::nullopt;
+    }
     const fs::path path = _staging / name;
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     if (!fs::is_directory(path.parent_path(), error)) return std::nullopt;
+    if (staged != _paths.end()) {
+        std::erase_if(_removals, [&](const std::string& removal) { return pathOfName(removal) == landing; });
+    }
     _files.emplace_back(name);
+    _paths.insert_or_assign(landing, true);
     return path;
 }
 
@@ -444,7 +452,9 @@ bool FileTransaction::stageFolder(std::string_view name) {
 }
 
 bool FileTransaction::stageRemoval(std::string_view name) {
-    if (!isOpen() || _committed || !accepts(name) || std::ranges::find(_files, name) != _files.end()) return false;
+    if (!isOpen() || _committed || !accepts(name)) return false;
+    const auto [path, added] = _paths.emplace(pathOfName(name), false);
+    if (!added && path->second) return false;
     _removals.emplace_back(name);
     return true;
 }

@@ -33,14 +33,16 @@ public:
     /// Whether `name` is a folder now, which a file cannot take the place of.
     bool holdsFolder(std::string_view name) const;
     /// Where to write the new file `name`, a path below the staging folder; its folders exist. The caller need not sync
-    /// it: the commit writes every staged file to the disk. Nothing for a name that the folder does not accept or that
-    /// is a folder.
+    /// it: the commit writes every staged file to the disk. Nothing for a name that the folder does not accept, that is
+    /// a folder, or whose path has a file staged already however it is spelt (`./a` is `a`): which of two files landed
+    /// there would depend on the order of the writes.
     std::optional<std::filesystem::path> stage(std::string_view name);
     /// A folder that is to exist once the files land.
     bool stageFolder(std::string_view name);
     /// A file that is to be gone once the files land, before they do: one on the way of a staged file gives way to the
-    /// folder that it needs, and a file staged later under its name takes its place. A link there goes itself, and a
-    /// folder, a device or a pipe stays. False for a name that the folder does not accept or that is staged.
+    /// folder that it needs, and a file staged later under its name, however spelt, takes its place. A link there goes
+    /// itself, and a folder, a device or a pipe stays. False for a name that the folder does not accept or whose path is
+    /// staged, however either is spelt.
     bool stageRemoval(std::string_view name);
 
     /// Puts every staged file in place. Without settings, nothing is left to do afterwards. With settings, the record
@@ -72,6 +74,8 @@ private:
     std::vector<std::string> _files;
     std::vector<std::string> _folders;
     std::vector<std::string> _removals;
+    /// The path of each staged name, however it was spelt: true for a file, false for a removal.
+    std::map<std::string, bool> _paths;
     int _lock = -1;
     bool _committed = false;
 };
