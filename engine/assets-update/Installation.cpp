@@ -103,11 +103,17 @@ std::optional<UpdateReport> Installation::prepare(FileTransaction& landing, cons
     if (!landing.isOpen()) return makeReport(UpdateFailed, {}, "The assets could not be put in place");
     // Removals first, so that a dropped asset gives way to a folder of new ones, or to a file of an archive.
     stageRemovals(landing, _installed, _wanted);
-    // Archives next: a file that the manifest names itself takes the place of one that an archive holds.
+    // Archives next. An archive's entry may not land on an asset of the manifest, changed or not, nor in the updater's
+    // own folder: which file counted would depend on the order of the writes. Two archives that collide meet in the
+    // transaction.
+    std::set<std::string> taken{std::string(Manifest::kWorkFolder)};
+    for (const auto& [name, asset] : _wanted) {
+        if (!asset.compressed) taken.insert(pathOfName(name));
+    }
     for (const auto& [name, asset] : changed) {
         if (!asset.compressed) continue;
         const fs::path archive = stagingFolder() / asset.sha256;
-        if (stageZip(archive, landing, folderOf(name), {}, stop).result != UnzipResult::Success) {
+        if (stageZip(archive, landing, folderOf(name), {}, stop, taken).result != UnzipResult::Success) {
             if (stop.stop_requested()) return makeReport(UpdateFailed, name, "An asset could not be put in place");
             reporter(makeReport(DecompressionFailed, name, "The archive could not be unpacked"));
             return makeReport(UpdateFailed, name, "An asset could not be put in place");

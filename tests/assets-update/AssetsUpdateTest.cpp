@@ -561,6 +561,43 @@ TEST_F(ManifestTest, AnAssetThatBecomesAFolderOfAssetsGivesWayToIt) {
     EXPECT_EQ(stored("x/y"), "below");
 }
 
+// One rule for a path that two files of an update would take: the archive is refused, whatever the order of its
+// writes, and nothing of the update lands.
+TEST_F(ManifestTest, AnArchiveWithAnEntryWhereAnAssetLandsIsRefusedWithALine) {
+    const struct {
+        Files files;
+        std::string reports;
+        std::string why;
+    } cases[] = {
+        {{{"same", "same"}, {"e.zip", zipBytes({{"./same", "packed"}})}},
+         "3 6e.zip 10e.zip 9e.zip",
+         "its entry ./same lands at same, where another file lands"},
+        {{{"a", "new"}, {"d/e.zip", zipBytes({{"a", "packed"}})}, {"d/a", "newer"}},
+         "3 6a 6d/a 6d/e.zip 10d/e.zip 9d/e.zip",
+         "its entry a lands at d/a, where another file lands"},
+        {{{"d/x", "dx"}, {"e.zip", zipBytes({{"d", "packed"}})}},
+         "3 6d/x 6e.zip 10e.zip 9e.zip",
+         "another file lands at d/x, where its entries need a folder"},
+        {{{"d/e.zip", zipBytes({{"x", "1"}})}, {"d/f.zip", zipBytes({{"./x", "2"}})}},
+         "3 6d/e.zip 6d/f.zip 10d/f.zip 9d/f.zip",
+         "its entry ./x cannot be staged"},
+        {{{"e.zip", zipBytes({{".update/manifest.json", "{}"}})}},
+         "3 6e.zip 10e.zip 9e.zip",
+         "its entry .update/manifest.json lands at .update/manifest.json, where another file lands"},
+    };
+    for (const auto& each : cases) {
+        publish("2", each.files);
+        LogCapture log;
+        EXPECT_EQ(run(), each.reports);
+        EXPECT_THAT(log.take(), testing::Contains(testing::EndsWith(each.why)));
+        for (const std::string name : {"same", "a", "d/a", "d", "d/x"}) {
+            EXPECT_EQ(stored(name), "absent") << name;
+        }
+        EXPECT_EQ(installedVersion(), "1.9");
+        launch();
+    }
+}
+
 TEST_F(ManifestTest, ManifestsAndAssetsComeOverHttpsFromTheAuthorityThatTheSettingsName) {
     forEachTrustCase([&](const TlsIdentity& identity, bool trusted) {
         server.secure(identity);

@@ -6,6 +6,7 @@
 #include <ios>
 #include <limits>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -95,14 +96,40 @@ std::optional<std::string> findCollision(const std::vector<std::string>& names, 
     return std::nullopt;
 }
 
-/// Refuses, before anything is written, an archive whose entries collide, one that would fill the disk, or one that
-/// announces more than its bytes can inflate to: its members would then share bytes, as no archiver makes them, to
-/// multiply what a small file unpacks to.
+/// Whether `path` or a folder that holds it is in `paths`.
+bool isAtOrBelow(const std::string& path, const std::set<std::string>& paths) {
+    if (paths.contains(path)) return true;
+    for (std::size_t end = path.find('/'); end != path.npos; end = path.find('/', end + 1)) {
+        if (paths.contains(path.substr(0, end))) return true;
+    }
+    return false;
+}
+
+/// The same rule between the entries and the other files that land with them at `taken`.
+std::optional<std::string> findTaken(const std::vector<std::string>& names, const std::string& prefix,
+                                     const std::set<std::string>& taken) {
+    if (taken.empty()) return std::nullopt;
+    std::set<std::string> paths;
+    for (const std::string& name : names) {
+        const std::string& path = *paths.insert(pathOfName(prefix + name)).first;
+        if (isAtOrBelow(path, taken)) return "its entry " + name + " lands at " + path + ", where another file lands";
+    }
+    for (const std::string& path : taken) {
+        if (isAtOrBelow(path, paths)) return "another file lands at " + path + ", where its entries need a folder";
+    }
+    return std::nullopt;
+}
+
+/// Refuses, before anything is written, an archive whose entries collide, among themselves or with `taken`, one that
+/// would fill the disk, or one that announces more than its bytes can inflate to: its members would then share bytes,
+/// as no archiver makes them, to multiply what a small file unpacks to.
 UnzipOutcome checkDirectory(unzFile archive, ZPOS64_T entries, const std::string& zipPath, const fs::path& folder,
-                            const std::string& prefix) {
+                            const std::string& prefix, const std::set<std::string>& taken) {
     const Directory directory = readDirectory(archive, entries);
     const UnzipOutcome refused{UnzipResult::ArchiveInfoUnreadable, UNZ_BADZIPFILE};
     if (const std::optional<std::string> collision = findCollision(directory.names, prefix))
+        return refuse(zipPath, refused, *collision);
+    if (const std::optional<std::string> collision = findTaken(directory.names, prefix, taken))
         return refuse(zipPath, refused, *collision);
     std::error_code error;
     const std::uintmax_t archiveSize = fs::file_size(zipPath, error);
@@ -197,7 +224,7 @@ UnzipOutcome stageEntry(unzFile archive, const std::string& zipPath, FileTransac
 }  // namespace
 
 UnzipOutcome stageZip(const std::string& zipPath, FileTransaction& transaction, const std::string& prefix,
-                      const UnzipProgress& onFile, std::stop_token stop) {
+                      const UnzipProgress& onFile, std::stop_token stop, const std::set<std::string>& taken) {
     if (!transaction.isOpen()) return {UnzipResult::DirectoryNotCreated};  // It has said why.
     const ZipHandle archive(unzOpen64(zipPath.c_str()), unzClose);
     if (!archive) {
@@ -209,7 +236,7 @@ UnzipOutcome stageZip(const std::string& zipPath, FileTransaction& transaction, 
     if (const int error = unzGetGlobalInfo64(archive.get(), &info))
         return refuse(zipPath, {UnzipResult::ArchiveInfoUnreadable, error}, "its directory cannot be read");
     if (const UnzipOutcome refused =
-            checkDirectory(archive.get(), info.number_entry, zipPath, transaction.folder(), prefix);
+            checkDirectory(archive.get(), info.number_entry, zipPath, transaction.folder(), prefix, taken);
         refused.result != UnzipResult::Success) {
         return refused;
     }

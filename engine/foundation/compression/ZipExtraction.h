@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <stop_token>
 #include <string>
 
@@ -39,8 +40,11 @@ using UnzipProgress = std::function<void(std::uint64_t compressedSize, std::uint
 UnzipOutcome extractZip(const std::string& zipPath, const std::string& destination, const UnzipProgress& onFile = {},
                         std::stop_token stop = {});
 
-/// The same into a transaction that the caller commits, each name after `prefix`.
+/// The same into a transaction that the caller commits, each name after `prefix`. `taken` holds the paths, spelt as
+/// the folder's own (`a/b`), of other files that land with the archive's: an archive with an entry at one of them,
+/// below one, or where one needs a folder, is refused before anything of it is written.
 UnzipOutcome stageZip(const std::string& zipPath, FileTransaction& transaction, const std::string& prefix = {},
-                      const UnzipProgress& onFile = {}, std::stop_token stop = {});
+                      const UnzipProgress& onFile = {}, std::stop_token stop = {},
+                      const std::set<std::string>& taken = {});
 
 }  // namespace engine

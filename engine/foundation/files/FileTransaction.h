@@ -41,8 +41,8 @@ public:
     bool stageFolder(std::string_view name);
     /// A file that is to be gone once the files land, before they do: one on the way of a staged file gives way to the
     /// folder that it needs, and a file staged later under its name, however spelt, takes its place. A link there goes
-    /// itself, and a folder, a device or a pipe stays. False for a name that the folder does not accept or whose path is
-    /// staged, however either is spelt.
+    /// itself, and a folder, a device or a pipe stays. False for a name that the folder does not accept or whose path
+    /// is staged, however either is spelt.
     bool stageRemoval(std::string_view name);
 
     /// Puts every staged file in place. Without settings, nothing is left to do afterwards. With settings, the record
