@@ -20,6 +20,7 @@ struct DiskCalls {
     std::multiset<std::filesystem::path> synced;
     std::vector<std::string> calls;           ///< "sync PATH" and "rename FROM TO".
     std::set<std::filesystem::path> failing;  ///< Folders and files whose sync fails, as a disk's would.
+    std::filesystem::path mounted;            ///< A folder that stands for another file system, where it is set.
 };
 
 /// Never destroyed: the settings store's own destructor, which runs at exit, still writes to the disk.
@@ -58,12 +59,21 @@ extern "C" int mkdir(const char* path, mode_t mode) {
     return realMkdir(path, mode);
 }
 
+/// A rename into or out of the mounted folder fails as one between two file systems does.
 extern "C" int rename(const char* from, const char* to) {
     static const auto realRename = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
     {
         const std::lock_guard lock(disk().mutex);
-        disk().calls.push_back("rename " + std::filesystem::path(from).lexically_normal().string() + " " +
-                               std::filesystem::path(to).lexically_normal().string());
+        const std::filesystem::path source = std::filesystem::path(from).lexically_normal();
+        const std::filesystem::path target = std::filesystem::path(to).lexically_normal();
+        disk().calls.push_back("rename " + source.string() + " " + target.string());
+        const auto isMounted = [](const std::filesystem::path& path) {
+            return !disk().mounted.empty() && path.parent_path() == disk().mounted;
+        };
+        if (isMounted(source) != isMounted(target)) {
+            errno = EXDEV;
+            return -1;
+        }
     }
     return realRename(from, to);
 }
@@ -105,6 +115,7 @@ protected:
     void TearDown() override {
         const std::lock_guard lock(disk().mutex);
         disk().failing.clear();
+        disk().mounted.clear();
     }
     /// Runs a write and answers whether it succeeded with `folder` on the disk.
     template <class Write>
@@ -194,6 +205,46 @@ TEST_F(DurabilityTest, TheFoldersThatAnUpdateBringsAreOnTheDiskBeforeAnyFileMove
         EXPECT_LT(namedAt - made.begin(), firstMove) << folder;
     }
     EXPECT_EQ(contentOf(update / "fresh/deep/new"), "2");
+}
+
+// A folder of another file system takes a file as a copy, made a piece at a time beside its place and written to that
+// disk before it takes the place, and the files after it land only then.
+TEST_F(DurabilityTest, AFileThatLandsOnAnotherFileSystemIsCopiedToItsDiskBeforeItTakesItsPlace) {
+    namespace fs = std::filesystem;
+    fs::create_directories(out / "mount");
+    ASSERT_TRUE(replaceFile(out / "mount/big", asBytes("1")));
+    fs::permissions(out / "mount/big", fs::perms(0640));
+    std::string big(3 << 20, 'b');
+    big += "end";
+    {
+        const std::lock_guard lock(disk().mutex);
+        disk().mounted = out / "mount";
+    }
+    forget();
+    FileTransaction transaction(out);
+    for (const auto& [name, content] : {std::pair<std::string, std::string>{"mount/big", big}, {"last", "2"}}) {
+        const std::optional<fs::path> staged = transaction.stage(name);
+        ASSERT_TRUE(staged && replaceFile(*staged, asBytes(content)));
+    }
+    ASSERT_TRUE(transaction.commit());
+    EXPECT_EQ(contentOf(out / "mount/big"), big);
+    EXPECT_EQ(fs::status(out / "mount/big").permissions(), fs::perms(0640));
+    EXPECT_EQ(contentOf(out / "last"), "2");
+    for (const fs::path& folder : {out, out / "mount"}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            EXPECT_THAT(entry.path().filename().string(), testing::AnyOf("mount", "big", "last"));
+        }
+    }
+    const std::string placed = " " + (out / "mount/big").string();
+    const std::size_t placedAt = firstCall([&](const std::string& call) {
+        return call.starts_with("rename " + (out / "mount").string()) && call.ends_with(placed);
+    });
+    ASSERT_LT(placedAt, calls().size());
+    const std::string draft = calls()[placedAt].substr(7, calls()[placedAt].size() - 7 - placed.size());
+    EXPECT_LT(firstCall("sync " + draft), placedAt);
+    EXPECT_GT(firstCall("sync " + (out / "mount").string()), placedAt);
+    EXPECT_LT(firstCall([&](const std::string& call) { return call.ends_with(placed); }),
+              firstCall([&](const std::string& call) { return call.ends_with(" " + (out / "last").string()); }));
 }
 
 TEST_F(DurabilityTest, ATransactionSyncsNothingAboveItsFolderHoweverItIsNamed) {

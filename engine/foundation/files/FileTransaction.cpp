@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <set>
@@ -315,8 +316,43 @@ bool removeFiles(const Record& record, std::set<fs::path>& changed) {
     return removed;
 }
 
+/// How much of a file is held at a time as it is copied to another file system.
+constexpr std::size_t kCopyPiece = 1 << 20;
+
+/// Puts the staged file at `target`: renamed where both are on one file system, and otherwise copied beside the target
+/// a piece at a time, put in place whole and on the disk, and only then removed from staging, so that a kill during the
+/// copy leaves it staged for the next start to copy again.
+bool moveInto(const fs::path& staged, const fs::path& target) {
+    if (std::rename(staged.c_str(), target.c_str()) == 0) return true;
+    if (errno != EXDEV) {
+        log("the file %s cannot be moved to %s (%s)", staged.c_str(), target.c_str(), std::strerror(errno));
+        return false;
+    }
+    const int source = open(staged.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (source < 0 || fstat(source, &status) != 0) {
+        if (source >= 0) close(source);
+        log("the file %s cannot be read to be copied to %s", staged.c_str(), target.c_str());
+        return false;
+    }
+    AtomicFileWriter copy(target, fs::perms(status.st_mode & 07777));
+    std::vector<std::uint8_t> piece(kCopyPiece);
+    ssize_t count = 0;
+    while (copy.isOpen() && (count = read(source, piece.data(), piece.size())) > 0)
+        copy.write(ByteSpan(piece.data(), static_cast<std::size_t>(count)));
+    close(source);
+    if (count < 0 || !copy.commit()) {
+        log("the file %s could not be copied to %s on another file system", staged.c_str(), target.c_str());
+        return false;
+    }
+    std::error_code ignored;
+    fs::remove(staged, ignored);
+    return true;
+}
+
 /// Moves what is staged into place. Each step may have been done before a kill: a file that is no longer staged has
-/// landed, provided that it is in place.
+/// landed, provided that it is in place. A file that cannot be moved stops the landing, so that the files after it,
+/// such as one that tells what the others make up, stay staged with it for the next start.
 bool land(const Record& record) {
     bool landed = true;
     std::set<fs::path> folders;
@@ -356,10 +392,11 @@ bool land(const Record& record) {
             return false;
         }
     }
-    for (const auto& [staged, target] : moves) {
-        landed = std::rename(staged.c_str(), target.c_str()) == 0 && landed;
-        received.insert(normalFolder(target.parent_path()));
-    }
+    const bool moved = std::ranges::all_of(moves, [&](const auto& move) {
+        received.insert(normalFolder(move.second.parent_path()));
+        return moveInto(move.first, move.second);
+    });
+    landed = moved && landed;
     // The files are in place whatever the disk says of their names now, so a folder that cannot be synced is only said.
     for (const fs::path& folder : received) {
         if (!syncFolder(folder))
