@@ -1,6 +1,7 @@
 #include "engine/assets-update/Installation.h"
 
 #include <fstream>
+#include <set>
 
 #include "engine/foundation/compression/ZipExtraction.h"
 #include "engine/foundation/files/FileAccess.h"
@@ -119,9 +120,9 @@ std::optional<UpdateReport> Installation::prepare(FileTransaction& landing, cons
             return makeReport(UpdateFailed, name, "An asset could not be put in place");
         }
     }
-    std::set<std::string> linked;
+    std::map<std::string, fs::path> placed;
     for (const auto& [name, asset] : changed) {
-        if (!asset.compressed && !placeArrived(landing, name, asset, linked)) {
+        if (!asset.compressed && !placeArrived(landing, name, asset, placed)) {
             return makeReport(UpdateFailed, name, "An asset could not be put in place");
         }
     }
@@ -132,20 +133,24 @@ std::optional<UpdateReport> Installation::prepare(FileTransaction& landing, cons
 }
 
 bool Installation::placeArrived(FileTransaction& landing, const std::string& name, const Asset& asset,
-                                std::set<std::string>& linked) const {
+                                std::map<std::string, fs::path>& placed) const {
     const std::optional<fs::path> path = landing.stage(name);
     if (!path) return false;
     const fs::path arrived = stagingFolder() / asset.sha256;
     std::error_code error;
     fs::remove(*path, error);
-    // A second name costs neither memory nor the disk, and keeps what has arrived until the update has landed. Two
-    // assets of one content get a file each, which would otherwise share their permission bits once in place.
-    if (linked.insert(asset.sha256).second) {
-        fs::create_hard_link(arrived, *path, error);
-        if (!error) return true;
+    if (const auto [first, added] = placed.emplace(asset.sha256, *path); !added) {
+        // Two assets of one content get a file each, which would otherwise share their permission bits once in place:
+        // the system copies the first, a block at a time.
+        return fs::copy_file(fs::exists(arrived, error) ? arrived : first->second, *path, error) && !error;
     }
-    // A file system without links, or another one: the system copies, a block at a time.
-    return fs::copy_file(arrived, *path, error) && !error;
+    // A second name costs neither memory nor the disk, and keeps what has arrived until the update has landed.
+    fs::create_hard_link(arrived, *path, error);
+    if (!error) return true;
+    // A file system without links: the file itself moves, so that it still takes the disk once, and a landing that
+    // fails fetches it again.
+    fs::rename(arrived, *path, error);
+    return !error;
 }
 
 Manifest::Assets Installation::findChanged() const {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
-#include <set>
 #include <stop_token>
 
 #include "engine/assets-update/Manifest.h"
@@ -43,9 +43,9 @@ private:
     /// Everything that the update changes, staged in `landing`; the report of the failure, if one came first.
     std::optional<UpdateReport> prepare(FileTransaction& landing, const Manifest::Assets& changed,
                                         const Reporter& reporter, const std::stop_token& stop) const;
-    /// `linked` holds the digests of the files that have been given a second name already.
+    /// `placed` holds, by digest, where the first asset of each content was staged.
     bool placeArrived(FileTransaction& landing, const std::string& name, const Asset& asset,
-                      std::set<std::string>& linked) const;
+                      std::map<std::string, std::filesystem::path>& placed) const;
     /// `underWay` is how much of the present asset has arrived, from 0 to 1.
     UpdateReport makeReport(UpdateReport::Code code, std::string name = {}, std::string message = {},
                             float underWay = 0) const;

@@ -1,8 +1,12 @@
 #include <dlfcn.h>
 #include <gmock/gmock.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -57,6 +61,33 @@ extern "C" int rename(const char* from, const char* to) {
     static const auto realRename = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
     countCall();
     return realRename(from, to);
+}
+
+namespace {
+
+/// Links fail, as on a file system without them, while this is set.
+std::atomic<bool> linksRefused = false;
+/// The files that the system has copied into `copiedInto` while links fail.
+std::atomic<int> copies = 0;
+std::string copiedInto;  ///< Set before links fail, and read only while they do.
+
+}  // namespace
+
+extern "C" int link(const char* from, const char* to) {
+    static const auto realLink = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "link"));
+    if (!linksRefused) return realLink(from, to);
+    errno = EPERM;
+    return -1;
+}
+
+extern "C" ssize_t sendfile(int out, int in, off_t* offset, size_t count) {
+    static const auto realSendfile =
+        reinterpret_cast<ssize_t (*)(int, int, off_t*, size_t)>(dlsym(RTLD_NEXT, "sendfile"));
+    std::array<char, 4096> path{};
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(out);
+    const ssize_t length = readlink(descriptor.c_str(), path.data(), path.size() - 1);
+    if (linksRefused && length > 0 && std::string_view(path.data(), length).starts_with(copiedInto)) ++copies;
+    return realSendfile(out, in, offset, count);
 }
 
 extern "C" int pthread_join(pthread_t thread, void** result) {
@@ -508,6 +539,19 @@ TEST_F(ManifestTest, ALargeAssetLandsWithoutBeingHeldInMemory) {
     EXPECT_EQ(std::filesystem::file_size(storage / "large"), kSize);
     EXPECT_EQ(std::filesystem::hard_link_count(storage / "large"), 1u);
     EXPECT_LT(grown * 1024, static_cast<long>(kSize / 4)) << grown << " KiB";
+}
+
+// On a file system without links an asset that has arrived moves into place, as it takes the disk once then too; only
+// a second asset of its content is a copy.
+TEST_F(ManifestTest, WithoutLinksAnArrivedAssetMovesIntoPlaceAndOnlyASecondOfItsContentIsCopied) {
+    publish("2", {{"one", "twin"}, {"two", "twin"}, {"three", "solo"}});
+    std::filesystem::create_directories(storage);
+    copiedInto = std::filesystem::canonical(storage).string() + "/";
+    linksRefused = true;
+    EXPECT_EQ(run(), "3 6one 6three 8");
+    linksRefused = false;
+    EXPECT_EQ(stored("one") + stored("two") + stored("three"), "twintwinsolo");
+    EXPECT_EQ(copies, 1);
 }
 
 TEST_F(ManifestTest, AssetsLandAtWhatLinksLeadToKeepTheirModesAndNeverReplaceAPipe) {
