@@ -21,6 +21,8 @@ struct KnownState {
 };
 
 constinit KnownState known;
+/// Not GL's state, so forgetting that leaves it alone.
+constinit int offscreenPasses = 0;
 
 /// Remembers the value and answers whether it is news to GL.
 template <class T>
@@ -97,6 +99,18 @@ void forgetState() {
 void invalidateStateCache() {
     if (Director* director = Director::getExistingInstance()) director->resetMatrixStack();
     forgetState();
+}
+
+void enterOffscreenPass() {
+    ++offscreenPasses;
+}
+
+void leaveOffscreenPass() {
+    if (offscreenPasses > 0) --offscreenPasses;
+}
+
+bool drawsOffscreen() {
+    return offscreenPasses > 0;
 }
 
 }  // namespace engine::GLStateCache

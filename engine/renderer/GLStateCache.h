@@ -40,6 +40,12 @@ void forgetState();
 /// `forgetState`, and resets the Director's matrix stacks.
 void invalidateStateCache();
 
+/// Around a pass into a framebuffer of the engine's own, a render texture's or a grid's capture, so that what draws in
+/// between can tell that it does not draw onto the screen. Passes nest.
+void enterOffscreenPass();
+void leaveOffscreenPass();
+bool drawsOffscreen();
+
 /// Programs read the projection at every draw, so nothing remembered here depends on it.
 inline void projectionChanged() {}
 

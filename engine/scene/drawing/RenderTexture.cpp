@@ -7,6 +7,7 @@
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/NumberCast.h"
 #include "engine/main-loop/Director.h"
+#include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/commands/CustomCommand.h"
 #include "engine/renderer/commands/GroupCommand.h"
@@ -72,6 +73,7 @@ struct RenderTexture::Pass {
         glViewport(numberCast<GLint>(viewport.origin.x), numberCast<GLint>(viewport.origin.y),
                    numberCast<GLsizei>(viewport.size.width), numberCast<GLsizei>(viewport.size.height));
         previousFramebuffer = target->bind();
+        GLStateCache::enterOffscreenPass();
         // A scissor of the framebuffer before, as of a clip that holds an auto-drawn texture, is in that framebuffer's
         // pixels: it cuts neither the clear nor the content, which clips of their own narrow.
         ScissorClip::suspend();
@@ -80,6 +82,7 @@ struct RenderTexture::Pass {
 
     void leave() {
         ScissorClip::resume();
+        GLStateCache::leaveOffscreenPass();
         glBindFramebuffer(GL_FRAMEBUFFER, previousFramebuffer);
         glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
         Director::getInstance()->popMatrix(MatrixStack::Projection);

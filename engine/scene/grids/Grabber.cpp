@@ -1,5 +1,6 @@
 #include "engine/scene/grids/Grabber.h"
 
+#include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/textures/Texture2D.h"
 #include "engine/scene/clipping/ScissorClip.h"
 
@@ -27,6 +28,7 @@ void Grabber::beginCapture() {
     _savedFramebuffer = boundFramebuffer();
     glGetFloatv(GL_COLOR_CLEAR_VALUE, _savedClearColor);
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer.get());
+    GLStateCache::enterOffscreenPass();
     // A clip around the grid cuts what it shows, in the screen's pixels, not what it captures.
     ScissorClip::suspend();
     glClearColor(0, 0, 0, 0);
@@ -36,6 +38,7 @@ void Grabber::beginCapture() {
 void Grabber::endCapture() {
     if (!std::exchange(_capturing, false)) return;
     ScissorClip::resume();
+    GLStateCache::leaveOffscreenPass();
     glBindFramebuffer(GL_FRAMEBUFFER, _savedFramebuffer);
     const auto [red, green, blue, alpha] = _savedClearColor;
     glClearColor(red, green, blue, alpha);

@@ -83,7 +83,17 @@ void GridBase::afterDraw(Node* /*target*/) {
     if (!_grabber) return;
     _grabber->endCapture();
     Director* director = Director::getInstance();
-    director->setProjection(_savedView ? _savedView->projection : director->getProjection());
+    if (_savedView && GLStateCache::drawsOffscreen()) {
+        // Into a render texture or another grid's capture, the grid shows as the pass draws there. On the screen it
+        // keeps the default projection, which a moved camera does not move.
+        director->loadMatrix(MatrixStack::Projection, _savedView->projectionMatrix);
+        director->loadIdentityMatrix(MatrixStack::ModelView);
+        const std::array<int, 4>& viewport = _savedView->viewport;
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        GLStateCache::projectionChanged();
+    } else {
+        director->setProjection(_savedView ? _savedView->projection : director->getProjection());
+    }
     GLStateCache::bindTexture2D(_texture->getName());
     beforeBlit();
     blit();
