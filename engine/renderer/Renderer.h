@@ -67,6 +67,10 @@ public:
     /// Then it is a group that the renderer keeps, with a queue of its own, empty until that draw fills it, and that
     /// leaves the queues with `own`: each draw of a group in a pass renders what its own visit queued, once.
     GroupCommand& commandFor(GroupCommand& own);
+    /// Calls `change` with `own`, where it waits in this pass, and with each copy of it that `commandFor` handed out:
+    /// for what a draw reads as the pass is rendered but binds at its visit, such as the picture of a label's text.
+    template <class Command, class Change>
+    void changeWaiting(Command& own, const Change& change);
 
     /// A point in what has been queued in this pass, from which `queuedSince` tells what came after it.
     struct Mark {
@@ -216,6 +220,17 @@ template <class Command>
     copy.original = &own;
     copy.command->_queuedInPass = 0;  // Until it is queued.
     return static_cast<Command&>(*copy.command);
+}
+
+template <class Command, class Change>
+void Renderer::changeWaiting(Command& own, const Change& change) {
+    if (own._queuedInPass == _passNumber) change(own);
+    for (Copies& copies : _copies) {
+        if (*copies.type != typeid(Command)) continue;
+        for (Copy& copy : std::span(copies.copies).first(copies.taken)) {
+            if (copy.original == &own) change(static_cast<Command&>(*copy.command));
+        }
+    }
 }
 
 inline bool Renderer::checkVisibility(const Mat4& transform, const Size& size) const {

@@ -384,8 +384,11 @@ void Label::updateContent() {
 [[gnu::noinline]] void Label::updateContentAnew() {
     // Children come and go below, and their scripts may change the label again, or remove it.
     const RefPtr<Label> self(this);
-    if (_textSprite) removeTextureSprite(_textSprite);
-    if (_shadow.node) removeTextureSprite(_shadow.node);
+    // A system font's text keeps its sprites, which take the new picture where they wait in a pass.
+    if (_fontAtlas) {
+        removeTextureSprite(_textSprite);
+        removeTextureSprite(_shadow.node);
+    }
     // The text is laid out afresh; only wrapping has made it differ from what was set.
     if (std::exchange(_layout.wrapped, false)) {
         StringUtils::UTF8ToUTF16(_utf8Text, _layoutText);

@@ -271,6 +271,8 @@ private:
     void updateSystemFontDefinition();
     void createSpriteWithFontDefinition();
     RefPtr<Sprite> addTextureSprite(Texture2D* texture);
+    /// Has a sprite of the text show `texture`, in the draws that wait with it too.
+    void replacePicture(Sprite& sprite, Texture2D* texture);
     void removeTextureSprite(RefPtr<Sprite>& sprite);
     void updateShadowNode();
     void placeShadow(const Mat4& parentTransform);

@@ -468,7 +468,12 @@ void Label::createSpriteWithFontDefinition() {
     const auto texture = makeRef<Texture2D>();
     texture->initWithString(text, _fontDefinition);  // A failure leaves it empty, and the label without a size.
 
-    _textSprite = addTextureSprite(texture);
+    if (_textSprite) {
+        replacePicture(*_textSprite, texture);
+    } else {
+        _textSprite = addTextureSprite(texture);
+    }
+    if (_shadow.node) replacePicture(*_shadow.node, texture);
     _textSprite->updateDisplayedColor(_displayedColor);
     _textSprite->updateDisplayedOpacity(_displayedOpacity);
     setContentSize(_textSprite->getContentSize());
@@ -482,6 +487,11 @@ RefPtr<Sprite> Label::addTextureSprite(Texture2D* texture) {
     if (_blendFuncChosen) sprite->setBlendFunc(_blendFunc);
     Node::addChild(sprite, 0, kNoTag);
     return sprite;
+}
+
+void Label::replacePicture(Sprite& sprite, Texture2D* texture) {
+    sprite.replaceTexture(texture);
+    if (_blendFuncChosen) sprite.setBlendFunc(_blendFunc);
 }
 
 void Label::removeTextureSprite(RefPtr<Sprite>& sprite) {

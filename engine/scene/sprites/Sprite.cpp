@@ -165,6 +165,18 @@ void Sprite::setTexture(const std::string& file) {
     setTextureRect(wholeOf(texture));
 }
 
+void Sprite::replaceTexture(Texture2D* texture) {
+    setTexture(texture);
+    setTextureRect(wholeOf(_texture));
+    Renderer* renderer = Renderer::getCurrent();
+    if (!renderer || _batchNode) return;
+    const GLuint name = _texture->getName();
+    // Their quad is the sprite's own, which they read as the pass is rendered.
+    renderer->changeWaiting(_quadCommand, [&](QuadCommand& command) {
+        command.renew(command.getGlobalOrder(), name, _glProgramState, _blendFunc);
+    });
+}
+
 void Sprite::setTextureRect(const Rect& rect) {
     setTextureRect(rect, false, rect.size);
 }

@@ -51,6 +51,9 @@ public:
     void setTexture(Texture2D* texture) override;
     /// Shows the whole image, or nothing when it does not load.
     virtual void setTexture(const std::string& file);
+    /// Shows the whole of `texture` in place of its own, in the draws that wait in the pass as well: for a picture of
+    /// what is read as the pass is rendered, as a system font's text is.
+    void replaceTexture(Texture2D* texture);
     const Rect& getTextureRect() const { return _rect; }
     bool isTextureRectRotated() const { return _rectRotated; }
     virtual void setTextureRect(const Rect& rect);

@@ -344,32 +344,70 @@ test("a clipping node given another stencil after its visit into a render textur
 end)
 
 test("a label given another text after its visit into a render texture shows there the old or the new", function()
-    -- The first letter shows either way; those after it only in the new text.
+    -- The first letter shows either way, those after it only in a longer text. Full blocks cover what they stand on.
     local FIRST, AFTER = {40, 40, 15, 30}, {80, 40, 80, 30}
-    local function longer(label) label:setString("MMMMM") end
-    local function measured(label)
-        longer(label)
-        label:getContentSize()
+    local ONE = "\226\150\136"
+    local FIVE, GAPPED = ONE:rep(5), ONE .. "      " .. ONE
+    -- Between the blocks of the gapped text, at its first place and 60 higher.
+    local block, gapped = systemFont(ONE):getContentSize().width, systemFont(GAPPED):getContentSize().width
+    local GAP = {40 + math.ceil(block) + 2, 40, math.floor(gapped - 2 * block) - 4, 30}
+    local RAISED, RAISED_GAP = {40, 100, 15, 30}, {GAP[1], 100, GAP[3], 30}
+    local function to(words, measured)
+        return function(label)
+            label:setString(words)
+            if measured then label:getContentSize() end
+        end
+    end
+    local function shadowed(words)
+        local label = systemFont(words)
+        label:enableShadow({r = 255, g = 255, b = 255, a = 255}, {width = 10, height = 0}, 0)
+        return label
     end
     local cases = {
-        {"a system font's, on the screen too, made longer", systemFont, true, longer, {FIRST}},
-        {"a system font's, on the screen too, made longer and measured", systemFont, true, measured, {FIRST}},
-        {"a font file's, on the screen too, made longer and measured", fontFile, true, measured, {FIRST, AFTER}},
-        {"a font file's, only in the texture", fontFile, false, longer, {FIRST, AFTER}},
-        {"a font file's, only in the texture, of the same length", fontFile, false, longer, {FIRST, AFTER}, "M...."},
+        -- What it is, its font, whether it is on the screen too, its first text, the change, areas lit, areas dark.
+        {"a system font's, on the screen too, made longer", systemFont, true, ONE, to(FIVE), {FIRST}, {}},
+        {"a system font's, on the screen too, made longer and measured", systemFont, true, ONE, to(FIVE, true), {FIRST},
+         {}},
+        {"a system font's, only in the texture, made longer", systemFont, false, ONE, to(FIVE), {FIRST, AFTER}, {}},
+        {"a system font's, only in the texture, made longer and measured", systemFont, false, ONE, to(FIVE, true),
+         {FIRST, AFTER}, {}},
+        {"a system font's, only in the texture, of the same length", systemFont, false, ONE .. "    ", to(FIVE),
+         {FIRST, AFTER}, {}},
+        {"a system font's, only in the texture, made shorter", systemFont, false, FIVE, to(ONE), {FIRST}, {AFTER}},
+        {"a system font's, only in the texture, emptied", systemFont, false, FIVE, to(""), {}, {FIRST, AFTER}},
+        {"a system font's with a shadow, only in the texture, made shorter", shadowed, false, FIVE, to(ONE), {FIRST},
+         {AFTER}},
+        {"a system font's, only in the texture, visited twice, given a gap", systemFont, false, ONE, to(GAPPED),
+         {FIRST, RAISED}, {GAP, RAISED_GAP}, true},
+        {"a font file's, on the screen too, made longer and measured", fontFile, true, "M", to("MMMMM", true),
+         {FIRST, AFTER}, {}},
+        {"a font file's, only in the texture", fontFile, false, "M", to("MMMMM"), {FIRST, AFTER}, {}},
+        {"a font file's, only in the texture, of the same length", fontFile, false, "M....", to("MMMMM"),
+         {FIRST, AFTER}, {}},
     }
     for _, case in ipairs(cases) do
-        local name, make, onScreen, change, lit, before = unpack(case)
+        local name, make, onScreen, before, change, lit, dark, twice = unpack(case)
         local holder = freshHolder()
         local target = shownCapture()
-        local label = text(make, before or "M", 40, 40)
+        local label = text(make, before, 40, 40)
         label:retain()
         if onScreen then holder:addChild(label) end
         waitFrames()
-        captureThenChange(target, holder, label, function() change(label) end)
+        local visited = not twice and label or {
+            visit = function()
+                label:visit()
+                label:setPositionY(100)
+                label:visit()
+            end,
+        }
+        captureThenChange(target, holder, visited, function() change(label) end)
         for _, area in ipairs(lit) do
             local count = litIn(unpack(area))
             expect(count > 20, name .. ": " .. count .. " pixels lit at " .. area[1] .. ", " .. area[2])
+        end
+        for _, area in ipairs(dark) do
+            local count = litIn(unpack(area))
+            expect(count == 0, name .. ": " .. count .. " pixels lit at " .. area[1] .. ", " .. area[2])
         end
         label:release()
     end
