@@ -46,8 +46,14 @@ TEST_F(GridCaptureTest, AStillGridShowsItsContentAsItWouldBeWithoutIt) {
         const char* name;
         Node* (*around)(Node* content);
     } grids[] = {
-        {"a grid", [](Node* content) -> Node* { return gridAround(content, Grid3D::create({1, 1})); }},
-        {"a grid of tiles", [](Node* content) -> Node* { return gridAround(content, TiledGrid3D::create({4, 3})); }},
+        {"a grid",
+         [](Node* content) -> Node* {
+             return gridAround(content, Grid3D::create({1, 1}));
+         }},
+        {"a grid of tiles",
+         [](Node* content) -> Node* {
+             return gridAround(content, TiledGrid3D::create({4, 3}));
+         }},
         {"a grid inside a grid",
          [](Node* content) -> Node* {
              return gridAround(gridAround(content, Grid3D::create({2, 2})), Grid3D::create({1, 1}));
