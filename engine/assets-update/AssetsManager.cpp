@@ -56,9 +56,9 @@ fs::path packageFolder(const fs::path& storage, const std::string& url) {
 
 /// An update's place in the line for the folder that its package arrives in: two updates of one package into one
 /// storage would write one file, each from where it saw the other, so each waits for the one before it to let go, which
-/// it does as its job ends. The place is taken on the engine thread as the update is asked for, so that the version
-/// that an update before it records reaches it even when that one ends before this one's job has begun; the hold is
-/// taken on the job's thread.
+/// it does as it reports, or as its job ends without a report. The place is taken on the engine thread as the update is
+/// asked for, so that the version that an update before it records reaches it even when that one ends before this one's
+/// job has begun; the hold is taken on the job's thread.
 class PackageClaim {
 public:
     /// Joins the line for the package folder `folder`; `busy` tells whether another update is in it already.
@@ -265,10 +265,11 @@ void AssetsManager::update() {
         const std::optional<ErrorCode> error =
             runUpdate(settings, claim->landedBefore().value_or(installed), link, version);
         if (!error) claim->landed(version);
-        // Let go before the report, whose handler may start the update again.
-        claim.reset();
-        link.post([this, error] {
+        // Let go as the report is made, so that the next in line reports after it, and the handler may start the
+        // update again; a report that is never made lets go as it is dropped.
+        link.post([this, error, claim = std::move(claim)]() mutable {
             // The thread is left to end by itself: joining it now could hold this frame until it has the processor.
+            claim.reset();
             _updating = false;
             if (error) return tell(&Delegate::onError, *error);
             FileUtils::getInstance()->purgeCachedEntries();  // Names found in the bundle may now lead to the storage.

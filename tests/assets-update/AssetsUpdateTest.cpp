@@ -301,7 +301,10 @@ TEST_F(PackageTest, OnePackageIsUpdatedIntoOneStorageByOneManagerAtATime) {
             each->update();
         const auto reported = [&] { return count(reports.peek(), "success") + count(reports.peek(), "error2"); };
         ASSERT_TRUE(stepUntil([&] { return reported() == managers; })) << reports.peek();
-        EXPECT_EQ(count(reports.take(), "success"), 1);
+        std::string expected = "success";
+        for (int waited = 1; waited < managers; ++waited)
+            expected += " error2";
+        EXPECT_EQ(reports.take(), expected) << "each waits until the one before it has reported";
         EXPECT_EQ(log.take(), std::vector<std::string>(managers - 1, waits));
         EXPECT_EQ(count(server.takeRequests(), "/package"), 1);
         EXPECT_EQ(stored("src/a.lua"), "new");
