@@ -85,7 +85,21 @@ void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t /*flags
     QuadCommand& command = renderer->commandFor(_quadCommand);
     command.init(getGlobalZOrder(), texture->getName(), getGLProgramState(), _blendFunc, atlas.getQuads(),
                  std::min(_quadsToDraw, atlas.getCapacity()), transform);
+    _queuedAtlas = &atlas;
     renderer->addCommand(&command);
+}
+
+void AtlasNode::prepareForPass() {
+    // The command holds the quads that the atlas had at the visit, which a new text may have moved or counted anew; one
+    // given another atlas or texture since keeps what it was given.
+    const Texture2D* texture = getTexture();
+    if (!_quadCommand.isQueued() || _queuedAtlas != _textureAtlas.get() || !texture ||
+        _quadCommand.getTextureID() != texture->getName()) {
+        return;
+    }
+    const TextureAtlas& atlas = *_textureAtlas;
+    const auto count = std::max<std::ptrdiff_t>(std::min(_quadsToDraw, atlas.getCapacity()), 0);
+    _quadCommand.retakeQuads({atlas.getQuads(), static_cast<std::size_t>(count)});
 }
 
 const Color3B& AtlasNode::getColor() const {

@@ -49,6 +49,8 @@ public:
     void setOpacityModifyRGB(bool modify) override;
 
 protected:
+    /// A new text given after a visit by hand, into a render texture for one, shows in the pass of that visit.
+    void prepareForPass() override;
     void calculateMaxItems();
     void updateBlendFunc();
 
@@ -65,6 +67,7 @@ private:
     bool _opacityModifyRGB = false;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     QuadCommand _quadCommand;
+    const TextureAtlas* _queuedAtlas = nullptr;  ///< Whose quads the command was last given.
 };
 
 }  // namespace engine

@@ -285,6 +285,18 @@ local function text(make, words, x, y)
 end
 
 local function systemFont(words) return cc.Label:createWithSystemFont(words, "", 30) end
+-- Letters of 32 x 32, each a cell of the red picture.
+local function charMap(words)
+    local label = cc.Label:createWithCharMap(PICTURE, 8, 8, string.byte("M"))
+    label:setString(words)
+    label:setScale(4)
+    return label
+end
+local function atlasLabel(words)
+    local label = cc.LabelAtlas:_create(words, PICTURE, 8, 8, string.byte("M"))
+    label:setScale(4)
+    return label
+end
 local function fontFile(words) return cc.Label:createWithTTF(words, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 30) end
 
 -- Visits the node into the capture, then has the change made and the holder moved before the frame draws it.
@@ -384,6 +396,8 @@ test("a label given another text after its visit into a render texture shows the
         {"a font file's, only in the texture", fontFile, false, "M", to("MMMMM"), {FIRST, AFTER}, {}},
         {"a font file's, only in the texture, of the same length", fontFile, false, "M....", to("MMMMM"),
          {FIRST, AFTER}, {}},
+        {"a char map's, only in the texture", charMap, false, "M", to("MMMMM"), {FIRST, AFTER}, {}},
+        {"an atlas label's, only in the texture", atlasLabel, false, "M", to("MMMMM"), {FIRST, AFTER}, {}},
     }
     for _, case in ipairs(cases) do
         local name, make, onScreen, before, change, lit, dark, twice = unpack(case)
