@@ -1,6 +1,7 @@
 #include "engine/assets-update/AssetsManager.h"
 
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -217,6 +218,57 @@ AssetsManager* AssetsManager::create(const std::string& packageUrl, const std::s
     return manager;
 }
 
+/// Starting a thread may hand it the processor, so that a frame that started a hundred updates would last until
+/// most of their threads had run a while. A few jobs start in each frame, the others in the frames after, in the order
+/// they were asked for; their place in the line for a package was taken when they were asked for.
+class AssetsManager::JobStarts {
+public:
+    /// On the engine thread.
+    static void ask(AssetsManager* manager) {
+        Director* director = Director::getInstance();
+        if (_waiting.empty() && spend(*director)) return manager->startWaitingJob();
+        _waiting.emplace_back(manager);
+        if (_waiting.size() > 1) return;
+        director->addHook(Director::Hook::StopThreads, &_waiting, [] { _waiting.clear(); });
+        post(*director, ++_line);
+    }
+
+private:
+    static constexpr unsigned kPerFrame = 4;
+
+    /// Counts one start in this frame; false when the frame has had its share.
+    static bool spend(const Director& director) {
+        if (director.getTotalFrames() != _frame) {
+            _frame = director.getTotalFrames();
+            _started = 0;
+        }
+        if (_started == kPerFrame) return false;
+        ++_started;
+        return true;
+    }
+
+    /// Starts a frame's share in the next frame, and the rest later. `line` tells this line of waiting jobs from one
+    /// that a shutdown cleared.
+    static void post(Director& director, unsigned line) {
+        director.getScheduler()->performFunctionInMainThread([line] {
+            if (line != _line) return;
+            Director* director = Director::getInstance();
+            while (!_waiting.empty() && spend(*director)) {
+                const WeakRef<AssetsManager> manager = std::move(_waiting.front());
+                _waiting.pop_front();
+                if (manager) manager->startWaitingJob();
+            }
+            if (_waiting.empty()) return director->removeHooks(&_waiting);
+            post(*director, line);
+        });
+    }
+
+    static inline std::deque<WeakRef<AssetsManager>> _waiting;
+    static inline unsigned _line = 0;
+    static inline unsigned _frame = 0;
+    static inline unsigned _started = 0;
+};
+
 AssetsManager::AssetsManager(std::string packageUrl, std::string versionFileUrl, std::string storagePath)
     : _settings{std::move(packageUrl), std::move(versionFileUrl), std::move(storagePath)} {}
 
@@ -258,8 +310,8 @@ void AssetsManager::update() {
             settings.packageUrl.c_str(), settings.storagePath.c_str());
     }
     _updating = true;
-    _job.start([this, settings = std::move(settings), installed = getVersion(),
-                claim = std::move(claim)](const BackgroundJob::Link& link) mutable {
+    _waitingJob = [this, settings = std::move(settings), installed = getVersion(),
+                   claim = std::move(claim)](const BackgroundJob::Link& link) mutable {
         if (!claim->hold(link.stopToken())) return;
         std::string version;
         const std::optional<ErrorCode> error =
@@ -275,7 +327,12 @@ void AssetsManager::update() {
             FileUtils::getInstance()->purgeCachedEntries();  // Names found in the bundle may now lead to the storage.
             tell(&Delegate::onSuccess);
         });
-    });
+    };
+    JobStarts::ask(this);
+}
+
+void AssetsManager::startWaitingJob() {
+    if (_waitingJob) _job.start(std::exchange(_waitingJob, {}));
 }
 
 std::optional<ErrorCode> AssetsManager::runUpdate(const Settings& settings, const std::string& installed,

@@ -68,13 +68,17 @@ private:
     /// On the job's thread. Answers why nothing was updated, if so, and the version that landed otherwise.
     std::optional<ErrorCode> runUpdate(const Settings& settings, const std::string& installed,
                                        const BackgroundJob::Link& link, std::string& version);
+    class JobStarts;
+    /// Starts the job that `update` left waiting, if any.
+    void startWaitingJob();
     template <class... Arguments>
     void tell(void (AssetsManagerDelegateProtocol::*report)(Arguments...), Arguments... arguments);
 
     Settings _settings;
     std::shared_ptr<AssetsManagerDelegateProtocol> _delegate;
     BackgroundJob _job;
-    bool _updating = false;  ///< Until the closing report.
+    std::function<void(const BackgroundJob::Link&)> _waitingJob;  ///< Asked for, until its turn to start comes.
+    bool _updating = false;                                       ///< Until the closing report.
 };
 
 class AssetsManagerDelegateProtocol {

@@ -311,6 +311,19 @@ TEST_F(PackageTest, OnePackageIsUpdatedIntoOneStorageByOneManagerAtATime) {
         EXPECT_EQ(manager->getVersion(), "2");
     }
 
+    // Those asked for beyond a frame's share start in the frames after, and one dropped before its start makes way.
+    manager->deleteVersion();
+    {
+        LogCapture log;
+        std::vector<RefPtr<AssetsManager>> updating;
+        std::generate_n(std::back_inserter(updating), 10, [&] { return makeManager(); });
+        for (const RefPtr<AssetsManager>& each : updating)
+            each->update();
+        updating.erase(updating.begin() + 1, updating.end() - 1);
+        ASSERT_TRUE(stepUntil([&] { return std::ranges::count(reports.peek(), ' ') == 1; })) << reports.peek();
+        EXPECT_EQ(reports.take(), "success error2");
+    }
+
     manager->deleteVersion();
     server.put("/package", package, Fault::Stall);
     percent = 0;
