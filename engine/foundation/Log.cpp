@@ -1,5 +1,7 @@
 #include "engine/foundation/Log.h"
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -34,7 +36,46 @@ void writeLine(std::string_view line) {
     out.insideSink = false;
 }
 
+void appendEscaped(std::string& shown, unsigned char byte) {
+    switch (byte) {
+        case '\n': shown += "\\n"; return;
+        case '\r': shown += "\\r"; return;
+        case '\t': shown += "\\t"; return;
+        case '\\': shown += "\\\\"; return;
+        case '"': shown += "\\\""; return;
+        default: break;
+    }
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    shown.append("\\x").append(1, kDigits[byte >> 4]).append(1, kDigits[byte & 0xF]);
+}
+
+bool needsEscape(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F || byte == '\\' || byte == '"';
+}
+
 }  // namespace
+
+std::string printable(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (auto at = text.begin(); at != text.end();) {
+        const auto wellFormed = utf8::find_invalid(at, text.end());
+        for (; at != wellFormed; ++at) {
+            const auto byte = static_cast<unsigned char>(*at);
+            // The C1 controls, U+0080 to U+009F, are 0xC2 and then a byte below 0xA0.
+            if (byte == 0xC2 && static_cast<unsigned char>(at[1]) < 0xA0) {
+                appendEscaped(shown, byte);
+                appendEscaped(shown, static_cast<unsigned char>(*++at));
+            } else if (needsEscape(byte)) {
+                appendEscaped(shown, byte);
+            } else {
+                shown += *at;
+            }
+        }
+        if (at != text.end()) appendEscaped(shown, static_cast<unsigned char>(*at++));
+    }
+    return shown;
+}
 
 void log(const char* format, ...) {
     std::va_list arguments;

@@ -87,6 +87,28 @@ TEST(LogTest, WritesWholeLinesToTheOutputAndTheSink) {
     EXPECT_THAT(lines, ElementsAre("5\n\n", std::string(2047, ' ') + "1\n", std::string(262139, ' ') + "1\n"));
 }
 
+TEST(LogTest, PrintableTextsStayOnOneLineAndReadBackUnambiguously) {
+    const struct {
+        std::string_view text;
+        std::string_view shown;
+    } cases[] = {
+        {"plain.txt", "plain.txt"},
+        {"a\nthe archive x is unpacked", "a\\nthe archive x is unpacked"},
+        {"a\r\tb", "a\\r\\tb"},
+        {"\x1b[2Jc\x7f", "\\x1b[2Jc\\x7f"},
+        {"\0z"sv, "\\x00z"},
+        {"a\\nb", "a\\\\nb"},
+        {"say \"hi\"", "say \\\"hi\\\""},
+        {"café/中文/😀.png", "café/中文/😀.png"},
+        {"\u0085\u00a0", "\\xc2\\x85\u00a0"},
+        {"latin\xe9 cut\xe4\xb8 \xc0\x80", "latin\\xe9 cut\\xe4\\xb8 \\xc0\\x80"},
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(printable(text), shown) << printable(text);
+    }
+}
+
 TEST(JsonTest, MissingAndMistypedMembersGiveTheFallback) {
     const JsonDocument document(
         "\xEF\xBB\xBF"
