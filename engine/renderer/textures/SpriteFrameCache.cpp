@@ -1,10 +1,14 @@
 #include "engine/renderer/textures/SpriteFrameCache.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/NumberCast.h"
+#include "engine/foundation/Refusal.h"
 #include "engine/main-loop/Director.h"
 #include "engine/math/GeometryText.h"
 #include "engine/renderer/textures/Texture2D.h"
@@ -40,6 +44,79 @@ std::string texturePathOf(const ValueMap& dictionary, const std::string& sheet) 
 Texture2D* loadTexture(const std::string& path) {
     return Director::getInstance()->getTextureCache()->addImage(path);
 }
+
+struct FrameKey {
+    const char* name;
+    bool required;  ///< Without it a frame has no place or size in its texture; an offset left out is no offset.
+};
+
+/// The numbers of a frame in each format, in the order a line in the log names them. A turn left out is no turn.
+const std::vector<FrameKey>& frameKeys(int format) {
+    static const std::vector<FrameKey> braced = {{"frame", true}, {"offset", false}, {"sourceSize", true}};
+    static const std::array<std::vector<FrameKey>, kNewestFormat + 1> keys = {{
+        {{"x", true},
+         {"y", true},
+         {"width", true},
+         {"height", true},
+         {"offsetX", false},
+         {"offsetY", false},
+         {"originalWidth", true},
+         {"originalHeight", true}},
+        braced,
+        braced,
+        {{"textureRect", true}, {"spriteSize", true}, {"spriteOffset", false}, {"spriteSourceSize", true}},
+    }};
+    return keys.at(format);
+}
+
+/// A sheet written for another format, or by another tool, still gives frames, every one of them empty or misplaced.
+/// So the frames that lack a key they need are counted, and the keys of the format that they lack are named in one
+/// line for the sheet.
+class LackingKeys {
+public:
+    explicit LackingKeys(int format) : _keys(frameKeys(format)), _lacked(_keys.size(), false), _format(format) {}
+
+    void check(const ValueMap& frame) {
+        ++_frames;
+        const auto lacks = [&frame](const FrameKey& key) { return !frame.contains(key.name); };
+        if (std::ranges::none_of(_keys, [&](const FrameKey& key) { return key.required && lacks(key); })) return;
+        ++_lacking;
+        for (std::size_t i = 0; i < _keys.size(); ++i) {
+            if (lacks(_keys[i])) _lacked[i] = true;
+        }
+    }
+
+    void report(const std::string& sheet, bool hasMetadata) const {
+        if (_lacking == 0) return;
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < _keys.size(); ++i) {
+            if (_lacked[i]) names.push_back('"' + std::string(_keys[i].name) + '"');
+        }
+        std::string list;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+        }
+        logLeftOut("Sprite sheet", sheet,
+                   whichFrames() + (names.size() == 1 ? " the key " : " the keys ") + list + " of format " +
+                       std::to_string(_format) + (hasMetadata ? "" : " (it has no metadata)") +
+                       (names.size() == 1 ? ", which is read as 0" : ", which are read as 0"));
+    }
+
+private:
+    std::string whichFrames() const {
+        if (_lacking < _frames) {
+            return std::to_string(_lacking) + " of its " + std::to_string(_frames) +
+                   (_lacking == 1 ? " frames lacks" : " frames lack");
+        }
+        return _frames == 1 ? "its frame lacks" : "all " + std::to_string(_frames) + " of its frames lack";
+    }
+
+    const std::vector<FrameKey>& _keys;
+    std::vector<bool> _lacked;  ///< By some frame that lacks a key it needs.
+    int _format;
+    int _frames = 0;
+    int _lacking = 0;
+};
 
 RefPtr<SpriteFrame> readFrame(const ValueMap& entry, int format, Texture2D* texture) {
     const auto number = [&entry](const char* key) { return valueAt(entry, key).asFloat(); };
@@ -78,7 +155,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheet) {
     if (_loadedSheets.contains(sheet)) return;
     const ValueMap dictionary = readSheet(sheet);
     if (Texture2D* texture = loadTexture(texturePathOf(dictionary, sheet))) {
-        addSpriteFramesWithDictionary(dictionary, texture);
+        addSpriteFramesWithDictionary(dictionary, texture, sheet);
         _loadedSheets.insert(sheet);
     }
 }
@@ -88,25 +165,30 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheet, const s
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheet, Texture2D* texture) {
-    if (_loadedSheets.insert(sheet).second) addSpriteFramesWithDictionary(readSheet(sheet), texture);
+    if (_loadedSheets.insert(sheet).second) addSpriteFramesWithDictionary(readSheet(sheet), texture, sheet);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& sheetText, Texture2D* texture) {
-    addSpriteFramesWithDictionary(parseSheet(sheetText), texture);
+    addSpriteFramesWithDictionary(parseSheet(sheetText), texture, "the sheet");
 }
 
-void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, Texture2D* texture) {
+void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, Texture2D* texture,
+                                                     const std::string& sheetName) {
     const int format = metadata(sheet, "format").asInt();
     if (format < 0 || format > kNewestFormat) return;
 
+    LackingKeys lacking(format);
     for (const auto& [name, entry] : valueAt(sheet, "frames").asValueMap()) {
-        if (entry.getType() != Value::Type::MAP || _frames.contains(name)) continue;
+        if (entry.getType() != Value::Type::MAP) continue;
+        lacking.check(entry.asValueMap());
+        if (_frames.contains(name)) continue;
         _frames.emplace(name, readFrame(entry.asValueMap(), format, texture));
         if (format != kNewestFormat) continue;
         for (const Value& alias : valueAt(entry.asValueMap(), "aliases").asValueVector()) {
             if (alias.getType() == Value::Type::STRING) _aliases[alias.asString()] = name;
         }
     }
+    lacking.report(sheetName, sheet.contains("metadata"));
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

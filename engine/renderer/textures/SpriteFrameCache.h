@@ -40,7 +40,8 @@ public:
     void removeSpriteFramesFromTexture(Texture2D* texture);
 
 private:
-    void addSpriteFramesWithDictionary(const ValueMap& sheet, Texture2D* texture);
+    /// Says in the log when frames lack keys of the sheet's format; `sheetName` names it there.
+    void addSpriteFramesWithDictionary(const ValueMap& sheet, Texture2D* texture, const std::string& sheetName);
     void removeSpriteFramesFromDictionary(const ValueMap& sheet);
 
     std::unordered_map<std::string, RefPtr<SpriteFrame>> _frames;

@@ -6,6 +6,7 @@
 #include "engine/renderer/textures/TextureCache.h"
 #include "tests/renderer/images/ImageFiles.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 namespace {
@@ -55,6 +56,7 @@ TEST_F(SpriteFrameTest, PointsAndPixelsDifferByTheContentScale) {
 }
 
 TEST_F(SpriteFrameTest, ReadsAllFourSheetFormats) {
+    LogCapture log;
     const Value braced =
         entry({{"frame", "{{1,2},{3,4}}"}, {"offset", "{-5,6}"}, {"sourceSize", "{40,8}"}, {"rotated", "true"}});
     const Value entries[] = {
@@ -84,6 +86,69 @@ TEST_F(SpriteFrameTest, ReadsAllFourSheetFormats) {
         EXPECT_EQ(frame("f")->getOriginalSize(), Size(40, 8));
         EXPECT_EQ(frame("f")->isRotated(), format >= 2);
         cache.removeSpriteFramesFromFileContent(text);
+    }
+    EXPECT_EQ(log.take(), std::vector<std::string>());
+}
+
+/// Frames as a tool for the phone's own views writes them, with keys of its own and no metadata.
+constexpr const char* kForeignSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+    <dict>
+        <key>frames</key>
+        <dict>
+            <key>coin.png</key>
+            <dict>
+                <key>x</key><integer>0</integer><key>y</key><integer>0</integer>
+                <key>w</key><integer>2</integer><key>h</key><integer>2</integer>
+                <key>oX</key><integer>0</integer><key>oY</key><integer>0</integer>
+                <key>oW</key><integer>2</integer><key>oH</key><integer>2</integer>
+            </dict>
+            <key>gem.png</key>
+            <dict>
+                <key>x</key><integer>2</integer><key>y</key><integer>0</integer>
+                <key>w</key><integer>1</integer><key>h</key><integer>2</integer>
+                <key>oX</key><integer>1</integer><key>oY</key><integer>0</integer>
+                <key>oW</key><integer>2</integer><key>oH</key><integer>2</integer>
+            </dict>
+        </dict>
+    </dict>
+</plist>
+)";
+
+TEST_F(SpriteFrameTest, FramesThatLackTheKeysOfTheirFormatAreNamedOnceForEachSheet) {
+    const Value sized = entry({{"frame", "{{0,0},{1,1}}"}, {"sourceSize", "{1,1}"}});
+    const struct {
+        std::string sheet;
+        std::string text;
+        std::string line;
+        std::string frameName;
+        Rect rect;
+    } cases[] = {
+        {"foreign.plist", kForeignSheet,
+         R"(Sprite sheet "foreign.plist": all 2 of its frames lack the keys "width", "height", "offsetX", "offsetY", )"
+         R"("originalWidth" and "originalHeight" of format 0 (it has no metadata), which are read as 0)",
+         "gem.png", Rect(2, 0, 0, 0)},
+        {"partly.plist",
+         sheetText(2, {{"a", sized}, {"b", entry({{"frame", "{{0,0},{1,1}}"}, {"offset", "{0,0}"}})}, {"c", sized}}),
+         R"(Sprite sheet "partly.plist": 1 of its 3 frames lacks the key "sourceSize" of format 2, which is read )"
+         R"(as 0)",
+         "b", Rect(0, 0, 1, 1)},
+    };
+    for (const auto& [sheet, text, line, frameName, rect] : cases) {
+        SCOPED_TRACE(sheet);
+        writeFile(sheet, text);
+        writeFile(sheet.substr(0, sheet.find('.')) + ".png", asText(solidPng(3, 2, Color4B::RED)));
+        LogCapture log;
+        cache.addSpriteFramesWithFile(sheet);
+        EXPECT_EQ(log.take(), std::vector{line});
+
+        // Read again, the sheet gives the same frames, and its line is not repeated.
+        cache.removeSpriteFrames();
+        cache.addSpriteFramesWithFile(sheet);
+        EXPECT_EQ(log.take(), std::vector<std::string>());
+        ASSERT_TRUE(frame(frameName));
+        EXPECT_EQ(frame(frameName)->getRect(), rect);
     }
 }
 
