@@ -90,7 +90,22 @@ TEST_F(NetworkModuleTest, WebSockets) {
         WebSocketPeer peer(client);
         client.idle();
     });
-    run("URL, SILENT_URL = '" + webSocketUrl(server) + "', '" + webSocketUrl(silent) + "'");
+    // Sends an empty binary message and a text, then tells of each message it gets: its kind and its bytes in hex.
+    const LoopbackServer describing([](LoopbackServer::Client& client) {
+        WebSocketPeer peer(client);
+        peer.write(WebSocketPeer::frame(WebSocketPeer::kBinary, "") +
+                   WebSocketPeer::frame(WebSocketPeer::kText, "after an empty binary message"));
+        for (auto [opcode, bytes] = peer.receive(); opcode != WebSocketPeer::kGone;
+             std::tie(opcode, bytes) = peer.receive()) {
+            std::string description = opcode == WebSocketPeer::kBinary ? "binary" : "text";
+            for (const unsigned char byte : bytes) {
+                description += " " + std::to_string(byte);
+            }
+            peer.send(WebSocketPeer::kText, description);
+        }
+    });
+    run("URL, SILENT_URL, DESCRIBING_URL = '" + webSocketUrl(server) + "', '" + webSocketUrl(silent) + "', '" +
+        webSocketUrl(describing) + "'");
     runFile("scripting/modules/network/websockets.lua");
 }
 

@@ -29,6 +29,22 @@ test("text and bytes go there and back, and close reports at once", function()
     expectEqual(socket:getReadyState(), 3)
 end)
 
+test("a zero byte makes a message binary, a text goes as it is, and an empty binary message is not heard", function()
+    local socket = cc.WebSocket:create(DESCRIBING_URL)
+    local events = record(socket)
+    waitUntil(function() return socket:getReadyState() == 1 end)
+    socket:sendString("\1\2")
+    socket:sendString("\0")
+    socket:sendString("\255")
+    socket:sendString("")
+    waitUntil(function() return events[6] end)
+    socket:close()
+    expectEqual(events, {
+        {0, ""}, {1, "after an empty binary message"}, {1, "text 1 2"}, {1, "binary 0"}, {1, "text 255"}, {1, "text"},
+        {2, ""},
+    })
+end)
+
 test("an error is followed by one close, also when its handler closes", function()
     local socket, closing = cc.WebSocket:create("nonsense"), cc.WebSocket:createByAProtocol("ws://127.0.0.1:1", "a")
     local events, closingEvents = record(socket), record(closing)
