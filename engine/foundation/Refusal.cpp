@@ -40,7 +40,7 @@ void appendPathsTried(std::string& line, const std::string& file, std::span<cons
     const char* separator = "; looked at ";
     for (const std::string& path : pathsTried) {
         if (path == file && pathsTried.size() == 1) break;
-        line.append(separator).append(path);
+        line.append(separator).append(printable(path));
         separator = ", ";
     }
 }
@@ -54,7 +54,7 @@ void logRefusal(std::string_view kind, const std::string& file, std::string_view
 void logRefusal(std::string_view kind, const std::string& file, std::string_view what,
                 std::span<const std::string> pathsTried) {
     std::string line;
-    line.append(kind).append(": refused \"").append(file).append("\": ").append(what);
+    line.append(kind).append(": refused \"").append(printable(file)).append("\": ").append(what);
     appendPathsTried(line, file, pathsTried);
     logOnce(line);
 }
@@ -62,7 +62,7 @@ void logRefusal(std::string_view kind, const std::string& file, std::string_view
 void logLeftOut(std::string_view kind, const std::string& file, std::string_view what,
                 std::span<const std::string> pathsTried) {
     std::string line;
-    line.append(kind).append(" \"").append(file).append("\": ").append(what);
+    line.append(kind).append(" \"").append(printable(file)).append("\": ").append(what);
     appendPathsTried(line, file, pathsTried);
     logOnce(line);
 }

@@ -134,6 +134,11 @@ TEST_F(SpriteFrameTest, FramesThatLackTheKeysOfTheirFormatAreNamedOnceForEachShe
          R"(Sprite sheet "partly.plist": 1 of its 3 frames lacks the key "sourceSize" of format 2, which is read )"
          R"(as 0)",
          "b", Rect(0, 0, 1, 1)},
+        // A name from outside stays on its line.
+        {"odd\nsheet.plist", sheetText(3, {{"d", entry({{"textureRect", "{{1,0},{9,9}}"}})}}),
+         R"(Sprite sheet "odd\nsheet.plist": its frame lacks the keys "spriteSize", "spriteOffset" and )"
+         R"("spriteSourceSize" of format 3, which are read as 0)",
+         "d", Rect(1, 0, 0, 0)},
     };
     for (const auto& [sheet, text, line, frameName, rect] : cases) {
         SCOPED_TRACE(sheet);
