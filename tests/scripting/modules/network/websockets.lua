@@ -35,13 +35,14 @@ test("a zero byte makes a message binary, a text goes as it is, and an empty bin
     waitUntil(function() return socket:getReadyState() == 1 end)
     socket:sendString("\1\2")
     socket:sendString("\0")
+    socket:sendString("\1\0\255")
     socket:sendString("\255")
     socket:sendString("")
-    waitUntil(function() return events[6] end)
+    waitUntil(function() return events[7] end)
     socket:close()
     expectEqual(events, {
-        {0, ""}, {1, "after an empty binary message"}, {1, "text 1 2"}, {1, "binary 0"}, {1, "text 255"}, {1, "text"},
-        {2, ""},
+        {0, ""}, {1, "after an empty binary message"}, {1, "text 1 2"}, {1, "binary 0"}, {1, "binary 1 0 255"},
+        {1, "text 255"}, {1, "text"}, {2, ""},
     })
 end)
 
