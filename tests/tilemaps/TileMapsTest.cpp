@@ -280,6 +280,37 @@ TYPED_TEST(TileLayerTest, PlacesACellByTheOrientation) {
     }
 }
 
+// What map editors read from a map beyond its orientation changes nothing here, and an isometric map that is not square
+// stands by its width.
+TYPED_TEST(TileLayerTest, LaysOutAMapByItsOrientationAloneAndAnIsometricOneByItsWidth) {
+    const auto drawn = [this](const char* orientation, int columns, int rows, const std::string& mapAttributes = "",
+                              const std::string& tilesetContent = "") {
+        Cells cells(static_cast<size_t>(columns) * rows);
+        cells[0] = kWhite;
+        const std::string text = format("<map orientation='%s' %s width='10' height='10' tilewidth='8' tileheight='8'>",
+                                        orientation, mapAttributes.c_str()) +
+                                 "<tileset firstgid='5' tilewidth='8' tileheight='8'>" + tilesetContent +
+                                 "<image source='sheet.png'/></tileset>" +
+                                 format("<layer name='ground' width='%d' height='%d'>", columns, rows) +
+                                 base64Data(bytesOf(cells)) + "</layer></map>";
+        this->scene().removeChildByTag(1);
+        this->scene().addChild(TypeParam::createWithXML(text, ""), 0, 1);
+        return this->drawFrame().drawnBounds();
+    };
+    const std::pair<const char*, std::string> ignored[] = {
+        {"hexagonal", "staggeraxis='y' staggerindex='even' hexsidelength='4'"},
+        {"staggered", "staggeraxis='x' staggerindex='even'"},
+    };
+    for (const auto& [orientation, attributes] : ignored) {
+        EXPECT_EQ(drawn(orientation, 3, 3, attributes), drawn(orientation, 3, 3)) << orientation;
+    }
+    EXPECT_EQ(drawn("orthogonal", 3, 3, "", "<tileoffset x='3' y='5'/>"), drawn("orthogonal", 3, 3));
+    // Cell (0, 0) holds the top corner, 4 columns of 8 pixels by 2 halves from the left, where 2 rows would put it
+    // at 8.
+    EXPECT_EQ(drawn("isometric", 4, 2), Rect(12, 8, 8, 8));
+    EXPECT_EQ(drawn("isometric", 2, 4), Rect(4, 24, 8, 8));
+}
+
 TYPED_TEST(TileLayerTest, FlagsFlipQuadsAndSpritesAlike) {
     // For each value of the three flag bits, the quarters that end up top left and top right.
     constexpr std::pair<int, int> kTopRow[] = {{0, 1}, {0, 2}, {2, 3}, {1, 3}, {1, 0}, {2, 0}, {3, 2}, {3, 1}};
