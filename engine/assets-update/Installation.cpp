@@ -102,7 +102,8 @@ UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& 
 std::optional<UpdateReport> Installation::prepare(FileTransaction& landing, const Manifest::Assets& changed,
                                                   const Reporter& reporter, const std::stop_token& stop) const {
     if (!landing.isOpen()) return makeReport(UpdateFailed, {}, "The assets could not be put in place");
-    // Removals first, so that a dropped asset gives way to a folder of new ones, or to a file of an archive.
+    // Removals first, so that a dropped asset gives way to a folder of new ones, or to a file of an archive, and a
+    // folder of dropped assets to a file of its name.
     stageRemovals(landing, _installed, _wanted);
     // Archives next. An archive's entry may not land on an asset of the manifest, changed or not, nor in the updater's
     // own folder: which file counted would depend on the order of the writes. Two archives that collide meet in the

@@ -612,13 +612,35 @@ TEST_F(ManifestTest, AnArchiveWithTwoEntriesOfOneNameIsRefusedWithALineAndLeaves
     }
 }
 
-TEST_F(ManifestTest, AnAssetThatBecomesAFolderOfAssetsGivesWayToIt) {
-    publish("2", {{"x", "file"}});
-    EXPECT_EQ(run(), "3 6x 8");
-    publish("3", {{"x/y", "below"}});
-    launch();
-    EXPECT_EQ(run(), "3 6x/y 8");
-    EXPECT_EQ(stored("x/y"), "below");
+// The files that an update removes give way to those that take their places, within the one landing.
+TEST_F(ManifestTest, AnAssetAndAFolderOfAssetsOfItsNameGiveWayToEachOther) {
+    const struct {
+        Files from;
+        Files to;
+    } cases[] = {
+        {{{"x", "file"}}, {{"x/y", "below"}}},
+        {{{"x/inner.bin", "1"}, {"x/more.bin", "2"}}, {{"x", "file"}}},
+        {{{"x/y/z", "1"}, {"x/w", "2"}}, {{"x", "file"}}},
+    };
+    const auto arrivals = [](const Files& files) {
+        std::string events = "3";
+        for (const auto& [name, bytes] : files)
+            events += " 6" + name;
+        return events + " 8";
+    };
+    for (const auto& [from, to] : cases) {
+        SCOPED_TRACE(from.begin()->first + " to " + to.begin()->first);
+        std::filesystem::remove_all(storage);
+        publish("2", from);
+        launch();
+        EXPECT_EQ(run(), arrivals(from));
+        publish("3", to);
+        launch();
+        EXPECT_EQ(run(), arrivals(to));
+        for (const auto& [name, bytes] : to)
+            EXPECT_EQ(stored(name), bytes);
+        EXPECT_EQ(installedVersion(), "3");
+    }
 }
 
 // One rule for a path that two files of an update would take: the archive is refused, whatever the order of its
@@ -707,8 +729,9 @@ TEST_F(ManifestTest, AManifestPastABoundSaysWhichInItsEventAndItsLine) {
     }
 }
 
-/// An update from 2.0 to 3.0 that changes twelve assets, drops two, adds two and unpacks an archive, killed in turn at
-/// each call of its own that changes a file, and then started again as the client starts.
+/// An update from 2.0 to 3.0 that changes twelve assets, drops two, adds two, unpacks an archive, turns a folder of
+/// assets and a deeper one into assets of their names and an asset into a folder of assets, killed in turn at each call
+/// of its own that changes a file, and then started again as the client starts.
 struct KilledUpdateTest : ManifestTest {
     /// Each asset and each file of the archive holds its version and its name.
     static Files make(const std::string& version) {
@@ -720,7 +743,8 @@ struct KilledUpdateTest : ManifestTest {
             files[name] = version + ":" + name;
         }
         for (const std::string& name :
-             version == "2.0" ? std::vector<std::string>{"d0", "sub/d1"} : std::vector<std::string>{"n0", "new/n1"}) {
+             version == "2.0" ? std::vector<std::string>{"d0", "sub/d1", "fold/f0", "fold/f1", "nest/y/z", "grow"}
+                              : std::vector<std::string>{"n0", "new/n1", "fold", "nest", "grow/g0"}) {
             files[name] = version + ":" + name;
         }
         return files;
@@ -764,8 +788,12 @@ struct KilledUpdateTest : ManifestTest {
         const std::string version = storedVersion();
         if (version != "2.0" && version != "3.0") return false;
         const std::string other = version == "2.0" ? "3.0" : "2.0";
+        // A file of the other version's, not a folder that holds this one's.
         for (const std::string& name : namesOf(other)) {
-            if (!namesOf(version).contains(name) && std::filesystem::exists(updates / name)) return false;
+            if (!namesOf(version).contains(name) && std::filesystem::exists(updates / name) &&
+                !std::filesystem::is_directory(updates / name)) {
+                return false;
+            }
         }
         for (const std::string& name : namesOf(version)) {
             const std::string content = std::string(asText(readFile(updates / name).value_or(Data())));

@@ -432,5 +432,60 @@ TEST_F(FileTransactionTest, RemovalsLandWithTheFilesAndTakeOnlyFilesAndLinks) {
     EXPECT_EQ(leftovers(), 4u);  // The new file, the target, the pipe and the folder.
 }
 
+TEST_F(FileTransactionTest, AFolderThatItsRemovalsEmptyGivesWayToAFileOfItsNameAndOneThatHoldsMoreStaysWithALine) {
+    const std::vector<std::string> owned = {"x/a", "x/link", "x/sub/b", "x/sub/deeper/c"};
+    const struct {
+        std::string kept;  ///< What the folder holds that no removal names: a file, a pipe or a folder.
+        bool lands;
+    } cases[] = {
+        {"", true},
+        {"x/sub/unlisted", false},
+        {"x/pipe", false},
+        {"x/sub/empty/", false},
+    };
+    for (const auto& [kept, lands] : cases) {
+        SCOPED_TRACE(kept);
+        fs::remove_all(out);
+        for (const std::string& name : owned) {
+            fs::create_directories((out / name).parent_path());
+            if (name != "x/link") {
+                ASSERT_TRUE(replaceFile(out / name, asBytes("old")));
+            }
+        }
+        fs::create_symlink("a", out / "x/link");
+        if (kept == "x/pipe") {
+            ASSERT_EQ(mkfifo((out / kept).c_str(), 0600), 0);
+        } else if (kept.ends_with('/')) {
+            fs::create_directories(out / kept);
+        } else if (!kept.empty()) {
+            ASSERT_TRUE(replaceFile(out / kept, asBytes("mine")));
+        }
+        test::LogCapture log;
+        {
+            FileTransaction transaction(out);
+            for (const std::string& name : owned)
+                ASSERT_TRUE(transaction.stageRemoval(name)) << name;
+            EXPECT_EQ(transaction.holdsFolder("x"), !lands);
+            const std::optional<fs::path> staged = transaction.stage("x");
+            ASSERT_EQ(staged.has_value(), lands);
+            if (staged) {
+                ASSERT_TRUE(replaceFile(*staged, asBytes("new")));
+                ASSERT_TRUE(transaction.commit());
+            }
+        }
+        if (lands) {
+            EXPECT_EQ(contentOf(out / "x"), "new");
+            EXPECT_EQ(leftovers(), 1u);
+        } else {
+            EXPECT_THAT(log.take(),
+                        testing::Contains(testing::AllOf(testing::HasSubstr((out / "x").string()),
+                                                         testing::HasSubstr((out / pathOfName(kept)).string()))));
+            EXPECT_EQ(contentOf(out / "x/a"), "old");
+            EXPECT_TRUE(fs::exists(fs::symlink_status(out / kept)));
+            EXPECT_EQ(leftovers(), 1u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -159,17 +159,54 @@ std::optional<fs::path> givesWay(const fs::path& folder, std::string_view name,
     return std::nullopt;
 }
 
+/// Why the folder at `path` in `folder` stays for all that `removals` take: it holds something that they do not name,
+/// the first found, such as a file or a folder that the game or an archive put there, a device or a pipe; or nothing
+/// that they name. Nothing when they take all that it holds, files, links and folders, so that a file of its name can
+/// take its place; a start that completes the landing then finds the same, whatever of it was gone before a kill.
+std::optional<std::string> whyFolderStays(const fs::path& folder, const fs::path& path,
+                                          const std::vector<std::string>& removals) {
+    // The removals and every folder on their way, which go with them once they are empty.
+    std::set<std::string> removed;
+    for (const std::string& removal : removals) {
+        for (fs::path way = pathOfName(removal); !way.empty(); way = way.parent_path())
+            removed.insert(way.native());
+    }
+    const auto isRemoved = [&](const fs::path& each) {
+        return removed.contains(pathOfName(each.lexically_relative(folder).native()));
+    };
+    std::error_code error;
+    fs::recursive_directory_iterator entry(path, error);
+    for (const fs::recursive_directory_iterator end; !error && entry != end; entry.increment(error)) {
+        const fs::file_type type = entry->symlink_status(error).type();
+        const bool goes =
+            type == fs::file_type::regular || type == fs::file_type::symlink || type == fs::file_type::directory;
+        if (!error && !(goes && isRemoved(entry->path())))
+            return "it holds " + entry->path().string() + ", which the files that land do not remove";
+    }
+    if (error) return "what it holds cannot be looked at (" + error.message() + ")";
+    if (!isRemoved(path)) return "it is an empty folder, which the files that land do not remove";
+    return std::nullopt;
+}
+
 /// Where the file `name` lands in `folder`: at the file that a link there leads to, and never in place of a device or a
 /// pipe, nor in a folder that the process may not add to, as the file could not land with the others there. A file or a
-/// link that `removals` names gives way to a folder on the name's way. Nothing,
-/// with a line where there is something to say, for a name that cannot take a new file.
+/// link that `removals` names gives way to a folder on the name's way, and a folder that they empty to the file of its
+/// name. Nothing, with a line that says why, for a name that cannot take a new file.
 std::optional<WriteDestination> landingOf(const fs::path& folder, std::string_view name,
                                           const std::vector<std::string>& removals) {
     const std::optional<fs::path> target = targetIn(folder, name);
     if (!target) return std::nullopt;
+    std::error_code error;
+    const bool isFolder = fs::is_directory(fs::symlink_status(*target, error));
+    if (isFolder) {
+        if (const std::optional<std::string> why = whyFolderStays(folder, *target, removals)) {
+            log("the folder %s does not give way to a file of its name: %s", target->c_str(), why->c_str());
+            return std::nullopt;
+        }
+    }
     const std::optional<fs::path> givingWay = givesWay(folder, name, removals);
     std::optional<WriteDestination> destination =
-        givingWay ? std::optional(WriteDestination{.path = *target}) : destinationOf(*target);
+        givingWay || isFolder ? std::optional(WriteDestination{.path = *target}) : destinationOf(*target);
     if (destination && destination->kind == WriteDestination::Kind::InPlace) {
         log("%s is not replaced: it is a device or a named pipe, which files that land together never are",
             target->c_str());
@@ -179,7 +216,6 @@ std::optional<WriteDestination> landingOf(const fs::path& folder, std::string_vi
     // A file that could not be moved into its folder would land without the others. A folder still to be made is made
     // in the nearest one that is there.
     fs::path holder = givingWay ? givingWay->parent_path() : destination->path.parent_path();
-    std::error_code error;
     while (!fs::exists(fs::symlink_status(holder, error)) && holder.has_relative_path())
         holder = holder.parent_path();
     if (!mayMakeFileIn(holder, *target)) return std::nullopt;
@@ -316,6 +352,30 @@ bool removeFiles(const Record& record, std::set<fs::path>& changed) {
     return removed;
 }
 
+/// Removes the folder at `path`, which the removals have emptied for the file of its name, with the folders in it, each
+/// before the one that holds it, and takes them out of `changed`. Only empty folders go: one in which a file has been
+/// put since it was looked at stays, with a line.
+bool removeEmptied(const fs::path& path, std::set<fs::path>& changed) {
+    std::vector<fs::path> folders{path};
+    std::error_code error;
+    fs::recursive_directory_iterator entry(path, error);
+    for (const fs::recursive_directory_iterator end; !error && entry != end; entry.increment(error)) {
+        if (entry->symlink_status(error).type() == fs::file_type::directory) folders.push_back(entry->path());
+    }
+    for (auto folder = folders.rbegin(); !error && folder != folders.rend(); ++folder)
+        fs::remove(*folder, error);
+    if (error) {
+        log("the folder %s cannot give way to the file of its name (%s)", path.c_str(), error.message().c_str());
+        return false;
+    }
+    const fs::path gone = normalFolder(path);
+    std::erase_if(changed, [&](const fs::path& folder) {
+        return folder == gone || folder.native().starts_with(gone.native() + '/');
+    });
+    changed.insert(gone.parent_path());
+    return true;
+}
+
 /// How much of a file is held at a time as it is copied to another file system.
 constexpr std::size_t kCopyPiece = 1 << 20;
 
@@ -357,6 +417,7 @@ bool land(const Record& record) {
     bool landed = true;
     std::set<fs::path> folders;
     std::vector<std::pair<fs::path, fs::path>> moves;
+    std::vector<fs::path> emptied;  // The folders that files of their names take the places of.
     for (const std::string& name : record.folders) {
         const std::optional<fs::path> path = targetIn(record.folder, name);
         if (path) addFoldersBelow(folders, *path, record.folder);
@@ -373,6 +434,8 @@ bool land(const Record& record) {
             if (destination) {
                 addFoldersBelow(folders, destination->path.parent_path(), record.folder);
                 moves.emplace_back(staged, destination->path);
+                if (fs::is_directory(fs::symlink_status(destination->path, error)))
+                    emptied.push_back(destination->path);
             }
             landed = destination && landed;
         } else if (!fs::exists(fs::symlink_status(target, error))) {
@@ -381,9 +444,12 @@ bool land(const Record& record) {
             landed = false;
         }
     }
-    // The files that go make way for the folders that take their names.
+    // The files that go make way for the folders that take their names, and the folders that they empty for the files.
     std::set<fs::path> received;
     landed = removeFiles(record, received) && landed;
+    if (!std::ranges::all_of(emptied, [&](const fs::path& folder) { return removeEmptied(folder, received); })) {
+        return false;
+    }
     // Every folder, and its name in the one above, is on the disk before the first file leaves staging: a cut can then
     // not take away a folder that holds a file that has landed.
     for (const fs::path& folder : folders) {
@@ -460,14 +526,14 @@ bool FileTransaction::accepts(std::string_view name) const {
 
 bool FileTransaction::holdsFolder(std::string_view name) const {
     std::error_code error;
-    return fs::is_directory(fs::symlink_status(_folder / name, error));
+    const fs::path path = _folder / name;
+    return fs::is_directory(fs::symlink_status(path, error)) && whyFolderStays(_folder, path, _removals);
 }
 
 std::optional<fs::path> FileTransaction::stage(std::string_view name) {
     const std::string landing = pathOfName(name);
     const auto staged = _paths.find(landing);
-    if (!isOpen() || _committed || holdsFolder(name) || (staged != _paths.end() && staged->second) ||
-        !landingOf(_folder, name, _removals)) {
+    if (!isOpen() || _committed || (staged != _paths.end() && staged->second) || !landingOf(_folder, name, _removals)) {
         return std::nullopt;
     }
     const fs::path path = _staging / name;

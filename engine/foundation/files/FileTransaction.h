@@ -30,12 +30,14 @@ public:
     const std::filesystem::path& folder() const { return _folder; }
     /// Whether `name` stays inside the folder, by itself and through any link there.
     bool accepts(std::string_view name) const;
-    /// Whether `name` is a folder now, which a file cannot take the place of.
+    /// Whether `name` is a folder that a file cannot take the place of: one that the removals staged so far do not
+    /// empty, every file, link and folder in it.
     bool holdsFolder(std::string_view name) const;
     /// Where to write the new file `name`, a path below the staging folder; its folders exist. The caller need not sync
-    /// it: the commit writes every staged file to the disk. Nothing for a name that the folder does not accept, that is
-    /// a folder, or whose path has a file staged already however it is spelt (`./a` is `a`): which of two files landed
-    /// there would depend on the order of the writes.
+    /// it: the commit writes every staged file to the disk. Nothing, with a line, for a name that the folder does not
+    /// accept or that `holdsFolder`; nothing for one whose path has a file staged already however it is spelt (`./a` is
+    /// `a`): which of two files landed there would depend on the order of the writes. A folder whose files are all
+    /// staged to go, before this, goes with them and its folders, and the file takes its place.
     std::optional<std::filesystem::path> stage(std::string_view name);
     /// A folder that is to exist once the files land.
     bool stageFolder(std::string_view name);
