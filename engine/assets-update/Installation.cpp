@@ -3,6 +3,7 @@
 #include <fstream>
 #include <set>
 
+#include "engine/foundation/Log.h"
 #include "engine/foundation/compression/ZipExtraction.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/foundation/files/FileTransaction.h"
@@ -53,6 +54,7 @@ bool stageText(FileTransaction& landing, const std::string& name, const std::str
     std::ofstream file(*path, std::ios::binary | std::ios::trunc);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
     file.close();
+    if (file.fail()) log("Update: %s cannot be written to %s", name.c_str(), printable(path->native()).c_str());
     return !file.fail();
 }
 
@@ -136,14 +138,20 @@ std::optional<UpdateReport> Installation::prepare(FileTransaction& landing, cons
 bool Installation::placeArrived(FileTransaction& landing, const std::string& name, const Asset& asset,
                                 std::map<std::string, fs::path>& placed) const {
     const std::optional<fs::path> path = landing.stage(name);
-    if (!path) return false;
+    if (!path) return false;  // The landing has said why.
     const fs::path arrived = stagingFolder() / asset.sha256;
     std::error_code error;
+    const auto failed = [&](const fs::path& from) {
+        log("Update: the asset %s cannot be put in place: %s cannot be staged at %s (%s)", printable(name).c_str(),
+            printable(from.native()).c_str(), printable(path->native()).c_str(), error.message().c_str());
+        return false;
+    };
     fs::remove(*path, error);
     if (const auto [first, added] = placed.emplace(asset.sha256, *path); !added) {
         // Two assets of one content get a file each, which would otherwise share their permission bits once in place:
         // the system copies the first, a block at a time.
-        return fs::copy_file(fs::exists(arrived, error) ? arrived : first->second, *path, error) && !error;
+        const fs::path from = fs::exists(arrived, error) ? arrived : first->second;
+        return (fs::copy_file(from, *path, error) && !error) || failed(from);
     }
     // A second name costs neither memory nor the disk, and keeps what has arrived until the update has landed.
     fs::create_hard_link(arrived, *path, error);
@@ -151,7 +159,7 @@ bool Installation::placeArrived(FileTransaction& landing, const std::string& nam
     // A file system without links: the file itself moves, so that it still takes the disk once, and a landing that
     // fails fetches it again.
     fs::rename(arrived, *path, error);
-    return !error;
+    return !error || failed(arrived);
 }
 
 Manifest::Assets Installation::findChanged() const {

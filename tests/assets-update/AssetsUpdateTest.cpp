@@ -643,6 +643,51 @@ TEST_F(ManifestTest, AnAssetAndAFolderOfAssetsOfItsNameGiveWayToEachOther) {
     }
 }
 
+// A folder gives way only when the update removes all that it holds: a file that no manifest listed, the game's or an
+// archive's, is not the update's to take. Each asset that cannot be put in place says in the log which and why.
+TEST_F(ManifestTest, AnAssetThatCannotBePutInPlaceLeavesTheOldSetWithALineThatSaysWhichAndWhy) {
+    const std::filesystem::path outside = bundlePath() / "outside";
+    std::filesystem::create_directories(outside);
+    const struct {
+        Files from;
+        std::string meanwhile;  ///< A file that the game puts into the storage, or a link out of it.
+        std::string to;
+        std::string why;
+    } cases[] = {
+        {{{"x/inner.bin", "1"}}, "x/saved", "x", "x/saved"},
+        {{{"x/inner.bin", "1"}}, "x/saved\nas two lines", "x", "x/saved\\nas two lines"},
+        {{{"x/p.zip", zipBytes({{"f", "packed"}})}}, "", "x", "x/f"},
+        {{{"a", "1"}}, "out", "out/a", "leads out"},
+    };
+    for (const auto& [from, meanwhile, to, why] : cases) {
+        SCOPED_TRACE(to + ": " + why);
+        std::filesystem::remove_all(storage);
+        publish("2", from);
+        launch();
+        run();
+        if (meanwhile == "out") {
+            std::filesystem::create_directory_symlink(outside, storage / meanwhile);
+        } else if (!meanwhile.empty()) {
+            writeFile("storage/" + meanwhile, "mine");
+        }
+        publish("3", {{to, "new"}});
+        launch();
+        LogCapture log;
+        EXPECT_EQ(run(), "3 6" + to + " 9" + to);
+        const std::vector<std::string> lines = log.take();
+        EXPECT_THAT(lines, testing::Contains(
+                               testing::AllOf(testing::HasSubstr((storage / to).string()), testing::HasSubstr(why))));
+        EXPECT_THAT(lines, testing::Each(testing::Not(testing::HasSubstr("\n"))));
+        EXPECT_EQ(installedVersion(), "2");
+        for (const auto& [name, bytes] : from) {
+            if (!name.ends_with(".zip")) {
+                EXPECT_EQ(stored(name), bytes);
+            }
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(outside));
+    }
+}
+
 // One rule for a path that two files of an update would take: the archive is refused, whatever the order of its
 // writes, and nothing of the update lands.
 TEST_F(ManifestTest, AnArchiveWithAnEntryWhereAnAssetLandsIsRefusedWithALine) {

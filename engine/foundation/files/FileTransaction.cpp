@@ -181,7 +181,7 @@ std::optional<std::string> whyFolderStays(const fs::path& folder, const fs::path
         const bool goes =
             type == fs::file_type::regular || type == fs::file_type::symlink || type == fs::file_type::directory;
         if (!error && !(goes && isRemoved(entry->path())))
-            return "it holds " + entry->path().string() + ", which the files that land do not remove";
+            return "it holds " + printable(entry->path().native()) + ", which the files that land do not remove";
     }
     if (error) return "what it holds cannot be looked at (" + error.message() + ")";
     if (!isRemoved(path)) return "it is an empty folder, which the files that land do not remove";
@@ -195,12 +195,17 @@ std::optional<std::string> whyFolderStays(const fs::path& folder, const fs::path
 std::optional<WriteDestination> landingOf(const fs::path& folder, std::string_view name,
                                           const std::vector<std::string>& removals) {
     const std::optional<fs::path> target = targetIn(folder, name);
-    if (!target) return std::nullopt;
+    if (!target) {
+        log("%s is not written: it leads out of %s, by itself or through a link",
+            printable((folder / name).native()).c_str(), printable(folder.native()).c_str());
+        return std::nullopt;
+    }
     std::error_code error;
     const bool isFolder = fs::is_directory(fs::symlink_status(*target, error));
     if (isFolder) {
         if (const std::optional<std::string> why = whyFolderStays(folder, *target, removals)) {
-            log("the folder %s does not give way to a file of its name: %s", target->c_str(), why->c_str());
+            log("the folder %s does not give way to a file of its name: %s", printable(target->native()).c_str(),
+                why->c_str());
             return std::nullopt;
         }
     }
@@ -365,7 +370,8 @@ bool removeEmptied(const fs::path& path, std::set<fs::path>& changed) {
     for (auto folder = folders.rbegin(); !error && folder != folders.rend(); ++folder)
         fs::remove(*folder, error);
     if (error) {
-        log("the folder %s cannot give way to the file of its name (%s)", path.c_str(), error.message().c_str());
+        log("the folder %s cannot give way to the file of its name (%s)", printable(path.native()).c_str(),
+            error.message().c_str());
         return false;
     }
     const fs::path gone = normalFolder(path);
@@ -539,7 +545,12 @@ std::optional<fs::path> FileTransaction::stage(std::string_view name) {
     const fs::path path = _staging / name;
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
-    if (!fs::is_directory(path.parent_path(), error)) return std::nullopt;
+    std::error_code ignored;
+    if (error || !fs::is_directory(path.parent_path(), ignored)) {
+        log("%s cannot be staged: the folder %s cannot be made (%s)", printable((_folder / name).native()).c_str(),
+            printable(path.parent_path().native()).c_str(), error.message().c_str());
+        return std::nullopt;
+    }
     if (staged != _paths.end()) {
         std::erase_if(_removals, [&](const std::string& removal) { return pathOfName(removal) == landing; });
     }
