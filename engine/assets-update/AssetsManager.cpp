@@ -2,18 +2,17 @@
 
 #include <condition_variable>
 #include <deque>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "engine/assets-update/Fetch.h"
+#include "engine/assets-update/FolderClaim.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/UserDefault.h"
 #include "engine/foundation/WeakRef.h"
 #include "engine/foundation/compression/ZipExtraction.h"
-#include "engine/foundation/files/FileAccess.h"
 #include "engine/foundation/files/FileTransaction.h"
 #include "engine/main-loop/Director.h"
 #include "engine/main-loop/Scheduler.h"
@@ -50,76 +49,11 @@ void recordVersion(const std::string& packageUrl, const std::string& version) {
     UserDefault::getInstance()->flush();
 }
 
-/// Where an update keeps the package while it arrives, named after its URL.
+/// Where an update keeps the package while it arrives, named after its URL. Two updates of one package into one
+/// storage would write one file there, so one at a time holds it.
 fs::path packageFolder(const fs::path& storage, const std::string& url) {
     return storage / (".package-" + digestOfText(url));
 }
-
-/// An update's place in the line for the folder that its package arrives in: two updates of one package into one
-/// storage would write one file, each from where it saw the other, so each waits for the one before it to let go, which
-/// it does as it reports, or as its job ends without a report. The place is taken on the engine thread as the update is
-/// asked for, so that the version that an update before it records reaches it even when that one ends before this one's
-/// job has begun; the hold is taken on the job's thread.
-class PackageClaim {
-public:
-    /// Joins the line for the package folder `folder`; `busy` tells whether another update is in it already.
-    PackageClaim(const fs::path& folder, bool& busy) : _folder(keyOf(folder)) {
-        const std::lock_guard lock(_mutex);
-        Line& line = _lines[_folder];
-        busy = line.held || line.waiting > 0;
-        ++line.waiting;
-    }
-    PackageClaim(const PackageClaim&) = delete;
-    PackageClaim& operator=(const PackageClaim&) = delete;
-    ~PackageClaim() {
-        const std::lock_guard lock(_mutex);
-        Line& line = _lines.at(_folder);
-        if (_holding) {
-            line.held = false;
-            if (_landed) line.landed = std::move(_landed);
-        } else {
-            --line.waiting;
-        }
-        if (!line.held && line.waiting == 0) {
-            _lines.erase(_folder);
-        } else {
-            _freed.notify_all();
-        }
-    }
-
-    /// Waits until the folder is free and holds it. False when `stop` comes first.
-    bool hold(const std::stop_token& stop) {
-        std::unique_lock lock(_mutex);
-        Line& line = _lines.at(_folder);
-        if (!_freed.wait(lock, stop, [&] { return !line.held; })) return false;
-        line.held = _holding = true;
-        --line.waiting;
-        _landedBefore = line.landed;
-        return true;
-    }
-    /// The version that an update before this one in the line recorded, which its engine thread had not yet when this
-    /// one was asked for.
-    const std::optional<std::string>& landedBefore() const { return _landedBefore; }
-    void landed(const std::string& version) { _landed = version; }
-
-private:
-    struct Line {
-        bool held = false;
-        int waiting = 0;
-        std::optional<std::string> landed;  ///< Kept for those that wait, while there are any.
-    };
-
-    /// One name for one folder, however the storage path spells it.
-    static fs::path keyOf(const fs::path& folder) { return resolvedPath(folder); }
-
-    static inline std::mutex _mutex;
-    static inline std::condition_variable_any _freed;
-    static inline std::map<fs::path, Line> _lines;
-    const fs::path _folder;
-    bool _holding = false;
-    std::optional<std::string> _landed;
-    std::optional<std::string> _landedBefore;
-};
 
 /// Where the engine thread, which owns the user defaults, leaves a copy of them for a job to write. Whichever side
 /// comes second learns what the first did, so that the copy is written once: by the job, or by the engine thread when
@@ -304,7 +238,7 @@ void AssetsManager::update() {
     // A relative storage path lies in the writable folder, as the other updater's does, not in the working directory.
     settings.storagePath = fs::path(FileUtils::getInstance()->getWritablePath()) / settings.storagePath;
     bool busy = false;
-    auto claim = std::make_shared<PackageClaim>(packageFolder(settings.storagePath, settings.packageUrl), busy);
+    auto claim = std::make_shared<FolderClaim>(packageFolder(settings.storagePath, settings.packageUrl), busy);
     if (busy) {
         log("the update of %s into %s waits for another update of that package into that folder",
             settings.packageUrl.c_str(), settings.storagePath.c_str());
