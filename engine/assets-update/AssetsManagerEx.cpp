@@ -1,13 +1,14 @@
 #include "engine/assets-update/AssetsManagerEx.h"
 
+#include <memory>
 #include <utility>
 
 #include "engine/assets-update/EventAssetsManagerEx.h"
+#include "engine/assets-update/FolderClaim.h"
 #include "engine/assets-update/Installation.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Log.h"
-#include "engine/foundation/files/FileAccess.h"
 #include "engine/main-loop/Director.h"
 
 namespace engine::extension {
@@ -22,8 +23,7 @@ std::string newEventName() {
 
 RefPtr<Manifest> loadLocalManifest(const std::string& bundledPath, const std::string& storage) {
     const auto bundled = makeRef<Manifest>(FileUtils::getInstance()->getStringFromFile(bundledPath));
-    const Data storedText = readFile(Installation::manifestPath(storage)).value_or(Data());
-    const auto stored = makeRef<Manifest>(std::string(asText(storedText)));
+    const auto stored = makeRef<Manifest>(Installation::storedManifestText(storage));
     if (!stored->isLoaded()) return bundled;
     if (!bundled->isLoaded() || !bundled->isNewerThan(*stored)) return stored;
     // The application itself has been updated since, and the older downloads would hide its files.
@@ -97,9 +97,20 @@ void AssetsManagerEx::onManifest(const FetchResult& result, const std::string& t
 
 void AssetsManagerEx::install() {
     _state = State::Updating;
-    _job.start([this, work = Installation(_storagePath, *_local, *_remote)](const BackgroundJob::Link& link) mutable {
+    // Managers of other manifests may update the same storage: each lands over what the one before it left.
+    bool busy = false;
+    auto claim = std::make_shared<FolderClaim>(Installation::workFolder(_storagePath), busy);
+    if (busy) {
+        log("Update: the update into %s waits for another update into that folder", printable(_storagePath).c_str());
+    }
+    _job.start([this, work = Installation(_storagePath, *_local, *_remote),
+                claim = std::move(claim)](const BackgroundJob::Link& link) mutable {
+        if (!claim->hold(link.stopToken())) return;
         const auto relay = [&](const UpdateReport& report) { link.post([this, report] { announce(report); }); };
-        link.post([this, outcome = work.run(relay, link.stopToken())] {
+        // Let go as the report is made, so that the next in line reports after it, and a handler may update again; a
+        // report that is never made lets go as it is dropped.
+        link.post([this, outcome = work.run(relay, link.stopToken()), claim = std::move(claim)]() mutable {
+            claim.reset();
             const bool finished = outcome.code == Code::UpdateFinished;
             if (finished) _local = _remote;
             FileUtils::getInstance()->purgeCachedEntries();

@@ -67,12 +67,20 @@ Installation::Installation(fs::path storage, const Manifest& installed, const Ma
       _packageUrl(wanted.getPackageUrl()),
       _manifestText(wanted.getText()) {}
 
+fs::path Installation::workFolder(const fs::path& storage) {
+    return storage / Manifest::kWorkFolder;
+}
+
 fs::path Installation::manifestPath(const fs::path& storage) {
     return storage / manifestName();
 }
 
+std::string Installation::storedManifestText(const fs::path& storage) {
+    return std::string(asText(readFile(manifestPath(storage)).value_or(Data())));
+}
+
 fs::path Installation::stagingFolder() const {
-    return _storage / Manifest::kWorkFolder / "staging";
+    return workFolder(_storage) / "staging";
 }
 
 void Installation::uninstall(const fs::path& storage, const Manifest& stored) {
@@ -83,6 +91,10 @@ void Installation::uninstall(const fs::path& storage, const Manifest& stored) {
 }
 
 UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& stop) {
+    // From what the storage holds, which another manager may have landed meanwhile: the landing removes what that
+    // lists and the wanted manifest does not, and leaves nothing that neither lists.
+    const Manifest stored(storedManifestText(_storage));
+    if (stored.isLoaded()) _installed = stored.getAssets();
     const Manifest::Assets changed = findChanged();
     _total = changed.size();
     for (const auto& [name, asset] : changed) {

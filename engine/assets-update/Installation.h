@@ -23,14 +23,20 @@ class Installation {
 public:
     using Reporter = std::function<void(UpdateReport)>;
 
-    /// Copies what it needs, so that it can run on another thread.
+    /// Copies what it needs, so that it can run on another thread. `installed` stands for what the storage holds
+    /// while it has no manifest of its own.
     Installation(std::filesystem::path storage, const Manifest& installed, const Manifest& wanted);
 
-    /// Answers the closing report: finished or failed.
+    /// Goes from the manifest that the storage holds by then, which another update may have landed since this one was
+    /// made. Answers the closing report: finished or failed.
     UpdateReport run(const Reporter& reporter, const std::stop_token& stop);
 
+    /// The updater's own folder in a storage folder, which one update at a time may write.
+    static std::filesystem::path workFolder(const std::filesystem::path& storage);
     /// Where a storage folder keeps the manifest of what it holds.
     static std::filesystem::path manifestPath(const std::filesystem::path& storage);
+    /// The text of that manifest; empty when there is none.
+    static std::string storedManifestText(const std::filesystem::path& storage);
     /// Removes the plain assets of a stored manifest, and the manifest with them.
     static void uninstall(const std::filesystem::path& storage, const Manifest& stored);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -21,6 +22,7 @@
 #include "engine/assets-update/Installation.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/foundation/files/FileTransaction.h"
 #include "engine/foundation/files/PropertyList.h"
@@ -447,36 +449,43 @@ TEST_F(PackageTest, AnUpdateLandsAndRecordsItsVersionOffTheEngineThreadBeforeIts
 }
 
 struct ManifestTest : UpdateTest {
-    std::string manifest(const std::string& version, const Files& files) const {
+    /// The manifest of `files`, whose URLs lie below `root` on the server.
+    std::string manifest(const std::string& version, const Files& files, const std::string& root = "/") const {
         std::string assets;
         for (const auto& [name, bytes] : files) {
             assets += (assets.empty() ? "\"" : ",\"") + name + R"(":{"sha256":")" + digestOfText(bytes) +
                       (name.ends_with(".zip") ? R"(","compressed":true})" : R"("})");
         }
-        return R"({"version":")" + version + R"(","packageUrl":")" + server.url("/") + R"(","manifestUrl":")" +
-               server.url("/manifest") + R"(","versionUrl":")" + server.url("/version") + R"(","assets":{)" + assets +
-               "}}";
+        return R"({"version":")" + version + R"(","packageUrl":")" + server.url(root) + R"(","manifestUrl":")" +
+               server.url(root + "manifest") + R"(","versionUrl":")" + server.url(root + "version") +
+               R"(","assets":{)" + assets + "}}";
     }
 
-    void publish(const std::string& version, const Files& files) {
-        server.put("/version", R"({"version":")" + version + R"("})");
-        server.put("/manifest", manifest(version, files));
+    void publish(const std::string& version, const Files& files, const std::string& root = "/") {
+        server.put(root + "version", R"({"version":")" + version + R"("})");
+        server.put(root + "manifest", manifest(version, files, root));
         for (const auto& [name, bytes] : files) {
-            server.put("/" + name, bytes);
+            server.put(root + name, bytes);
         }
     }
 
-    /// Makes a new manager, as a new launch would.
-    void launch() {
-        manager = AssetsManagerEx::create("bundled.json", storage);
-        const auto note = [this](EventAssetsManagerEx* event) {
+    /// A manager of the bundle's manifest `bundled`, as a new launch would make it, whose reports are noted after
+    /// `name`.
+    RefPtr<AssetsManagerEx> makeManager(const std::string& bundled, const std::filesystem::path& at,
+                                        const std::string& name = {}) {
+        RefPtr<AssetsManagerEx> made = AssetsManagerEx::create(bundled, at);
+        const auto note = [this, name](EventAssetsManagerEx* event) {
             percent = event->getPercent();
             if (event->getEventCode() == UpdateReport::Code::Progress) return;
-            reports.add(std::to_string(static_cast<int>(event->getEventCode())) + event->getAssetId());
+            reports.add(name + std::to_string(static_cast<int>(event->getEventCode())) + event->getAssetId());
             if (!event->getMessage().empty()) messages.push_back(event->getMessage());
         };
-        dispatcher().addEventListenerWithFixedPriority(EventListenerAssetsManagerEx::create(manager, note), 1);
+        dispatcher().addEventListenerWithFixedPriority(EventListenerAssetsManagerEx::create(made, note), 1);
+        return made;
     }
+
+    /// Makes a new manager, as a new launch would.
+    void launch() { manager = makeManager("bundled.json", storage); }
 
     std::string run(void (AssetsManagerEx::*operation)() = &AssetsManagerEx::update) {
         (*manager.*operation)();
@@ -542,6 +551,113 @@ TEST_F(ManifestTest, AnUpdateThatBreaksOffIsCompletedByTheNextLaunch) {
     launch();
     EXPECT_EQ(run(), "3 6b 8");
     EXPECT_EQ(stored("a") + stored("b"), "absentnew");
+}
+
+/// The files that a storage holds beside the updater's own folder.
+std::set<std::string> filesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    std::error_code ignored;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, ignored);
+         entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored)) {
+        if (entry->path().filename() == ".update") {
+            entry.disable_recursion_pending();
+        } else if (!entry->is_directory()) {
+            names.insert(entry->path().lexically_relative(folder).string());
+        }
+    }
+    return names;
+}
+
+std::string waitLine(const AssetsManagerEx& manager) {
+    return "Update: the update into " + printable(manager.getStoragePath()) +
+           " waits for another update into that folder";
+}
+
+// Two managers that update one storage from different manifests would each land over what it saw there when it began,
+// and leave what the other landed in the storage, listed by neither. One at a time updates a storage, however its path
+// is spelt, and each lands over what the storage holds by then; managers of other storages go on side by side.
+TEST_F(ManifestTest, OneStorageIsUpdatedByOneManagerAtATimeFromWhatTheOneBeforeLeft) {
+    namespace fs = std::filesystem;
+    writeFile("other.json", manifest("1.0", {}, "/other/"));
+    const Files ours{{"a", "new"}, {"ours", "A"}};
+    const Files theirs{{"b", "B"}, {"sub/theirs", "BB"}};
+    publish("2", ours);
+    publish("2", theirs, "/other/");
+    const fs::path elsewhere = bundlePath() / "elsewhere";
+    fs::create_directory_symlink("storage", bundlePath() / "link");  // Before the storage is made.
+    const struct {
+        const char* reached;
+        fs::path path;
+        bool shared;
+    } cases[] = {
+        {"by one path", storage, true},
+        {"by a link", bundlePath() / "link", true},
+        {"by another spelling", bundlePath() / "." / "storage" / "", true},
+        {"another storage", elsewhere, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.reached);
+        fs::remove_all(storage);
+        fs::remove_all(elsewhere);
+        const RefPtr<AssetsManagerEx> first = makeManager("bundled.json", storage, "A");
+        const RefPtr<AssetsManagerEx> second = makeManager("other.json", each.path, "B");
+        LogCapture log;
+        first->update();
+        second->update();
+        const auto busy = [](const AssetsManagerEx& manager) {
+            return manager.getState() == State::Checking || manager.getState() == State::Updating;
+        };
+        ASSERT_TRUE(stepUntil([&] { return !busy(*first) && !busy(*second); }));
+        const std::string reported = reports.take();
+        EXPECT_EQ(first->getState(), State::UpToDate) << reported;
+        EXPECT_EQ(second->getState(), State::UpToDate) << reported;
+        if (!each.shared) {
+            EXPECT_THAT(log.take(), testing::IsEmpty());
+            EXPECT_EQ(filesIn(storage), (std::set<std::string>{"a", "ours"}));
+            EXPECT_EQ(filesIn(elsewhere), (std::set<std::string>{"b", "sub/theirs"}));
+            continue;
+        }
+        EXPECT_THAT(log.take(), testing::ElementsAre(testing::AnyOf(waitLine(*first), waitLine(*second))));
+        // The storage is wholly the one that landed last: its manifest, and only its files.
+        const bool theirsLast = reported.rfind("B8") > reported.rfind("A8");
+        EXPECT_EQ(filesIn(storage),
+                  theirsLast ? (std::set<std::string>{"b", "sub/theirs"}) : (std::set<std::string>{"a", "ours"}))
+            << reported;
+        EXPECT_EQ(stored(".update/manifest.json"), theirsLast ? manifest("2", theirs, "/other/") : manifest("2", ours));
+    }
+}
+
+// A manager that waits for another goes on once that one is dropped, whether it held the storage or waited too. The
+// line names the storage on one line, whatever its name holds.
+TEST_F(ManifestTest, AManagerThatWaitsGoesOnWhenTheOneBeforeItIsDropped) {
+    storage = bundlePath() / "up\ndates";
+    writeFile("other.json", manifest("1.0", {}, "/other/"));
+    publish("2", {{"a", "new"}, {"ours", "A"}});
+    publish("2", {{"b", "B"}}, "/other/");
+    server.put("/a", "new", Fault::Stall);
+    RefPtr<AssetsManagerEx> holding = makeManager("bundled.json", storage, "A");
+    holding->update();
+    ASSERT_TRUE(stepUntil([&] { return percent > 0; }));
+    RefPtr<AssetsManagerEx> waiting = makeManager("bundled.json", storage, "C");
+    const RefPtr<AssetsManagerEx> last = makeManager("other.json", storage, "B");
+    LogCapture log;
+    std::vector<std::string> lines;
+    const auto logged = [&](std::size_t count) {
+        return stepUntil([&] {
+            std::ranges::move(log.take(), std::back_inserter(lines));
+            return lines.size() >= count;
+        });
+    };
+    waiting->update();
+    ASSERT_TRUE(logged(1));
+    last->update();
+    ASSERT_TRUE(logged(2));
+    EXPECT_THAT(lines, testing::ElementsAre(waitLine(*waiting), waitLine(*last)));
+    waiting = nullptr;
+    holding = nullptr;
+    ASSERT_TRUE(stepUntil([&] { return last->getState() == State::UpToDate; })) << reports.peek();
+    EXPECT_EQ(reports.take(), "A3 C3 B3 B6b B8");
+    EXPECT_EQ(filesIn(storage), std::set<std::string>{"b"});
 }
 
 // Once it has arrived, an asset takes its place under its new name: it is neither read into memory nor copied.
