@@ -68,7 +68,7 @@ void appendIfMissing(std::vector<std::string>& list, const std::string& entry) {
 
 int removeEntry(const char* path, const struct stat*, int, FTW*) {
     const int result = std::remove(path);
-    if (result != 0) log("Fail to remove: %s ", path);
+    if (result != 0) log("Fail to remove: %s ", printable(path).c_str());
     return result;
 }
 

@@ -292,9 +292,10 @@ TEST_F(CompressionTest, UnpackingNeverWritesThroughALinkThatLeadsOut) {
     test::LogCapture zeroLog;
     const std::string archive = put("zero.zip", zeroed);
     EXPECT_EQ(extractZip(archive, out / "").result, UnzipResult::FileNotCreated);
-    EXPECT_THAT(zeroLog.take(),
-                testing::ElementsAre("the archive " + archive +
-                                     " is not unpacked: the name of its entry ok.txt holds a zero byte"));
+    EXPECT_THAT(
+        zeroLog.take(),
+        testing::ElementsAre("the archive " + archive +
+                             " is not unpacked: the name of its entry ok.txt\\x00../../nul.txt holds a zero byte"));
 
     // A link that stays inside leads where it points, on the way to a file and in the file's own place.
     fs::create_directory_symlink(out / "real", out / "inner");
@@ -366,6 +367,33 @@ TEST_F(CompressionTest, EveryArchiveThatIsNotUnpackedSaysWhy) {
         EXPECT_EQ(extractZip(archive, bundle / destination).result, result) << says;
         EXPECT_THAT(log.take(), testing::ElementsAre("the archive " + archive + " is not unpacked: " + says));
         EXPECT_TRUE(namesIn(bundle / "out").empty()) << says;
+    }
+}
+
+// The names are the archive's: a line break in one must not end the refusal and begin a line that the archive wrote.
+TEST_F(CompressionTest, ARefusalShowsTheArchivesNamesEscapedOnItsOneLine) {
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"a\nthe archive x.zip is unpacked", "a\\nthe archive x.zip is unpacked"},
+        {"b\r\n", "b\\r\\n"},
+        {"c\td", "c\\td"},
+        {"\x1b[31me", "\\x1b[31me"},
+        {"f\x7f", "f\\x7f"},
+        {"g\\nh \"i\"", "g\\\\nh \\\"i\\\""},
+        {"ça/中文.txt", "ça/中文.txt"},
+    };
+    for (const auto& [name, shown] : cases) {
+        const std::string leading = put("leading.zip", test::zipBytes({{"../" + name, "1"}}));
+        const std::string repeated = put("repeated.zip", test::zipBytesOf({{name, "1"}, {name, "2"}}));
+        test::LogCapture log;
+        EXPECT_EQ(extractZip(leading, bundle / "out/").result, UnzipResult::FileNotCreated) << shown;
+        EXPECT_EQ(extractZip(repeated, bundle / "out/").result, UnzipResult::ArchiveInfoUnreadable) << shown;
+        EXPECT_THAT(log.take(), testing::ElementsAre("the archive " + leading + " is not unpacked: its entry ../" +
+                                                         shown + " leads out of the folder",
+                                                     "the archive " + repeated + " is not unpacked: its entries " +
+                                                         shown + " and " + shown + " both name " + shown));
     }
 }
 

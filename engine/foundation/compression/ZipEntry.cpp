@@ -71,19 +71,19 @@ int ZipEntry::open(unzFile archive, const ArchiveBytes& bytes, const std::string
     // minizip would take another method for a damaged header, or hand over bzip2's bytes as they are packed.
     if (method != 0 && method != Z_DEFLATED) {
         log("the archive %s is refused: its entry %s is packed by method %lu, which is not read here",
-            archiveName.c_str(), name.c_str(), method);
+            printable(archiveName).c_str(), printable(name).c_str(), method);
         return UNZ_BADZIPFILE;
     }
     const int error = unzOpenCurrentFile(archive);
     if (error == UNZ_BADZIPFILE) {
         log("the archive %s is refused: the local header of its entry %s does not match the archive's directory",
-            archiveName.c_str(), name.c_str());
+            printable(archiveName).c_str(), printable(name).c_str());
     }
     if (error) return error;
     if (hasLocalName(archive, name, bytes)) return UNZ_OK;
     unzCloseCurrentFile(archive);
-    log("the archive %s is refused: the local header of its entry %s gives it another name", archiveName.c_str(),
-        name.c_str());
+    log("the archive %s is refused: the local header of its entry %s gives it another name",
+        printable(archiveName).c_str(), printable(name).c_str());
     return UNZ_BADZIPFILE;
 }
 

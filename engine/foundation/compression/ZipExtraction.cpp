@@ -27,7 +27,7 @@ constexpr int kWriteFailed = static_cast<int>(std::ios::badbit);
 
 /// Says which archive is not unpacked, and why, and answers the outcome.
 UnzipOutcome refuse(const std::string& zipPath, UnzipOutcome outcome, const std::string& why) {
-    log("the archive %s is not unpacked: %s", zipPath.c_str(), why.c_str());
+    log("the archive %s is not unpacked: %s", printable(zipPath).c_str(), why.c_str());
     return outcome;
 }
 
@@ -81,15 +81,16 @@ std::optional<std::string> findCollision(const std::vector<std::string>& names, 
     for (std::size_t index = 0; index < names.size(); ++index) {
         const std::string& path = paths.emplace_back(pathOfName(prefix + names[index]));
         if (const auto [earlier, added] = byPath.emplace(path, index); !added)
-            return "its entries " + names[earlier->second] + " and " + names[index] + " both name " + path;
+            return "its entries " + printable(names[earlier->second]) + " and " + printable(names[index]) +
+                   " both name " + printable(path);
     }
     for (std::size_t index = 0; index < names.size(); ++index) {
         const std::string_view path = paths[index];
         for (std::size_t end = path.find('/'); end != path.npos; end = path.find('/', end + 1)) {
             const auto holder = byPath.find(path.substr(0, end));
             if (holder != byPath.end() && !names[holder->second].ends_with('/')) {
-                return "its entry " + names[holder->second] + " names a file where its entry " + names[index] +
-                       " needs a folder";
+                return "its entry " + printable(names[holder->second]) + " names a file where its entry " +
+                       printable(names[index]) + " needs a folder";
             }
         }
     }
@@ -112,10 +113,12 @@ std::optional<std::string> findTaken(const std::vector<std::string>& names, cons
     std::set<std::string> paths;
     for (const std::string& name : names) {
         const std::string& path = *paths.insert(pathOfName(prefix + name)).first;
-        if (isAtOrBelow(path, taken)) return "its entry " + name + " lands at " + path + ", where another file lands";
+        if (isAtOrBelow(path, taken))
+            return "its entry " + printable(name) + " lands at " + printable(path) + ", where another file lands";
     }
     for (const std::string& path : taken) {
-        if (isAtOrBelow(path, paths)) return "another file lands at " + path + ", where its entries need a folder";
+        if (isAtOrBelow(path, paths))
+            return "another file lands at " + printable(path) + ", where its entries need a folder";
     }
     return std::nullopt;
 }
@@ -142,7 +145,7 @@ UnzipOutcome checkDirectory(unzFile archive, ZPOS64_T entries, const std::string
     if (!error && directory.size > space.available) {
         return refuse(zipPath, {UnzipResult::FileNotWritten, kWriteFailed},
                       "its " + std::to_string(directory.size) + " bytes would not fit in the " +
-                          std::to_string(space.available) + " bytes free in " + folder.string());
+                          std::to_string(space.available) + " bytes free in " + printable(folder.native()));
     }
     return {};
 }
@@ -156,9 +159,11 @@ UnzipOutcome extractFile(unzFile archive, const std::string& zipPath, const ZipE
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     const auto unwritten = [&] {
         return refuse(zipPath, {UnzipResult::FileNotWritten, kWriteFailed},
-                      "its entry " + entry.name + " could not be written to " + path.string());
+                      "its entry " + printable(entry.name) + " could not be written to " + printable(path.native()));
     };
-    if (!file) return refuse(zipPath, {UnzipResult::FileNotCreated}, "the file " + path.string() + " cannot be made");
+    if (!file)
+        return refuse(zipPath, {UnzipResult::FileNotCreated},
+                      "the file " + printable(path.native()) + " cannot be made");
 
     const int error = entry.read(archive, [&](ByteSpan piece) {
         file.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
@@ -166,7 +171,9 @@ UnzipOutcome extractFile(unzFile archive, const std::string& zipPath, const ZipE
     });
     if (stop.stop_requested()) return {UnzipResult::Stopped};
     if (!file) return unwritten();
-    if (error) return refuse(zipPath, {UnzipResult::EntryUnreadable, error}, "its entry " + entry.name + " is damaged");
+    if (error)
+        return refuse(zipPath, {UnzipResult::EntryUnreadable, error},
+                      "its entry " + printable(entry.name) + " is damaged");
     file.close();
     if (!file) return unwritten();
     return {};
@@ -193,18 +200,20 @@ UnzipOutcome stageEntry(unzFile archive, const std::string& zipPath, FileTransac
     }
     if (name.find('\0') != name.npos) {
         return refuse(zipPath, {UnzipResult::FileNotCreated},
-                      "the name of its entry " + std::string(name.c_str()) + " holds a zero byte");
+                      "the name of its entry " + printable(name) + " holds a zero byte");
     }
     if (!isContainedName(name) || !isContainedName(path))
-        return refuse(zipPath, {UnzipResult::FileNotCreated}, "its entry " + name + " leads out of the folder");
+        return refuse(zipPath, {UnzipResult::FileNotCreated},
+                      "its entry " + printable(name) + " leads out of the folder");
     if (!transaction.accepts(path)) {
         return refuse(zipPath, {UnzipResult::FileNotCreated},
-                      "its entry " + name + " would be written through a link that leads out of " +
-                          transaction.folder().string());
+                      "its entry " + printable(name) + " would be written through a link that leads out of " +
+                          printable(transaction.folder().native()));
     }
     const auto noFolder = [&] {
         return refuse(zipPath, {UnzipResult::DirectoryNotCreated},
-                      "the folders of its entry " + name + " cannot be made in " + transaction.folder().string());
+                      "the folders of its entry " + printable(name) + " cannot be made in " +
+                          printable(transaction.folder().native()));
     };
     if (name.find('/') != name.npos && !canHoldFile((transaction.folder() / path).parent_path())) return noFolder();
     if (name.ends_with('/')) return transaction.stageFolder(path) ? UnzipOutcome{} : noFolder();
@@ -212,10 +221,11 @@ UnzipOutcome stageEntry(unzFile archive, const std::string& zipPath, FileTransac
     // Found now rather than once the first files have landed.
     if (transaction.holdsFolder(path)) {
         return refuse(zipPath, {UnzipResult::FileNotWritten, kWriteFailed},
-                      "its entry " + name + " would take the place of a folder");
+                      "its entry " + printable(name) + " would take the place of a folder");
     }
     const std::optional<fs::path> staged = transaction.stage(path);
-    if (!staged) return refuse(zipPath, {UnzipResult::FileNotCreated}, "its entry " + name + " cannot be staged");
+    if (!staged)
+        return refuse(zipPath, {UnzipResult::FileNotCreated}, "its entry " + printable(name) + " cannot be staged");
     const UnzipOutcome outcome = extractFile(archive, zipPath, entry, *staged, stop);
     if (outcome.result == UnzipResult::Success && onFile) onFile(entry.packedSize, entry.size);
     return outcome;
@@ -257,7 +267,8 @@ UnzipOutcome extractZip(const std::string& zipPath, const std::string& destinati
                         std::stop_token stop) {
     // A folder made here holds the files once they land, so its name is on the disk before theirs.
     if (!makeFoldersDurably(destination))
-        return refuse(zipPath, {UnzipResult::DirectoryNotCreated}, "the folder " + destination + " cannot be made");
+        return refuse(zipPath, {UnzipResult::DirectoryNotCreated},
+                      "the folder " + printable(destination) + " cannot be made");
     const Destination target(destination);
     FileTransaction transaction(target.folder);
     const UnzipOutcome outcome = stageZip(zipPath, transaction, target.prefix, onFile, stop);

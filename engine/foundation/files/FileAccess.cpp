@@ -88,9 +88,10 @@ const char* nameOfUnwritable(mode_t mode) {
 
 void logUnwritable(const fs::path& path, const fs::path& end, const char* what) {
     if (end == path) {
-        log("%s is not written: it is %s", path.c_str(), what);
+        log("%s is not written: it is %s", printable(path.native()).c_str(), what);
     } else {
-        log("%s is not written: it leads to %s, %s", path.c_str(), end.c_str(), what);
+        log("%s is not written: it leads to %s, %s", printable(path.native()).c_str(), printable(end.native()).c_str(),
+            what);
     }
 }
 
@@ -113,7 +114,7 @@ std::string causeOf(int error) {
 }
 
 void logNotWritten(const fs::path& path, const std::string& cause) {
-    log("%s is not written: %s", path.c_str(), cause.c_str());
+    log("%s is not written: %s", printable(path.native()).c_str(), cause.c_str());
 }
 
 /// Says what failed, with the system's cause in `errno`.
@@ -146,7 +147,7 @@ int openToWrite(const fs::path& path, int flags, mode_t mode = 0) {
 bool mayMakeFileIn(const fs::path& folder, const fs::path& path) {
     const fs::path checked = folder.empty() ? fs::path(".") : folder;
     if (faccessat(AT_FDCWD, checked.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
-    logFailure(path, "no file can be made in " + checked.string());
+    logFailure(path, "no file can be made in " + printable(checked.native()));
     return false;
 }
 
@@ -176,7 +177,8 @@ bool WriteDestination::keepOwner(int descriptor) const {
     // Written in place instead, the file could be left half written by a kill or a power cut, which no save may do.
     log("%s is not written: a new file in its place could not keep its owner %u and group %u (%s), so it is left as "
         "it is",
-        path.c_str(), static_cast<unsigned>(owner), static_cast<unsigned>(group), causeOf(errno).c_str());
+        printable(path.native()).c_str(), static_cast<unsigned>(owner), static_cast<unsigned>(group),
+        causeOf(errno).c_str());
     return false;
 }
 
@@ -196,7 +198,7 @@ std::optional<WriteDestination> destinationOf(const fs::path& path) {
     struct stat atEnd;
     if (stat(path.c_str(), &found) != 0) {
         if (errno == ELOOP) {
-            log("%s is not written: its links lead round in a loop", path.c_str());
+            log("%s is not written: its links lead round in a loop", printable(path.native()).c_str());
             return std::nullopt;
         }
         const int cause = errno;
@@ -323,7 +325,7 @@ AtomicFileWriter::AtomicFileWriter(fs::path path, fs::perms permissions) {
         _descriptor = open(_draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     } while (_descriptor < 0 && errno == EEXIST);
     if (_descriptor < 0) {
-        logFailure(path, "no file can be made in " + _draft.parent_path().string());
+        logFailure(path, "no file can be made in " + printable(_draft.parent_path().native()));
     } else if (!_destination.keepOwner(_descriptor)) {
         // Found before any byte is written rather than at the commit.
         abandon();

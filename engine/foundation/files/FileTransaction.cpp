@@ -214,7 +214,7 @@ std::optional<WriteDestination> landingOf(const fs::path& folder, std::string_vi
         givingWay || isFolder ? std::optional(WriteDestination{.path = *target}) : destinationOf(*target);
     if (destination && destination->kind == WriteDestination::Kind::InPlace) {
         log("%s is not replaced: it is a device or a named pipe, which files that land together never are",
-            target->c_str());
+            printable(target->native()).c_str());
         return std::nullopt;
     }
     if (!destination) return std::nullopt;
@@ -349,8 +349,8 @@ bool removeFiles(const Record& record, std::set<fs::path>& changed) {
         if (fs::remove(*path, error)) {
             changed.insert(normalFolder(path->parent_path()));
         } else {
-            log("the file %s of %s cannot be removed (%s)", name.c_str(), record.folder.c_str(),
-                error.message().c_str());
+            log("the file %s of %s cannot be removed (%s)", printable(name).c_str(),
+                printable(record.folder.native()).c_str(), error.message().c_str());
             removed = false;
         }
     }
@@ -391,14 +391,16 @@ constexpr std::size_t kCopyPiece = 1 << 20;
 bool moveInto(const fs::path& staged, const fs::path& target) {
     if (std::rename(staged.c_str(), target.c_str()) == 0) return true;
     if (errno != EXDEV) {
-        log("the file %s cannot be moved to %s (%s)", staged.c_str(), target.c_str(), std::strerror(errno));
+        log("the file %s cannot be moved to %s (%s)", printable(staged.native()).c_str(),
+            printable(target.native()).c_str(), std::strerror(errno));
         return false;
     }
     const int source = open(staged.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (source < 0 || fstat(source, &status) != 0) {
         if (source >= 0) close(source);
-        log("the file %s cannot be read to be copied to %s", staged.c_str(), target.c_str());
+        log("the file %s cannot be read to be copied to %s", printable(staged.native()).c_str(),
+            printable(target.native()).c_str());
         return false;
     }
     AtomicFileWriter copy(target, fs::perms(status.st_mode & 07777));
@@ -408,7 +410,8 @@ bool moveInto(const fs::path& staged, const fs::path& target) {
         copy.write(ByteSpan(piece.data(), static_cast<std::size_t>(count)));
     close(source);
     if (count < 0 || !copy.commit()) {
-        log("the file %s could not be copied to %s on another file system", staged.c_str(), target.c_str());
+        log("the file %s could not be copied to %s on another file system", printable(staged.native()).c_str(),
+            printable(target.native()).c_str());
         return false;
     }
     std::error_code ignored;
@@ -445,8 +448,8 @@ bool land(const Record& record) {
             }
             landed = destination && landed;
         } else if (!fs::exists(fs::symlink_status(target, error))) {
-            log("the file %s of %s is neither staged nor in place, so it has not landed", name.c_str(),
-                record.folder.c_str());
+            log("the file %s of %s is neither staged nor in place, so it has not landed", printable(name).c_str(),
+                printable(record.folder.native()).c_str());
             landed = false;
         }
     }
@@ -460,7 +463,8 @@ bool land(const Record& record) {
     // not take away a folder that holds a file that has landed.
     for (const fs::path& folder : folders) {
         if (!makeFoldersDurably(folder, record.folder)) {
-            log("the folder %s cannot be made, so no file of %s has moved", folder.c_str(), record.folder.c_str());
+            log("the folder %s cannot be made, so no file of %s has moved", printable(folder.native()).c_str(),
+                printable(record.folder.native()).c_str());
             return false;
         }
     }
@@ -472,7 +476,8 @@ bool land(const Record& record) {
     // The files are in place whatever the disk says of their names now, so a folder that cannot be synced is only said.
     for (const fs::path& folder : received) {
         if (!syncFolder(folder))
-            log("the names of the files landed in %s could not be written to the disk", folder.c_str());
+            log("the names of the files landed in %s could not be written to the disk",
+                printable(folder.native()).c_str());
     }
     return landed;
 }
@@ -494,28 +499,30 @@ FileTransaction::FileTransaction(const fs::path& folder, Settings settings)
     const fs::path staging = stagingOf(_folder, _record);
     std::error_code error;
     if (!makeFoldersDurably(_record.parent_path())) {
-        log("files cannot land in %s: the folder of records %s cannot be made", _folder.c_str(),
-            _record.parent_path().c_str());
+        log("files cannot land in %s: the folder of records %s cannot be made", printable(_folder.native()).c_str(),
+            printable(_record.parent_path().native()).c_str());
         return;
     }
     if (!fs::is_directory(_folder, error)) {
-        log("files cannot land in %s: it is not a folder", _folder.c_str());
+        log("files cannot land in %s: it is not a folder", printable(_folder.native()).c_str());
         return;
     }
     // The lock comes before the record, and the record before the staging folder, so that a start after a kill finds
     // the staging folder to discard, and another start meanwhile leaves it.
     if ((_lock = takeLock(lockOf(_record), true)) < 0) {
-        log("files cannot land in %s: the lock %s cannot be taken", _folder.c_str(), lockOf(_record).c_str());
+        log("files cannot land in %s: the lock %s cannot be taken", printable(_folder.native()).c_str(),
+            printable(lockOf(_record).native()).c_str());
         return;
     }
     if (!writeRecord(_record, {.folder = _folder, .staging = staging})) {
-        log("files cannot land in %s: the record %s cannot be written", _folder.c_str(), _record.c_str());
+        log("files cannot land in %s: the record %s cannot be written", printable(_folder.native()).c_str(),
+            printable(_record.native()).c_str());
         releaseLock(lockOf(_record), std::exchange(_lock, -1));
     } else if (fs::create_directory(staging, error)) {
         _staging = staging;
     } else {
-        log("files cannot land in %s: the folder %s cannot be made (%s)", _folder.c_str(), staging.c_str(),
-            error.message().c_str());
+        log("files cannot land in %s: the folder %s cannot be made (%s)", printable(_folder.native()).c_str(),
+            printable(staging.native()).c_str(), error.message().c_str());
         removeDurably(_record);
         releaseLock(lockOf(_record), std::exchange(_lock, -1));
     }
@@ -583,7 +590,8 @@ bool FileTransaction::commit() {
                         .removals = _removals,
                         .settings = _settings};
     if (!syncStaged(_folder, _staging, _files, _removals) || !writeRecord(_record, record)) {
-        log("the files staged for %s could not be written to the disk, so the old ones stay", _folder.c_str());
+        log("the files staged for %s could not be written to the disk, so the old ones stay",
+            printable(_folder.native()).c_str());
         return false;
     }
     _committed = true;
@@ -640,9 +648,10 @@ bool FileTransaction::isAbandonedStaging(const fs::path& folder) {
 bool FileTransaction::finish(const fs::path& path) {
     const std::optional<Record> record = readRecord(path);
     if (!record) {
-        log("the record %s of files that were landing is damaged and is removed", path.c_str());
+        log("the record %s of files that were landing is damaged and is removed", printable(path.native()).c_str());
     } else if (record->committed && !land(*record)) {
-        log("the files that %s records could not all be put in place; the next start tries again", path.c_str());
+        log("the files that %s records could not all be put in place; the next start tries again",
+            printable(path.native()).c_str());
         return false;
     } else if (record->committed) {
         storeSettings(record->settings);

@@ -187,7 +187,7 @@ Value parsePropertyList(ByteSpan bytes, std::string_view source) {
     bool tooDeep = false;
     Value value = parseWithinLimits(bytes, tooDeep);
     if (tooDeep) {
-        log("%.*s is not read: it is nested deeper than %d levels", static_cast<int>(source.size()), source.data(),
+        log("%s is not read: it is nested deeper than %d levels", printable(source).c_str(),
             PropertyListLimits::kMaxDepth);
     }
     return value;
