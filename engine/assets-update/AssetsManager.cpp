@@ -241,7 +241,7 @@ void AssetsManager::update() {
     auto claim = std::make_shared<FolderClaim>(packageFolder(settings.storagePath, settings.packageUrl), busy);
     if (busy) {
         log("the update of %s into %s waits for another update of that package into that folder",
-            settings.packageUrl.c_str(), settings.storagePath.c_str());
+            printable(settings.packageUrl).c_str(), printable(settings.storagePath).c_str());
     }
     _updating = true;
     _waitingJob = [this, settings = std::move(settings), installed = getVersion(),

@@ -82,7 +82,7 @@ void AssetsManagerEx::onManifest(const FetchResult& result, const std::string& t
     if (!result.ok()) return conclude(State::Unchecked, {Code::ManifestNotFetched, {}, result.message(), result});
     const auto manifest = makeRef<Manifest>(text);
     if (!manifest->isLoaded()) {
-        log("Update: the manifest from %s is refused: %s", _local->getManifestFileUrl().c_str(),
+        log("Update: the manifest from %s is refused: %s", printable(_local->getManifestFileUrl()).c_str(),
             manifest->getRefusal().c_str());
         return conclude(State::Unchecked, {Code::ManifestInvalid, {}, manifest->getRefusal()});
     }

@@ -38,7 +38,8 @@ FetchResult download(Transfer& transfer, const Transfer::Sink& sink, const Fetch
     result.fileFailed = bound.passed() == network::DownloadBound::Passed::Reserve;
     if (!result.ok() && !options.stop.stop_requested()) {
         const std::string why = result.refusal.empty() ? transfer.describe(code) : result.refusal;
-        log("Download: %s%s%s failed: %s", url.c_str(), into.empty() ? "" : " into ", into.c_str(), why.c_str());
+        log("Download: %s%s%s failed: %s", printable(url).c_str(), into.empty() ? "" : " into ",
+            printable(into).c_str(), why.c_str());
     }
     return result;
 }

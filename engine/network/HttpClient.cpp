@@ -103,7 +103,7 @@ std::string shownUrl(std::string_view url) {
 /// Every failure says why, but a stop: the client is closing then.
 void reportFailure(const Order& order, CURLcode result, const ResponseRoom& room, const char* details,
                    const std::stop_token& stop) {
-    const std::string url = shownUrl(order.url);
+    const std::string url = printable(shownUrl(order.url));
     switch (room.refusal()) {
         case ResponseRoom::Refusal::TooLarge:
             return log("HTTP: the response from %s is refused: its body is larger than %zu MiB", url.c_str(),
@@ -113,7 +113,7 @@ void reportFailure(const Order& order, CURLcode result, const ResponseRoom& room
                        url.c_str(), kRoomForAllResponses >> 20);
         case ResponseRoom::Refusal::None: break;
     }
-    std::string cause = *details ? details : CurlLibrary::get()->curl_easy_strerror(result);
+    std::string cause = *details ? printable(details) : CurlLibrary::get()->curl_easy_strerror(result);
     // The library says no more of a header line beyond its bound.
     if (result == CURLE_OUT_OF_MEMORY && !*details) cause += ": a header line longer than 100 KB, or memory ran out";
     if (result == CURLE_BAD_CONTENT_ENCODING) {

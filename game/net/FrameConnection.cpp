@@ -72,7 +72,8 @@ void FrameConnection::handOverFrames() {
         engine::log(
             "TCPSocket: the connection to %s is closed: a message announces %u bytes, more than the %zu of "
             "the largest that is received",
-            _peer.c_str(), MessageFrame::announcedSize(engine::asBytes(_received)), MessageFrame::kMaxReceivedPayload);
+            engine::printable(_peer).c_str(), MessageFrame::announcedSize(engine::asBytes(_received)),
+            MessageFrame::kMaxReceivedPayload);
         fail();
     }
 }

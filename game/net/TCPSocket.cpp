@@ -116,7 +116,8 @@ void TCPSocket::deliver() {
             notify(_onMessage, this, frame->messageId, *body);
         } else {
             engine::log("TCPSocket: message %u from %s port %u is refused: its payload of %zu bytes %s",
-                        frame->messageId, _host.c_str(), _port, frame->payload.size(), cause.c_str());
+                        frame->messageId, engine::printable(_host).c_str(), _port, frame->payload.size(),
+                        cause.c_str());
         }
     }
     if (_closed) return;

@@ -33,7 +33,8 @@ const char* describe(FileDownloadResult result) {
 }
 
 void logFailure(const std::string& url, const std::string& path, const std::string& why) {
-    engine::log("Download: %s into %s failed: %s", url.c_str(), path.c_str(), why.c_str());
+    engine::log("Download: %s into %s failed: %s", engine::printable(url).c_str(), engine::printable(path).c_str(),
+                why.c_str());
 }
 
 /// A download that is reported whole is whole after a power cut too. What the body brought before a failure stays in

@@ -841,6 +841,64 @@ TEST_F(ManifestTest, AnArchiveWithAnEntryWhereAnAssetLandsIsRefusedWithALine) {
     }
 }
 
+// The names are the manifest's: a line break in one must not end the line that refuses its archive, nor begin another.
+TEST_F(ManifestTest, AnAssetsNameIsShownEscapedOnTheOneLineThatRefusesItsArchive) {
+    const struct {
+        std::string json;  ///< The folder of two assets, as the manifest writes it.
+        std::string url;
+        std::string shown;
+    } cases[] = {
+        {"a\\nthe archive x is unpacked", "a%0Athe%20archive%20x%20is%20unpacked", "a\\nthe archive x is unpacked"},
+        {"b\\r\\t", "b%0D%09", "b\\r\\t"},
+        {"\\u001b[1mc\\u007f", "%1B%5B1mc%7F", "\\x1b[1mc\\x7f"},
+        {"d\\\\n", "d%5Cn", "d\\\\n"},
+        {"café", "caf%C3%A9", "café"},
+    };
+    const std::string packed = zipBytes({{"a", "packed"}});
+    for (const auto& [json, url, shown] : cases) {
+        server.put("/version", R"({"version":"2"})");
+        server.put("/manifest", manifest("2", {{json + "/a", "plain"}, {json + "/e.zip", packed}}));
+        server.put("/" + url + "/a", "plain");
+        server.put("/" + url + "/e.zip", packed);
+        LogCapture log;
+        run();
+        EXPECT_THAT(
+            log.take(),
+            testing::ElementsAre("the archive " + (storage / ".update/staging" / digestOfText(packed)).string() +
+                                 " is not unpacked: its entry a lands at " + shown + "/a, where another file lands"));
+        EXPECT_EQ(installedVersion(), "1.9");
+        launch();
+    }
+}
+
+// The package URL is the manifest's too, and so is shown escaped on the one line of a download that fails.
+TEST_F(ManifestTest, APackageUrlIsShownEscapedOnTheOneLineOfAFailedDownload) {
+    const std::string malformed = "URL using bad/illegal format or missing URL (libcurl's code 3)";
+    const struct {
+        std::string json;  ///< What the manifest's package URL adds to the server's.
+        std::string shown;
+        std::string why;
+    } cases[] = {
+        {"a\\nthe archive x is unpacked", "a\\nthe archive x is unpacked", malformed},
+        {"b\\r\\t", "b\\r\\t", malformed},
+        {"\\u001b[1mc\\u007f", "\\x1b[1mc\\x7f", malformed},
+        {"d\\\\n", "d\\\\n", "the server answered with status 404"},
+        {"café", "café", "the server answered with status 404"},
+    };
+    for (const auto& [json, shown, why] : cases) {
+        std::string text = manifest("2", {{"a", "new"}});
+        text.insert(text.find(server.url("/")) + server.url("/").size(), json);
+        server.put("/version", R"({"version":"2"})");
+        server.put("/manifest", text);
+        LogCapture log;
+        run();
+        EXPECT_THAT(log.take(), testing::ElementsAre("Download: " + server.url("/") + shown + "/a into " +
+                                                     (storage / ".update/staging" / digestOfText("new")).string() +
+                                                     " failed: " + why));
+        launch();
+    }
+}
+
 TEST_F(ManifestTest, ManifestsAndAssetsComeOverHttpsFromTheAuthorityThatTheSettingsName) {
     forEachTrustCase([&](const TlsIdentity& identity, bool trusted) {
         server.secure(identity);
