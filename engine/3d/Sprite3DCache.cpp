@@ -2,6 +2,7 @@
 
 #include "engine/3d/formats/Bundle3D.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/Refusal.h"
 #include "engine/main-loop/Director.h"
 
@@ -35,7 +36,8 @@ void reportMissingTextures(const std::string& path, const MaterialDatas& materia
             if (texture.fileName.size() <= folder.size() || FileUtils::getInstance()->isFileExist(texture.fileName)) {
                 continue;
             }
-            logRefusal("Model", path, "its texture \"" + texture.fileName.substr(folder.size()) + "\" is not found",
+            logRefusal("Model", path,
+                       "its texture \"" + printable(texture.fileName.substr(folder.size())) + "\" is not found",
                        std::vector{texture.fileName});
         }
     }

@@ -163,7 +163,7 @@ void AudioEngine::end() {
 int AudioEngine::play2d(const std::string& file, bool loop, float volume, const AudioProfile* profile) {
     if (!lazyInit()) return kInvalidAudioID;
     if (!FileUtils::getInstance()->isFileExist(file)) {
-        log("There is no sound file %s", file.c_str());
+        log("There is no sound file %s", printable(file).c_str());
         return kInvalidAudioID;
     }
     Group& group = groupOf(profile);

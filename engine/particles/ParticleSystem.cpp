@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/Refusal.h"
 #include "engine/particles/ParticleBatchNode.h"
 #include "engine/particles/ParticleFile.h"
@@ -109,13 +110,15 @@ void logMissingImage(const std::string& plistFile, const std::string& folder, co
     // An image that is there but damaged has a line of its own that says what is wrong with it.
     if (FileUtils::getInstance()->isFileExist(image)) {
         logRefusal("Particles", plistFile,
-                   "its image \"" + image + "\" (textureFileName) cannot be read and it embeds none (textureImageData)",
+                   "its image \"" + printable(image) +
+                       "\" (textureFileName) cannot be read and it embeds none (textureImageData)",
                    {});
         return;
     }
-    logRefusal("Particles", plistFile,
-               "its image \"" + image + "\" (textureFileName) is not found and it embeds none (textureImageData)",
-               FileUtils::getInstance()->pathsTried(image));
+    logRefusal(
+        "Particles", plistFile,
+        "its image \"" + printable(image) + "\" (textureFileName) is not found and it embeds none (textureImageData)",
+        FileUtils::getInstance()->pathsTried(image));
 }
 
 }  // namespace

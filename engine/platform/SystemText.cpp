@@ -277,7 +277,8 @@ std::optional<TextBitmap> drawSystemText(std::string_view text, const FontDefini
         sayOnce(StringUtils::format(
             "Text: \"%s\" is %d x %d pixels; only its first %d x %d are drawn, as a texture here holds at most %d a "
             "side and %d in all",
-            beginningOf(text).c_str(), fullWidth, fullHeight, bitmap.width, bitmap.height, largest, kMaxPixels));
+            printable(beginningOf(text)).c_str(), fullWidth, fullHeight, bitmap.width, bitmap.height, largest,
+            kMaxPixels));
     }
     if (!bitmap.pixels.resize(static_cast<size_t>(bitmap.width) * bitmap.height * 4)) return std::nullopt;
     std::memset(bitmap.pixels.getBytes(), 0, bitmap.pixels.getSize());

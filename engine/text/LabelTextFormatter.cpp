@@ -204,7 +204,8 @@ bool LabelTextFormatter::createStringSprites() {
         lastWidth = letter.width;
         if (!letter.valid) {
             allFound = false;
-            log("WARNING: can't find letter definition in font file for letter: %c", static_cast<char>(text[i]));
+            log("WARNING: can't find letter definition in font file for letter: %s",
+                printable(std::string(1, static_cast<char>(text[i]))).c_str());
             continue;
         }
         const float right = penX + (static_cast<float>(kernings[i]) + static_cast<float>(advance));

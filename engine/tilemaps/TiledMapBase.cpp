@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/Refusal.h"
 #include "engine/tilemaps/format/TMXMapInfo.h"
 
@@ -21,7 +22,7 @@ TMXTilesetInfo* tilesetOfLayer(const TMXLayerInfo& layer, const TMXMapInfo& map)
 
 void reportLeftOut(const TMXLayerInfo& layer, const TMXTilesetInfo* tileset, const TMXMapInfo& map) {
     const std::string& file = map.getTMXFileName().empty() ? "the map" : map.getTMXFileName();
-    const std::string what = "the layer \"" + layer.name + "\" is left out";
+    const std::string what = "the layer \"" + printable(layer.name) + "\" is left out";
     if (!tileset) return logLeftOut("Tile map", file, what + ", as no tileset holds its tiles");
     std::vector<std::string> tried;
     for (const std::string& path : tileset->imagePathsTried) {
@@ -29,7 +30,8 @@ void reportLeftOut(const TMXLayerInfo& layer, const TMXTilesetInfo* tileset, con
             tried.push_back(std::move(candidate));
         }
     }
-    logLeftOut("Tile map", file, what + " for want of the image of its tileset \"" + tileset->name + "\"", tried);
+    logLeftOut("Tile map", file, what + " for want of the image of its tileset \"" + printable(tileset->name) + "\"",
+               tried);
 }
 
 }  // namespace

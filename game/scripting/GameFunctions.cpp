@@ -75,7 +75,8 @@ void excludeFromBackup(RequiredString path) {
     constexpr std::string_view kNo = "false";
     if (setxattr(path.c_str(), "user.xdg.robots.backup", kNo.data(), kNo.size(), 0) == 0) return;
     const char* reason = std::strerror(errno);
-    engine::log("Error excluding %s from backup %s", fs::path(path.c_str()).filename().c_str(), reason);
+    engine::log("Error excluding %s from backup %s",
+                engine::printable(fs::path(path.c_str()).filename().native()).c_str(), reason);
 }
 
 }  // namespace

@@ -93,6 +93,9 @@ TEST_F(FontTest, ARefusedBitmapFontSaysOnceWhatWasRefusedAndWhere) {
              "json.fnt"},
         {"fonts/pageless.fnt", "common lineHeight=12 base=10\npage id=0 file=\"gone.png\"\nchar id=97 xadvance=10\n",
          "its page image \"fonts/gone.png\" (page file) is not found; looked at " + bundle + "fonts/gone.png"},
+        {"fonts/odd.fnt", "common lineHeight=12 base=10\npage id=0 file=\"g\tone\x1b.png\"\nchar id=97 xadvance=10\n",
+         "its page image \"fonts/g\\tone\\x1b.png\" (page file) is not found; looked at " + bundle +
+             "fonts/g\\tone\\x1b.png"},
         {"unquoted.fnt", "common lineHeight=12 base=10\npage id=0 file=blocks.png\nchar id=97 xadvance=10\n",
          "it names no page image: its page line must give the name in double quotes, as file=\"a.png\""},
         {"nopage.fnt", "common lineHeight=12 base=10\nchar id=97 xadvance=10\n",

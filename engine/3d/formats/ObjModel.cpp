@@ -7,6 +7,7 @@
 
 #include "engine/3d/formats/Bundle3D.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/Refusal.h"
 #include "engine/renderer/programs/GLProgram.h"
 
@@ -26,7 +27,8 @@ public:
         const std::string path = _folder + name;
         std::istringstream text(FileUtils::getInstance()->getStringFromFile(path));
         if (text.view().empty()) {
-            logRefusal("Model", _model, "its material library \"" + name + "\" (mtllib) is not found or empty",
+            logRefusal("Model", _model,
+                       "its material library \"" + printable(name) + "\" (mtllib) is not found or empty",
                        FileUtils::getInstance()->pathsTried(path));
             return false;
         }
@@ -114,7 +116,7 @@ std::optional<std::string> findTexture(const std::string& model, const std::stri
     for (const std::string& path : tried) {
         if (files.isFileExist(path)) return path;
     }
-    logRefusal("Model", model, "its texture \"" + name + "\" (map_Kd) is not found", tried);
+    logRefusal("Model", model, "its texture \"" + printable(name) + "\" (map_Kd) is not found", tried);
     return std::nullopt;
 }
 
@@ -151,7 +153,7 @@ bool Bundle3D::loadObj(MeshDatas& meshes, MaterialDatas& materials, NodeDatas& n
 
     MeshData mesh;
     if (!parsed || !errors.empty()) {
-        logRefusal("Model", fullPath, errors.empty() ? "it cannot be read as OBJ" : "OBJ: " + errors);
+        logRefusal("Model", fullPath, errors.empty() ? "it cannot be read as OBJ" : "OBJ: " + printable(errors));
         return false;
     }
     if (!mergeShapes(source, shapes, mesh) || !finishMesh(mesh)) {

@@ -31,7 +31,7 @@ Node* CCBReader::readNodeRecord(Node* parent) {
 
     const RefPtr<NodeLoader> loader = _library ? _library->getNodeLoader(className) : nullptr;
     if (!loader) {
-        engine::log("no corresponding node loader for %s", className.c_str());
+        engine::log("no corresponding node loader for %s", engine::printable(className).c_str());
         return nullptr;
     }
     Node* node = loader->loadNode(parent, *this);

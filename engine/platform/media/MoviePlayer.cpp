@@ -117,7 +117,7 @@ void MoviePlayer::decode(const std::stop_token& stop) {
     Picture picture;
     bool decoded = decoder && decoder->readPicture(picture);
     if (!decoded && !stop.stop_requested()) {
-        log("Cannot play the film %s", _source.shown().c_str());
+        log("Cannot play the film %s", printable(_source.shown()).c_str());
     }
 
     std::unique_lock lock(_mutex);

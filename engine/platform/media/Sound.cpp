@@ -39,7 +39,7 @@ std::shared_ptr<Sound> Sound::load(std::shared_ptr<SoundDevice> device, const st
     if (decoder) decoder->readSound(samples, hold ? kLongestHeldSeconds : kSampleSeconds);
     if (stop.stop_requested()) return nullptr;
     if (samples.empty()) {
-        log("Cannot play the sound file %s", fullPath.c_str());
+        log("Cannot play the sound file %s", printable(fullPath).c_str());
         return nullptr;
     }
 

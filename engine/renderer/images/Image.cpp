@@ -157,7 +157,7 @@ bool Image::saveToFile(const std::string& fileName, bool toRGB) const {
     const bool withAlpha = asPng && !toRGB && hasAlpha();
     auto pixels = copyAs(_bitmap, withAlpha ? PixelFormat::RGBA8888 : PixelFormat::RGB888);
     const auto notEncoded = [&] {
-        log("%s is not written: the image could not be encoded", fileName.c_str());
+        log("%s is not written: the image could not be encoded", printable(fileName).c_str());
         return false;
     };
     if (!pixels) return notEncoded();

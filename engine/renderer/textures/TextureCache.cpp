@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/StringUtils.h"
 #include "engine/main-loop/Director.h"
 #include "engine/main-loop/Scheduler.h"
@@ -160,7 +161,7 @@ std::string TextureCache::getCachedTextureInfo() const {
         const std::size_t bytes = std::size_t{bitsPerPixel} * texture->getPixelsWide() * texture->getPixelsHigh() / 8;
         totalBytes += bytes;
         const std::string line = StringUtils::format(
-            "\"%s\" rc=%u id=%u %d x %d @ %u bpp => %zu KB\n", key.c_str(), texture->getReferenceCount(),
+            "\"%s\" rc=%u id=%u %d x %d @ %u bpp => %zu KB\n", printable(key).c_str(), texture->getReferenceCount(),
             texture->getName(), texture->getPixelsWide(), texture->getPixelsHigh(), bitsPerPixel, bytes / 1024);
         report.append(line, 0, kLongestLine);
     }

@@ -135,7 +135,7 @@ public:
             boneNames.insert(bone.name);
         for (const SkinData& skin : armature.skins) {
             for (const SlotData& slot : skin.slots) {
-                if (!boneNames.contains(slot.bone)) return fail("slot " + slot.name + " is on no bone");
+                if (!boneNames.contains(slot.bone)) return fail("slot " + printable(slot.name) + " is on no bone");
             }
         }
         for (const records::Animation& animation : record.animations) {
@@ -170,8 +170,10 @@ private:
                 const records::Bone& bone = records[at];
                 if (bone.parent.empty()) break;
                 const auto parent = byName.find(bone.parent);
-                if (parent == byName.end()) return fail("bone " + bone.name + " has no parent " + bone.parent);
-                if (states[parent->second] == State::Placing) return fail("bones form a ring at " + bone.name);
+                if (parent == byName.end())
+                    return fail("bone " + printable(bone.name) + " has no parent " + printable(bone.parent));
+                if (states[parent->second] == State::Placing)
+                    return fail("bones form a ring at " + printable(bone.name));
                 at = parent->second;
             }
             for (auto at = line.rbegin(); at != line.rend(); ++at) {
@@ -246,7 +248,7 @@ private:
             poses.add(static_cast<int>(index), &kept);
         }
         if (poses.gaveUp())
-            return fail("the keys of animation " + record.name +
+            return fail("the keys of animation " + printable(record.name) +
                         " fall at too many times along too long a chain of bones");
         std::ranges::stable_sort(animation.events, {}, &Key<FrameEvent>::time);
         return true;
@@ -258,14 +260,14 @@ private:
 };
 
 std::nullptr_t refuse(const std::string& file, const std::string& why) {
-    log("DragonBones: cannot read %s: %s", file.c_str(), why.c_str());
+    log("DragonBones: cannot read %s: %s", printable(file).c_str(), why.c_str());
     return nullptr;
 }
 
 /// Logs each thing said of the file once.
 records::Report reportFor(const std::string& file) {
     return [file, reported = std::make_shared<std::set<std::string>>()](const std::string& what) {
-        if (reported->insert(what).second) log("DragonBones: %s: %s", file.c_str(), what.c_str());
+        if (reported->insert(what).second) log("DragonBones: %s: %s", printable(file).c_str(), what.c_str());
     };
 }
 
@@ -343,7 +345,7 @@ std::shared_ptr<DragonBonesData> DragonBonesData::read(const std::string& file) 
     const Assembly assembly(records, why);
     for (const records::Armature& armature : records.armatures) {
         if (!assembly.armature(armature, data->armatures.emplace_back()))
-            return refuse(file, "in armature " + armature.name + ", " + why);
+            return refuse(file, "in armature " + printable(armature.name) + ", " + why);
     }
     for (const records::Atlas& atlas : records.atlases) {
         if (auto made = ITextureAtlas::make(atlas, file, report)) data->atlases.push_back(std::move(made));
@@ -365,7 +367,7 @@ std::shared_ptr<ITextureAtlas> ITextureAtlas::make(const records::Atlas& records
                                                    const records::Report& report) {
     const std::string image = imageOf(records, file);
     Texture2D* texture = image.empty() ? nullptr : loadAtlasImage(image, file);
-    if (!texture) return refuse(file, "its image " + atlasImagePath(image, file) + " cannot be read");
+    if (!texture) return refuse(file, "its image " + printable(atlasImagePath(image, file)) + " cannot be read");
     auto atlas = std::make_shared<ITextureAtlas>();
     atlas->name = records.name;
     atlas->imagePath = atlasImagePath(image, file);
@@ -387,7 +389,7 @@ std::shared_ptr<ITextureAtlas> ITextureAtlas::make(const records::Atlas& records
     }
     if (outside) {
         report("sub-textures that reach outside its " + std::to_string(texture->getPixelsWide()) + " by " +
-               std::to_string(texture->getPixelsHigh()) + " image are not drawn: \"" + *firstOutside + "\"" +
+               std::to_string(texture->getPixelsHigh()) + " image are not drawn: \"" + printable(*firstOutside) + "\"" +
                (outside > 1 ? " and " + std::to_string(outside - 1) + " more" : ""));
     }
     return atlas;

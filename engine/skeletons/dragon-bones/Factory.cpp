@@ -1,5 +1,6 @@
 #include "engine/skeletons/dragon-bones/Factory.h"
 
+#include "engine/foundation/Log.h"
 #include "engine/foundation/Refusal.h"
 #include "engine/foundation/ScriptEngine.h"
 #include "engine/main-loop/Director.h"
@@ -123,7 +124,8 @@ Slot::Display BaseFactory::buildDisplay(Build& job, const DisplayData& data) con
         // The slot stays empty; its atlas may simply not be loaded yet, so this is said once.
         if (!image && !data.name.empty()) {
             engine::logRefusal("DragonBones", job.file->name,
-                               "image \"" + data.name + "\" is in no texture atlas that is loaded", {});
+                               "image \"" + engine::printable(data.name) + "\" is in no texture atlas that is loaded",
+                               {});
         }
         return {image, nullptr, data.placement};
     }
@@ -136,8 +138,9 @@ Slot::Display BaseFactory::buildDisplay(Build& job, const DisplayData& data) con
                                      ? "makes more than " + std::to_string(kMaxArmaturesPerBuild) + " armatures of one"
                                      : "";
     if (!runsAway.empty()) {
-        engine::logRefusal("DragonBones", job.file->name,
-                           "armature \"" + data.name + "\" " + runsAway + "; the display is left empty", {});
+        engine::logRefusal(
+            "DragonBones", job.file->name,
+            "armature \"" + engine::printable(data.name) + "\" " + runsAway + "; the display is left empty", {});
         return {nullptr, nullptr, data.placement};
     }
     const auto child = build(job, *childData, "");

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "engine/foundation/Json.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/Xml.h"
 #include "engine/skeletons/dragon-bones/Records.h"
 
@@ -160,7 +161,7 @@ BlendMode blendModeOf(const std::string& name, const Report& report) {
     if (name == "add") return BlendMode::Add;
     if (name == "multiply") return BlendMode::Multiply;
     if (name == "screen") return BlendMode::Screen;
-    report("blend mode \"" + name + "\" is drawn as normal");
+    report("blend mode \"" + engine::printable(name) + "\" is drawn as normal");
     return BlendMode::Normal;
 }
 
@@ -238,7 +239,7 @@ SlotData readSlot(Element element, const Report& report) {
         DisplayData& data = slot.displays.emplace_back();
         // A display of another kind keeps its place, so that the indices of the others hold.
         if (!type.empty() && type != "image" && type != "armature") {
-            report("display type \"" + type + "\" is not drawn");
+            report("display type \"" + engine::printable(type) + "\" is not drawn");
             continue;
         }
         data = {display.text("name"), type == "armature", poseOf(transform).matrix(), pivotOf(transform)};
@@ -279,7 +280,7 @@ void readAtlas(Element root, Atlas& atlas) {
 bool readCurrentForm(Element root, File& file, std::string& why, const Report& report) {
     const std::string version = root.text("version");
     if (std::strtod(version.c_str(), nullptr) >= 4) {
-        why = "its data version " + version + " is not read";
+        why = "its data version " + engine::printable(version) + " is not read";
         return false;
     }
     file.name = root.text("name");
@@ -392,7 +393,7 @@ bool readEither(std::string_view text, std::string_view xmlRoot, std::string& wh
         return false;
     }
     if (root.name() != xmlRoot && !(xmlRoot == "dragonBones" && root.name() == "skeleton")) {
-        why = "its root is " + std::string(root.name()) + ", not " + std::string(xmlRoot);
+        why = "its root is " + engine::printable(root.name()) + ", not " + std::string(xmlRoot);
         return false;
     }
     return read(Element(root, report), root.name());

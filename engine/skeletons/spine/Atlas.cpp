@@ -47,8 +47,8 @@ void readField(Region& region, const std::string& name, const std::string& value
     const bool turnedByName = name == "rotate" && (value == "true" || value == "false");
     const auto read = turnedByName ? std::array<float, 4>{} : readNumbers(value);
     if (!read) {
-        log("Skeleton atlas %s: the %s of region '%s' is out of range (%s) and was left out", file.c_str(),
-            name.c_str(), region.name.c_str(), value.c_str());
+        log("Skeleton atlas %s: the %s of region '%s' is out of range (%s) and was left out", printable(file).c_str(),
+            printable(name).c_str(), printable(region.name).c_str(), printable(value).c_str());
         return;
     }
     const std::array<float, 4>& numbers = *read;
@@ -56,8 +56,8 @@ void readField(Region& region, const std::string& name, const std::string& value
         // The older layout says true or false; the newer may give degrees.
         const int degrees = value == "true" ? 90 : static_cast<int>(numbers[0]);
         if (degrees % 90 != 0) {
-            log("Skeleton atlas %s: the turn of region '%s' by %s degrees is not supported", file.c_str(),
-                region.name.c_str(), value.c_str());
+            log("Skeleton atlas %s: the turn of region '%s' by %s degrees is not supported", printable(file).c_str(),
+                printable(region.name).c_str(), printable(value).c_str());
         }
         region.quarterTurns = (degrees / 90 % 4 + 4) % 4;
         region.rotated = region.quarterTurns % 2 == 1;

@@ -200,7 +200,7 @@ std::unique_ptr<SkeletonData> Reader::read() {
 /// One line for each kind of thing that is left out, naming the file.
 void Reader::refuse(const std::string& what) {
     if (_refused.insert(what).second)
-        log("Skeleton %s: %s are not supported and were left out", _file.c_str(), what.c_str());
+        log("Skeleton %s: %s are not supported and were left out", printable(_file).c_str(), what.c_str());
 }
 
 }  // namespace json
@@ -230,12 +230,12 @@ std::unique_ptr<SkeletonData> SkeletonData::read(const std::string& skeletonFile
         std::vector<Region> regions = readAtlas(atlasFile);
         if (regions.empty()) {
             throw json::Damaged(
-                "its atlas " + atlasFile +
+                "its atlas " + printable(atlasFile) +
                 (FileUtils::getInstance()->isFileExist(atlasFile) ? " has no region it can show" : " cannot be found"));
         }
         return json::Reader(document.root(), std::move(regions), scale, skeletonFile).read();
     } catch (const json::Damaged& damage) {
-        log("Skeleton: cannot read %s: %s", skeletonFile.c_str(), damage.what());
+        log("Skeleton: cannot read %s: %s", printable(skeletonFile).c_str(), damage.what());
         return nullptr;
     }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/foundation/Log.h"
 #include "engine/skeletons/spine/SkeletonJsonReader.h"
 #include "engine/skeletons/spine/SpineMath.h"
 
@@ -117,7 +118,7 @@ void Reader::readAttachment(int skinIndex, int slot, const std::string& key, Jso
         readVertices(attachment.vertices, json, json["vertexCount"].asInt());
         attachment.endSlot = json.has("end") ? _slots.require(json["end"].asString()) : -1;
     } else {
-        refuse("attachments of type '" + type + "'");
+        refuse("attachments of type '" + printable(type) + "'");
         return;
     }
     _data->skins[skinIndex].attachments[slot].insert_or_assign(key, std::move(attachment));
@@ -125,10 +126,10 @@ void Reader::readAttachment(int skinIndex, int slot, const std::string& key, Jso
 
 const Region& Reader::region(const std::string& path) const {
     const int place = _regions.find(path);
-    if (place < 0) throw Damaged("the atlas has no region '" + path + "'");
+    if (place < 0) throw Damaged("the atlas has no region '" + printable(path) + "'");
     const Region* found = &_data->regions[place];
     if (found->untrimmedSize.x <= 0 || found->untrimmedSize.y <= 0 || !found->texture)
-        throw Damaged("the region '" + path + "' has no size");
+        throw Damaged("the region '" + printable(path) + "' has no size");
     return *found;
 }
 
@@ -249,7 +250,7 @@ void Reader::linkMeshes() {
         const Skin* parentSkin = skin < 0 ? nullptr : &_data->skins[skin];
         const Attachment* parent = parentSkin ? parentSkin->find(link.slot, link.parent) : nullptr;
         if (!parent || parent->type != AttachmentType::Mesh)
-            throw Damaged("a linked mesh has no mesh '" + link.parent + "'");
+            throw Damaged("a linked mesh has no mesh '" + printable(link.parent) + "'");
         if (!parent->deformSource && !parent->images.empty()) {
             Attachment mesh;
             mesh.type = AttachmentType::Mesh;

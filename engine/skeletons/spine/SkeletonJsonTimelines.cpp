@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/foundation/Log.h"
 #include "engine/skeletons/spine/SkeletonJsonReader.h"
 #include "engine/skeletons/spine/SpineMath.h"
 
@@ -52,7 +53,7 @@ void Reader::readAnimation(std::string_view name, JsonValue json) {
                                                    "paths",     "deform", "ffd",    "attachments", "drawOrder",
                                                    "draworder", "events", "physics"};
     for (const auto& [group, timelines] : json.members()) {
-        if (std::ranges::find(kGroups, group) == std::end(kGroups)) refuse("timelines '" + std::string(group) + "'");
+        if (std::ranges::find(kGroups, group) == std::end(kGroups)) refuse("timelines '" + printable(group) + "'");
     }
     std::erase_if(animation.timelines, [](const Timeline& timeline) { return timeline.times.empty(); });
 }
@@ -187,7 +188,7 @@ void Reader::readBoneTimelines(int bone, JsonValue json) {
                 *values = static_cast<float>(inheritNamed(key["inherit"].asString("normal")));
             });
         } else {
-            refuse("bone timelines '" + std::string(name) + "'");
+            refuse("bone timelines '" + printable(name) + "'");
         }
     }
 }
@@ -231,7 +232,7 @@ void Reader::readSlotTimelines(int slot, JsonValue json) {
                 colour(key, "dark", values + 3, 3);
             });
         } else {
-            refuse("slot timelines '" + std::string(name) + "'");
+            refuse("slot timelines '" + printable(name) + "'");
         }
     }
 }
@@ -267,7 +268,7 @@ void Reader::readPathTimelines(int constraint, JsonValue json) {
                 std::ranges::copy(mixes, values);
             });
         } else {
-            refuse("path constraint timelines '" + std::string(name) + "'");
+            refuse("path constraint timelines '" + printable(name) + "'");
         }
     }
 }
@@ -286,7 +287,7 @@ void Reader::readDeforms(JsonValue json, bool byAttachment) {
     for (const auto& [skinName, slots] : json.members()) {
         const int skinPlace = _skins.find(skinName);
         const Skin* skin = skinPlace < 0 ? nullptr : &_data->skins[skinPlace];
-        if (!skin) throw Damaged("no skin is named '" + std::string(skinName) + "'");
+        if (!skin) throw Damaged("no skin is named '" + printable(skinName) + "'");
         for (const auto& [slotName, attachments] : slots.members()) {
             const int slot = _slots.require(slotName);
             for (const auto& [attachmentName, timelines] : attachments.members()) {
@@ -302,7 +303,7 @@ void Reader::readDeforms(JsonValue json, bool byAttachment) {
                     } else if (kind == "sequence") {
                         readSequenceTimeline(slot, *attachment, keys);
                     } else {
-                        refuse("attachment timelines '" + std::string(kind) + "'");
+                        refuse("attachment timelines '" + printable(kind) + "'");
                     }
                 }
             }
@@ -373,7 +374,7 @@ void Reader::readEvents(JsonValue json) {
         const std::string name = key["name"].asString();
         const int place = _events.find(name);
         const EventData* usual = place < 0 ? nullptr : &_data->events[place];
-        if (!usual) throw Damaged("no event is named '" + name + "'");
+        if (!usual) throw Damaged("no event is named '" + printable(name) + "'");
         _animation->events.push_back({keyTime(key),
                                       {name, key["int"].asInt(usual->intValue), key["float"].asFloat(usual->floatValue),
                                        key["string"].asString(usual->stringValue)}});

@@ -6,6 +6,7 @@
 
 #include "engine/foundation/ByteReader.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/Refusal.h"
 
@@ -134,7 +135,9 @@ void BMFontConfiguration::addPage(int id, std::string_view image) {
 
 void BMFontConfiguration::sayWhichPagesAreNotRead(const std::string& fntFile) const {
     if (_pageCount < 2 || _atlasName.empty()) return;
-    const auto named = [](const Page& page) { return std::to_string(page.id) + " (\"" + page.image + "\")"; };
+    const auto named = [](const Page& page) {
+        return std::to_string(page.id) + " (\"" + printable(page.image) + "\")";
+    };
     const std::size_t unread = _pageCount - 1;
     std::string list;
     for (std::size_t i = 0; i < _unreadPages.size(); ++i) {

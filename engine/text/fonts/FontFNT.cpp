@@ -1,6 +1,7 @@
 #include "engine/text/fonts/FontFNT.h"
 
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/Refusal.h"
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/textures/TextureCache.h"
@@ -48,7 +49,7 @@ FontFNT* FontFNT::create(const std::string& fntFile, const Vec2& imageOffset) {
         return nullptr;
     }
     if (!FileUtils::getInstance()->isFileExist(page)) {
-        logRefusal("Font", fntFile, "its page image \"" + page + "\" (page file) is not found",
+        logRefusal("Font", fntFile, "its page image \"" + printable(page) + "\" (page file) is not found",
                    FileUtils::getInstance()->pathsTried(page));
         return nullptr;
     }

@@ -259,7 +259,7 @@ std::optional<Glyph> FontFreeType::getGlyphBitmap(char16_t character) {
 
 void FontFreeType::reportOversized(char16_t character) const {
     log("Font: the letter U+%04X of \"%s\" at size %d is larger than an atlas page, and is drawn as nothing",
-        static_cast<unsigned>(character), _face->file.c_str(), _face->size);
+        static_cast<unsigned>(character), printable(_face->file).c_str(), _face->size);
 }
 
 bool FontFreeType::addOutline(unsigned glyphIndex, Glyph& glyph) {

@@ -6,6 +6,7 @@
 
 #include "engine/foundation/ByteReader.h"
 #include "engine/foundation/FileUtils.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/NumberCast.h"
 #include "engine/foundation/NumberText.h"
 #include "engine/foundation/RefPtr.h"
@@ -225,10 +226,10 @@ void TMXMapInfo::endTileset() {
     const TMXTilesetInfo* tileset = lastOf(_tilesets);
     if (std::exchange(_tileImages, 0) < 2 || !tileset || _rejected) return;
     logLeftOut("Tile map", mapName(),
-               "the tileset \"" + tileset->name +
+               "the tileset \"" + printable(tileset->name) +
                    "\" is a collection of images, one for each tile; all its tiles are "
                    "cut from the last, \"" +
-                   tileset->sourceImage + "\", as from one sheet");
+                   printable(tileset->sourceImage) + "\", as from one sheet");
 }
 
 // A file that is missing costs only the layers that need it.
@@ -238,7 +239,7 @@ void TMXMapInfo::includeTileset(const std::string& source, uint32_t firstGid) {
     const std::string path = besideMap(source);
     _tilesetFolder = path.substr(0, path.rfind('/') + 1);
     if (!parseXMLFile(path)) {
-        logRefusal("Tile map", _tmxFileName, "its tileset file \"" + source + "\" cannot be read",
+        logRefusal("Tile map", _tmxFileName, "its tileset file \"" + printable(source) + "\" cannot be read",
                    FileUtils::getInstance()->pathsTried(path));
     }
     _includedFirstGid.reset();
@@ -302,11 +303,11 @@ void TMXMapInfo::startData(const Attributes& attributes) {
 
     const int packing = compression == "gzip" ? kLayerGzip : compression == "zlib" ? kLayerZlib : 0;
     if (!_storingCharacters) {
-        return reject("the layer \"" + layer->name + "\" has the encoding \"" + encoding +
+        return reject("the layer \"" + printable(layer->name) + "\" has the encoding \"" + printable(encoding) +
                       "\", which is not read (only base64 and tile elements are)");
     }
     if (packing == 0 && !compression.empty()) {
-        return reject("the layer \"" + layer->name + "\" has the compression \"" + compression +
+        return reject("the layer \"" + printable(layer->name) + "\" has the compression \"" + printable(compression) +
                       "\", which is not read (only gzip and zlib are)");
     }
     _layerAttribs |= kLayerBase64 | packing;
@@ -319,21 +320,22 @@ void TMXMapInfo::endData() {
     const bool compressed = _layerAttribs & (kLayerGzip | kLayerZlib);
     layer->tiles = decodeCells(std::exchange(_currentString, {}), compressed, cells);
     if (layer->tiles.size() != cells) {
-        reject("the data of the layer \"" + layer->name + "\" does not decode to its " + std::to_string(cells) +
-               " cells");
+        reject("the data of the layer \"" + printable(layer->name) + "\" does not decode to its " +
+               std::to_string(cells) + " cells");
     }
 }
 
 // Nothing of it is kept: what it holds, its image and properties, would otherwise fall to the last tileset and the map.
 void TMXMapInfo::startImageLayer(const Attributes& attributes) {
-    logLeftOut("Tile map", mapName(),
-               "the image layer \"" + attributes.text("name") + "\" is left out, as image layers are not drawn");
+    logLeftOut(
+        "Tile map", mapName(),
+        "the image layer \"" + printable(attributes.text("name")) + "\" is left out, as image layers are not drawn");
     _parentElement = ParentElement::ImageLayer;
 }
 
 void TMXMapInfo::startChunk(const Attributes& /*attributes*/) {
     const TMXLayerInfo* layer = lastOf(_layers);
-    reject("the layer \"" + (layer ? layer->name : std::string()) +
+    reject("the layer \"" + printable(layer ? layer->name : std::string()) +
            "\" is stored in chunks, as an infinite map is, which are not read");
 }
 

@@ -114,7 +114,7 @@ void NodeLoader::parseValue(PropertyType type, const Property& property, bool wa
 }
 
 void NodeLoader::reject(const Property& property) {
-    engine::log("Unexpected property: '%s'!\n", property.name.c_str());
+    engine::log("Unexpected property: '%s'!\n", engine::printable(property.name).c_str());
 }
 
 void NodeLoader::onHandlePosition(const Property& property, const Vec2& position) {

@@ -116,13 +116,14 @@ const AnimatedProperty* findProperty(std::string_view name) {
 
 ActionInterval* tweenProperty(const std::string& name, const PropertyGoal& goal, float duration) {
     const AnimatedProperty* property = findProperty(name);
-    if (!property) engine::log("CCBReader: Failed to create animation for property: %s", name.c_str());
+    if (!property)
+        engine::log("CCBReader: Failed to create animation for property: %s", engine::printable(name).c_str());
     return property && property->fits(goal) ? property->tween(goal, duration) : nullptr;
 }
 
 void setProperty(const std::string& name, const PropertyGoal& goal) {
     const AnimatedProperty* property = findProperty(name);
-    if (!property) engine::log("unsupported property name is %s", name.c_str());
+    if (!property) engine::log("unsupported property name is %s", engine::printable(name).c_str());
     if (property && property->fits(goal)) property->set(goal);
 }
 

@@ -38,7 +38,7 @@ bool isBinaryFile(const std::string& path) {
 
 std::optional<std::string> firstArmatureInJson(const std::string& path) {
     const JsonDocument document(FileUtils::getInstance()->getStringFromFile(path));
-    if (!document.ok()) log("read json file[%s] error!\n", path.c_str());
+    if (!document.ok()) log("read json file[%s] error!\n", printable(path).c_str());
     const JsonValue name = document.root()["armature_data"][std::size_t{0}]["name"];
     return name.isString() ? std::optional(name.asString()) : std::nullopt;
 }

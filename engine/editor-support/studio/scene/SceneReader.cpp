@@ -195,7 +195,7 @@ Node* SceneReader::createNodeWithSceneFile(const std::string& fileName, AttachCo
     const std::string extension = upperCaseExtension(fileName);
     if (extension == ".JSON") return readJsonScene(fileName, attach);
     if (extension == ".CSB") return readBinaryScene(fileName, attach);
-    log("read file [%s] error!\n", fileName.c_str());
+    log("read file [%s] error!\n", printable(fileName).c_str());
     return nullptr;
 }
 

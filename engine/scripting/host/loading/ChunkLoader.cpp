@@ -95,14 +95,16 @@ bool ChunkLoader::preloadArchive(lua_State* L, const std::string& filename) cons
     for (std::string name = archive->getFirstFilename(); !name.empty(); name = archive->getNextFilename()) {
         const std::optional<Data> chunk = archive->getFileData(name);
         if (!chunk) {
-            log("the chunk %s of %s is left out: its entry cannot be read", name.c_str(), filename.c_str());
+            log("the chunk %s of %s is left out: its entry cannot be read", printable(name).c_str(),
+                printable(filename).c_str());
             continue;
         }
         if (chunk->isNull()) continue;
         if (load(L, *chunk, name) == 0) {
             lua::setRawField(L, -2, name.c_str());
         } else {
-            log("the chunk %s of %s is left out: %s", name.c_str(), filename.c_str(), lua_tostring(L, -1));
+            log("the chunk %s of %s is left out: %s", printable(name).c_str(), printable(filename).c_str(),
+                printable(lua_tostring(L, -1)).c_str());
             lua_pop(L, 1);
         }
     }

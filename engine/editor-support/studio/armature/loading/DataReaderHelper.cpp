@@ -21,7 +21,8 @@ std::string basePathOf(const std::string& filePath) {
 }
 
 void registerData(const ArmatureFile& file, const std::string& filePath) {
-    if (!file.refusal.empty()) log("Armature data: cannot read %s: %s", filePath.c_str(), file.refusal.c_str());
+    if (!file.refusal.empty())
+        log("Armature data: cannot read %s: %s", printable(filePath).c_str(), file.refusal.c_str());
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
     for (ArmatureData* armature : file.armatures) {
         manager->addArmatureData(armature->name, armature, filePath);
