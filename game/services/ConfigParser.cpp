@@ -51,8 +51,7 @@ ConfigParser* ConfigParser::getInstance() {
 }
 
 std::optional<std::string> ConfigParser::findEntryScript(std::string& refusal) const {
-    // A name is shown up to a zero byte, which no terminal should be sent.
-    const std::string shown = _entryScript.substr(0, _entryScript.find('\0'));
+    const std::string shown = engine::printable(_entryScript);
     const auto refuse = [&](const std::string& cause) {
         refusal = "the entry script " + shown + " is not run: " + cause;
         return std::nullopt;
@@ -73,7 +72,7 @@ std::optional<std::string> ConfigParser::findEntryScript(std::string& refusal) c
     if (error || (!liesIn(path, engine::AppFolders::current().bundle) && !liesIn(path, files.getWritablePath()))) {
         return refuse("a link leads it out of the bundle and the writable folder");
     }
-    if (std::filesystem::is_directory(path, error)) return refuse(found + " is a folder");
+    if (std::filesystem::is_directory(path, error)) return refuse(engine::printable(found) + " is a folder");
     return found;
 }
 
