@@ -434,17 +434,24 @@ TEST_F(FileTransactionTest, RemovalsLandWithTheFilesAndTakeOnlyFilesAndLinks) {
 
 TEST_F(FileTransactionTest, AFolderThatItsRemovalsEmptyGivesWayToAFileOfItsNameAndOneThatHoldsMoreStaysWithALine) {
     const std::vector<std::string> owned = {"x/a", "x/link", "x/sub/b", "x/sub/deeper/c"};
+    enum class Kind { Nothing, File, Pipe, Folder, LinkToFolder };
     const struct {
-        std::string kept;  ///< What the folder holds that no removal names: a file, a pipe or a folder.
-        bool lands;
+        Kind kind;
+        std::string kept;     ///< What the folder holds that no removal names.
+        std::string removal;  ///< One more removal, on whose way it stands.
     } cases[] = {
-        {"", true},
-        {"x/sub/unlisted", false},
-        {"x/pipe", false},
-        {"x/sub/empty/", false},
+        {Kind::Nothing, "", ""},
+        {Kind::File, "x/sub/unlisted", ""},
+        {Kind::Pipe, "x/pipe", ""},
+        {Kind::Folder, "x/sub/empty", ""},
+        // Only a folder goes for being on the way of a removal: a file there, or a link to a folder elsewhere, stays,
+        // and the folder with it.
+        {Kind::File, "x/file", "x/file/b"},
+        {Kind::LinkToFolder, "x/elsewhere", "x/elsewhere/b"},
     };
-    for (const auto& [kept, lands] : cases) {
+    for (const auto& [kind, kept, removal] : cases) {
         SCOPED_TRACE(kept);
+        const bool lands = kind == Kind::Nothing;
         fs::remove_all(out);
         for (const std::string& name : owned) {
             fs::create_directories((out / name).parent_path());
@@ -453,18 +460,25 @@ TEST_F(FileTransactionTest, AFolderThatItsRemovalsEmptyGivesWayToAFileOfItsNameA
             }
         }
         fs::create_symlink("a", out / "x/link");
-        if (kept == "x/pipe") {
-            ASSERT_EQ(mkfifo((out / kept).c_str(), 0600), 0);
-        } else if (kept.ends_with('/')) {
-            fs::create_directories(out / kept);
-        } else if (!kept.empty()) {
+        if (kind == Kind::File) {
             ASSERT_TRUE(replaceFile(out / kept, asBytes("mine")));
+        } else if (kind == Kind::Pipe) {
+            ASSERT_EQ(mkfifo((out / kept).c_str(), 0600), 0);
+        } else if (kind == Kind::Folder) {
+            fs::create_directories(out / kept);
+        } else if (kind == Kind::LinkToFolder) {
+            fs::create_directories(out / "other");
+            ASSERT_TRUE(replaceFile(out / "other/b", asBytes("old")));
+            fs::create_directory_symlink("../other", out / kept);
         }
         test::LogCapture log;
         {
             FileTransaction transaction(out);
             for (const std::string& name : owned)
                 ASSERT_TRUE(transaction.stageRemoval(name)) << name;
+            if (!removal.empty()) {
+                ASSERT_TRUE(transaction.stageRemoval(removal));
+            }
             EXPECT_EQ(transaction.holdsFolder("x"), !lands);
             const std::optional<fs::path> staged = transaction.stage("x");
             ASSERT_EQ(staged.has_value(), lands);
@@ -477,12 +491,14 @@ TEST_F(FileTransactionTest, AFolderThatItsRemovalsEmptyGivesWayToAFileOfItsNameA
             EXPECT_EQ(contentOf(out / "x"), "new");
             EXPECT_EQ(leftovers(), 1u);
         } else {
-            EXPECT_THAT(log.take(),
-                        testing::Contains(testing::AllOf(testing::HasSubstr((out / "x").string()),
-                                                         testing::HasSubstr((out / pathOfName(kept)).string()))));
+            EXPECT_THAT(log.take(), testing::Contains(testing::AllOf(testing::HasSubstr((out / "x").string()),
+                                                                     testing::HasSubstr((out / kept).string()))));
             EXPECT_EQ(contentOf(out / "x/a"), "old");
             EXPECT_TRUE(fs::exists(fs::symlink_status(out / kept)));
-            EXPECT_EQ(leftovers(), 1u);
+            EXPECT_EQ(leftovers(), kind == Kind::LinkToFolder ? 2u : 1u);  // The folder, and the one linked to.
+            if (kind == Kind::LinkToFolder) {
+                EXPECT_EQ(contentOf(out / "other/b"), "old");
+            }
         }
     }
 }

@@ -165,26 +165,30 @@ std::optional<fs::path> givesWay(const fs::path& folder, std::string_view name,
 /// take its place; a start that completes the landing then finds the same, whatever of it was gone before a kill.
 std::optional<std::string> whyFolderStays(const fs::path& folder, const fs::path& path,
                                           const std::vector<std::string>& removals) {
-    // The removals and every folder on their way, which go with them once they are empty.
-    std::set<std::string> removed;
+    // The files and links that the removals name, and every folder on their way, which goes with them once they have
+    // emptied it. A file or a link on their way stays: one that leads to a folder elsewhere is not emptied with it.
+    std::set<std::string> named;
+    std::set<std::string> emptied;
     for (const std::string& removal : removals) {
-        for (fs::path way = pathOfName(removal); !way.empty(); way = way.parent_path())
-            removed.insert(way.native());
+        fs::path way = pathOfName(removal);
+        named.insert(way.native());
+        for (way = way.parent_path(); !way.empty(); way = way.parent_path())
+            emptied.insert(way.native());
     }
-    const auto isRemoved = [&](const fs::path& each) {
-        return removed.contains(pathOfName(each.lexically_relative(folder).native()));
+    const auto goes = [&](const fs::path& each, fs::file_type type) {
+        const std::string name = pathOfName(each.lexically_relative(folder).native());
+        if (type == fs::file_type::directory) return emptied.contains(name);
+        return (type == fs::file_type::regular || type == fs::file_type::symlink) && named.contains(name);
     };
     std::error_code error;
     fs::recursive_directory_iterator entry(path, error);
     for (const fs::recursive_directory_iterator end; !error && entry != end; entry.increment(error)) {
         const fs::file_type type = entry->symlink_status(error).type();
-        const bool goes =
-            type == fs::file_type::regular || type == fs::file_type::symlink || type == fs::file_type::directory;
-        if (!error && !(goes && isRemoved(entry->path())))
+        if (!error && !goes(entry->path(), type))
             return "it holds " + printable(entry->path().native()) + ", which the files that land do not remove";
     }
     if (error) return "what it holds cannot be looked at (" + error.message() + ")";
-    if (!isRemoved(path)) return "it is an empty folder, which the files that land do not remove";
+    if (!goes(path, fs::file_type::directory)) return "it is an empty folder, which the files that land do not remove";
     return std::nullopt;
 }
 
