@@ -107,14 +107,18 @@ void AssetsManagerEx::install() {
                 claim = std::move(claim)](const BackgroundJob::Link& link) mutable {
         if (!claim->hold(link.stopToken())) return;
         const auto relay = [&](const UpdateReport& report) { link.post([this, report] { announce(report); }); };
+        UpdateReport outcome = work.run(relay, link.stopToken());
         // Let go as the report is made, so that the next in line reports after it, and a handler may update again; a
         // report that is never made lets go as it is dropped.
-        link.post([this, outcome = work.run(relay, link.stopToken()), claim = std::move(claim)]() mutable {
+        link.post([this, outcome = std::move(outcome), stored = work.storedText(), claim = std::move(claim)]() mutable {
             claim.reset();
             const bool finished = outcome.code == Code::UpdateFinished;
             if (finished) _local = _remote;
+            // Another manager has landed this version or a higher one since, which is what the storage now holds.
+            const bool overtaken = outcome.code == Code::AlreadyUpToDate;
+            if (overtaken) _local = makeRef<Manifest>(std::move(stored));
             FileUtils::getInstance()->purgeCachedEntries();
-            conclude(finished ? State::UpToDate : State::UpdateFailed, outcome);
+            conclude(finished || overtaken ? State::UpToDate : State::UpdateFailed, outcome);
         });
     });
 }

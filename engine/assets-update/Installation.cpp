@@ -65,7 +65,8 @@ Installation::Installation(fs::path storage, const Manifest& installed, const Ma
       _installed(installed.getAssets()),
       _wanted(wanted.getAssets()),
       _packageUrl(wanted.getPackageUrl()),
-      _manifestText(wanted.getText()) {}
+      _manifestText(wanted.getText()),
+      _version(wanted.getVersion()) {}
 
 fs::path Installation::workFolder(const fs::path& storage) {
     return storage / Manifest::kWorkFolder;
@@ -93,8 +94,13 @@ void Installation::uninstall(const fs::path& storage, const Manifest& stored) {
 UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& stop) {
     // From what the storage holds, which another manager may have landed meanwhile: the landing removes what that
     // lists and the wanted manifest does not, and leaves nothing that neither lists.
-    const Manifest stored(storedManifestText(_storage));
-    if (stored.isLoaded()) _installed = stored.getAssets();
+    _storedText = storedManifestText(_storage);
+    const Manifest stored(_storedText);
+    if (stored.isLoaded()) {
+        // Only a higher version lands: one that another manager landed meanwhile stays.
+        if (!Manifest::isNewerVersion(_version, stored.getVersion())) return makeReport(AlreadyUpToDate);
+        _installed = stored.getAssets();
+    }
     const Manifest::Assets changed = findChanged();
     _total = changed.size();
     for (const auto& [name, asset] : changed) {

@@ -28,8 +28,11 @@ public:
     Installation(std::filesystem::path storage, const Manifest& installed, const Manifest& wanted);
 
     /// Goes from the manifest that the storage holds by then, which another update may have landed since this one was
-    /// made. Answers the closing report: finished or failed.
+    /// made. Answers the closing report: finished or failed, or already up to date, with nothing landed, when that
+    /// manifest's version is not lower than the wanted one.
     UpdateReport run(const Reporter& reporter, const std::stop_token& stop);
+    /// The text of the manifest that the storage held as `run` began; empty when it held none.
+    const std::string& storedText() const { return _storedText; }
 
     /// The updater's own folder in a storage folder, which one update at a time may write.
     static std::filesystem::path workFolder(const std::filesystem::path& storage);
@@ -61,6 +64,8 @@ private:
     Manifest::Assets _wanted;
     std::string _packageUrl;
     std::string _manifestText;
+    std::string _version;
+    std::string _storedText;
     std::size_t _total = 0;
     std::size_t _staged = 0;
 };

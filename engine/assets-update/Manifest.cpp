@@ -95,8 +95,8 @@ Manifest::Manifest(std::string text) : _text(std::move(text)) {
     if (!_loaded) _refusal = "It has no version or no object of assets.";
 }
 
-bool Manifest::isNewerThan(const Manifest& other) const {
-    return strverscmp(_version.c_str(), other._version.c_str()) > 0;
+bool Manifest::isNewerVersion(const std::string& version, const std::string& than) {
+    return strverscmp(version.c_str(), than.c_str()) > 0;
 }
 
 }  // namespace engine::extension

@@ -40,7 +40,8 @@ public:
     const std::string& getRefusal() const { return _refusal; }
 
     /// Runs of digits compare as numbers, so that 1.10 is newer than 1.9.
-    bool isNewerThan(const Manifest& other) const;
+    bool isNewerThan(const Manifest& other) const { return isNewerVersion(_version, other._version); }
+    static bool isNewerVersion(const std::string& version, const std::string& than);
 
 private:
     std::string _text;

@@ -575,14 +575,15 @@ std::string waitLine(const AssetsManagerEx& manager) {
 
 // Two managers that update one storage from different manifests would each land over what it saw there when it began,
 // and leave what the other landed in the storage, listed by neither. One at a time updates a storage, however its path
-// is spelt, and each lands over what the storage holds by then; managers of other storages go on side by side.
+// is spelt, and each lands over what the storage holds by then, or nothing when that is as new as its own; managers of
+// other storages go on side by side.
 TEST_F(ManifestTest, OneStorageIsUpdatedByOneManagerAtATimeFromWhatTheOneBeforeLeft) {
     namespace fs = std::filesystem;
     writeFile("other.json", manifest("1.0", {}, "/other/"));
     const Files ours{{"a", "new"}, {"ours", "A"}};
     const Files theirs{{"b", "B"}, {"sub/theirs", "BB"}};
     publish("2", ours);
-    publish("2", theirs, "/other/");
+    publish("3", theirs, "/other/");
     const fs::path elsewhere = bundlePath() / "elsewhere";
     fs::create_directory_symlink("storage", bundlePath() / "link");  // Before the storage is made.
     const struct {
@@ -618,12 +619,48 @@ TEST_F(ManifestTest, OneStorageIsUpdatedByOneManagerAtATimeFromWhatTheOneBeforeL
             continue;
         }
         EXPECT_THAT(log.take(), testing::ElementsAre(testing::AnyOf(waitLine(*first), waitLine(*second))));
-        // The storage is wholly the one that landed last: its manifest, and only its files.
-        const bool theirsLast = reported.rfind("B8") > reported.rfind("A8");
-        EXPECT_EQ(filesIn(storage),
-                  theirsLast ? (std::set<std::string>{"b", "sub/theirs"}) : (std::set<std::string>{"a", "ours"}))
-            << reported;
-        EXPECT_EQ(stored(".update/manifest.json"), theirsLast ? manifest("2", theirs, "/other/") : manifest("2", ours));
+        // The storage is wholly the higher version, whichever came first: its manifest, and only its files.
+        EXPECT_THAT(reported, testing::AnyOf(testing::HasSubstr("A8"), testing::HasSubstr("A4")));
+        EXPECT_THAT(reported, testing::HasSubstr("B8"));
+        EXPECT_EQ(filesIn(storage), (std::set<std::string>{"b", "sub/theirs"})) << reported;
+        EXPECT_EQ(stored(".update/manifest.json"), manifest("3", theirs, "/other/"));
+    }
+}
+
+// A manager whose storage another has meanwhile brought to its version or a higher one lands nothing over it, which
+// would take the storage back, and is up to date with what the storage holds; one whose version is higher still lands.
+TEST_F(ManifestTest, AManagerLandsNothingOverTheSameOrAHigherVersionThatAnotherLanded) {
+    writeFile("other.json", manifest("1.0", {}, "/other/"));
+    const Files ours{{"a", "new"}, {"ours", "A"}};
+    const Files theirs{{"b", "B"}};
+    const struct {
+        const char* theirVersion;
+        bool oursLands;
+    } cases[] = {{"3", false}, {"2", false}, {"1.5", true}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.theirVersion);
+        std::filesystem::remove_all(storage);
+        publish("2", ours);
+        publish(each.theirVersion, theirs, "/other/");
+        const RefPtr<AssetsManagerEx> behind = makeManager("bundled.json", storage, "A");
+        behind->checkUpdate();
+        ASSERT_TRUE(stepUntil([&] { return behind->getState() == State::UpdateAvailable; })) << reports.peek();
+        const RefPtr<AssetsManagerEx> ahead = makeManager("other.json", storage, "B");
+        ahead->update();
+        ASSERT_TRUE(stepUntil([&] { return ahead->getState() == State::UpToDate; })) << reports.peek();
+        behind->update();
+        ASSERT_TRUE(stepUntil([&] { return behind->getState() != State::Updating; })) << reports.peek();
+        EXPECT_EQ(behind->getState(), State::UpToDate);
+        if (each.oursLands) {
+            EXPECT_EQ(reports.take(), "A3 B3 B6b B8 A6a A6ours A8");
+            EXPECT_EQ(filesIn(storage), (std::set<std::string>{"a", "ours"}));
+            EXPECT_EQ(stored(".update/manifest.json"), manifest("2", ours));
+        } else {
+            EXPECT_EQ(reports.take(), "A3 B3 B6b B8 A4");
+            EXPECT_EQ(filesIn(storage), std::set<std::string>{"b"});
+            EXPECT_EQ(stored(".update/manifest.json"), manifest(each.theirVersion, theirs, "/other/"));
+        }
+        EXPECT_EQ(behind->getLocalManifest()->getVersion(), each.oursLands ? "2" : each.theirVersion);
     }
 }
 
