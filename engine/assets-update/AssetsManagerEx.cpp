@@ -21,13 +21,30 @@ std::string newEventName() {
     return "assets-manager-" + std::to_string(++count);
 }
 
-RefPtr<Manifest> loadLocalManifest(const std::string& bundledPath, const std::string& storage) {
+/// Removes the downloads that the bundle's version `bundled` outdates. Another manager's update under way in the
+/// storage would have its landing cut into, so then the removal waits in the line for the storage, on `removal`'s
+/// thread, and is left out when what the storage holds by then is as new as the bundle.
+void removeOutdated(const std::string& storage, const Manifest& stored, std::string bundled, BackgroundJob& removal) {
+    bool busy = false;
+    auto claim = std::make_shared<FolderClaim>(Installation::workFolder(storage), busy);
+    // The engine thread alone joins lines, so one that nobody was in is held at once.
+    if (!busy && claim->hold({})) return Installation::uninstall(storage, stored);
+    removal.start([storage, bundled = std::move(bundled), claim = std::move(claim)](const BackgroundJob::Link& link) {
+        if (!claim->hold(link.stopToken())) return;
+        const Manifest now(Installation::storedManifestText(storage));
+        if (!now.isLoaded() || !Manifest::isNewerVersion(bundled, now.getVersion())) return;
+        Installation::uninstall(storage, now);
+        link.post([] { FileUtils::getInstance()->purgeCachedEntries(); });
+    });
+}
+
+RefPtr<Manifest> loadLocalManifest(const std::string& bundledPath, const std::string& storage, BackgroundJob& removal) {
     const auto bundled = makeRef<Manifest>(FileUtils::getInstance()->getStringFromFile(bundledPath));
     const auto stored = makeRef<Manifest>(Installation::storedManifestText(storage));
     if (!stored->isLoaded()) return bundled;
     if (!bundled->isLoaded() || !bundled->isNewerThan(*stored)) return stored;
     // The application itself has been updated since, and the older downloads would hide its files.
-    Installation::uninstall(storage, *stored);
+    removeOutdated(storage, *stored, bundled->getVersion(), removal);
     return bundled;
 }
 
@@ -36,7 +53,7 @@ RefPtr<Manifest> loadLocalManifest(const std::string& bundledPath, const std::st
 AssetsManagerEx::AssetsManagerEx(const std::string& manifestPath, const std::string& storagePath)
     : _storagePath(std::filesystem::path(FileUtils::getInstance()->getWritablePath()) / storagePath / ""),
       _eventName(newEventName()),
-      _local(loadLocalManifest(manifestPath, _storagePath)) {}
+      _local(loadLocalManifest(manifestPath, _storagePath, _removal)) {}
 
 void AssetsManagerEx::checkUpdate() {
     if (_state == State::Checking || _state == State::Updating) return;

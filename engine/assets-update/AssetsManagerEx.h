@@ -50,6 +50,8 @@ private:
     void conclude(State state, const UpdateReport& report);
     void announce(const UpdateReport& report);
 
+    /// Removes the downloads that a newer bundle outdates, once another manager's update of the storage has let go.
+    BackgroundJob _removal;
     std::string _storagePath;
     std::string _eventName;
     RefPtr<Manifest> _local;

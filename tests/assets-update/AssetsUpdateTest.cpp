@@ -19,6 +19,7 @@
 #include "engine/assets-update/AssetsManager.h"
 #include "engine/assets-update/EventAssetsManagerEx.h"
 #include "engine/assets-update/Fetch.h"
+#include "engine/assets-update/FolderClaim.h"
 #include "engine/assets-update/Installation.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/foundation/FileUtils.h"
@@ -695,6 +696,52 @@ TEST_F(ManifestTest, AManagerThatWaitsGoesOnWhenTheOneBeforeItIsDropped) {
     ASSERT_TRUE(stepUntil([&] { return last->getState() == State::UpToDate; })) << reports.peek();
     EXPECT_EQ(reports.take(), "A3 C3 B3 B6b B8");
     EXPECT_EQ(filesIn(storage), std::set<std::string>{"b"});
+}
+
+// A bundle newer than the stored manifest removes the downloads that it outdates as the manager is made, unless another
+// manager is updating the storage: its landing would then be cut into, so the removal waits for it, and is left out
+// when what it landed is as new as the bundle.
+TEST_F(ManifestTest, ANewerBundleRemovesTheOutdatedDownloadsOnlyOnceAnotherUpdateOfTheStorageHasLetGo) {
+    const auto lineIsFree = [&] {
+        bool busy = false;
+        const FolderClaim probe(Installation::workFolder(storage), busy);
+        return !busy;
+    };
+    const struct {
+        const char* update;
+        bool stalls;
+    } cases[] = {{"lands", false}, {"is dropped", true}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.update);
+        std::filesystem::remove_all(storage);
+        writeFile("bundled.json", manifest("1.9", {}));
+        publish("2", {{"a", "new"}});
+        launch();
+        ASSERT_EQ(run(), "3 6a 8");
+        publish("3", {{"a", "newer"}, {"b", "B"}});
+        if (each.stalls) server.put("/b", "B", Fault::Stall);
+        RefPtr<AssetsManagerEx> holding = makeManager("bundled.json", storage, "A");
+        percent = 0;
+        holding->update();
+        ASSERT_TRUE(stepUntil([&] { return each.stalls ? percent > 0 : holding->getState() == State::Updating; }));
+
+        writeFile("bundled.json", manifest("2.5", {}));
+        const RefPtr<AssetsManagerEx> fresh = makeManager("bundled.json", storage, "C");
+        EXPECT_EQ(fresh->getLocalManifest()->getVersion(), "2.5");
+        EXPECT_EQ(stored("a"), "new");
+        EXPECT_EQ(stored(".update/manifest.json"), manifest("2", {{"a", "new"}}));
+
+        if (each.stalls) holding = nullptr;
+        ASSERT_TRUE(stepUntil([&] { return (!holding || holding->getState() != State::Updating) && lineIsFree(); }));
+        if (each.stalls) {
+            EXPECT_EQ(stored("a") + stored(".update/manifest.json"), "absentabsent");
+        } else {
+            EXPECT_EQ(reports.take(), "A3 A6a A6b A8");
+            EXPECT_EQ(stored("a") + stored("b"), "newerB");
+            EXPECT_EQ(stored(".update/manifest.json"), manifest("3", {{"a", "newer"}, {"b", "B"}}));
+        }
+        reports.take();
+    }
 }
 
 // Once it has arrived, an asset takes its place under its new name: it is neither read into memory nor copied.
