@@ -604,6 +604,12 @@ TEST_F(ManifestTest, OneStorageIsUpdatedByOneManagerAtATimeFromWhatTheOneBeforeL
         const RefPtr<AssetsManagerEx> first = makeManager("bundled.json", storage, "A");
         const RefPtr<AssetsManagerEx> second = makeManager("other.json", each.path, "B");
         LogCapture log;
+        // Both checked first, so that the second is asked for while the first is in the line, however fast it lands.
+        first->checkUpdate();
+        second->checkUpdate();
+        ASSERT_TRUE(stepUntil([&] {
+            return first->getState() == State::UpdateAvailable && second->getState() == State::UpdateAvailable;
+        })) << reports.peek();
         first->update();
         second->update();
         const auto busy = [](const AssetsManagerEx& manager) {
