@@ -8,10 +8,12 @@
 namespace engine::extension {
 
 /// An update's place in the line for a folder that one update at a time may write: two that wrote it together would
-/// each work from what it saw there before the other landed. Each waits for the one before it to let go, which it does
-/// as it reports, or as it goes without a report. The place is taken on the engine thread as the update is asked for,
-/// so that what an update before it landed reaches it even when that one ends before this one's thread has begun; the
-/// hold is taken on the update's thread. Two paths of one folder, through links or however spelt, are one line.
+/// each work from what it saw there before the other landed. Each waits for the one that holds the folder to let go,
+/// which it does as it reports, or as it goes without a report; of several that wait, whichever wakes first holds it
+/// next, so each goes on from what the folder holds then, not from its place. The place is taken on the engine thread
+/// as the update is asked for, so that what an update before it landed reaches it even when that one ends before this
+/// one's thread has begun; the hold is taken on the update's thread. Two paths of one folder, through links or however
+/// spelt, are one line.
 class FolderClaim {
 public:
     /// Joins the line for `folder`; `busy` tells whether another update is in it already.
