@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/foundation/Json.h"
+#include "engine/foundation/Log.h"
 #include "engine/skeletons/spine/SkeletonData.h"
 
 namespace spine::json {
@@ -41,7 +42,7 @@ public:
     }
     int require(std::string_view name) const {
         const int place = find(name);
-        if (place < 0) throw Damaged("nothing is named '" + std::string(name) + "'");
+        if (place < 0) throw Damaged("nothing is named '" + engine::printable(name) + "'");
         return place;
     }
 

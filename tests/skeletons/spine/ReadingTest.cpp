@@ -138,6 +138,8 @@ TEST_F(ReadingTest, DamagedFilesAreRefusedWithTheReason) {
          R"({"d": {"deform": {"default": {"a": {"x": [{"offset": 2, "vertices": [1, 1, 1, 1, 1]}]}}}}})"},
         {"the keys of a timeline are out of order", kTriangle,
          R"({"d": {"bones": {"root": {"rotate": [{"time": 1}, {"time": 0.5}]}}}})"},
+        {"nothing is named 'arm\\nSkeleton: the file is read'", kTriangle,
+         R"({"d": {"bones": {"arm\nSkeleton: the file is read": {"rotate": [{"time": 0}]}}}})"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.damage);
