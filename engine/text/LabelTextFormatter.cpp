@@ -16,6 +16,22 @@ struct VerticalExtent {
     double height;
 };
 
+/// A letter as a log line names it: its UTF-8, escaped. Half of a surrogate pair shows as the bytes it would take.
+std::string shownLetter(char16_t letter) {
+    std::string utf8;
+    if (letter < 0x80) {
+        utf8 += static_cast<char>(letter);
+    } else if (letter < 0x800) {
+        utf8 += static_cast<char>(0xC0 | (letter >> 6));
+        utf8 += static_cast<char>(0x80 | (letter & 0x3F));
+    } else {
+        utf8 += static_cast<char>(0xE0 | (letter >> 12));
+        utf8 += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (letter & 0x3F));
+    }
+    return printable(utf8);
+}
+
 VerticalExtent verticalExtent(const TextFormat& format, int lineCount) {
     const double lineHeight = format.lineHeight;
     double lines = lineHeight * lineCount;
@@ -204,8 +220,7 @@ bool LabelTextFormatter::createStringSprites() {
         lastWidth = letter.width;
         if (!letter.valid) {
             allFound = false;
-            log("WARNING: can't find letter definition in font file for letter: %s",
-                printable(std::string(1, static_cast<char>(text[i]))).c_str());
+            log("WARNING: can't find letter definition in font file for letter: %s", shownLetter(text[i]).c_str());
             continue;
         }
         const float right = penX + (static_cast<float>(kernings[i]) + static_cast<float>(advance));

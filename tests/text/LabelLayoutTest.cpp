@@ -1,8 +1,11 @@
+#include <gmock/gmock.h>
+
 #include "engine/main-loop/Director.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/commands/QuadCommand.h"
 #include "engine/text/fonts/FontAtlas.h"
+#include "tests/support/LogCapture.h"
 #include "tests/text/TextTest.h"
 
 namespace engine::test {
@@ -54,6 +57,13 @@ TEST_F(LabelLayoutTest, WrapsAndMeasures) {
         EXPECT_EQ(laidOutText(*label), result);
         EXPECT_EQ(label->getContentSize(), size) << text;
     }
+}
+
+TEST_F(LabelLayoutTest, AMissingLetterIsNamedAsItIsWritten) {
+    LogCapture log;
+    laidOutText(*blocks("a?é日\x1b"));
+    const std::string missing = "WARNING: can't find letter definition in font file for letter: ";
+    EXPECT_THAT(log.take(), testing::ElementsAre(missing + "?", missing + "é", missing + "日", missing + "\\x1b"));
 }
 
 TEST_F(LabelLayoutTest, TheStringLengthCountsWhatTheLastLayoutMadeOfTheText) {
