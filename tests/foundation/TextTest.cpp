@@ -102,6 +102,8 @@ TEST(LogTest, PrintableTextsStayOnOneLineAndReadBackUnambiguously) {
         {"café/中文/😀.png", "café/中文/😀.png"},
         {"\u0085\u00a0", "\\xc2\\x85\u00a0"},
         {"latin\xe9 cut\xe4\xb8 \xc0\x80", "latin\\xe9 cut\\xe4\\xb8 \\xc0\\x80"},
+        {"\xed\xa0\x80\xf4\x90\x80\x80", "\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80"},  // A surrogate, past U+10FFFF.
+        {std::string_view("\xc2\x85", 1), "\\xc2"},                               // What follows the text is not read.
         {"", ""},
     };
     for (const auto& [text, shown] : cases) {
