@@ -14,6 +14,7 @@
 #include "engine/foundation/WeakRef.h"
 #include "engine/foundation/compression/ZipExtraction.h"
 #include "engine/foundation/files/FileTransaction.h"
+#include "engine/foundation/files/ReservedNames.h"
 #include "engine/main-loop/Director.h"
 #include "engine/main-loop/Scheduler.h"
 
@@ -52,7 +53,7 @@ void recordVersion(const std::string& packageUrl, const std::string& version) {
 /// Where an update keeps the package while it arrives, named after its URL. Two updates of one package into one
 /// storage would write one file there, so one at a time holds it.
 fs::path packageFolder(const fs::path& storage, const std::string& url) {
-    return storage / (".package-" + digestOfText(url));
+    return storage / (std::string(ReservedNames::kPackagePrefix) + digestOfText(url));
 }
 
 /// Where the engine thread, which owns the user defaults, leaves a copy of them for a job to write. Whichever side

@@ -125,10 +125,11 @@ std::optional<UpdateReport> Installation::prepare(FileTransaction& landing, cons
     // Removals first, so that a dropped asset gives way to a folder of new ones, or to a file of an archive, and a
     // folder of dropped assets to a file of its name.
     stageRemovals(landing, _installed, _wanted);
-    // Archives next. An archive's entry may not land on an asset of the manifest, changed or not, nor in the updater's
-    // own folder: which file counted would depend on the order of the writes. Two archives that collide meet in the
+    // Archives next. An archive's entry may not land on an asset of the manifest, changed or not: which file counted
+    // would depend on the order of the writes. Nor may it take the updater's own folder, whose manifest would then be
+    // the archive's, which the unpacking refuses with the client's other names. Two archives that collide meet in the
     // transaction.
-    std::set<std::string> taken{std::string(Manifest::kWorkFolder)};
+    std::set<std::string> taken;
     for (const auto& [name, asset] : _wanted) {
         if (!asset.compressed) taken.insert(pathOfName(name));
     }

@@ -18,7 +18,7 @@ constexpr std::size_t kDigestLength = 64;
 bool isAssetName(std::string_view name) {
     if (!isContainedName(name)) return false;
     const std::filesystem::path path = std::filesystem::path(name).lexically_normal();
-    return path.has_filename() && path != "." && *path.begin() != Manifest::kWorkFolder;
+    return path.has_filename() && path != ".";
 }
 
 /// Whether an asset lands where another needs a folder.
@@ -31,9 +31,15 @@ bool isFolderOfAnother(const std::set<std::string>& paths) {
     });
 }
 
-std::optional<Manifest::Assets> readAssets(const JsonValue& list) {
+constexpr std::string_view kBadAssets =
+    "An asset has a name outside the storage or no SHA-256 digest, or two assets land at one path or one where another "
+    "needs a folder.";
+
+/// Nothing, with `refusal` saying why, where an asset spoils the list.
+std::optional<Manifest::Assets> readAssets(const JsonValue& list, std::string& refusal) {
     Manifest::Assets assets;
     std::set<std::string> paths;
+    refusal = kBadAssets;
     for (const auto& [name, entry] : list.members()) {
         std::string digest = entry.getStringValue("sha256");
         std::ranges::transform(digest, digest.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -41,9 +47,16 @@ std::optional<Manifest::Assets> readAssets(const JsonValue& list) {
             digest.size() == kDigestLength && digest.find_first_not_of("0123456789abcdef") == digest.npos;
         // Which of two assets at one path landed would depend on the order of the writes.
         if (!isDigest || !isAssetName(name) || !paths.insert(pathOfName(name)).second) return std::nullopt;
+        // A start or an update would take the asset for a file of its own, and move or remove it.
+        if (const std::optional<std::string> reserved = ReservedNames::reservedIn(pathOfName(name))) {
+            refusal = "The asset " + std::string(name) + " takes the name " + *reserved +
+                      ", which the client keeps for its own files.";
+            return std::nullopt;
+        }
         assets[std::string(name)] = {digest, entry.getBoolValue("compressed")};
     }
     if (isFolderOfAnother(paths)) return std::nullopt;
+    refusal.clear();
     return assets;
 }
 
@@ -78,11 +91,9 @@ Manifest::Manifest(std::string text) : _text(std::move(text)) {
         return;
     }
     const JsonValue root = document.root();
-    std::optional<Assets> assets = readAssets(root["assets"]);
+    std::optional<Assets> assets = readAssets(root["assets"], _refusal);
     if (!assets || spoilt) {
-        _refusal =
-            "An asset has a name outside the storage or no SHA-256 digest, or two assets land at one path or one where "
-            "another needs a folder.";
+        if (spoilt) _refusal = kBadAssets;
         return;
     }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/foundation/Ref.h"
+#include "engine/foundation/files/ReservedNames.h"
 
 namespace engine::extension {
 
@@ -20,7 +21,7 @@ public:
     using Assets = std::map<std::string, Asset>;
 
     /// The updater's own folder inside the storage path, which no asset may name.
-    static constexpr std::string_view kWorkFolder = ".update";
+    static constexpr std::string_view kWorkFolder = ReservedNames::kUpdateFolder;
 
     /// One bad asset spoils the whole text: nothing of it is loaded.
     explicit Manifest(std::string text = {});

@@ -31,6 +31,7 @@
 #include "tests/support/FileServer.h"
 #include "tests/support/KillPoints.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ReservedEntries.h"
 #include "tests/support/TestAuthority.h"
 #include "tests/support/Transcript.h"
 #include "tests/support/ZipBytes.h"
@@ -261,6 +262,42 @@ TEST_F(PackageTest, APackageWithTwoEntriesOfOneNameIsRefusedWithALineAndLeavesNo
     }
     server.put("/package", package);
     EXPECT_EQ(update(), "success");
+}
+
+/// The files that a first update lands, ordinary dotfiles among them.
+Files ordinaryFiles() {
+    Files files{{"kept", "kept"}};
+    for (const std::string& name : kOrdinaryDotfiles)
+        files[name] = name;
+    return files;
+}
+
+// The client would take such an entry for a file of its own: the next start would remove a draft or a staging folder,
+// and the update itself the folder that its package arrives in. It is refused before anything is staged, and what an
+// earlier update landed stays, also once the next start has done its work.
+TEST_F(PackageTest, AnEntryThatTakesANameOfTheClientsIsRefusedWithALine) {
+    storage = std::filesystem::path(FileUtils::getInstance()->getWritablePath()) / "updates";
+    manager->setStoragePath(storage);
+    const Files landed = ordinaryFiles();
+    server.put("/version", "2");
+    server.put("/package", zipBytes(landed));
+    ASSERT_EQ(update(), "success");
+
+    std::vector<ReservedEntry> entries = kReservedEntries;
+    const std::string own = ".package-" + digestOfText(server.url("/package"));
+    entries.push_back({own + "/f", own});
+    server.put("/version", "3");
+    for (const ReservedEntry& entry : entries) {
+        server.put("/package", zipBytesOf({{"b", "new"}, {entry.name, "planted"}}));
+        LogCapture log;
+        EXPECT_EQ(update(), "error3") << entry.name;
+        EXPECT_THAT(log.take(), testing::ElementsAre(testing::EndsWith(entry.refusal())));
+        EXPECT_EQ(stored("b") + stored(entry.name), "absentabsent") << entry.name;
+    }
+    startAgain();
+    for (const auto& [name, bytes] : landed)
+        EXPECT_EQ(stored(name), bytes);
+    EXPECT_EQ(manager->getVersion(), "2");
 }
 
 TEST_F(PackageTest, ADroppedManagerStopsAndAnotherStartsOverWhereItMust) {
@@ -916,7 +953,7 @@ TEST_F(ManifestTest, AnArchiveWithAnEntryWhereAnAssetLandsIsRefusedWithALine) {
          "its entry ./x cannot be staged"},
         {{{"e.zip", zipBytes({{".update/manifest.json", "{}"}})}},
          "3 6e.zip 10e.zip 9e.zip",
-         "its entry .update/manifest.json lands at .update/manifest.json, where another file lands"},
+         "its entry .update/manifest.json takes the name .update, which the client keeps for its own files"},
     };
     for (const auto& each : cases) {
         publish("2", each.files);
@@ -987,6 +1024,42 @@ TEST_F(ManifestTest, APackageUrlIsShownEscapedOnTheOneLineOfAFailedDownload) {
                                                      " failed: " + why));
         launch();
     }
+}
+
+// Neither an asset nor an entry of an archive may take a name of the client's: the next start would remove it, or the
+// stored manifest would be the archive's. Nothing of such an update lands, and what an earlier one landed stays.
+TEST_F(ManifestTest, AnAssetOrAnEntryThatTakesANameOfTheClientsIsRefusedWithALine) {
+    storage = std::filesystem::path(FileUtils::getInstance()->getWritablePath()) / "updates";
+    launch();
+    const Files landed = ordinaryFiles();
+    publish("2", landed);
+    ASSERT_THAT(run(), testing::EndsWith(" 8"));
+
+    for (const ReservedEntry& entry : kReservedEntries) {
+        Files asset = landed;
+        asset[entry.name] = "planted";
+        publish("3", asset);
+        launch();
+        EXPECT_EQ(run(), "2") << entry.name;
+        EXPECT_THAT(messages, testing::ElementsAre("The asset " + entry.name + " takes the name " + entry.takes +
+                                                   ", which the client keeps for its own files."));
+        messages.clear();
+
+        Files archive = landed;
+        archive["e.zip"] = zipBytesOf({{"b", "new"}, {entry.name, "planted"}});
+        publish("3", archive);
+        launch();
+        LogCapture log;
+        EXPECT_EQ(run(), "3 6e.zip 10e.zip 9e.zip") << entry.name;
+        EXPECT_THAT(log.take(), testing::Contains(testing::EndsWith(entry.refusal())));
+        EXPECT_EQ(stored("b"), "absent") << entry.name;
+        EXPECT_EQ(installedVersion(), "2");
+        messages.clear();
+    }
+    startAgain();
+    for (const auto& [name, bytes] : landed)
+        EXPECT_EQ(stored(name), bytes);
+    EXPECT_EQ(installedVersion(), "2");
 }
 
 TEST_F(ManifestTest, ManifestsAndAssetsComeOverHttpsFromTheAuthorityThatTheSettingsName) {

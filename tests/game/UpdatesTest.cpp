@@ -11,12 +11,14 @@
 #include <future>
 #include <tuple>
 
+#include "engine/foundation/FileUtils.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "game/updates/FileDownloader.h"
 #include "game/updates/UnzipUtils.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ReservedEntries.h"
 #include "tests/support/TestAuthority.h"
 
 namespace {
@@ -267,6 +269,28 @@ TEST_F(UpdatesTest, UnzipRefusesHostileAndDamagedArchives) {
     fs::create_symlink("/dev/full", path("out/full"));
     EXPECT_EQ(unzip(makeArchive("full")), Outcome(7, 0)) << "a link that leads out is never written through";
     EXPECT_TRUE(progress.empty());
+}
+
+// The client would take such an entry for a file of its own, and the next start would remove it: it is refused before
+// anything of the archive is staged, and what an earlier archive unpacked stays, also once the next start is done.
+TEST_F(UpdatesTest, UnzipRefusesAnEntryThatTakesANameOfTheClientsWithALine) {
+    const std::string out = (fs::path(engine::FileUtils::getInstance()->getWritablePath()) / "out/").string();
+    std::string ordinary = "kept";
+    for (const std::string& name : engine::test::kOrdinaryDotfiles)
+        ordinary += " " + name;
+    ASSERT_EQ(unzip(makeArchive(ordinary), out), Outcome(1, 0));
+    progress.clear();
+
+    engine::test::LogCapture log;
+    for (const engine::test::ReservedEntry& entry : engine::test::kReservedEntries) {
+        EXPECT_EQ(unzip(makeArchive("b " + entry.name), out), Outcome(7, 0)) << entry.name;
+        EXPECT_THAT(log.take(), testing::ElementsAre(testing::EndsWith(entry.refusal())));
+        EXPECT_FALSE(fs::exists(out + "b") || fs::exists(out + entry.name)) << entry.name;
+    }
+    EXPECT_TRUE(progress.empty());
+    engine::test::startAgain();
+    for (const std::string& name : engine::test::kOrdinaryDotfiles)
+        EXPECT_TRUE(fs::exists(out + name)) << name;
 }
 
 }  // namespace

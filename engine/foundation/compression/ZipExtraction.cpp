@@ -15,6 +15,7 @@
 #include "engine/foundation/compression/ZipUtils.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/foundation/files/FileTransaction.h"
+#include "engine/foundation/files/ReservedNames.h"
 
 namespace engine {
 namespace {
@@ -97,6 +98,16 @@ std::optional<std::string> findCollision(const std::vector<std::string>& names, 
     return std::nullopt;
 }
 
+/// No entry takes a name that the client keeps for its own files, which a later start or update would take for its own
+/// and move or remove. Answers why.
+std::optional<std::string> findReserved(const std::vector<std::string>& names, const std::string& prefix) {
+    for (const std::string& name : names) {
+        if (const std::optional<std::string> reserved = ReservedNames::reservedIn(pathOfName(prefix + name)))
+            return "its entry " + name + " takes the name " + *reserved + ", which the client keeps for its own files";
+    }
+    return std::nullopt;
+}
+
 /// Whether `path` or a folder that holds it is in `paths`.
 bool isAtOrBelow(const std::string& path, const std::set<std::string>& paths) {
     if (paths.contains(path)) return true;
@@ -123,13 +134,16 @@ std::optional<std::string> findTaken(const std::vector<std::string>& names, cons
     return std::nullopt;
 }
 
-/// Refuses, before anything is written, an archive whose entries collide, among themselves or with `taken`, one that
-/// would fill the disk, or one that announces more than its bytes can inflate to: its members would then share bytes,
-/// as no archiver makes them, to multiply what a small file unpacks to.
+/// Refuses, before anything is written, an archive with an entry that takes a name of the client's, one whose entries
+/// collide, among themselves or with `taken`, one that would fill the disk, or one that announces more than its bytes
+/// can inflate to: its members would then share bytes, as no archiver makes them, to multiply what a small file
+/// unpacks to.
 UnzipOutcome checkDirectory(unzFile archive, ZPOS64_T entries, const std::string& zipPath, const fs::path& folder,
                             const std::string& prefix, const std::set<std::string>& taken) {
     const Directory directory = readDirectory(archive, entries);
     const UnzipOutcome refused{UnzipResult::ArchiveInfoUnreadable, UNZ_BADZIPFILE};
+    if (const std::optional<std::string> reserved = findReserved(directory.names, prefix))
+        return refuse(zipPath, {UnzipResult::FileNotCreated}, *reserved);
     if (const std::optional<std::string> collision = findCollision(directory.names, prefix))
         return refuse(zipPath, refused, *collision);
     if (const std::optional<std::string> collision = findTaken(directory.names, prefix, taken))

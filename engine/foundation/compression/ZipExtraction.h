@@ -18,7 +18,7 @@ enum class UnzipResult : std::uint8_t {
     ArchiveInfoUnreadable,
     EntryInfoUnreadable,
     EntryNotOpened,
-    FileNotCreated,  ///< Also for an entry whose name would lead out of the destination.
+    FileNotCreated,  ///< Also for an entry that would lead out of the destination, or takes one of `ReservedNames`.
     EntryUnreadable,
     FileNotWritten,
     NextEntryUnreachable,
@@ -35,8 +35,9 @@ using UnzipProgress = std::function<void(std::uint64_t compressedSize, std::uint
 /// Unpacks an archive on the calling thread, replacing files that exist, and reports after each file. Entry names are
 /// appended to `destination` as it stands, so it should end in "/". The archive's files land together once all are
 /// whole, through a `FileTransaction`: a failure, a stop or a kill leaves the files that were there, and no name leads
-/// out of the destination, by ".." or through a link. An archive that would fill the disk, or whose members share
-/// their bytes, is refused before anything is written.
+/// out of the destination, by ".." or through a link. An archive that would fill the disk, whose members share their
+/// bytes, or with an entry that takes one of the client's own names (`ReservedNames`), is refused before anything is
+/// written.
 UnzipOutcome extractZip(const std::string& zipPath, const std::string& destination, const UnzipProgress& onFile = {},
                         std::stop_token stop = {});
 

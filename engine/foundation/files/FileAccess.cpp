@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/foundation/Log.h"
+#include "engine/foundation/files/ReservedNames.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -42,7 +43,7 @@ std::optional<Data> readOpenFile(int descriptor) {
     return content;
 }
 
-constexpr std::string_view kDraftPrefix = ".draft-";
+constexpr std::string_view kDraftPrefix = ReservedNames::kDraftPrefix;
 
 /// Short whatever the target's name is, and different for each writer: ".draft-PROCESS-COUNT".
 std::string nextDraftName() {

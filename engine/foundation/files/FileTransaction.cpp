@@ -22,6 +22,7 @@
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/foundation/files/PropertyList.h"
+#include "engine/foundation/files/ReservedNames.h"
 
 namespace engine {
 namespace {
@@ -79,23 +80,11 @@ bool writeRecord(const fs::path& path, const Record& record) {
     return !text.empty() && replaceFile(path, asBytes(text), AtomicFileWriter::kOwnerOnly);
 }
 
-constexpr std::string_view kStagingPrefix = ".staging-";
+constexpr std::string_view kStagingPrefix = ReservedNames::kStagingPrefix;
 
 /// The staging folder of the record at `path`, named after it: a record names its own and no other.
 fs::path stagingOf(const fs::path& folder, const fs::path& record) {
     return folder / (std::string(kStagingPrefix) + record.stem().string());
-}
-
-/// Whether `name` is one that `uniqueName` makes: three numbers joined by "-".
-bool isTransactionName(std::string_view name) {
-    int numbers = 0;
-    for (std::size_t start = 0; start <= name.size(); ++numbers) {
-        const std::size_t end = std::min(name.find('-', start), name.size());
-        const std::string_view number = name.substr(start, end - start);
-        if (number.empty() || number.find_first_not_of("0123456789") != number.npos) return false;
-        start = end + 1;
-    }
-    return numbers == 3;
 }
 
 std::optional<Record> readRecord(const fs::path& path) {
@@ -616,7 +605,7 @@ void FileTransaction::discard() {
 }
 
 fs::path FileTransaction::recordFolder() {
-    return AppFolders::current().support / ".file-transactions";
+    return AppFolders::current().support / ReservedNames::kRecordFolder;
 }
 
 void FileTransaction::finishInterrupted() {
@@ -642,11 +631,10 @@ void FileTransaction::finishInterrupted() {
 
 bool FileTransaction::isAbandonedStaging(const fs::path& folder) {
     const std::string name = folder.filename();
-    if (!name.starts_with(kStagingPrefix)) return false;
+    if (!ReservedNames::isStagingName(name)) return false;
     const std::string transaction = name.substr(kStagingPrefix.size());
     std::error_code ignored;
-    return isTransactionName(transaction) &&
-           fs::symlink_status(recordFolder() / (transaction + ".plist"), ignored).type() == fs::file_type::not_found;
+    return fs::symlink_status(recordFolder() / (transaction + ".plist"), ignored).type() == fs::file_type::not_found;
 }
 
 bool FileTransaction::finish(const fs::path& path) {
