@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/foundation/Json.h"
+#include "engine/foundation/Log.h"
 #include "engine/foundation/files/FileAccess.h"
 
 namespace engine::extension {
@@ -49,7 +50,7 @@ std::optional<Manifest::Assets> readAssets(const JsonValue& list, std::string& r
         if (!isDigest || !isAssetName(name) || !paths.insert(pathOfName(name)).second) return std::nullopt;
         // A start or an update would take the asset for a file of its own, and move or remove it.
         if (const std::optional<std::string> reserved = ReservedNames::reservedIn(pathOfName(name))) {
-            refusal = "The asset " + std::string(name) + " takes the name " + *reserved +
+            refusal = "The asset " + printable(name) + " takes the name " + *reserved +
                       ", which the client keeps for its own files.";
             return std::nullopt;
         }

@@ -294,6 +294,13 @@ TEST_F(PackageTest, AnEntryThatTakesANameOfTheClientsIsRefusedWithALine) {
         EXPECT_THAT(log.take(), testing::ElementsAre(testing::EndsWith(entry.refusal())));
         EXPECT_EQ(stored("b") + stored(entry.name), "absentabsent") << entry.name;
     }
+    // The line that names the entry stays one line, however the archive spells it.
+    server.put("/package", zipBytesOf({{".staging-1-2-3/a\nthe archive is unpacked", "planted"}}));
+    LogCapture log;
+    EXPECT_EQ(update(), "error3");
+    EXPECT_THAT(log.take(),
+                testing::ElementsAre(testing::EndsWith(
+                    ReservedEntry{".staging-1-2-3/a\\nthe archive is unpacked", ".staging-1-2-3"}.refusal())));
     startAgain();
     for (const auto& [name, bytes] : landed)
         EXPECT_EQ(stored(name), bytes);
@@ -1056,6 +1063,12 @@ TEST_F(ManifestTest, AnAssetOrAnEntryThatTakesANameOfTheClientsIsRefusedWithALin
         EXPECT_EQ(installedVersion(), "2");
         messages.clear();
     }
+    // The refusal names the asset on one line: the manifest's "\n" is a line feed, which it shows as "\n" again.
+    publish("3", {{".staging-1-2-3/a\\nb", "planted"}});
+    launch();
+    EXPECT_EQ(run(), "2");
+    EXPECT_THAT(messages, testing::ElementsAre("The asset .staging-1-2-3/a\\nb takes the name .staging-1-2-3, which "
+                                               "the client keeps for its own files."));
     startAgain();
     for (const auto& [name, bytes] : landed)
         EXPECT_EQ(stored(name), bytes);

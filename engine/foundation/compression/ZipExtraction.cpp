@@ -103,7 +103,8 @@ std::optional<std::string> findCollision(const std::vector<std::string>& names, 
 std::optional<std::string> findReserved(const std::vector<std::string>& names, const std::string& prefix) {
     for (const std::string& name : names) {
         if (const std::optional<std::string> reserved = ReservedNames::reservedIn(pathOfName(prefix + name)))
-            return "its entry " + name + " takes the name " + *reserved + ", which the client keeps for its own files";
+            return "its entry " + printable(name) + " takes the name " + *reserved +
+                   ", which the client keeps for its own files";
     }
     return std::nullopt;
 }
