@@ -128,6 +128,28 @@ status=0
 ((status == 1)) && [[ $(<"$work/error") == "tools/bench: no benchmark sprite; the benchmarks built are sprites text" ]] ||
     fail "a wrong name, and tools/bench said: $(<"$work/error")"
 [[ $("$bench/tools/bench" text) == *$'Summary\nmet text' ]] || fail "tools/bench did not run the benchmark named"
+# A missed target is only printed, while a program that fails or crashes fails the run once the others have run. The
+# libraries' own words of their debug builds are kept, each with whose it is.
+printf '#!/bin/sh\necho "MISSED missed"\n' >"$bench/build/release/bench/missed_benchmark"
+printf '#!/bin/sh\necho "met exits"\nexit 3\n' >"$bench/build/release/bench/exits_benchmark"
+printf '#!/bin/sh\nkill -SEGV $$\n' >"$bench/build/release/bench/crashes_benchmark"
+cat >"$bench/build/release/bench/debug_benchmark" <<'STUB'
+#!/bin/sh
+echo "***WARNING*** Library was built as DEBUG. Timings may be affected." >&2
+echo "Initializing cpSpace - Chipmunk v7.0.3 (Debug Enabled)"
+STUB
+chmod +x "$bench"/build/release/bench/*_benchmark
+"$bench/tools/bench" missed text >"$work/out" || fail "a missed target failed tools/bench: $(<"$work/out")"
+[[ $(<"$work/out") == *$'Summary\nMISSED missed\nmet text' ]] || fail "a missed target, and tools/bench said: $(<"$work/out")"
+status=0
+"$bench/tools/bench" >"$work/out" 2>"$work/error" || status=$?
+summary=$'Summary\nmet exits\nMISSED missed\nmet sprites\nmet text\n'
+summary+=$'FAILED crashes: killed by SIGSEGV\nFAILED exits: exit status 3'
+((status == 1)) && [[ $(<"$work/out") == *"$summary" ]] ||
+    fail "a program that exits 3 and one that crashes gave status $status and: $(<"$work/out") $(<"$work/error")"
+grep -qxF "***WARNING*** Library was built as DEBUG. Timings may be affected. [Debian's Google Benchmark, not the \
+benchmarks]" "$work/out" && grep -qxF "Initializing cpSpace - Chipmunk v7.0.3 (Debug Enabled) [Debian's Chipmunk, on \
+both sides of its ratio]" "$work/out" || fail "the libraries' debug lines, as tools/bench showed them: $(<"$work/out")"
 
 # tools/tidy shows only the diagnostics of what clang-tidy prints, without its colours, each once, and fails where there
 # are any or where clang-tidy failed. The stub of run-clang-tidy prints $SAID and ends with $STATUS.
