@@ -27,6 +27,7 @@
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/foundation/files/FileTransaction.h"
 #include "engine/foundation/files/PropertyList.h"
+#include "tests/foundation/FileFixture.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FileServer.h"
 #include "tests/support/KillPoints.h"
@@ -493,17 +494,22 @@ TEST_F(PackageTest, AnUpdateLandsAndRecordsItsVersionOffTheEngineThreadBeforeIts
     EXPECT_EQ(stored("src/a.lua"), "new");
 }
 
+/// A manifest of `files` at `version`, whose files and documents are published below the URL `root`, which ends in a
+/// slash.
+std::string manifestOf(const std::string& version, const Files& files, const std::string& root) {
+    std::string assets;
+    for (const auto& [name, bytes] : files) {
+        assets += (assets.empty() ? "\"" : ",\"") + name + R"(":{"sha256":")" + digestOfText(bytes) +
+                  (name.ends_with(".zip") ? R"(","compressed":true})" : R"("})");
+    }
+    return R"({"version":")" + version + R"(","packageUrl":")" + root + R"(","manifestUrl":")" + root +
+           R"(manifest","versionUrl":")" + root + R"(version","assets":{)" + assets + "}}";
+}
+
 struct ManifestTest : UpdateTest {
     /// The manifest of `files`, whose URLs lie below `root` on the server.
     std::string manifest(const std::string& version, const Files& files, const std::string& root = "/") const {
-        std::string assets;
-        for (const auto& [name, bytes] : files) {
-            assets += (assets.empty() ? "\"" : ",\"") + name + R"(":{"sha256":")" + digestOfText(bytes) +
-                      (name.ends_with(".zip") ? R"(","compressed":true})" : R"("})");
-        }
-        return R"({"version":")" + version + R"(","packageUrl":")" + server.url(root) + R"(","manifestUrl":")" +
-               server.url(root + "manifest") + R"(","versionUrl":")" + server.url(root + "version") +
-               R"(","assets":{)" + assets + "}}";
+        return manifestOf(version, files, server.url(root));
     }
 
     void publish(const std::string& version, const Files& files, const std::string& root = "/") {
@@ -1126,8 +1132,10 @@ TEST_F(ManifestTest, AManifestPastABoundSaysWhichInItsEventAndItsLine) {
 
 /// An update from 2.0 to 3.0 that changes twelve assets, drops two, adds two, unpacks an archive, turns a folder of
 /// assets and a deeper one into assets of their names and an asset into a folder of assets, killed in turn at each call
-/// of its own that changes a file, and then started again as the client starts.
-struct KilledUpdateTest : ManifestTest {
+/// of its own that changes a file, and then started again as the client starts. Every asset has arrived before, so
+/// that the kills fall where the files land; with nothing to fetch, and no engine, the test has no thread but its own
+/// when it forks the update, as the thread sanitizer wants of a child that starts threads.
+struct KilledUpdateTest : FileFixture {
     /// Each asset and each file of the archive holds its version and its name.
     static Files make(const std::string& version) {
         Files files{{"same", "same"},
@@ -1210,6 +1218,18 @@ struct KilledUpdateTest : ManifestTest {
         return names;
     }
 
+    static std::string manifest(const std::string& version, const Files& files) {
+        return manifestOf(version, files, "http://updates.invalid/");
+    }
+
+    /// Stages every asset of the version, as if it had arrived.
+    void arrive(const std::string& version) const {
+        std::filesystem::create_directories(updates / ".update/staging");
+        for (const auto& [name, bytes] : assetsOf(version)) {
+            ASSERT_TRUE(replaceFile(updates / ".update/staging" / digestOfText(bytes), asBytes(bytes)));
+        }
+    }
+
     /// From the version `from`, or from none.
     void install(const std::string& from, const std::string& to) {
         const Manifest installed(from.empty() ? std::string() : manifest(from, assetsOf(from)));
@@ -1244,24 +1264,19 @@ struct KilledUpdateTest : ManifestTest {
 
     const std::filesystem::path updates =
         std::filesystem::path(FileUtils::getInstance()->getWritablePath()) / "updates";
-    const std::filesystem::path saved = bundlePath() / "saved";
+    const std::filesystem::path saved = bundle / "saved";
     const Files oldAssets = make("2.0");
     const Files newAssets = make("3.0");
 };
 
 TEST_F(KilledUpdateTest, AnUpdateKilledAtAnyCallLeavesTheOldSetOrTheNewOnceTheClientStartsAgain) {
     if (!KillPoints::isAvailable()) GTEST_SKIP() << "this system lets no process trace its children";
-    publish("2.0", assetsOf("2.0"));
+    arrive("2.0");
     std::filesystem::create_directories(FileTransaction::recordFolder());
     install({}, "2.0");
     ASSERT_TRUE(isWhole()) << seen();
     ASSERT_THAT(leftovers(), testing::IsEmpty());
-    // Every asset of 3.0 has arrived, so that the kills fall where the files land.
-    publish("3.0", assetsOf("3.0"));
-    std::filesystem::create_directories(updates / ".update/staging");
-    for (const auto& [name, bytes] : assetsOf("3.0")) {
-        ASSERT_TRUE(replaceFile(updates / ".update/staging" / digestOfText(bytes), asBytes(bytes)));
-    }
+    arrive("3.0");
     save(saved / "2.0");
 
     std::vector<std::string> broken;

@@ -8,7 +8,8 @@ namespace engine::test {
 /// work runs in a child process, traced; the `point`th call of the child, counting from 1, among those that change
 /// files (opening one to write, writing, syncing, linking, renaming, removing, making folders, changing modes) is not
 /// made: the child is killed as it enters it. The order of the calls is that of the work, not of a clock, so every
-/// point from 1 up to the count of calls is reached, and each is a place where a kill really can fall.
+/// point from 1 up to the count of calls is reached, and each is a place where a kill really can fall. The thread
+/// sanitizer lets a child start threads only when the process that forked it had no other thread.
 class KillPoints {
 public:
     enum class Outcome {
