@@ -22,7 +22,9 @@ import time
 import unittest
 import zipfile
 
-from package_depends import x_server
+# The module beside this one would leave its bytecode in the source tree.
+sys.dont_write_bytecode = True
+from package_depends import x_server  # noqa: E402
 
 CLIENT = sys.argv.pop(1)
 DEMO = pathlib.Path(__file__).resolve().parents[2] / "examples" / "demo"
