@@ -11,15 +11,21 @@ install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # As docs/ beside the README, where its links lead.
 install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The changelog and the manual page, compressed as Debian keeps them: the same bytes on every build.
+# The changelog, compressed as Debian keeps it: the same bytes on every build.
 set(packaging ${PROJECT_BINARY_DIR}/packaging)
 configure_file(packaging/changelog.in ${packaging}/changelog @ONLY)
-configure_file(packaging/lantern.1.in ${packaging}/lantern.1 @ONLY)
-foreach(file changelog lantern.1)
-    execute_process(COMMAND gzip -9nfk ${packaging}/${file} COMMAND_ERROR_IS_FATAL ANY)
-endforeach()
+execute_process(COMMAND gzip -9nfk ${packaging}/changelog COMMAND_ERROR_IS_FATAL ANY)
 install(FILES ${packaging}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${packaging}/lantern.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual page names the documents where the install puts them, so it is made as the install runs, under the prefix
+# that the install is given.
+install(CODE "
+    set(PROJECT_VERSION [[${PROJECT_VERSION}]])
+    set(documents [[${CMAKE_INSTALL_DOCDIR}]])
+    cmake_path(ABSOLUTE_PATH documents BASE_DIRECTORY \"\${CMAKE_INSTALL_PREFIX}\")
+    include([[${PROJECT_SOURCE_DIR}/cmake/ManualPage.cmake]])
+    lantern_manual_page([[${PROJECT_SOURCE_DIR}/packaging/lantern.1.in]] [[${packaging}/lantern.1]] \"\${documents}\")
+    file(INSTALL [[${packaging}/lantern.1.gz]] DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")
+")
 
 # The client finds its demo from where it is itself, so that the installed tree can move.
 file(RELATIVE_PATH LANTERN_INSTALLED_DEMO /${CMAKE_INSTALL_BINDIR} /${LANTERN_DATA_DIR}/demo)
@@ -53,9 +59,12 @@ list(JOIN LANTERN_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # The demo's Chinese text needs a CJK font.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-wqy-microhei")
 # The archive says itself which packages it needs: those above, those that dpkg-shlibdeps finds for what the client
-# links, found here the same way, and the fonts.
+# links, found here the same way, and the fonts; and its manual names the documents where they are in its tree.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ArchiveReadme.cmake)
 set(CPACK_LANTERN_README ${packaging}/README.in)
 configure_file(packaging/README.tarball.in ${packaging}/README.in COPYONLY)
 set(CPACK_LANTERN_PACKAGES "${LANTERN_RUNTIME_PACKAGES}")
+set(CPACK_LANTERN_MANUAL ${PROJECT_SOURCE_DIR}/packaging/lantern.1.in)
+set(CPACK_LANTERN_MANUAL_FOLDER ${CMAKE_INSTALL_MANDIR}/man1)
+set(CPACK_LANTERN_DOCUMENTS ${CMAKE_INSTALL_DOCDIR})
 include(CPack)

@@ -28,6 +28,19 @@ for link in $(grep -oE '\]\([^):#]+\)' "$work/prefix/share/doc/lantern/README.md
     [[ -f $work/prefix/share/doc/lantern/$link ]] || fail "the installed README links to $link, which is not there"
 done
 
+# The manual names the README where the install put it, and every setting of the environment that the README has.
+# seeAlso: the file that the compressed manual page on the input names under SEE ALSO, as it shows.
+seeAlso() {
+    gzip -dc | sed -n '/^\.SH SEE ALSO/{n;s/^\.I //p}' | sed 's/\\-/-/g; s/\\e/\\/g'
+}
+[[ $(seeAlso <"$work/prefix/share/man/man1/lantern.1.gz") == "$work/prefix/share/doc/lantern/README.md" ]] ||
+    fail "the manual does not name the README installed: $(seeAlso <"$work/prefix/share/man/man1/lantern.1.gz")"
+environment=$(gzip -dc "$work/prefix/share/man/man1/lantern.1.gz" | sed -n '/^\.SH ENVIRONMENT/,/^\.SH/p')
+for setting in $(sed -n 's/^| \(.*\) | environment | .*/\1/p' "$work/prefix/share/doc/lantern/README.md" |
+    grep -oE '`[A-Z_]+' | tr -d '`'); do
+    [[ $environment == *"$setting"* ]] || fail "the manual leaves out $setting, which the README has"
+done
+
 # From the path, anywhere, and from a prefix that has moved since, with its own demo as the default.
 mv "$work/prefix" "$work/moved"
 game "$work/hello" "hello"
@@ -48,6 +61,15 @@ for package in libsdl2-2.0-0 libcurl4 libavcodec libpango-1.0-0 lua-cjson; do
 done
 [[ $(dpkg-deb -c "$work"/packages/lantern_*.deb) == *" ./usr/bin/lantern"* ]] || fail "no client in the package"
 [[ $(dpkg-deb -f "$work"/packages/lantern_*.deb Recommends) == *fonts-wqy-microhei* ]] || fail "no CJK font recommended"
+# The package's manual names the README where the package puts it; the archive's, where it lies in the tree.
+deb=$(echo "$work"/packages/lantern_*.deb)
+named=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/man/man1/lantern.1.gz | seeAlso)
+[[ $named == /usr/share/doc/lantern/README.md && $(dpkg-deb -c "$deb") == *" .$named"* ]] ||
+    fail "the package's manual names $named"
+archive=$(echo "$work"/packages/lantern-*.tar.gz)
+named=$(tar -xOzf "$archive" --wildcards '*/share/man/man1/lantern.1.gz' | seeAlso)
+[[ $named == share/doc/lantern/README.md && $(tar -tzf "$archive") == *"/$named"* ]] ||
+    fail "the archive's manual names $named"
 
 # One version: the package's, the archive's and the client's own.
 version=$(dpkg-deb -f "$work"/packages/lantern_*.deb Version)
