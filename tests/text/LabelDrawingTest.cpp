@@ -325,18 +325,21 @@ TEST_F(LabelDrawingTest, ASystemFontIsRedrawnOnlyWhenItsPictureChanges) {
 }
 
 TEST_F(LabelDrawingTest, ASystemFontLineBeyondTheLargestTextureDrawsItsStart) {
+    // The cut line is as high as one letter of it, in whatever font the system gives for the name.
+    const RefPtr<Label> letter = Label::createWithSystemFont("W", "Helvetica", 24);
+    const Rect letterInk = drawAlone(letter).drawnBounds();
     LogCapture log;
     Label* label = show(Label::createWithSystemFont(std::string(1100, 'W'), "Helvetica", 24));
     const Size size = label->getContentSize();
     EXPECT_GT(size.width, 16000);
     EXPECT_LE(size.width, Configuration::getInstance()->getMaxTextureSize());
-    EXPECT_NEAR(size.height, 28, 2);
+    EXPECT_EQ(size.height, letter->getContentSize().height);
     EXPECT_THAT(log.take(), testing::ElementsAre(testing::StartsWith("Text: \"WWWW")));
 
     const Rect drawn = drawFrame().drawnBounds();
     EXPECT_NEAR(drawn.getMinX(), 20, 2);
     EXPECT_EQ(drawn.getMaxX(), 480);
-    EXPECT_NEAR(drawn.size.height, 18, 4);
+    EXPECT_EQ(drawn.size.height, letterInk.size.height);
 
     // Drawn again in other colours it says nothing more, and a count ticking at its end says the new size once.
     for (const Color4B& color : {Color4B::GREEN, Color4B::RED, Color4B::GREEN}) {
