@@ -2,11 +2,14 @@
 
 #include <fstream>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "engine/foundation/Log.h"
 #include "engine/foundation/compression/ZipExtraction.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/foundation/files/FileTransaction.h"
+#include "engine/foundation/files/NameFolding.h"
 #include "engine/network/CurlLibrary.h"
 
 namespace engine::extension {
@@ -65,6 +68,7 @@ Installation::Installation(fs::path storage, const Manifest& installed, const Ma
       _installed(installed.getAssets()),
       _wanted(wanted.getAssets()),
       _packageUrl(wanted.getPackageUrl()),
+      _manifestUrl(wanted.getManifestFileUrl()),
       _manifestText(wanted.getText()),
       _version(wanted.getVersion()) {}
 
@@ -122,14 +126,19 @@ UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& 
 std::optional<UpdateReport> Installation::prepare(FileTransaction& landing, const Manifest::Assets& changed,
                                                   const Reporter& reporter, const std::stop_token& stop) const {
     if (!landing.isOpen()) return makeReport(UpdateFailed, {}, "The assets could not be put in place");
+    if (std::optional<std::string> folded = findFolded(landing)) {
+        log("Update: the manifest from %s is not installed in %s: %s", printable(_manifestUrl).c_str(),
+            printable(_storage.native()).c_str(), printable(*folded).c_str());
+        return makeReport(UpdateFailed, {}, std::move(*folded));
+    }
     // Removals first, so that a dropped asset gives way to a folder of new ones, or to a file of an archive, and a
     // folder of dropped assets to a file of its name.
     stageRemovals(landing, _installed, _wanted);
     // Archives next. An archive's entry may not land on an asset of the manifest, changed or not: which file counted
     // would depend on the order of the writes. Nor may it take the updater's own folder, whose manifest would then be
-    // the archive's, which the unpacking refuses with the client's other names. Two archives that collide meet in the
-    // transaction.
-    std::set<std::string> taken;
+    // the archive's, which the unpacking refuses with the client's other names, and, where the storage takes another
+    // name for it, as one that it lands at. Two archives that collide meet in the transaction.
+    std::set<std::string> taken{std::string(Manifest::kWorkFolder)};
     for (const auto& [name, asset] : _wanted) {
         if (!asset.compressed) taken.insert(pathOfName(name));
     }
@@ -152,6 +161,21 @@ std::optional<UpdateReport> Installation::prepare(FileTransaction& landing, cons
         return makeReport(UpdateFailed, {}, "The manifest could not be stored");
     }
     return std::nullopt;
+}
+
+std::optional<std::string> Installation::findFolded(const FileTransaction& landing) const {
+    // The updater's own folder is one more name that no asset may take.
+    std::vector<Landing> landings{{std::string(Manifest::kWorkFolder)}};
+    std::vector<std::string_view> names{Manifest::kWorkFolder};
+    for (const auto& [name, asset] : _wanted) {
+        if (asset.compressed) continue;
+        landings.push_back({pathOfName(name)});
+        names.emplace_back(name);
+    }
+    const std::optional<FoldedLandings> folded = landing.findFoldedTogether(landings);
+    if (!folded) return std::nullopt;
+    return "The storage does not tell the names " + std::string(names[folded->first]) + " and " +
+           std::string(names[folded->second]) + " apart";
 }
 
 bool Installation::placeArrived(FileTransaction& landing, const std::string& name, const Asset& asset,

@@ -52,6 +52,9 @@ private:
     /// Everything that the update changes, staged in `landing`; the report of the failure, if one came first.
     std::optional<UpdateReport> prepare(FileTransaction& landing, const Manifest::Assets& changed,
                                         const Reporter& reporter, const std::stop_token& stop) const;
+    /// Why the assets cannot land together where the storage takes two of their names for one, which their bytes
+    /// tell apart, as storage that matches names case-blind or by their Unicode form does.
+    std::optional<std::string> findFolded(const FileTransaction& landing) const;
     /// `placed` holds, by digest, where the first asset of each content was staged.
     bool placeArrived(FileTransaction& landing, const std::string& name, const Asset& asset,
                       std::map<std::string, std::filesystem::path>& placed) const;
@@ -63,6 +66,7 @@ private:
     Manifest::Assets _installed;
     Manifest::Assets _wanted;
     std::string _packageUrl;
+    std::string _manifestUrl;
     std::string _manifestText;
     std::string _version;
     std::string _storedText;

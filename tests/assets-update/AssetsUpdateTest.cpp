@@ -30,6 +30,7 @@
 #include "tests/foundation/FileFixture.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FileServer.h"
+#include "tests/support/FoldingFolder.h"
 #include "tests/support/KillPoints.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ReservedEntries.h"
@@ -306,6 +307,33 @@ TEST_F(PackageTest, AnEntryThatTakesANameOfTheClientsIsRefusedWithALine) {
     for (const auto& [name, bytes] : landed)
         EXPECT_EQ(stored(name), bytes);
     EXPECT_EQ(manager->getVersion(), "2");
+}
+
+// On storage that matches names case-blind, as a memory card does, three names of one file are refused as two entries
+// at one path, before anything lands; on storage that tells them apart, all three land. The folding storage is served
+// over FUSE by the test itself.
+TEST_F(PackageTest, APackageWithNamesThatTheStorageTakesForOneIsRefusedWithALine) {
+    const FoldingFolder folding;
+    if (folding.path().empty()) GTEST_SKIP() << folding.whyNot();
+    server.put("/version", "2");
+    server.put("/package", zipBytes({{"Readme.txt", "1"}, {"README.txt", "2"}, {"readme.txt", "3"}}));
+    const std::filesystem::path plain = storage;
+    storage = folding.path() / "storage";
+    manager->setStoragePath(storage);
+    LogCapture log;
+    EXPECT_EQ(update(), "error3");
+    EXPECT_THAT(log.take(), testing::ElementsAre(testing::EndsWith(
+                                " is not unpacked: its entries README.txt and Readme.txt both name one path in " +
+                                storage.string() + ", which does not tell their names apart")));
+    FileTransaction::finishInterrupted();
+    EXPECT_TRUE(isBare(storage));
+    EXPECT_TRUE(isBare(FileTransaction::recordFolder()));
+    EXPECT_EQ(makeManager()->getVersion(), "");
+
+    storage = plain;
+    manager->setStoragePath(storage);
+    EXPECT_EQ(update(), "success");
+    EXPECT_EQ(stored("Readme.txt") + stored("README.txt") + stored("readme.txt"), "123");
 }
 
 TEST_F(PackageTest, ADroppedManagerStopsAndAnotherStartsOverWhereItMust) {
@@ -1079,6 +1107,59 @@ TEST_F(ManifestTest, AnAssetOrAnEntryThatTakesANameOfTheClientsIsRefusedWithALin
     for (const auto& [name, bytes] : landed)
         EXPECT_EQ(stored(name), bytes);
     EXPECT_EQ(installedVersion(), "2");
+}
+
+// Storage that matches names case-blind or by their Unicode form takes assets, entries of their archives and the
+// updater's own folder for one where their names differ byte for byte: the update fails before anything lands, with a
+// line, and where the storage tells the names apart it lands whole. The folding storage is served over FUSE by the
+// test.
+TEST_F(ManifestTest, AssetsThatTheStorageTakesForOneFailTheUpdateWithALine) {
+    const FoldingFolder folding;
+    if (folding.path().empty()) GTEST_SKIP() << folding.whyNot();
+    const std::string apart = " does not tell their names apart";
+    const std::string folded = (folding.path() / "storage").string();
+    const struct {
+        Files files;
+        std::string reports;
+        std::string why;
+    } cases[] = {
+        {{{"Readme.txt", "1"}, {"README.txt", "2"}},
+         "3 6README.txt 6Readme.txt 9",
+         "The storage does not tell the names README.txt and Readme.txt apart"},
+        {{{".UPDATE/manifest.json", "{}"}},
+         "3 6.UPDATE/manifest.json 9",
+         "The storage does not tell the names .update and .UPDATE/manifest.json apart"},
+        {{{"notes.txt", "asset"}, {"e.zip", zipBytes({{"NOTES.txt", "packed"}})}},
+         "3 6e.zip 6notes.txt 10e.zip 9e.zip",
+         "its entry NOTES.txt lands at notes.txt, where another file lands, as " + folded + apart},
+        {{{"e.zip", zipBytes({{".Update/manifest.json", "{}"}})}},
+         "3 6e.zip 10e.zip 9e.zip",
+         "another file lands at .update, where its entries need a folder, as " + folded + apart},
+        {{{"d/e.zip", zipBytes({{"x", "1"}})}, {"d/f.zip", zipBytes({{"X", "2"}})}},
+         "3 6d/e.zip 6d/f.zip 10d/f.zip 9d/f.zip",
+         "its entry X cannot be staged"},
+    };
+    const std::filesystem::path plain = storage;
+    for (const auto& each : cases) {
+        publish("2", each.files);
+        storage = folded;
+        launch();
+        LogCapture log;
+        EXPECT_EQ(run(), each.reports);
+        EXPECT_THAT(log.take(), testing::Contains(testing::EndsWith(each.why)));
+        EXPECT_EQ(installedVersion(), "1.9");
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(storage)) {
+            if (!entry.path().string().starts_with((storage / ".update").string())) left.push_back(entry.path());
+        }
+        EXPECT_THAT(left, testing::IsEmpty()) << each.why;
+
+        storage = plain;
+        std::filesystem::remove_all(storage);
+        launch();
+        EXPECT_THAT(run(), testing::EndsWith(" 8")) << each.why;
+        EXPECT_EQ(installedVersion(), "2");
+    }
 }
 
 TEST_F(ManifestTest, ManifestsAndAssetsComeOverHttpsFromTheAuthorityThatTheSettingsName) {

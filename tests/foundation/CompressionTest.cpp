@@ -13,6 +13,7 @@
 #include "engine/foundation/compression/ZipUtils.h"
 #include "engine/foundation/files/FileTransaction.h"
 #include "tests/foundation/FileFixture.h"
+#include "tests/support/FoldingFolder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/ZipBytes.h"
@@ -339,6 +340,58 @@ TEST_F(CompressionTest, AnArchiveWithTwoEntriesForOnePathIsRefusedWholeAndSaysSo
     const std::string fine = put("fine.zip", test::zipBytesOf(Members{{"d/", ""}, {"d/e", "1"}, {"D/e", "2"}}));
     EXPECT_EQ(extractZip(fine, out / "").result, UnzipResult::Success);
     EXPECT_EQ(contentOf("out/d/e") + contentOf("out/D/e"), "12");
+}
+
+// A folder that matches names case-blind or by their Unicode form, as a memory card or a phone's shared storage does,
+// takes entries that differ byte for byte for one: the archive is refused as one with two entries at one path, and
+// nothing of it lands. The folding folder is served over FUSE by the test itself; a folder that tells the names apart
+// takes every entry.
+TEST_F(CompressionTest, EntriesThatTheFolderTakesForOneAreRefusedWholeAndSaySo) {
+    namespace fs = std::filesystem;
+    const test::FoldingFolder folding;
+    if (folding.path().empty()) GTEST_SKIP() << folding.whyNot();
+    const fs::path out = folding.path() / "out";
+    const std::string apart = " does not tell their names apart";
+    const std::string composed = "caf\u00e9.txt";
+    const std::string decomposed = "cafe\u0301.txt";
+    const struct {
+        std::vector<test::ZipMember> members;
+        std::string says;
+    } cases[] = {
+        {{{"Readme.txt", "1"}, {"README.txt", "2"}, {"readme.txt", "3"}},
+         "its entries Readme.txt and README.txt both name one path in " + out.string() + ", which" + apart},
+        {{{composed, "1"}, {decomposed, "2"}},
+         "its entries " + composed + " and " + decomposed + " both name one path in " + out.string() + ", which" +
+             apart},
+        {{{"line\nOne", "1"}, {"LINE\none", "2"}},
+         "its entries line\\nOne and LINE\\none both name one path in " + out.string() + ", which" + apart},
+        {{{"docs/Guide.txt", "1"}, {"DOCS/guide.txt", "2"}},
+         "its entries docs/Guide.txt and DOCS/guide.txt both name one path in " + out.string() + ", which" + apart},
+        {{{"a", "1"}, {"A/b", "2"}},
+         "its entry a names a file where its entry A/b needs a folder, as " + out.string() + apart},
+        {{{"A/", ""}, {"a", "2"}},
+         "its entry a names a file where its entry A/ needs a folder, as " + out.string() + apart},
+    };
+    const fs::path plain = bundle / "plain";
+    for (const auto& [members, says] : cases) {
+        const std::string archive = put("update.zip", test::zipBytesOf(members));
+        test::LogCapture log;
+        const UnzipOutcome refused = extractZip(archive, out / "");
+        EXPECT_EQ(refused.result, UnzipResult::ArchiveInfoUnreadable) << says;
+        EXPECT_THAT(log.take(), testing::ElementsAre("the archive " + archive + " is not unpacked: " + says));
+        EXPECT_TRUE(namesIn(out).empty()) << says;
+        EXPECT_TRUE(!fs::exists(FileTransaction::recordFolder()) || fs::is_empty(FileTransaction::recordFolder()));
+
+        ASSERT_EQ(extractZip(archive, plain / "").result, UnzipResult::Success) << says;
+        for (const auto& member : members)
+            EXPECT_EQ(contentOf("plain/" + member.name), member.bytes) << member.name;
+        fs::remove_all(plain);
+    }
+    // Folders that the folder takes for one hold what both would.
+    const std::string folders = put("folders.zip", test::zipBytes({{"Docs/a", "1"}, {"docs/b", "2"}}));
+    EXPECT_EQ(extractZip(folders, out / "").result, UnzipResult::Success);
+    EXPECT_EQ(namesIn(out), std::vector<std::string>{"Docs"});
+    EXPECT_EQ(namesIn(out / "Docs"), (std::vector<std::string>{"a", "b"}));
 }
 
 // Whatever stops an unpack, the log says which archive and why, and nothing of it lands.

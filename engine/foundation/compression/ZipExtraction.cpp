@@ -15,6 +15,7 @@
 #include "engine/foundation/compression/ZipUtils.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/foundation/files/FileTransaction.h"
+#include "engine/foundation/files/NameFolding.h"
 #include "engine/foundation/files/ReservedNames.h"
 
 namespace engine {
@@ -135,12 +136,47 @@ std::optional<std::string> findTaken(const std::vector<std::string>& names, cons
     return std::nullopt;
 }
 
+/// The same rules where the folder takes two names for one though their bytes differ, as storage that matches names
+/// case-blind or by their Unicode form does: `Readme.txt` and `README.txt`, or the two forms of `café.txt`, would land
+/// on one file there.
+std::optional<std::string> findFolded(const std::vector<std::string>& names, const std::string& prefix,
+                                      const std::set<std::string>& taken, const FileTransaction& transaction) {
+    std::vector<Landing> landings;
+    landings.reserve(names.size() + taken.size());
+    for (const std::string& name : names)
+        landings.push_back({pathOfName(prefix + name), name.ends_with('/')});
+    for (const std::string& path : taken)
+        landings.push_back({path});
+    const std::optional<FoldedLandings> folded = transaction.findFoldedTogether(landings);
+    if (!folded) return std::nullopt;
+    // Names from the archive, escaped so that none breaks the line.
+    const std::string folder = printable(transaction.folder().native());
+    const std::string asFolded = ", as " + folder + " does not tell their names apart";
+    const auto isTaken = [&](std::size_t index) { return index >= names.size(); };
+    const auto nameOf = [&](std::size_t index) {
+        return printable(isTaken(index) ? landings[index].path : names[index]);
+    };
+    const std::string first = nameOf(folded->first);
+    const std::string second = nameOf(folded->second);
+    if (isTaken(folded->first))
+        return "another file lands at " + first + ", where its entries need a folder" + asFolded;
+    if (folded->needsFolder) {
+        const std::string needing = isTaken(folded->second) ? "another file" : "its entry " + second;
+        return "its entry " + first + " names a file where " + needing + " needs a folder" + asFolded;
+    }
+    if (isTaken(folded->second))
+        return "its entry " + first + " lands at " + second + ", where another file lands" + asFolded;
+    return "its entries " + first + " and " + second + " both name one path in " + folder +
+           ", which does not tell their names apart";
+}
+
 /// Refuses, before anything is written, an archive with an entry that takes a name of the client's, one whose entries
 /// collide, among themselves or with `taken`, one that would fill the disk, or one that announces more than its bytes
 /// can inflate to: its members would then share bytes, as no archiver makes them, to multiply what a small file
 /// unpacks to.
-UnzipOutcome checkDirectory(unzFile archive, ZPOS64_T entries, const std::string& zipPath, const fs::path& folder,
-                            const std::string& prefix, const std::set<std::string>& taken) {
+UnzipOutcome checkDirectory(unzFile archive, ZPOS64_T entries, const std::string& zipPath,
+                            const FileTransaction& transaction, const std::string& prefix,
+                            const std::set<std::string>& taken) {
     const Directory directory = readDirectory(archive, entries);
     const UnzipOutcome refused{UnzipResult::ArchiveInfoUnreadable, UNZ_BADZIPFILE};
     if (const std::optional<std::string> reserved = findReserved(directory.names, prefix))
@@ -149,6 +185,9 @@ UnzipOutcome checkDirectory(unzFile archive, ZPOS64_T entries, const std::string
         return refuse(zipPath, refused, *collision);
     if (const std::optional<std::string> collision = findTaken(directory.names, prefix, taken))
         return refuse(zipPath, refused, *collision);
+    if (const std::optional<std::string> collision = findFolded(directory.names, prefix, taken, transaction))
+        return refuse(zipPath, refused, *collision);
+    const fs::path& folder = transaction.folder();
     std::error_code error;
     const std::uintmax_t archiveSize = fs::file_size(zipPath, error);
     if (error || !ZipUtils::isWithinRatio(directory.size, archiveSize)) {
@@ -261,7 +300,7 @@ UnzipOutcome stageZip(const std::string& zipPath, FileTransaction& transaction, 
     if (const int error = unzGetGlobalInfo64(archive.get(), &info))
         return refuse(zipPath, {UnzipResult::ArchiveInfoUnreadable, error}, "its directory cannot be read");
     if (const UnzipOutcome refused =
-            checkDirectory(archive.get(), info.number_entry, zipPath, transaction.folder(), prefix, taken);
+            checkDirectory(archive.get(), info.number_entry, zipPath, transaction, prefix, taken);
         refused.result != UnzipResult::Success) {
         return refused;
     }

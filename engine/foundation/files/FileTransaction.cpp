@@ -536,6 +536,11 @@ bool FileTransaction::holdsFolder(std::string_view name) const {
     return fs::is_directory(fs::symlink_status(path, error)) && whyFolderStays(_folder, path, _removals);
 }
 
+std::optional<FoldedLandings> FileTransaction::findFoldedTogether(std::span<const Landing> landings) const {
+    if (!isOpen()) return std::nullopt;
+    return engine::findFoldedTogether(landings, _staging);
+}
+
 std::optional<fs::path> FileTransaction::stage(std::string_view name) {
     const std::string landing = pathOfName(name);
     const auto staged = _paths.find(landing);
@@ -544,6 +549,12 @@ std::optional<fs::path> FileTransaction::stage(std::string_view name) {
     }
     const fs::path path = _staging / name;
     std::error_code error;
+    if (fs::exists(fs::symlink_status(path, error))) {
+        log("%s cannot be staged: another staged file stands at its place or needs a folder there, under this name or "
+            "one that %s takes for it",
+            printable((_folder / name).native()).c_str(), printable(_folder.native()).c_str());
+        return std::nullopt;
+    }
     fs::create_directories(path.parent_path(), error);
     std::error_code ignored;
     if (error || !fs::is_directory(path.parent_path(), ignored)) {

@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/foundation/files/NameFolding.h"
 
 namespace engine {
 
@@ -33,11 +36,15 @@ public:
     /// Whether `name` is a folder that a file cannot take the place of: one that the removals staged so far do not
     /// empty, every file, link and folder in it.
     bool holdsFolder(std::string_view name) const;
+    /// The first two of `landings` that the folder takes for one, though they differ byte for byte: see
+    /// `findFoldedTogether`. Asked in the staging folder, before anything is staged.
+    std::optional<FoldedLandings> findFoldedTogether(std::span<const Landing> landings) const;
     /// Where to write the new file `name`, a path below the staging folder; its folders exist. The caller need not sync
     /// it: the commit writes every staged file to the disk. Nothing, with a line, for a name that the folder does not
     /// accept or that `holdsFolder`; nothing for one whose path has a file staged already however it is spelt (`./a` is
-    /// `a`): which of two files landed there would depend on the order of the writes. A folder whose files are all
-    /// staged to go, before this, goes with them and its folders, and the file takes its place.
+    /// `a`), or by another name that the folder takes for it: which of two files landed there would depend on the
+    /// order of the writes. A folder whose files are all staged to go, before this, goes with them and its folders, and
+    /// the file takes its place.
     std::optional<std::filesystem::path> stage(std::string_view name);
     /// A folder that is to exist once the files land.
     bool stageFolder(std::string_view name);
