@@ -16,6 +16,7 @@
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/foundation/files/PropertyList.h"
 #include "tests/foundation/FileFixture.h"
+#include "tests/support/FoldingFolder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Patience.h"
 #include "tests/support/ZipBytes.h"
@@ -501,6 +502,27 @@ TEST_F(FileTransactionTest, AFolderThatItsRemovalsEmptyGivesWayToAFileOfItsNameA
             }
         }
     }
+}
+
+// Where the folder takes two names for one, as a memory card does, the file that goes under one and the file that lands
+// under the other are one file, which is replaced: a start that lands the record again, as one after a kill before its
+// settings were stored does, leaves the new file. The folding folder is served over FUSE by the test itself.
+TEST_F(FileTransactionTest, AnOldFileUnderANameThatTheFolderTakesForANewOnesIsReplacedByIt) {
+    const test::FoldingFolder folding;
+    if (folding.path().empty()) GTEST_SKIP() << folding.whyNot();
+    const fs::path folder = folding.path();
+    ASSERT_TRUE(replaceFile(folder / "Readme.txt", asBytes("old")));
+    {
+        FileTransaction transaction(folder, {{"version", "2"}});
+        ASSERT_TRUE(transaction.stageRemoval("Readme.txt"));
+        const std::optional<fs::path> staged = transaction.stage("README.txt");
+        ASSERT_TRUE(staged && replaceFile(*staged, asBytes("new")));
+        ASSERT_TRUE(transaction.commit());
+    }
+    EXPECT_EQ(contentOf(folder / "README.txt"), "new");
+    restart();
+    EXPECT_EQ(contentOf(folder / "readme.txt"), "new");
+    EXPECT_TRUE(fs::is_empty(FileTransaction::recordFolder()));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/foundation/Log.h"
@@ -584,8 +585,24 @@ bool FileTransaction::stageRemoval(std::string_view name) {
     return true;
 }
 
+void FileTransaction::dropRemovalsOfStagedFiles() {
+    if (_removals.empty()) return;
+    std::unordered_map<std::string, std::string_view> stagedByFold;
+    for (const auto& [path, isFile] : _paths) {
+        if (isFile) stagedByFold.emplace(foldedName(path), path);
+    }
+    std::erase_if(_removals, [&](const std::string& removal) {
+        const std::string path = pathOfName(removal);
+        const auto alike = stagedByFold.find(foldedName(path));
+        if (alike == stagedByFold.end() || alike->second == path) return false;
+        const Landing pair[] = {{path}, {std::string(alike->second)}};
+        return findFoldedTogether(pair).has_value();
+    });
+}
+
 bool FileTransaction::commit() {
     if (!isOpen() || _committed) return false;
+    dropRemovalsOfStagedFiles();
     const Record record{.folder = _folder,
                         .staging = _staging,
                         .committed = true,

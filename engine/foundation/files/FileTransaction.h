@@ -72,6 +72,9 @@ public:
     static std::filesystem::path recordFolder();
 
 private:
+    /// A file that goes under a name that the folder takes for a staged file's is the file that this one replaces, as
+    /// under its own name: its removal goes, or a start that lands the record again would remove the file that landed.
+    void dropRemovalsOfStagedFiles();
     void discard();
     /// Finishes or discards what the record at `path` describes; false when it stays for the next start.
     static bool finish(const std::filesystem::path& path);
