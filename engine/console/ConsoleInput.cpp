@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/foundation/compression/Base64.h"
+#include "engine/foundation/files/ReservedNames.h"
 
 namespace engine {
 namespace {
@@ -107,7 +108,9 @@ std::optional<ConsoleInput::Item> ConsoleInput::readFileName() {
 
     const std::string name = take(std::min(end, kMaxLine));
     const bool endsWell = end == _buffer.npos || take(1) == " ";
-    if (!endsWell || name == "." || !isContainedName(name)) return endUpload(kInvalidName);
+    // A name that the client keeps for its own files would be taken for one of them: the next start removes a draft.
+    if (!endsWell || name == "." || !isContainedName(name) || ReservedNames::isReserved(name))
+        return endUpload(kInvalidName);
 
     std::error_code error;
     const std::filesystem::path path = _uploadFolder / name;

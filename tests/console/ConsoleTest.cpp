@@ -155,6 +155,10 @@ TEST_F(ConsoleTest, UploadsArriveWholeOrNotAtAllAndStayInTheirFolder) {
     for (const std::string& name : {"../x"s, ".."s, "."s, ""s, "a\0b"s}) {
         EXPECT_EQ(peer.ask("upload " + name + " QQ==\n", kUnknown), kInvalidName + kUnknown) << name;
     }
+    // The client's own names: the next start would remove a draft. A line after it ends the wait either way.
+    for (const std::string& name : {".draft-999999-1"s, ".update"s}) {
+        EXPECT_THAT(Peer(*this).ask("upload " + name + " QQ==\nx\n", kUnknown), StartsWith(kInvalidName)) << name;
+    }
     fs::create_symlink(writeFile("outside", "safe"), writable / "link");
     EXPECT_EQ(peer.ask("upload link QQ==\n", kUnknown), "can't create file!\n\0> "s + kUnknown);
     EXPECT_EQ(stored("link"), "safe");
