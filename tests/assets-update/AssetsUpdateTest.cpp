@@ -1109,10 +1109,9 @@ TEST_F(ManifestTest, AnAssetOrAnEntryThatTakesANameOfTheClientsIsRefusedWithALin
     EXPECT_EQ(installedVersion(), "2");
 }
 
-// Storage that matches names case-blind or by their Unicode form takes assets, entries of their archives and the
-// updater's own folder for one where their names differ byte for byte: the update fails before anything lands, with a
-// line, and where the storage tells the names apart it lands whole. The folding storage is served over FUSE by the
-// test.
+// Storage that matches names case-blind or by their Unicode form takes assets and entries of their archives for one
+// where their names differ byte for byte: the update fails before anything lands, with a line, and where the storage
+// tells the names apart it lands whole. The folding storage is served over FUSE by the test.
 TEST_F(ManifestTest, AssetsThatTheStorageTakesForOneFailTheUpdateWithALine) {
     const FoldingFolder folding;
     if (folding.path().empty()) GTEST_SKIP() << folding.whyNot();
@@ -1126,15 +1125,9 @@ TEST_F(ManifestTest, AssetsThatTheStorageTakesForOneFailTheUpdateWithALine) {
         {{{"Readme.txt", "1"}, {"README.txt", "2"}},
          "3 6README.txt 6Readme.txt 9",
          "The storage does not tell the names README.txt and Readme.txt apart"},
-        {{{".UPDATE/manifest.json", "{}"}},
-         "3 6.UPDATE/manifest.json 9",
-         "The storage does not tell the names .update and .UPDATE/manifest.json apart"},
         {{{"notes.txt", "asset"}, {"e.zip", zipBytes({{"NOTES.txt", "packed"}})}},
          "3 6e.zip 6notes.txt 10e.zip 9e.zip",
          "its entry NOTES.txt lands at notes.txt, where another file lands, as " + folded + apart},
-        {{{"e.zip", zipBytes({{".Update/manifest.json", "{}"}})}},
-         "3 6e.zip 10e.zip 9e.zip",
-         "another file lands at .update, where its entries need a folder, as " + folded + apart},
         {{{"d/e.zip", zipBytes({{"x", "1"}})}, {"d/f.zip", zipBytes({{"X", "2"}})}},
          "3 6d/e.zip 6d/f.zip 10d/f.zip 9d/f.zip",
          "its entry X cannot be staged"},

@@ -15,6 +15,7 @@
 #include "tests/foundation/FileFixture.h"
 #include "tests/support/FoldingFolder.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ReservedEntries.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/ZipBytes.h"
 
@@ -386,6 +387,14 @@ TEST_F(CompressionTest, EntriesThatTheFolderTakesForOneAreRefusedWholeAndSaySo) 
         for (const auto& member : members)
             EXPECT_EQ(contentOf("plain/" + member.name), member.bytes) << member.name;
         fs::remove_all(plain);
+    }
+    // There, the client's own names in any case would be the client's own files.
+    for (const test::ReservedEntry& entry : test::kReservedEntries) {
+        const std::string archive = put("update.zip", test::zipBytes({{"b", "1"}, {entry.name, "planted"}}));
+        test::LogCapture log;
+        EXPECT_EQ(extractZip(archive, out / "").result, UnzipResult::FileNotCreated) << entry.name;
+        EXPECT_THAT(log.take(), testing::ElementsAre("the archive " + archive + entry.refusal()));
+        EXPECT_TRUE(namesIn(out).empty()) << entry.name;
     }
     // Folders that the folder takes for one hold what both would.
     const std::string folders = put("folders.zip", test::zipBytes({{"Docs/a", "1"}, {"docs/b", "2"}}));

@@ -21,7 +21,8 @@ struct ReservedEntry {
 };
 
 /// The client's own names as entries of an archive or assets of a manifest would hold them: a draft whose writer is
-/// gone, a transaction's staging folder, its records and the updater's folder, at the top and further down.
+/// gone, a transaction's staging folder, its records and the updater's folder, at the top and further down, and in
+/// another case, which a storage that folds names takes for the same.
 inline const std::vector<ReservedEntry> kReservedEntries = {
     {".draft-999999-1", ".draft-999999-1"},
     {"sub/.draft-999999-1", ".draft-999999-1"},
@@ -30,6 +31,10 @@ inline const std::vector<ReservedEntry> kReservedEntries = {
     {".file-transactions/9-9-9.plist", ".file-transactions"},
     {"./.update/manifest.json", ".update"},
     {".package-" + std::string(64, 'a') + "/f", ".package-" + std::string(64, 'a')},
+    {".File-Transactions/9-9-9.plist", ".File-Transactions"},
+    {"sub/.Staging-1-2-3/f", ".Staging-1-2-3"},
+    {".DRAFT-999999-1", ".DRAFT-999999-1"},
+    {".Update/manifest.json", ".Update"},
 };
 
 /// Dotfiles of a game's own, which only look like the client's names, and land as any other file.

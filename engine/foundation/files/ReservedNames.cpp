@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/foundation/files/FileAccess.h"
+#include "engine/foundation/files/NameFolding.h"
 
 namespace engine {
 namespace {
@@ -35,8 +36,11 @@ bool ReservedNames::isStagingName(std::string_view name) {
 }
 
 bool ReservedNames::isReserved(std::string_view component) {
-    return component == kRecordFolder || component == kUpdateFolder || isDraftName(component) ||
-           isStagingName(component) || isPackageName(component);
+    // Judged in its folded form: a storage that matches names case-blind or by their Unicode form takes
+    // `.File-Transactions` for the records' folder, and no game names a file so.
+    const std::string folded = foldedName(component);
+    return folded == kRecordFolder || folded == kUpdateFolder || isDraftName(folded) || isStagingName(folded) ||
+           isPackageName(folded);
 }
 
 std::optional<std::string> ReservedNames::reservedIn(std::string_view path) {

@@ -24,7 +24,8 @@ struct ReservedNames {
 
     /// Whether `name` is one that `FileTransaction` gives a staging folder.
     static bool isStagingName(std::string_view name);
-    /// Whether one component of a path is one of these names, in a form that the client writes.
+    /// Whether one component of a path is one of these names, in a form that the client writes, in any case or Unicode
+    /// form: a storage that folds names would take it for the client's own.
     static bool isReserved(std::string_view component);
     /// The first component of `path`, split at "/", that is reserved.
     static std::optional<std::string> reservedIn(std::string_view path);
