@@ -144,10 +144,14 @@ std::optional<std::size_t> madeAt(const fs::path& path, fs::file_type type) {
 }  // namespace
 
 std::string foldedName(std::string_view name) {
-    if (std::ranges::any_of(name, [](unsigned char c) { return c >= 0x80; })) {
-        if (std::optional<std::string> folded = foldedUnicode(name)) return std::move(*folded);
-    }
-    return lowerASCII(name);
+    if (std::ranges::none_of(name, [](unsigned char c) { return c >= 0x80; })) return lowerASCII(name);
+    std::string folded = foldedUnicode(name).value_or(lowerASCII(name));
+    // Case folding keeps the dotless ı apart from i, but a file system that compares names in upper case, as FAT and
+    // exFAT on a memory card do, takes both for I.
+    constexpr std::string_view kDotless = "\u0131";
+    for (std::size_t at = 0; (at = folded.find(kDotless, at)) != folded.npos; ++at)
+        folded.replace(at, kDotless.size(), "i");
+    return folded;
 }
 
 std::optional<FoldedLandings> findFoldedTogether(std::span<const Landing> landings, const fs::path& probes) {
