@@ -96,6 +96,11 @@ void Installation::uninstall(const fs::path& storage, const Manifest& stored) {
 }
 
 UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& stop) {
+    // What an earlier update left to land goes first: found from what was there before it, this update would keep what
+    // that one brought and this one's manifest does not list.
+    if (!FileTransaction::landWaiting(_storage)) {
+        return makeReport(UpdateFailed, {}, "An earlier update has not landed yet; the next start lands it");
+    }
     // From what the storage holds, which another manager may have landed meanwhile: the landing removes what that
     // lists and the wanted manifest does not, and leaves nothing that neither lists.
     _storedText = storedManifestText(_storage);

@@ -33,6 +33,7 @@
 #include "tests/support/FoldingFolder.h"
 #include "tests/support/KillPoints.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Records.h"
 #include "tests/support/ReservedEntries.h"
 #include "tests/support/TestAuthority.h"
 #include "tests/support/Transcript.h"
@@ -259,7 +260,7 @@ TEST_F(PackageTest, APackageWithTwoEntriesOfOneNameIsRefusedWithALineAndLeavesNo
         EXPECT_THAT(log.take(), testing::ElementsAre(testing::EndsWith(kRepeatRefused)));
         FileTransaction::finishInterrupted();
         EXPECT_TRUE(isBare(storage));
-        EXPECT_TRUE(isBare(FileTransaction::recordFolder()));
+        EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
         EXPECT_EQ(makeManager()->getVersion(), "");
     }
     server.put("/package", package);
@@ -327,7 +328,7 @@ TEST_F(PackageTest, APackageWithNamesThatTheStorageTakesForOneIsRefusedWithALine
                                 storage.string() + ", which does not tell their names apart")));
     FileTransaction::finishInterrupted();
     EXPECT_TRUE(isBare(storage));
-    EXPECT_TRUE(isBare(FileTransaction::recordFolder()));
+    EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
     EXPECT_EQ(makeManager()->getVersion(), "");
 
     storage = plain;
@@ -504,7 +505,7 @@ TEST_F(PackageTest, AnUpdateLandsAndRecordsItsVersionOffTheEngineThreadBeforeIts
         const ValueMap stored = parsePropertyList(readFile(store).value_or(Data())).asValueMap();
         const bool recorded =
             std::ranges::any_of(stored, [](const auto& entry) { return entry.second.asString() == "2"; });
-        const bool settled = std::filesystem::is_empty(FileTransaction::recordFolder());
+        const bool settled = test::recordsLeft().empty();
         successes.push_back(manager->getVersion() + (recorded ? " recorded" : "") + (settled ? " settled" : ""));
         if (successes.size() > 1) return;
         // The handler may start the same update again at once.
@@ -1286,9 +1287,8 @@ struct KilledUpdateTest : FileFixture {
         for (const auto& entry : std::filesystem::directory_iterator(updates, ignored)) {
             if (entry.path().filename().string().starts_with(".staging-")) names.push_back(entry.path().filename());
         }
-        for (const auto& entry : std::filesystem::directory_iterator(FileTransaction::recordFolder(), ignored)) {
-            names.push_back(entry.path().filename());
-        }
+        const std::vector<std::string> records = test::recordsLeft();
+        names.insert(names.end(), records.begin(), records.end());
         return names;
     }
 
@@ -1399,6 +1399,69 @@ TEST_F(KilledUpdateTest, AnUpdateKilledAtAnyCallLeavesTheOldSetOrTheNewOnceTheCl
     EXPECT_GT(recoveries, 10);
     EXPECT_THAT(broken, testing::IsEmpty())
         << broken.size() << " of " << points << " kills of the update and " << recoveries << " of the start";
+}
+
+// A later update found while an earlier one waits to land, here one back to 2.0 as a server that withdrew 3.0 would
+// ask, lands after it, from what it left: the earlier never lands over the later, at the next start or before.
+TEST_F(KilledUpdateTest, AnUpdateAskedWhileAnEarlierOneWaitsToLandLandsAfterItFromWhatItLeft) {
+    if (!KillPoints::isAvailable()) GTEST_SKIP() << "this system lets no process trace its children";
+    publish("2.0", assetsOf("2.0"));
+    std::filesystem::create_directories(FileTransaction::recordFolder());
+    install({}, "2.0");
+    std::filesystem::create_directories(updates / ".update/staging");
+    for (const auto& [name, bytes] : assetsOf("3.0")) {
+        ASSERT_TRUE(replaceFile(updates / ".update/staging" / digestOfText(bytes), asBytes(bytes)));
+    }
+    save(saved / "2.0");
+    int mixed = 0;
+    for (int point = 1; mixed < 3; ++point) {
+        restore(saved / "2.0");
+        const KillPoints::Outcome outcome = KillPoints::run([&] { install("2.0", "3.0"); }, point);
+        ASSERT_EQ(outcome, KillPoints::Outcome::Killed) << point;
+        if (isWhole()) continue;
+        ++mixed;
+        install("2.0", "2.0");
+        EXPECT_EQ(storedVersion(), "2.0") << point;
+        restart();
+        EXPECT_TRUE(isWhole() && storedVersion() == "2.0") << "killed at call " << point << ": " << seen();
+        EXPECT_THAT(leftovers(), testing::IsEmpty()) << point;
+    }
+}
+
+// On a disk whose renames fail, once or from some point on: an update to 3.0 and its second try, then one back to 2.0
+// and its second try, each from the manifest then stored, leave one version whole, its manifest over its own files,
+// once the client starts again.
+TEST_F(KilledUpdateTest, RenamesThatFailAtAnyPointLeaveOneVersionWholeOnceTheClientStartsAgain) {
+    if (!KillPoints::isAvailable()) GTEST_SKIP() << "this system lets no process trace its children";
+    publish("2.0", assetsOf("2.0"));
+    std::filesystem::create_directories(FileTransaction::recordFolder());
+    install({}, "2.0");
+    std::filesystem::create_directories(updates / ".update/staging");
+    for (const std::string version : {"2.0", "3.0"}) {
+        for (const auto& [name, bytes] : assetsOf(version))
+            ASSERT_TRUE(replaceFile(updates / ".update/staging" / digestOfText(bytes), asBytes(bytes)));
+    }
+    save(saved / "2.0");
+    const auto tries = [&] {
+        for (const std::string version : {"3.0", "3.0", "2.0", "2.0"})
+            install(storedVersion(), version);
+    };
+    for (const auto renames : {KillPoints::Renames::Once, KillPoints::Renames::FromThenOn}) {
+        const std::string how = renames == KillPoints::Renames::Once ? "the rename " : "the renames from ";
+        std::vector<std::string> broken;
+        int points = 0;
+        for (int failed = 1; failed > 0; ++points) {
+            restore(saved / "2.0");
+            ASSERT_EQ(KillPoints::failRenames(tries, points + 1, renames, failed), KillPoints::Outcome::Finished);
+            restart();
+            if (!isWhole() || !leftovers().empty()) {
+                broken.push_back("with " + how + std::to_string(points + 1) + " failing: " + seen() +
+                                 (leftovers().empty() ? "" : ", with " + leftovers().front()));
+            }
+        }
+        EXPECT_GT(points, 20) << how;
+        EXPECT_THAT(broken, testing::IsEmpty()) << broken.size() << " of " << points << " points";
+    }
 }
 
 // What the reader does not use is skipped as it is parsed, whether a member, the root or an asset that is refused:

@@ -15,6 +15,7 @@
 #include "tests/foundation/FileFixture.h"
 #include "tests/support/FoldingFolder.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Records.h"
 #include "tests/support/ReservedEntries.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/ZipBytes.h"
@@ -335,7 +336,7 @@ TEST_F(CompressionTest, AnArchiveWithTwoEntriesForOnePathIsRefusedWholeAndSaysSo
         EXPECT_EQ(refused.code, UNZ_BADZIPFILE) << says;
         EXPECT_THAT(log.take(), testing::ElementsAre("the archive " + archive + " is not unpacked: " + says));
         EXPECT_TRUE(fs::is_empty(out)) << says;
-        EXPECT_TRUE(!fs::exists(FileTransaction::recordFolder()) || fs::is_empty(FileTransaction::recordFolder()));
+        EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
     }
     // A folder and what it holds, and the same letters in another case, are different paths.
     const std::string fine = put("fine.zip", test::zipBytesOf(Members{{"d/", ""}, {"d/e", "1"}, {"D/e", "2"}}));
@@ -381,7 +382,7 @@ TEST_F(CompressionTest, EntriesThatTheFolderTakesForOneAreRefusedWholeAndSaySo) 
         EXPECT_EQ(refused.result, UnzipResult::ArchiveInfoUnreadable) << says;
         EXPECT_THAT(log.take(), testing::ElementsAre("the archive " + archive + " is not unpacked: " + says));
         EXPECT_TRUE(namesIn(out).empty()) << says;
-        EXPECT_TRUE(!fs::exists(FileTransaction::recordFolder()) || fs::is_empty(FileTransaction::recordFolder()));
+        EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
 
         ASSERT_EQ(extractZip(archive, plain / "").result, UnzipResult::Success) << says;
         for (const auto& member : members)

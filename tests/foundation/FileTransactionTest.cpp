@@ -15,10 +15,12 @@
 #include "engine/foundation/compression/ZipExtraction.h"
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/foundation/files/PropertyList.h"
+#include "engine/foundation/files/RecordSeal.h"
 #include "tests/foundation/FileFixture.h"
 #include "tests/support/FoldingFolder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Patience.h"
+#include "tests/support/Records.h"
 #include "tests/support/ZipBytes.h"
 
 namespace engine {
@@ -52,12 +54,10 @@ protected:
 
     /// What a kill would leave besides the set: staging folders, records and their locks.
     std::vector<std::string> leftoverNames() const {
-        std::vector<std::string> names;
+        std::vector<std::string> names = test::recordsLeft();
         std::error_code ignored;
-        for (const fs::path& folder : {out, FileTransaction::recordFolder()}) {
-            for (const auto& entry : fs::directory_iterator(folder, ignored)) {
-                if (entry.path().filename() != "set") names.push_back(entry.path().filename());
-            }
+        for (const auto& entry : fs::directory_iterator(out, ignored)) {
+            if (entry.path().filename() != "set") names.push_back(entry.path().filename());
         }
         return names;
     }
@@ -86,19 +86,58 @@ protected:
         AppFolders::current().removeAbandonedDrafts(FileTransaction::isAbandonedStaging);
     }
 
-    /// A record as a transaction writes it, under `name`.
-    static void putRecord(const std::string& name, const fs::path& folder, const fs::path& staging,
-                          const std::vector<std::string>& files, bool committed = true) {
-        ValueVector names;
-        for (const std::string& file : files)
-            names.emplace_back(file);
-        const std::string text = serializePropertyList({{"folder", Value(folder.string())},
-                                                        {"staging", Value(staging.string())},
-                                                        {"committed", Value(committed)},
-                                                        {"files", Value(std::move(names))},
-                                                        {"settings", Value(ValueMap{{"version", Value("9")}})}});
+    /// A record, under `name`: as a transaction of this installation writes it, with its seal, or as another writer
+    /// would plant it.
+    struct Planted {
+        std::string name;
+        fs::path folder;
+        fs::path staging;
+        std::vector<std::string> files;
+        std::vector<std::string> removals = {};
+        int sequence = 0;
+        std::string version = "9";
+        bool sealed = true;
+    };
+    static void putRecord(const Planted& record) {
+        const auto texts = [](const std::vector<std::string>& names) {
+            ValueVector values;
+            for (const std::string& name : names)
+                values.emplace_back(name);
+            return Value(std::move(values));
+        };
+        const fs::path path = FileTransaction::recordFolder() / (record.name + ".plist");
+        const auto named = [&](const fs::path& folder) {
+            return Value(folder.lexically_relative(FileTransaction::recordFolder()).string());
+        };
+        const std::string text =
+            serializePropertyList({{"folder", named(record.folder)},
+                                   {"staging", named(record.staging)},
+                                   {"committed", Value(true)},
+                                   {"sequence", Value(record.sequence)},
+                                   {"files", texts(record.files)},
+                                   {"removals", texts(record.removals)},
+                                   {"settings", Value(ValueMap{{"version", Value(record.version)}})}});
         fs::create_directories(FileTransaction::recordFolder());
-        ASSERT_TRUE(replaceFile(FileTransaction::recordFolder() / (name + ".plist"), asBytes(text)));
+        ASSERT_TRUE(replaceFile(path, asBytes(record.sealed ? RecordSeal::sealed(path, text) : text)));
+    }
+
+    /// A record of `folder` under `name`, with each file staged as `content`.
+    static void putStaged(const std::string& name, const fs::path& folder,
+                          const std::map<std::string, std::string>& files, int sequence,
+                          const std::string& version = "9") {
+        const fs::path staging = folder / (".staging-" + name);
+        std::vector<std::string> names;
+        for (const auto& [file, content] : files) {
+            fs::create_directories((staging / file).parent_path());
+            ASSERT_TRUE(replaceFile(staging / file, asBytes(content)));
+            names.push_back(file);
+        }
+        putRecord({.name = name,
+                   .folder = folder,
+                   .staging = staging,
+                   .files = names,
+                   .sequence = sequence,
+                   .version = version});
     }
 
     static std::string finishLogged() {
@@ -196,7 +235,7 @@ TEST_F(FileTransactionTest, ADamagedRecordIsRemovedAndSaidSo) {
     FileTransaction::finishInterrupted();
     setLogSink(previous);
     EXPECT_THAT(log, testing::HasSubstr("999999999-1-1.plist of files that were landing is damaged"));
-    EXPECT_TRUE(fs::is_empty(FileTransaction::recordFolder()));
+    EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
 }
 
 TEST_F(FileTransactionTest, AnInterruptedRecordIsFinishedWhateverProcessNowHasItsNumber) {
@@ -212,7 +251,7 @@ TEST_F(FileTransactionTest, AnInterruptedRecordIsFinishedWhateverProcessNowHasIt
     fs::create_directories(staging / "set");
     for (const std::string file : {"0", "1"})
         ASSERT_TRUE(replaceFile(staging / "set" / file, asBytes("2x")));
-    putRecord(name, out, staging, {"set/0", "set/1"});
+    putRecord({.name = name, .folder = out, .staging = staging, .files = {"set/0", "set/1"}});
     FileTransaction::finishInterrupted();
     kill(other, SIGKILL);
     waitpid(other, nullptr, 0);
@@ -268,7 +307,7 @@ TEST_F(FileTransactionTest, ARecordThatLeadsOutOfItsOwnStagingFolderIsRefusedAnd
         {"4-4-4", out, out / ".staging-4-4-4", "in/victim"},           // A link on the way inside the staging folder.
     };
     for (const auto& record : records) {
-        putRecord(record.name, record.folder, record.staging, {record.file});
+        putRecord({.name = record.name, .folder = record.folder, .staging = record.staging, .files = {record.file}});
         const std::string log = finishLogged();
         EXPECT_THAT(log, testing::HasSubstr(record.name)) << record.name;
         EXPECT_EQ(contentOf(elsewhere / "victim"), "mine") << record.name;
@@ -348,23 +387,159 @@ TEST_F(FileTransactionTest, ATransactionThatCannotOpenSaysWhyAndLeavesNothing) {
                     testing::Contains(testing::AllOf(testing::HasSubstr("files cannot land in " + folder.string()),
                                                      testing::HasSubstr(cause))))
             << cause;
-        EXPECT_TRUE(fs::is_empty(FileTransaction::recordFolder()));
+        EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
     }
 }
 
-TEST_F(FileTransactionTest, ARecordedFileThatIsNeitherStagedNorInPlaceHasNotLandedAndTheRecordStays) {
-    // A cut took the name of the folder that a file had moved into.
+TEST_F(FileTransactionTest, ARecordWhoseLandedFileIsGoneIsLetGoOnceAndNothingMoreOfItLands) {
+    // The record's first file had landed when a later landing removed it; its second is still staged.
     const std::string name = "999999999-1-1";
+    putStaged(name, out, {{"set/1", "2x"}}, 1);
+    putRecord({.name = name, .folder = out, .staging = out / (".staging-" + name), .files = {"set/0", "set/1"}});
+    fs::create_directories(out / "set");
+    ASSERT_TRUE(replaceFile(out / "set/1", asBytes("3x")));
+    EXPECT_THAT(finishLogged(), testing::HasSubstr("set/0 of " + out.string() + " is neither staged nor in place"));
+    EXPECT_EQ(contentOf(out / "set/1"), "3x");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "");
+    EXPECT_EQ(leftoverNames(), std::vector<std::string>{});
+    EXPECT_EQ(finishLogged(), "");
+}
+
+TEST_F(FileTransactionTest, ARecordThatThisInstallationDidNotWriteOrThatActsOutsideItsFolderIsLetGoWhole) {
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(out / "set");
+    fs::create_directory_symlink(elsewhere, out / "set" / "out");
+    const std::string name = "9-9-9";
     const fs::path staging = out / (".staging-" + name);
-    fs::create_directories(staging / "set");
-    ASSERT_TRUE(replaceFile(staging / "set/0", asBytes("2x")));
-    putRecord(name, out, staging, {"set/0", "set/1"});
-    for (int start = 0; start < 2; ++start) {
-        EXPECT_THAT(finishLogged(), testing::HasSubstr("set/1 of " + out.string() + " is neither staged nor in place"));
-        EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "");
-        EXPECT_TRUE(fs::exists(FileTransaction::recordFolder() / (name + ".plist")));
+    const struct {
+        Planted record;
+        std::string says;
+    } cases[] = {
+        // As an archive unpacked into the support folder would plant it.
+        {{.name = name,
+          .folder = elsewhere,
+          .staging = elsewhere / (".staging-" + name),
+          .files = {},
+          .removals = {"victim"},
+          .sealed = false},
+         "is damaged or was not written by this installation"},
+        {{.name = name, .folder = out, .staging = staging, .files = {"set/0"}, .removals = {"../elsewhere/victim"}},
+         "names a file outside its folder"},
+        {{.name = name, .folder = out, .staging = staging, .files = {"set/0", "set/out/victim"}},
+         "names a file outside its folder"},
+        {{.name = name, .folder = out, .staging = staging, .files = {"set/0", "../victim"}},
+         "names a file outside its folder"},
+    };
+    for (const auto& [record, says] : cases) {
+        ASSERT_TRUE(replaceFile(elsewhere / "victim", asBytes("mine")));
+        fs::create_directories(staging / "set/out");
+        ASSERT_TRUE(replaceFile(staging / "set/0", asBytes("2x")));
+        ASSERT_TRUE(replaceFile(staging / "set/out/victim", asBytes("2x")));
+        putRecord(record);
+        EXPECT_THAT(finishLogged(), testing::HasSubstr("record " + (FileTransaction::recordFolder() / name).string() +
+                                                       ".plist of files that were landing " + says))
+            << says;
+        restart();
+        EXPECT_EQ(contentOf(elsewhere / "victim"), "mine") << says;
+        EXPECT_FALSE(fs::exists(out / "set/0")) << says;
+        EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "") << says;
+        EXPECT_THAT(test::recordsLeft(), testing::IsEmpty()) << says;
+        EXPECT_EQ(fs::exists(staging), !record.sealed) << says;
+        fs::remove_all(staging);
     }
-    EXPECT_EQ(contentOf(out / "set/0"), "2x");
+    // A record moved to another name, where it would name the staging folder of another transaction.
+    putStaged(name, out, {{"set/0", "2x"}}, 1);
+    fs::rename(FileTransaction::recordFolder() / (name + ".plist"), FileTransaction::recordFolder() / "8-8-8.plist");
+    EXPECT_THAT(finishLogged(), testing::HasSubstr("8-8-8.plist of files that were landing is damaged"));
+    EXPECT_FALSE(fs::exists(out / "set/0"));
+}
+
+TEST_F(FileTransactionTest, AnArchiveThatHoldsARecordChangesNothingAtTheNextStart) {
+    const fs::path support = AppFolders::current().support;
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    ASSERT_TRUE(replaceFile(elsewhere / "victim", asBytes("mine")));
+    const fs::path staging = elsewhere / ".staging-9-9-9";
+    const std::string record = serializePropertyList({{"folder", Value(elsewhere.string())},
+                                                      {"staging", Value(staging.string())},
+                                                      {"committed", Value(true)},
+                                                      {"removals", Value(ValueVector{Value("victim")})},
+                                                      {"settings", Value(ValueMap{{"version", Value("9")}})}});
+    fs::create_directories(out);
+    { const FileTransaction first(out); }  // The folder of records and its key are there already.
+    extractZip(put("planted.zip", test::zipBytes({{".file-transactions/9-9-9.plist", record},
+                                                  {".file-transactions/key", std::string(32, 'k')}})),
+               support.string() + "/");
+    restart();
+    EXPECT_EQ(contentOf(elsewhere / "victim"), "mine");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "");
+    EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
+}
+
+TEST_F(FileTransactionTest, CommittedRecordsOfOneFolderLandInTheOrderOfTheirCommits) {
+    const fs::path other = root / "other";
+    fs::create_directories(out);
+    fs::create_directories(other);
+    // Whatever the order in which the folder lists them.
+    for (const auto& [first, second] : {std::pair{"1-1-1", "2-2-2"}, std::pair{"2-2-2", "1-1-1"}}) {
+        putStaged(first, out, {{"m", "3"}, {"only3", "3"}}, 1, "3");
+        putStaged(second, out, {{"m", "4"}}, 2, "4");
+        restart();
+        EXPECT_EQ(contentOf(out / "m") + contentOf(out / "only3"), "43") << first;
+        EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "4") << first;
+        EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
+    }
+    // One that cannot land yet holds back those of its folder committed after it, and no other.
+    fs::create_directories(out / "blocked/in");
+    putStaged("1-1-1", out, {{"m", "5"}, {"blocked", "5"}}, 1, "5");
+    putStaged("2-2-2", other, {{"m", "5"}}, 2, "5");
+    putStaged("3-3-3", out, {{"m", "6"}}, 3, "6");
+    EXPECT_THAT(finishLogged(),
+                testing::HasSubstr("3-3-3.plist records wait for an earlier record of " + out.string()));
+    EXPECT_EQ(contentOf(out / "m") + contentOf(other / "m"), "55");
+    fs::remove_all(out / "blocked");
+    restart();
+    EXPECT_EQ(contentOf(out / "m") + contentOf(out / "blocked"), "65");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "6");
+    EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
+}
+
+TEST_F(FileTransactionTest, ARecordMovedWithTheFoldersOfItsGameLandsWhereTheyAreNow) {
+    AppFolders::setCurrent(AppFolders::below(root / "game", bundle));
+    const fs::path storage = AppFolders::current().documents / "update";
+    fs::create_directories(storage);
+    putStaged("1-1-1", storage, {{"m", "2"}}, 1);
+    fs::rename(root / "game", root / "moved");
+    AppFolders::setCurrent(AppFolders::below(root / "moved", bundle));
+    restart();
+    EXPECT_EQ(contentOf(AppFolders::current().documents / "update/m"), "2");
+    EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
+}
+
+TEST_F(FileTransactionTest, ARecordLeftBehindLandsBeforeTheNextTransactionOfItsFolder) {
+    fs::create_directories(out / "blocked/in");
+    putStaged("1-1-1", out, {{"m", "3"}, {"old", "3"}, {"blocked", "3"}}, 1, "3");
+    const auto update = [&](const std::string& content) {
+        FileTransaction transaction(out);
+        const std::optional<fs::path> staged = transaction.stage("m");
+        return staged && replaceFile(*staged, asBytes(content)) && transaction.commit();
+    };
+    // While the earlier record cannot land, a later one waits with it.
+    test::LogCapture log;
+    EXPECT_FALSE(update("4"));
+    EXPECT_THAT(log.take(),
+                testing::Contains(testing::HasSubstr("have not all landed, so what lands in " + out.string())));
+    EXPECT_EQ(contentOf(out / "m"), "3");
+    fs::remove_all(out / "blocked");
+    EXPECT_TRUE(update("5"));
+    EXPECT_EQ(contentOf(out / "m") + contentOf(out / "old"), "53");
+    // Its setting goes on with the next record of the folder, as that one may land before a start could store it.
+    EXPECT_THAT(test::recordsLeft(), testing::SizeIs(1));
+    restart();
+    EXPECT_EQ(contentOf(out / "m") + contentOf(out / "old"), "53");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "3");
+    EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
 }
 
 TEST_F(FileTransactionTest, AStartRemovesTheStagingFoldersThatNoRecordNames) {
@@ -522,7 +697,7 @@ TEST_F(FileTransactionTest, AnOldFileUnderANameThatTheFolderTakesForANewOnesIsRe
     EXPECT_EQ(contentOf(folder / "README.txt"), "new");
     restart();
     EXPECT_EQ(contentOf(folder / "readme.txt"), "new");
-    EXPECT_TRUE(fs::is_empty(FileTransaction::recordFolder()));
+    EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
 }
 
 }  // namespace

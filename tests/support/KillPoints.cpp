@@ -7,11 +7,13 @@
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <set>
 #include <vector>
@@ -83,8 +85,33 @@ bool isEvent(int status, int event) {
     return status >> 8 == (SIGTRAP | event << 8);
 }
 
-/// Follows the child and each of its threads from call to call, and kills it at the point.
-KillPoints::Outcome trace(pid_t child, int point) {
+bool isRename(const __ptrace_syscall_info& info) {
+    const auto number = static_cast<long>(info.seccomp.nr);
+#ifdef SYS_rename
+    if (number == SYS_rename) return true;
+#endif
+    return number == SYS_renameat || number == SYS_renameat2;
+}
+
+/// Has the call at which `thread` stopped skipped, as though it had failed with EIO.
+bool failCall(pid_t thread) {
+#ifdef __x86_64__
+    user_regs_struct registers{};
+    if (ptrace(PTRACE_GETREGS, thread, nullptr, &registers) != 0) return false;
+    registers.orig_rax = static_cast<unsigned long long>(-1);
+    registers.rax = static_cast<unsigned long long>(-EIO);
+    return ptrace(PTRACE_SETREGS, thread, nullptr, &registers) == 0;
+#else
+    (void)thread;
+    return false;
+#endif
+}
+
+enum class Fault { Kill, FailRename, FailRenames };
+
+/// Follows the child and each of its threads from call to call, and at the point kills it, or fails that rename and
+/// those after it.
+KillPoints::Outcome trace(pid_t child, int point, Fault fault, int* failed = nullptr) {
     constexpr long kOptions = PTRACE_O_TRACESECCOMP | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL;
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status) ||
@@ -112,7 +139,17 @@ KillPoints::Outcome trace(pid_t child, int point) {
             __ptrace_syscall_info info{};
             const bool read = ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof info, &info) > 0 &&
                               info.op == PTRACE_SYSCALL_INFO_SECCOMP;
-            if (read && changesFiles(info) && ++seen == point) {
+            const bool failing = fault == Fault::FailRenames || fault == Fault::FailRename;
+            if (failing && read && isRename(info) &&
+                (++seen == point || (seen > point && fault == Fault::FailRenames))) {
+                if (!failCall(thread)) {
+                    kill(child, SIGKILL);
+                    waitpid(child, &status, 0);
+                    return KillPoints::Outcome::Failed;
+                }
+                ++*failed;
+            }
+            if (fault == Fault::Kill && read && changesFiles(info) && ++seen == point) {
                 // Killed in the stop before the call, the call is never made.
                 kill(child, SIGKILL);
                 killed = true;
@@ -134,7 +171,16 @@ KillPoints::Outcome KillPoints::run(const std::function<void()>& work, int point
     const pid_t child = fork();
     if (child < 0) return Outcome::Failed;
     if (child == 0) runTraced(work);
-    return trace(child, point);
+    return trace(child, point, Fault::Kill);
+}
+
+KillPoints::Outcome KillPoints::failRenames(const std::function<void()>& work, int point, Renames renames,
+                                            int& failed) {
+    failed = 0;
+    const pid_t child = fork();
+    if (child < 0) return Outcome::Failed;
+    if (child == 0) runTraced(work);
+    return trace(child, point, renames == Renames::Once ? Fault::FailRename : Fault::FailRenames, &failed);
 }
 
 bool KillPoints::isAvailable() {

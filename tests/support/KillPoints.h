@@ -4,7 +4,8 @@
 
 namespace engine::test {
 
-/// Kills a piece of work at a chosen system call, as a power failure or the system's out-of-memory killer would. The
+/// Kills a piece of work at a chosen system call, as a power failure or the system's out-of-memory killer would, or has
+/// its renames fail from one on, as a failing disk would. The
 /// work runs in a child process, traced; the `point`th call of the child, counting from 1, among those that change
 /// files (opening one to write, writing, syncing, linking, renaming, removing, making folders, changing modes) is not
 /// made: the child is killed as it enters it. The order of the calls is that of the work, not of a clock, so every
@@ -21,6 +22,14 @@ public:
     /// Runs `work` in a child until the point, where it is killed, or to its end; point 0 is never reached. In the
     /// child the syncs return at once: a kill leaves what the system holds of the files, written to the disk or not.
     static Outcome run(const std::function<void()>& work, int point);
+    /// How a disk fails the renames of `failRenames`.
+    enum class Renames {
+        Once,       ///< The one at the point.
+        FromThenOn  ///< That one and every one after it.
+    };
+    /// Runs `work` in a child to its end, on a disk whose renames from the `point`th fail as `renames` says: with EIO,
+    /// and not made. `failed` counts them. It is never killed.
+    static Outcome failRenames(const std::function<void()>& work, int point, Renames renames, int& failed);
     /// Whether this system lets a process trace its children.
     static bool isAvailable();
 };

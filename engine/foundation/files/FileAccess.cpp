@@ -45,12 +45,6 @@ std::optional<Data> readOpenFile(int descriptor) {
 
 constexpr std::string_view kDraftPrefix = ReservedNames::kDraftPrefix;
 
-/// Short whatever the target's name is, and different for each writer: ".draft-PROCESS-COUNT".
-std::string nextDraftName() {
-    static std::atomic<unsigned> counter = 0;
-    return std::string(kDraftPrefix) + std::to_string(getpid()) + "-" + std::to_string(++counter);
-}
-
 /// The process that wrote a draft of this name.
 std::optional<pid_t> draftWriter(std::string_view name) {
     if (!name.starts_with(kDraftPrefix)) return std::nullopt;
@@ -484,6 +478,12 @@ fs::path normalFolder(const fs::path& folder) {
 
 bool isDraftName(std::string_view name) {
     return draftWriter(name).has_value();
+}
+
+// Short whatever the target's name is, and different for each writer: ".draft-PROCESS-COUNT".
+std::string nextDraftName() {
+    static std::atomic<unsigned> counter = 0;
+    return std::string(kDraftPrefix) + std::to_string(getpid()) + "-" + std::to_string(++counter);
 }
 
 void removeAbandonedDrafts(const fs::path& folder, const std::function<bool(const fs::path&)>& isAbandoned) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/foundation/Data.h"
@@ -143,6 +144,9 @@ std::filesystem::path resolvedPath(const std::filesystem::path& path);
 
 /// Whether a file's name is that of an `AtomicFileWriter`'s draft.
 bool isDraftName(std::string_view name);
+/// A name for a draft, different for each one that the process makes, which `isDraftName` knows: a start removes a
+/// draft whose writer is gone.
+std::string nextDraftName();
 /// Removes the drafts anywhere below `folder` that processes no longer running have left behind, and in the same walk
 /// each folder below it that `isAbandoned` names, whole.
 void removeAbandonedDrafts(const std::filesystem::path& folder,

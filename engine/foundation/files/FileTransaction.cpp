@@ -23,6 +23,7 @@
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/foundation/files/PropertyList.h"
+#include "engine/foundation/files/RecordSeal.h"
 #include "engine/foundation/files/ReservedNames.h"
 
 namespace engine {
@@ -35,6 +36,9 @@ struct Record {
     fs::path folder;
     fs::path staging;
     bool committed = false;
+    /// The place of a committed record among those that the folder of records held as it was committed: the records
+    /// of one folder land in this order.
+    int sequence = 0;
     std::vector<std::string> files;
     std::vector<std::string> folders;
     std::vector<std::string> removals;
@@ -65,20 +69,24 @@ std::vector<std::string> textsOf(const Value& value) {
     return texts;
 }
 
+/// The records name their folders from their own, so that the folders of a game moved whole, as a restore may move
+/// them, keep their records, seals and all.
 bool writeRecord(const fs::path& path, const Record& record) {
     ValueMap settings;
     for (const auto& [key, value] : record.settings)
         settings.emplace(key, Value(value));
     const std::string text = serializePropertyList({
-        {"folder", Value(record.folder.string())},
-        {"staging", Value(record.staging.string())},
+        {"folder", Value(record.folder.lexically_relative(path.parent_path()).string())},
+        {"staging", Value(record.staging.lexically_relative(path.parent_path()).string())},
         {"committed", Value(record.committed)},
+        {"sequence", Value(record.sequence)},
         {"files", textsValue(record.files)},
         {"folders", textsValue(record.folders)},
         {"removals", textsValue(record.removals)},
         {"settings", Value(std::move(settings))},
     });
-    return !text.empty() && replaceFile(path, asBytes(text), AtomicFileWriter::kOwnerOnly);
+    const std::string bytes = text.empty() ? text : RecordSeal::sealed(path, text);
+    return !bytes.empty() && replaceFile(path, asBytes(bytes), AtomicFileWriter::kOwnerOnly);
 }
 
 constexpr std::string_view kStagingPrefix = ReservedNames::kStagingPrefix;
@@ -88,16 +96,20 @@ fs::path stagingOf(const fs::path& folder, const fs::path& record) {
     return folder / (std::string(kStagingPrefix) + record.stem().string());
 }
 
+/// The record at `path` as a transaction of this installation wrote it there, or nothing.
 std::optional<Record> readRecord(const fs::path& path) {
-    const Value value = parsePropertyList(readFile(path).value_or(Data()));
+    const std::optional<Data> bytes = readFile(path);
+    const std::optional<std::string> text = bytes ? RecordSeal::opened(path, asText(*bytes)) : std::nullopt;
+    if (!text) return std::nullopt;
+    const Value value = parsePropertyList(Data(asBytes(*text)));
     if (value.getType() != Value::Type::MAP) return std::nullopt;
     const ValueMap& fields = value.asValueMap();
-    const fs::path folder = valueAt(fields, "folder").asString();
-    if (folder.is_relative()) return std::nullopt;
-    // Records of earlier versions may name the folder with a separator at the end.
-    Record record{.folder = normalFolder(folder),
-                  .staging = valueAt(fields, "staging").asString(),
+    const std::string folder = valueAt(fields, "folder").asString();
+    if (folder.empty()) return std::nullopt;
+    Record record{.folder = normalFolder(path.parent_path() / folder),
+                  .staging = normalFolder(path.parent_path() / valueAt(fields, "staging").asString()),
                   .committed = valueAt(fields, "committed").asBool(),
+                  .sequence = valueAt(fields, "sequence").asInt(),
                   .files = textsOf(valueAt(fields, "files")),
                   .folders = textsOf(valueAt(fields, "folders")),
                   .removals = textsOf(valueAt(fields, "removals"))};
@@ -114,14 +126,26 @@ std::optional<Record> readRecord(const fs::path& path) {
     return record;
 }
 
+/// Whether `path` lies at or below `folder`, both as their links resolve.
+bool liesIn(const fs::path& path, const fs::path& folder) {
+    const fs::path relative = resolvedPath(path).lexically_relative(resolvedPath(folder));
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 /// `folder / name`, provided that it stays inside, by itself and through any link on its way, including one that is
-/// there already: a file is written at what such a link leads to, as everywhere else, but never out of the folder.
+/// there already: a file is written at what such a link leads to, as everywhere else, but never out of the folder, and
+/// never into the folder of records, which would then no longer tell what this installation wrote.
 std::optional<fs::path> targetIn(const fs::path& folder, std::string_view name) {
     if (!isContainedName(name)) return std::nullopt;
     const fs::path relative = fs::path(name).lexically_normal();
     const fs::path parent = relative.has_parent_path() ? relative.parent_path() : fs::path();
     if (!parent.empty() && !pathInside(folder, parent.native())) return std::nullopt;
     const fs::path path = folder / name;
+    if (liesIn(path, FileTransaction::recordFolder())) {
+        log("%s is not written nor removed: it lies in the folder of records, where no file lands",
+            printable(path.native()).c_str());
+        return std::nullopt;
+    }
     std::error_code error;
     if (!fs::is_symlink(path, error)) return path;
     fs::path target = fs::read_symlink(path, error);
@@ -130,6 +154,16 @@ std::optional<fs::path> targetIn(const fs::path& folder, std::string_view name) 
     target = fs::weakly_canonical(target, error);
     if (error || !isContainedName(target.lexically_relative(root).native())) return std::nullopt;
     return path;
+}
+
+/// Whether every name of `record` stays inside its folder, and each file inside its staging folder, as a landing would
+/// find them now: a record acts on its own folder and nowhere else.
+bool staysInside(const Record& record) {
+    const auto inside = [&](const std::string& name) { return targetIn(record.folder, name).has_value(); };
+    return std::ranges::all_of(
+               record.files,
+               [&](const std::string& name) { return inside(name) && pathInside(record.staging, name).has_value(); }) &&
+           std::ranges::all_of(record.folders, inside) && std::ranges::all_of(record.removals, inside);
 }
 
 /// The file or link on the way of `name` that `removals` names, nearest the folder: it gives way to the folder that the
@@ -413,10 +447,17 @@ bool moveInto(const fs::path& staged, const fs::path& target) {
     return true;
 }
 
+/// How far a landing came.
+enum class Landed {
+    Whole,    ///< Every file is in place.
+    Stays,    ///< Some could not be put in place yet; the record stays for the next start.
+    Replaced  ///< A file that had landed is gone: what came after it has replaced it, so nothing more of it lands.
+};
+
 /// Moves what is staged into place. Each step may have been done before a kill: a file that is no longer staged has
 /// landed, provided that it is in place. A file that cannot be moved stops the landing, so that the files after it,
 /// such as one that tells what the others make up, stay staged with it for the next start.
-bool land(const Record& record) {
+Landed land(const Record& record) {
     bool landed = true;
     std::set<fs::path> folders;
     std::vector<std::pair<fs::path, fs::path>> moves;
@@ -442,16 +483,18 @@ bool land(const Record& record) {
             }
             landed = destination && landed;
         } else if (!fs::exists(fs::symlink_status(target, error))) {
-            log("the file %s of %s is neither staged nor in place, so it has not landed", printable(name).c_str(),
-                printable(record.folder.native()).c_str());
-            landed = false;
+            // Nothing has changed yet: the files that are still staged would land over what replaced this one.
+            log("the file %s of %s is neither staged nor in place: a later landing or another writer has replaced it, "
+                "so nothing more of its transaction lands",
+                printable(name).c_str(), printable(record.folder.native()).c_str());
+            return Landed::Replaced;
         }
     }
     // The files that go make way for the folders that take their names, and the folders that they empty for the files.
     std::set<fs::path> received;
     landed = removeFiles(record, received) && landed;
     if (!std::ranges::all_of(emptied, [&](const fs::path& folder) { return removeEmptied(folder, received); })) {
-        return false;
+        return Landed::Stays;
     }
     // Every folder, and its name in the one above, is on the disk before the first file leaves staging: a cut can then
     // not take away a folder that holds a file that has landed.
@@ -459,7 +502,7 @@ bool land(const Record& record) {
         if (!makeFoldersDurably(folder, record.folder)) {
             log("the folder %s cannot be made, so no file of %s has moved", printable(folder.native()).c_str(),
                 printable(record.folder.native()).c_str());
-            return false;
+            return Landed::Stays;
         }
     }
     const bool moved = std::ranges::all_of(moves, [&](const auto& move) {
@@ -473,7 +516,7 @@ bool land(const Record& record) {
             log("the names of the files landed in %s could not be written to the disk",
                 printable(folder.native()).c_str());
     }
-    return landed;
+    return landed ? Landed::Whole : Landed::Stays;
 }
 
 void storeSettings(const FileTransaction::Settings& settings) {
@@ -482,6 +525,126 @@ void storeSettings(const FileTransaction::Settings& settings) {
     for (const auto& [key, value] : settings)
         store.setStringForKey(key, value);
     store.flush();
+}
+
+/// Holds the folder of records against every other holder, in this process or another, so that records are committed
+/// and landed one at a time: from the commit of a record to the end of its landing, and through a start's landings.
+/// The system lets the lock go when the process ends, however it ends.
+class OrderLock {
+public:
+    explicit OrderLock(const fs::path& folder) : _descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        while (_descriptor >= 0 && flock(_descriptor, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~OrderLock() {
+        if (_descriptor >= 0) close(_descriptor);
+    }
+    OrderLock(const OrderLock&) = delete;
+    OrderLock& operator=(const OrderLock&) = delete;
+
+private:
+    int _descriptor;
+};
+
+/// A record in the folder of records, as this installation wrote it.
+struct Found {
+    fs::path path;
+    Record record;
+    int lock = -1;          ///< Held while the start finishes it.
+    bool underWay = false;  ///< Another process has its transaction under way.
+};
+
+/// Whether the file at `path` in the folder of records may be a record, rather than the key, a draft or a lock.
+bool mayBeRecord(const fs::path& path) {
+    const std::string name = path.filename();
+    return name != RecordSeal::kKeyName && !isDraftName(name) && path.extension() != ".lock";
+}
+
+/// The records that this installation wrote, committed or not, in the order of their commits; those not committed come
+/// first. Any other file is left for a start to judge.
+std::vector<Found> recordsIn(const fs::path& folder) {
+    std::vector<Found> found;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        std::optional<Record> record = mayBeRecord(entry->path()) ? readRecord(entry->path()) : std::nullopt;
+        if (record) found.push_back({.path = entry->path(), .record = std::move(*record)});
+    }
+    std::ranges::stable_sort(found, {}, [](const Found& each) { return each.record.sequence; });
+    return found;
+}
+
+bool isOfFolder(const Record& record, const fs::path& storage) {
+    return record.committed && resolvedPath(record.folder) == storage;
+}
+
+/// Lands the committed records of `storage` that wait in the folder of records, in the order of their commits, as they
+/// must be in place before anything that lands there later. The settings of each go on in `next`, the record committed
+/// after them, under its own, as it may land before a start could store them; without one they stay in their own
+/// record, which then lists no file, for a start to store. `next` is numbered after every record there. False, with a
+/// line, when one of them could not land: it stays, and those after it wait with it for the next start.
+bool landInOrder(const fs::path& records, const fs::path& storage, Record* next, const fs::path& own = {}) {
+    FileTransaction::Settings settings;
+    bool landed = true;
+    if (next) next->sequence = 1;
+    for (const Found& earlier : recordsIn(records)) {
+        if (next) next->sequence = std::max(next->sequence, earlier.record.sequence + 1);
+        if (earlier.path == own || !landed || !isOfFolder(earlier.record, storage) || !staysInside(earlier.record))
+            continue;
+        const Landed landing = land(earlier.record);
+        if (landing == Landed::Stays) {
+            log("the files that %s records have not all landed, so what lands in %s after them waits for a start",
+                printable(earlier.path.native()).c_str(), printable(earlier.record.folder.native()).c_str());
+            landed = false;
+            continue;
+        }
+        removeDurably(earlier.record.staging);
+        if (landing == Landed::Whole && !next && !earlier.record.settings.empty()) {
+            Record stored{.folder = earlier.record.folder,
+                          .staging = earlier.record.staging,
+                          .committed = true,
+                          .sequence = earlier.record.sequence,
+                          .settings = earlier.record.settings};
+            // Should it not be rewritten, the record as it stands lands again at the next start, where its files are.
+            writeRecord(earlier.path, stored);
+            continue;
+        }
+        if (landing == Landed::Whole) {
+            for (const auto& [key, value] : earlier.record.settings)
+                settings.insert_or_assign(key, value);
+        }
+        removeDurably(earlier.path);
+    }
+    if (next) {
+        for (const auto& [key, value] : next->settings)
+            settings.insert_or_assign(key, value);
+        next->settings = std::move(settings);
+    }
+    return landed;
+}
+
+/// Finishes or discards what the record describes, unless an earlier record of its folder stays: it stays then too.
+/// True when it stays for the next start.
+bool finish(const Found& found, std::set<fs::path>& waiting) {
+    const Record& record = found.record;
+    if (record.committed) {
+        const fs::path storage = resolvedPath(record.folder);
+        if (waiting.contains(storage)) {
+            log("the files that %s records wait for an earlier record of %s; the next start tries again",
+                printable(found.path.native()).c_str(), printable(record.folder.native()).c_str());
+            return true;
+        }
+        const Landed landing = land(record);
+        if (landing == Landed::Stays) {
+            log("the files that %s records could not all be put in place; the next start tries again",
+                printable(found.path.native()).c_str());
+            waiting.insert(storage);
+            return true;
+        }
+        if (landing == Landed::Whole) storeSettings(record.settings);
+    }
+    removeDurably(record.staging);
+    removeDurably(found.path);
+    return false;
 }
 
 }  // namespace
@@ -603,23 +766,33 @@ void FileTransaction::dropRemovalsOfStagedFiles() {
 bool FileTransaction::commit() {
     if (!isOpen() || _committed) return false;
     dropRemovalsOfStagedFiles();
-    const Record record{.folder = _folder,
-                        .staging = _staging,
-                        .committed = true,
-                        .files = _files,
-                        .folders = _folders,
-                        .removals = _removals,
-                        .settings = _settings};
-    if (!syncStaged(_folder, _staging, _files, _removals) || !writeRecord(_record, record)) {
+    Record record{.folder = _folder,
+                  .staging = _staging,
+                  .committed = true,
+                  .files = _files,
+                  .folders = _folders,
+                  .removals = _removals,
+                  .settings = _settings};
+    const auto unwritten = [&] {
         log("the files staged for %s could not be written to the disk, so the old ones stay",
             printable(_folder.native()).c_str());
         return false;
-    }
+    };
+    if (!syncStaged(_folder, _staging, _files, _removals)) return unwritten();
+    const OrderLock order(_record.parent_path());
+    const bool earlierLanded = landInOrder(_record.parent_path(), resolvedPath(_folder), &record, _record);
+    if (!writeRecord(_record, record)) return unwritten();
     _committed = true;
-    if (!land(record)) return false;
+    if (!earlierLanded || land(record) != Landed::Whole) return false;
     removeDurably(_staging);
-    if (_settings.empty()) removeDurably(_record);
+    if (record.settings.empty()) removeDurably(_record);
     return true;
+}
+
+bool FileTransaction::landWaiting(const fs::path& folder) {
+    const fs::path records = recordFolder();
+    const OrderLock order(records);
+    return landInOrder(records, resolvedPath(normalFolder(folder)), nullptr);
 }
 
 void FileTransaction::settle(const fs::path& record) {
@@ -637,23 +810,49 @@ fs::path FileTransaction::recordFolder() {
 }
 
 void FileTransaction::finishInterrupted() {
+    const fs::path folder = recordFolder();
+    const OrderLock order(folder);
+    std::vector<Found> found;
     std::error_code error;
-    for (fs::directory_iterator entry(recordFolder(), error), end; !error && entry != end; entry.increment(error)) {
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         const fs::path& path = entry->path();
-        if (isDraftName(path.filename().native())) continue;
         if (path.extension() == ".lock") {
             // The lock of a transaction that was killed before its record was written.
             if (!fs::exists(fs::path(path).replace_extension(".plist"), error))
                 releaseLock(path, takeLock(path, false));
             continue;
         }
+        if (!mayBeRecord(path)) continue;
         const bool locked = fs::exists(lockOf(path), error);
         const int lock = locked ? takeLock(lockOf(path), false) : -1;
-        if (locked && lock < 0) continue;  // Another process has it under way.
-        if (finish(path))
+        std::optional<Record> record = readRecord(path);
+        if (locked && lock < 0) {
+            // Another process has it under way; the records of its folder committed after it wait for it.
+            if (record) found.push_back({.path = path, .record = std::move(*record), .underWay = true});
+        } else if (!record || !staysInside(*record)) {
+            log(record ? "the record %s of files that were landing names a file outside its folder or its staging "
+                         "folder, so nothing of it is done and it is removed"
+                       : "the record %s of files that were landing is damaged or was not written by this "
+                         "installation, so nothing of it is done and it is removed",
+                printable(path.native()).c_str());
+            // The staging folder of a record that this installation wrote is its own.
+            if (record) removeDurably(record->staging);
+            removeDurably(path);
             releaseLock(lockOf(path), lock);
-        else if (lock >= 0)
-            close(lock);
+        } else {
+            found.push_back({.path = path, .record = std::move(*record), .lock = lock});
+        }
+    }
+    std::ranges::stable_sort(found, {}, [](const Found& each) { return each.record.sequence; });
+    std::set<fs::path> waiting;
+    for (const Found& each : found) {
+        if (each.underWay) {
+            if (each.record.committed) waiting.insert(resolvedPath(each.record.folder));
+        } else if (!finish(each, waiting)) {
+            releaseLock(lockOf(each.path), each.lock);
+        } else if (each.lock >= 0) {
+            close(each.lock);
+        }
     }
 }
 
@@ -663,22 +862,6 @@ bool FileTransaction::isAbandonedStaging(const fs::path& folder) {
     const std::string transaction = name.substr(kStagingPrefix.size());
     std::error_code ignored;
     return fs::symlink_status(recordFolder() / (transaction + ".plist"), ignored).type() == fs::file_type::not_found;
-}
-
-bool FileTransaction::finish(const fs::path& path) {
-    const std::optional<Record> record = readRecord(path);
-    if (!record) {
-        log("the record %s of files that were landing is damaged and is removed", printable(path.native()).c_str());
-    } else if (record->committed && !land(*record)) {
-        log("the files that %s records could not all be put in place; the next start tries again",
-            printable(path.native()).c_str());
-        return false;
-    } else if (record->committed) {
-        storeSettings(record->settings);
-    }
-    if (record) removeDurably(record->staging);
-    removeDurably(path);
-    return true;
 }
 
 }  // namespace engine

@@ -60,6 +60,9 @@ public:
     const std::filesystem::path& record() const { return _record; }
     /// Removes the record of a committed transaction whose settings are stored.
     static void settle(const std::filesystem::path& record);
+    /// Lands the transactions of `folder` that were committed and have not all landed yet, in the order of their
+    /// commits, as a transaction committed later lands only after them. False when one of them still cannot land.
+    static bool landWaiting(const std::filesystem::path& folder);
 
     /// Completes every transaction that a kill interrupted after its record reached the disk, and discards every other
     /// that no running process has under way. The start calls this before any script runs.
@@ -76,8 +79,6 @@ private:
     /// under its own name: its removal goes, or a start that lands the record again would remove the file that landed.
     void dropRemovalsOfStagedFiles();
     void discard();
-    /// Finishes or discards what the record at `path` describes; false when it stays for the next start.
-    static bool finish(const std::filesystem::path& path);
 
     std::filesystem::path _folder;
     Settings _settings;
