@@ -1432,7 +1432,7 @@ TEST_F(KilledUpdateTest, AnUpdateAskedWhileAnEarlierOneWaitsToLandLandsAfterItFr
 // and its second try, each from the manifest then stored, leave one version whole, its manifest over its own files,
 // once the client starts again.
 TEST_F(KilledUpdateTest, RenamesThatFailAtAnyPointLeaveOneVersionWholeOnceTheClientStartsAgain) {
-    if (!KillPoints::isAvailable()) GTEST_SKIP() << "this system lets no process trace its children";
+    if (!KillPoints::canFailRenames()) GTEST_SKIP() << "this system lets no process fail the calls of its children";
     publish("2.0", assetsOf("2.0"));
     std::filesystem::create_directories(FileTransaction::recordFolder());
     install({}, "2.0");

@@ -187,4 +187,12 @@ bool KillPoints::isAvailable() {
     return run([] {}, 1) == Outcome::Finished;
 }
 
+bool KillPoints::canFailRenames() {
+#ifdef __x86_64__
+    return isAvailable();
+#else
+    return false;
+#endif
+}
+
 }  // namespace engine::test

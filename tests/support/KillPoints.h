@@ -32,6 +32,8 @@ public:
     static Outcome failRenames(const std::function<void()>& work, int point, Renames renames, int& failed);
     /// Whether this system lets a process trace its children.
     static bool isAvailable();
+    /// Whether `failRenames` can fail a call on this system: on x86-64 only.
+    static bool canFailRenames();
 };
 
 }  // namespace engine::test
