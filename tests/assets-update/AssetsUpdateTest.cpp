@@ -1220,15 +1220,19 @@ struct KilledUpdateTest : FileFixture {
                 std::string(index % 3 ? index % 3 == 1 ? "sub/" : "sub/deep/" : "") + "c" + std::to_string(index);
             files[name] = version + ":" + name;
         }
-        for (const std::string& name :
-             version == "2.0" ? std::vector<std::string>{"d0", "sub/d1", "fold/f0", "fold/f1", "nest/y/z", "grow"}
-                              : std::vector<std::string>{"n0", "new/n1", "fold", "nest", "grow/g0"}) {
+        const std::map<std::string, std::vector<std::string>> own = {
+            {"2.0", {"d0", "sub/d1", "fold/f0", "fold/f1", "nest/y/z", "grow"}},
+            {"3.0", {"n0", "new/n1", "fold", "nest", "grow/g0"}},
+            {"4.0", {"n0", "fold", "nest", "grow/g0", "late/m4"}}};
+        for (const std::string& name : own.at(version)) {
             files[name] = version + ":" + name;
         }
         return files;
     }
 
-    const Files& assetsOf(const std::string& version) const { return version == "2.0" ? oldAssets : newAssets; }
+    const Files& assetsOf(const std::string& version) const {
+        return version == "2.0" ? oldAssets : version == "3.0" ? newAssets : newestAssets;
+    }
 
     /// The files that each version leaves in the storage, archives unpacked.
     std::set<std::string> namesOf(const std::string& version) const {
@@ -1248,6 +1252,7 @@ struct KilledUpdateTest : FileFixture {
     std::string seen() const {
         std::set<std::string> names = namesOf("2.0");
         names.merge(namesOf("3.0"));
+        names.merge(namesOf("4.0"));
         std::map<std::string, int> held;
         for (const std::string& name : names) {
             const std::string content = std::string(asText(readFile(updates / name).value_or(Data())));
@@ -1264,13 +1269,14 @@ struct KilledUpdateTest : FileFixture {
     /// Whether the storage holds one version whole, the one that its manifest names, and nothing of the other.
     bool isWhole() const {
         const std::string version = storedVersion();
-        if (version != "2.0" && version != "3.0") return false;
-        const std::string other = version == "2.0" ? "3.0" : "2.0";
-        // A file of the other version's, not a folder that holds this one's.
-        for (const std::string& name : namesOf(other)) {
-            if (!namesOf(version).contains(name) && std::filesystem::exists(updates / name) &&
-                !std::filesystem::is_directory(updates / name)) {
-                return false;
+        if (version != "2.0" && version != "3.0" && version != "4.0") return false;
+        // A file of another version's, not a folder that holds this one's.
+        for (const std::string other : {"2.0", "3.0", "4.0"}) {
+            for (const std::string& name : namesOf(other)) {
+                if (!namesOf(version).contains(name) && std::filesystem::exists(updates / name) &&
+                    !std::filesystem::is_directory(updates / name)) {
+                    return false;
+                }
             }
         }
         for (const std::string& name : namesOf(version)) {
@@ -1341,6 +1347,7 @@ struct KilledUpdateTest : FileFixture {
     const std::filesystem::path saved = bundle / "saved";
     const Files oldAssets = make("2.0");
     const Files newAssets = make("3.0");
+    const Files newestAssets = make("4.0");
 };
 
 TEST_F(KilledUpdateTest, AnUpdateKilledAtAnyCallLeavesTheOldSetOrTheNewOnceTheClientStartsAgain) {
@@ -1401,16 +1408,17 @@ TEST_F(KilledUpdateTest, AnUpdateKilledAtAnyCallLeavesTheOldSetOrTheNewOnceTheCl
         << broken.size() << " of " << points << " kills of the update and " << recoveries << " of the start";
 }
 
-// A later update found while an earlier one waits to land, here one back to 2.0 as a server that withdrew 3.0 would
-// ask, lands after it, from what it left: the earlier never lands over the later, at the next start or before.
+// A later update found while an earlier one waits to land lands after it, from what it left: the earlier never lands
+// over the later, at the next start or before.
 TEST_F(KilledUpdateTest, AnUpdateAskedWhileAnEarlierOneWaitsToLandLandsAfterItFromWhatItLeft) {
     if (!KillPoints::isAvailable()) GTEST_SKIP() << "this system lets no process trace its children";
     publish("2.0", assetsOf("2.0"));
     std::filesystem::create_directories(FileTransaction::recordFolder());
     install({}, "2.0");
     std::filesystem::create_directories(updates / ".update/staging");
-    for (const auto& [name, bytes] : assetsOf("3.0")) {
-        ASSERT_TRUE(replaceFile(updates / ".update/staging" / digestOfText(bytes), asBytes(bytes)));
+    for (const std::string version : {"3.0", "4.0"}) {
+        for (const auto& [name, bytes] : assetsOf(version))
+            ASSERT_TRUE(replaceFile(updates / ".update/staging" / digestOfText(bytes), asBytes(bytes)));
     }
     save(saved / "2.0");
     int mixed = 0;
@@ -1420,30 +1428,30 @@ TEST_F(KilledUpdateTest, AnUpdateAskedWhileAnEarlierOneWaitsToLandLandsAfterItFr
         ASSERT_EQ(outcome, KillPoints::Outcome::Killed) << point;
         if (isWhole()) continue;
         ++mixed;
-        install("2.0", "2.0");
-        EXPECT_EQ(storedVersion(), "2.0") << point;
+        install("2.0", "4.0");
+        EXPECT_EQ(storedVersion(), "4.0") << point;
         restart();
-        EXPECT_TRUE(isWhole() && storedVersion() == "2.0") << "killed at call " << point << ": " << seen();
+        EXPECT_TRUE(isWhole() && storedVersion() == "4.0") << "killed at call " << point << ": " << seen();
         EXPECT_THAT(leftovers(), testing::IsEmpty()) << point;
     }
 }
 
-// On a disk whose renames fail, once or from some point on: an update to 3.0 and its second try, then one back to 2.0
-// and its second try, each from the manifest then stored, leave one version whole, its manifest over its own files,
-// once the client starts again.
+// On a disk whose renames fail, once or from some point on: an update to 3.0 and its second try, then one to 4.0 and
+// its second try, each from the manifest then stored, leave one version whole, its manifest over its own files, once
+// the client starts again.
 TEST_F(KilledUpdateTest, RenamesThatFailAtAnyPointLeaveOneVersionWholeOnceTheClientStartsAgain) {
     if (!KillPoints::canFailRenames()) GTEST_SKIP() << "this system lets no process fail the calls of its children";
     publish("2.0", assetsOf("2.0"));
     std::filesystem::create_directories(FileTransaction::recordFolder());
     install({}, "2.0");
     std::filesystem::create_directories(updates / ".update/staging");
-    for (const std::string version : {"2.0", "3.0"}) {
+    for (const std::string version : {"3.0", "4.0"}) {
         for (const auto& [name, bytes] : assetsOf(version))
             ASSERT_TRUE(replaceFile(updates / ".update/staging" / digestOfText(bytes), asBytes(bytes)));
     }
     save(saved / "2.0");
     const auto tries = [&] {
-        for (const std::string version : {"3.0", "3.0", "2.0", "2.0"})
+        for (const std::string version : {"3.0", "3.0", "4.0", "4.0"})
             install(storedVersion(), version);
     };
     for (const auto renames : {KillPoints::Renames::Once, KillPoints::Renames::FromThenOn}) {
