@@ -1436,9 +1436,9 @@ TEST_F(KilledUpdateTest, AnUpdateAskedWhileAnEarlierOneWaitsToLandLandsAfterItFr
     }
 }
 
-// On a disk whose renames fail, once or from some point on: an update to 3.0 and its second try, then one to 4.0 and
-// its second try, each from the manifest then stored, leave one version whole, its manifest over its own files, once
-// the client starts again.
+// On a disk whose renames fail, once or from some point on: a launch that updates to 3.0 and tries again, then one
+// that updates to 4.0 and tries again, each from the manifest then stored, leave one version whole, its manifest over
+// its own files, once the client starts again.
 TEST_F(KilledUpdateTest, RenamesThatFailAtAnyPointLeaveOneVersionWholeOnceTheClientStartsAgain) {
     if (!KillPoints::canFailRenames()) GTEST_SKIP() << "this system lets no process fail the calls of its children";
     publish("2.0", assetsOf("2.0"));
@@ -1450,17 +1450,23 @@ TEST_F(KilledUpdateTest, RenamesThatFailAtAnyPointLeaveOneVersionWholeOnceTheCli
             ASSERT_TRUE(replaceFile(updates / ".update/staging" / digestOfText(bytes), asBytes(bytes)));
     }
     save(saved / "2.0");
-    const auto tries = [&] {
-        for (const std::string version : {"3.0", "3.0", "4.0", "4.0"})
+    const auto launch = [&](const std::string& version) {
+        return [&, version] {
+            restart();
             install(storedVersion(), version);
+            install(storedVersion(), version);
+        };
     };
     for (const auto renames : {KillPoints::Renames::Once, KillPoints::Renames::FromThenOn}) {
         const std::string how = renames == KillPoints::Renames::Once ? "the rename " : "the renames from ";
         std::vector<std::string> broken;
         int points = 0;
-        for (int failed = 1; failed > 0; ++points) {
+        for (int failed = 1, later = 1; failed + later > 0; ++points) {
             restore(saved / "2.0");
-            ASSERT_EQ(KillPoints::failRenames(tries, points + 1, renames, failed), KillPoints::Outcome::Finished);
+            ASSERT_EQ(KillPoints::failRenames(launch("3.0"), points + 1, renames, failed),
+                      KillPoints::Outcome::Finished);
+            ASSERT_EQ(KillPoints::failRenames(launch("4.0"), points + 1, renames, later),
+                      KillPoints::Outcome::Finished);
             restart();
             if (!isWhole() || !leftovers().empty()) {
                 broken.push_back("with " + how + std::to_string(points + 1) + " failing: " + seen() +
