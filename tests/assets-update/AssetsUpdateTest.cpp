@@ -1412,14 +1412,11 @@ TEST_F(KilledUpdateTest, AnUpdateKilledAtAnyCallLeavesTheOldSetOrTheNewOnceTheCl
 // over the later, at the next start or before.
 TEST_F(KilledUpdateTest, AnUpdateAskedWhileAnEarlierOneWaitsToLandLandsAfterItFromWhatItLeft) {
     if (!KillPoints::isAvailable()) GTEST_SKIP() << "this system lets no process trace its children";
-    publish("2.0", assetsOf("2.0"));
+    arrive("2.0");
     std::filesystem::create_directories(FileTransaction::recordFolder());
     install({}, "2.0");
-    std::filesystem::create_directories(updates / ".update/staging");
-    for (const std::string version : {"3.0", "4.0"}) {
-        for (const auto& [name, bytes] : assetsOf(version))
-            ASSERT_TRUE(replaceFile(updates / ".update/staging" / digestOfText(bytes), asBytes(bytes)));
-    }
+    arrive("3.0");
+    arrive("4.0");
     save(saved / "2.0");
     int mixed = 0;
     for (int point = 1; mixed < 3; ++point) {
@@ -1441,14 +1438,11 @@ TEST_F(KilledUpdateTest, AnUpdateAskedWhileAnEarlierOneWaitsToLandLandsAfterItFr
 // its own files, once the client starts again.
 TEST_F(KilledUpdateTest, RenamesThatFailAtAnyPointLeaveOneVersionWholeOnceTheClientStartsAgain) {
     if (!KillPoints::canFailRenames()) GTEST_SKIP() << "this system lets no process fail the calls of its children";
-    publish("2.0", assetsOf("2.0"));
+    arrive("2.0");
     std::filesystem::create_directories(FileTransaction::recordFolder());
     install({}, "2.0");
-    std::filesystem::create_directories(updates / ".update/staging");
-    for (const std::string version : {"3.0", "4.0"}) {
-        for (const auto& [name, bytes] : assetsOf(version))
-            ASSERT_TRUE(replaceFile(updates / ".update/staging" / digestOfText(bytes), asBytes(bytes)));
-    }
+    arrive("3.0");
+    arrive("4.0");
     save(saved / "2.0");
     const auto launch = [&](const std::string& version) {
         return [&, version] {
