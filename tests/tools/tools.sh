@@ -133,6 +133,7 @@ status=0
 printf '#!/bin/sh\necho "MISSED missed"\n' >"$bench/build/release/bench/missed_benchmark"
 printf '#!/bin/sh\necho "met exits"\nexit 3\n' >"$bench/build/release/bench/exits_benchmark"
 printf '#!/bin/sh\nkill -SEGV $$\n' >"$bench/build/release/bench/crashes_benchmark"
+printf '#!/bin/sh\nexit 255\n' >"$bench/build/release/bench/aborts_benchmark"
 cat >"$bench/build/release/bench/debug_benchmark" <<'STUB'
 #!/bin/sh
 echo "***WARNING*** Library was built as DEBUG. Timings may be affected." >&2
@@ -144,7 +145,7 @@ chmod +x "$bench"/build/release/bench/*_benchmark
 status=0
 "$bench/tools/bench" >"$work/out" 2>"$work/error" || status=$?
 summary=$'Summary\nmet exits\nMISSED missed\nmet sprites\nmet text\n'
-summary+=$'FAILED crashes: killed by SIGSEGV\nFAILED exits: exit status 3'
+summary+=$'FAILED aborts: exit status 255\nFAILED crashes: killed by SIGSEGV\nFAILED exits: exit status 3'
 ((status == 1)) && [[ $(<"$work/out") == *"$summary" ]] ||
     fail "a program that exits 3 and one that crashes gave status $status and: $(<"$work/out") $(<"$work/error")"
 grep -qxF "***WARNING*** Library was built as DEBUG. Timings may be affected. [Debian's Google Benchmark, not the \
