@@ -138,6 +138,7 @@ cat >"$bench/build/release/bench/debug_benchmark" <<'STUB'
 #!/bin/sh
 echo "***WARNING*** Library was built as DEBUG. Timings may be affected." >&2
 echo "Initializing cpSpace - Chipmunk v7.0.3 (Debug Enabled)"
+echo "Compile with -DNDEBUG defined to disable debug mode and runtime assertion checks"
 STUB
 chmod +x "$bench"/build/release/bench/*_benchmark
 "$bench/tools/bench" missed text >"$work/out" || fail "a missed target failed tools/bench: $(<"$work/out")"
@@ -148,9 +149,13 @@ summary=$'Summary\nmet exits\nMISSED missed\nmet sprites\nmet text\n'
 summary+=$'FAILED aborts: exit status 255\nFAILED crashes: killed by SIGSEGV\nFAILED exits: exit status 3'
 ((status == 1)) && [[ $(<"$work/out") == *"$summary" ]] ||
     fail "a program that exits 3 and one that crashes gave status $status and: $(<"$work/out") $(<"$work/error")"
-grep -qxF "***WARNING*** Library was built as DEBUG. Timings may be affected. [Debian's Google Benchmark, not the \
-benchmarks]" "$work/out" && grep -qxF "Initializing cpSpace - Chipmunk v7.0.3 (Debug Enabled) [Debian's Chipmunk, on \
-both sides of its ratio]" "$work/out" || fail "the libraries' debug lines, as tools/bench showed them: $(<"$work/out")"
+while read -r line; do
+    grep -qxF "$line" "$work/out" || fail "the libraries' debug lines, as tools/bench showed them: $(<"$work/out")"
+done <<'LINES'
+***WARNING*** Library was built as DEBUG. Timings may be affected. [Debian's Google Benchmark, not the benchmarks]
+Initializing cpSpace - Chipmunk v7.0.3 (Debug Enabled) [Debian's Chipmunk, on both sides of its ratio]
+Compile with -DNDEBUG defined to disable debug mode and runtime assertion checks [Debian's Chipmunk's]
+LINES
 
 # tools/tidy shows only the diagnostics of what clang-tidy prints, without its colours, each once, and fails where there
 # are any or where clang-tidy failed. The stub of run-clang-tidy prints $SAID and ends with $STATUS.
