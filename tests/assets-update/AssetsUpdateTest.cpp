@@ -1352,6 +1352,7 @@ struct KilledUpdateTest : FileFixture {
 
 TEST_F(KilledUpdateTest, AnUpdateKilledAtAnyCallLeavesTheOldSetOrTheNewOnceTheClientStartsAgain) {
     if (!KillPoints::isAvailable()) GTEST_SKIP() << "this system lets no process trace its children";
+    if (const std::string why = KillPoints::whyNoThreads(); !why.empty()) GTEST_SKIP() << why;
     arrive("2.0");
     std::filesystem::create_directories(FileTransaction::recordFolder());
     install({}, "2.0");

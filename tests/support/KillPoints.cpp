@@ -15,7 +15,10 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <filesystem>
+#include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace engine::test {
@@ -193,6 +196,19 @@ bool KillPoints::canFailRenames() {
 #else
     return false;
 #endif
+}
+
+std::string KillPoints::whyNoThreads() {
+#ifdef __SANITIZE_THREAD__
+    std::error_code ignored;
+    const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task", ignored), {});
+    if (threads > 1) {
+        return "the thread sanitizer lets a child start threads only where the process that forks it has no other "
+               "thread, and this one has " +
+               std::to_string(threads - 1) + " more, left by the tests before: run this test alone, as ctest does";
+    }
+#endif
+    return {};
 }
 
 }  // namespace engine::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace engine::test {
 
@@ -34,6 +35,9 @@ public:
     static bool isAvailable();
     /// Whether `failRenames` can fail a call on this system: on x86-64 only.
     static bool canFailRenames();
+    /// Why the work cannot start threads in a child here, or nothing: under the thread sanitizer, which allows it only
+    /// where this process has no other thread, the threads that this process has.
+    static std::string whyNoThreads();
 };
 
 }  // namespace engine::test
