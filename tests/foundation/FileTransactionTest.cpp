@@ -542,6 +542,23 @@ TEST_F(FileTransactionTest, ARecordLeftBehindLandsBeforeTheNextTransactionOfItsF
     EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
 }
 
+TEST_F(FileTransactionTest, TheSettingOfARecordThatLandedNeverGoesOnPastALaterOneThatCannotLandYet) {
+    fs::create_directories(out / "blocked/in");
+    putStaged("1-1-1", out, {{"m", "3"}}, 1, "3");
+    putStaged("2-2-2", out, {{"m", "4"}, {"blocked", "4"}}, 2, "4");
+    {
+        FileTransaction transaction(out);
+        const std::optional<fs::path> staged = transaction.stage("n");
+        ASSERT_TRUE(staged && replaceFile(*staged, asBytes("5")));
+        EXPECT_FALSE(transaction.commit());
+    }
+    fs::remove_all(out / "blocked");
+    restart();
+    EXPECT_EQ(contentOf(out / "m") + contentOf(out / "n"), "45");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "4");
+    EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
+}
+
 TEST_F(FileTransactionTest, AStartRemovesTheStagingFoldersThatNoRecordNames) {
     const fs::path updates = AppFolders::current().documents / "update";
     fs::create_directories(updates / ".staging-12-1-7/set");

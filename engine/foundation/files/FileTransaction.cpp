@@ -579,11 +579,15 @@ bool isOfFolder(const Record& record, const fs::path& storage) {
 
 /// Lands the committed records of `storage` that wait in the folder of records, in the order of their commits, as they
 /// must be in place before anything that lands there later. The settings of each go on in `next`, the record committed
-/// after them, under its own, as it may land before a start could store them; without one they stay in their own
-/// record, which then lists no file, for a start to store. `next` is numbered after every record there. False, with a
-/// line, when one of them could not land: it stays, and those after it wait with it for the next start.
-bool landInOrder(const fs::path& records, const fs::path& storage, Record* next, const fs::path& own = {}) {
+/// after them, under its own, as it may land before a start could store them, and their records are added to `carried`
+/// for the caller to remove once `next` is on the disk; without one they stay in their own record, which then lists no
+/// file, for a start to store. `next` is numbered after every record there. False, with a line, when one of them could
+/// not land: it stays, and those after it wait with it for the next start; the settings of those before it then stay
+/// in their own records too, as a start stores them before its own.
+bool landInOrder(const fs::path& records, const fs::path& storage, Record* next,
+                 std::vector<fs::path>* carried = nullptr, const fs::path& own = {}) {
     FileTransaction::Settings settings;
+    std::vector<fs::path> carrying;
     bool landed = true;
     if (next) next->sequence = 1;
     for (const Found& earlier : recordsIn(records)) {
@@ -608,16 +612,20 @@ bool landInOrder(const fs::path& records, const fs::path& storage, Record* next,
             writeRecord(earlier.path, stored);
             continue;
         }
-        if (landing == Landed::Whole) {
+        if (landing == Landed::Whole && !earlier.record.settings.empty()) {
+            // Removed only once the record that carries its settings is on the disk, or a kill between would lose them.
             for (const auto& [key, value] : earlier.record.settings)
                 settings.insert_or_assign(key, value);
+            carrying.push_back(earlier.path);
+            continue;
         }
         removeDurably(earlier.path);
     }
-    if (next) {
+    if (next && landed) {
         for (const auto& [key, value] : next->settings)
             settings.insert_or_assign(key, value);
         next->settings = std::move(settings);
+        if (carried) *carried = std::move(carrying);
     }
     return landed;
 }
@@ -780,9 +788,12 @@ bool FileTransaction::commit() {
     };
     if (!syncStaged(_folder, _staging, _files, _removals)) return unwritten();
     const OrderLock order(_record.parent_path());
-    const bool earlierLanded = landInOrder(_record.parent_path(), resolvedPath(_folder), &record, _record);
+    std::vector<fs::path> carried;
+    const bool earlierLanded = landInOrder(_record.parent_path(), resolvedPath(_folder), &record, &carried, _record);
     if (!writeRecord(_record, record)) return unwritten();
     _committed = true;
+    for (const fs::path& path : carried)
+        removeDurably(path);
     if (!earlierLanded || land(record) != Landed::Whole) return false;
     removeDurably(_staging);
     if (record.settings.empty()) removeDurably(_record);
