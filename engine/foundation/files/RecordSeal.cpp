@@ -25,17 +25,28 @@ namespace fs = std::filesystem;
 using Key = std::array<unsigned char, 32>;
 constexpr std::size_t kSealLength = 64;  // The digest in hexadecimal.
 
-/// The key at `path`: a regular file of its exact size, not a link.
-std::optional<Key> readKey(const fs::path& path) {
+/// What is found at the key's name.
+struct KeyFile {
+    std::optional<Key> key;
+    bool missing = false;  ///< Nothing is there: a key is to be made.
+    bool damaged = false;  ///< Something that is no key is there, such as a link, a folder or a file of another size.
+};
+
+/// The key at `path`: a regular file of its exact size, not a link. Whether it is missing or damaged is told by the
+/// very call that reads it, as another process may make it at any moment; a file that cannot be read now, as when the
+/// process has no descriptor left, is neither, and is never replaced.
+KeyFile readKey(const fs::path& path) {
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0) return std::nullopt;
+    if (descriptor < 0) return {.missing = errno == ENOENT, .damaged = errno == ELOOP};
     Key key{};
     struct stat status {};
-    const bool read = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-                      status.st_size == static_cast<off_t>(key.size()) &&
-                      ::read(descriptor, key.data(), key.size()) == static_cast<ssize_t>(key.size());
+    const bool opened = fstat(descriptor, &status) == 0;
+    const bool whole = opened && S_ISREG(status.st_mode) && status.st_size == static_cast<off_t>(key.size()) &&
+                       ::read(descriptor, key.data(), key.size()) == static_cast<ssize_t>(key.size());
+    const bool regular = opened && S_ISREG(status.st_mode);
     close(descriptor);
-    return read ? std::optional(key) : std::nullopt;
+    if (whole) return {.key = key};
+    return {.damaged = opened && (!regular || status.st_size != static_cast<off_t>(key.size()))};
 }
 
 /// Writes a new key whole to the disk beside `path` and gives it that name: beside one that a process made meanwhile,
@@ -62,12 +73,11 @@ std::optional<Key> keyIn(const fs::path& folder) {
     const std::lock_guard lock(mutex);
     if (const auto known = keys.find(folder); known != keys.end()) return known->second;
     const fs::path path = folder / kKeyName;
-    std::optional<Key> key = readKey(path);
-    if (!key) {
-        std::error_code error;
-        const bool damaged = fs::symlink_status(path, error).type() != fs::file_type::not_found;
-        if (damaged) log("the key of the records in %s is damaged, and a new one is made", folder.c_str());
-        if (makeKey(path, damaged)) key = readKey(path);
+    const KeyFile found = readKey(path);
+    std::optional<Key> key = found.key;
+    if (found.missing || found.damaged) {
+        if (found.damaged) log("the key of the records in %s is damaged, and a new one is made", folder.c_str());
+        if (makeKey(path, found.damaged)) key = readKey(path).key;
     }
     if (!key) {
         log("no key for the records in %s can be made (%s)", folder.c_str(), std::strerror(errno));
