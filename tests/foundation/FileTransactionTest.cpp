@@ -455,6 +455,46 @@ TEST_F(FileTransactionTest, ARecordThatThisInstallationDidNotWriteOrThatActsOuts
     EXPECT_FALSE(fs::exists(out / "set/0"));
 }
 
+TEST_F(FileTransactionTest, AKeyThatIsNoKeyIsReplacedOrLeavesTransactionsUnwrittenWithALine) {
+    // Each case in folders of its own, whose key no transaction of this process has read yet.
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> put;
+        bool lands;
+    };
+    const Case cases[] = {
+        {"a file of another size", [](const fs::path& key) { ASSERT_TRUE(replaceFile(key, asBytes("short"))); }, true},
+        {"a link", [&](const fs::path& key) { fs::create_symlink(root / "elsewhere-key", key); }, true},
+        {"a folder", [](const fs::path& key) { fs::create_directories(key / "in"); }, false},
+    };
+    for (const Case& each : cases) {
+        AppFolders::setCurrent(AppFolders::below(root / each.what, bundle));
+        const fs::path storage = AppFolders::current().documents / "update";
+        fs::create_directories(storage);
+        fs::create_directories(FileTransaction::recordFolder());
+        each.put(FileTransaction::recordFolder() / "key");
+        test::LogCapture log;
+        {
+            FileTransaction transaction(storage);
+            const std::optional<fs::path> staged = transaction.stage("m");
+            EXPECT_EQ(staged && replaceFile(*staged, asBytes("2")) && transaction.commit(), each.lands) << each.what;
+        }
+        EXPECT_EQ(contentOf(storage / "m"), each.lands ? "2" : "") << each.what;
+        const std::vector<std::string> lines = log.take();
+        EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("is damaged, and a new one is made"))) << each.what;
+        if (each.lands) {
+            struct stat status {};
+            ASSERT_EQ(lstat((FileTransaction::recordFolder() / "key").c_str(), &status), 0);
+            EXPECT_TRUE(S_ISREG(status.st_mode) && (status.st_mode & 0777) == 0600) << each.what;
+            EXPECT_FALSE(fs::exists(root / "elsewhere-key")) << each.what;
+        } else {
+            EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("no key for the records in"))) << each.what;
+        }
+        restart();
+        EXPECT_THAT(test::recordsLeft(), testing::IsEmpty()) << each.what;
+    }
+}
+
 TEST_F(FileTransactionTest, AnArchiveThatHoldsARecordChangesNothingAtTheNextStart) {
     const fs::path support = AppFolders::current().support;
     const fs::path elsewhere = root / "elsewhere";
