@@ -448,6 +448,20 @@ TEST_F(FileTransactionTest, ARecordThatThisInstallationDidNotWriteOrThatActsOuts
         EXPECT_EQ(fs::exists(staging), !record.sealed) << says;
         fs::remove_all(staging);
     }
+    // A record whose seal or text another writer changed, as one sealed with another installation's key.
+    const fs::path path = FileTransaction::recordFolder() / (name + ".plist");
+    for (const auto& change : std::initializer_list<std::function<void(std::string&)>>{
+             [](std::string& bytes) { bytes[0] = bytes[0] == '0' ? '1' : '0'; },
+             [](std::string& bytes) { bytes.replace(bytes.find("set/0"), 5, "set/1"); }}) {
+        putStaged(name, out, {{"set/0", "2x"}, {"set/1", "2x"}}, 1);
+        std::string bytes = contentOf(path);
+        change(bytes);
+        ASSERT_TRUE(replaceFile(path, asBytes(bytes)));
+        EXPECT_THAT(finishLogged(), testing::HasSubstr(name + ".plist of files that were landing is damaged"));
+        EXPECT_FALSE(fs::exists(out / "set/0") || fs::exists(out / "set/1"));
+        EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "");
+        fs::remove_all(staging);
+    }
     // A record moved to another name, where it would name the staging folder of another transaction.
     putStaged(name, out, {{"set/0", "2x"}}, 1);
     fs::rename(FileTransaction::recordFolder() / (name + ".plist"), FileTransaction::recordFolder() / "8-8-8.plist");
