@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TemporaryFolder.h"
@@ -29,11 +30,14 @@ public:
     std::string file() const { return _folder.path() / "authority.pem"; }
     std::string folder() const { return _folder.path() / "authorities"; }
 
-    /// A certificate for the host, an IP address or a name, signed by this authority.
-    TlsIdentity identityFor(const std::string& host) const {
-        const bool isAddress = host.find_first_not_of("0123456789.") == std::string::npos;
+    /// A certificate for the host, an IP address or a name, and for the other names given, signed by this authority.
+    TlsIdentity identityFor(const std::string& host, const std::vector<std::string>& otherNames = {}) const {
+        std::string names;
+        for (const std::string& name : otherNames) {
+            names += "," + subjectName(name);
+        }
         std::ofstream(_folder.path() / (host + ".ext"))
-            << "subjectAltName=" << (isAddress ? "IP:" : "DNS:") << host << "\nextendedKeyUsage=serverAuth\n";
+            << "subjectAltName=" << subjectName(host) << names << "\nextendedKeyUsage=serverAuth\n";
         run("req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=" + host + " -keyout " + host +
             ".key -out " + host + ".csr");
         run("x509 -req -days 2 -in " + host + ".csr -CA authority.pem -CAkey authority.key -CAcreateserial -extfile " +
@@ -42,6 +46,11 @@ public:
     }
 
 private:
+    static std::string subjectName(const std::string& host) {
+        const bool isAddress = host.find_first_not_of("0123456789.") == std::string::npos;
+        return (isAddress ? "IP:" : "DNS:") + host;
+    }
+
     void run(const std::string& arguments) const {
         const std::string command = "cd '" + _folder.path().string() + "' && openssl " + arguments + " 2>/dev/null";
         if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
