@@ -109,12 +109,13 @@ std::optional<ConsoleInput::Item> ConsoleInput::readFileName() {
     const std::string name = take(std::min(end, kMaxLine));
     const bool endsWell = end == _buffer.npos || take(1) == " ";
     // A name that the client keeps for its own files would be taken for one of them: the next start removes a draft.
-    if (!endsWell || name == "." || !isContainedName(name) || ReservedNames::isReserved(name))
-        return endUpload(kInvalidName);
+    if (!endsWell || ReservedNames::isReserved(name)) return endUpload(kInvalidName);
 
+    // No name, "." and ".." stand for the folder or the one above it, which no file is written as.
     std::error_code error;
     const std::filesystem::path path = _uploadFolder / name;
-    if (std::filesystem::is_symlink(path, error) || std::filesystem::is_directory(path, error)) {
+    if (name.empty() || name == "." || !isContainedName(name) || std::filesystem::is_symlink(path, error) ||
+        std::filesystem::is_directory(path, error)) {
         return endUpload(kCannotCreate);
     }
     _file = std::make_unique<AtomicFileWriter>(path);

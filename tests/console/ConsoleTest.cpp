@@ -22,6 +22,7 @@ using namespace testing;
 
 const std::string kUnknown = "Unknown command. Type 'help' for options\n\0> "s;
 const std::string kInvalidName = "upload: invalid file name!\n\0> "s;
+const std::string kCannotCreate = "can't create file!\n\0> "s;
 const std::string kTooLong = "Line too long: a command line holds at most 511 bytes\n> ";
 
 class ConsoleTest : public test::EngineTest {
@@ -152,15 +153,19 @@ TEST_F(ConsoleTest, UploadsArriveWholeOrNotAtAllAndStayInTheirFolder) {
     EXPECT_EQ(peer.ask("\tupload\nb.txt aGVsbG8h\n"), "> ");
     EXPECT_EQ(stored("b.txt"), "hello!");
 
-    for (const std::string& name : {"../x"s, ".."s, "."s, ""s, "a\0b"s}) {
+    for (const std::string& name : {"../x"s, "a\0b"s}) {
         EXPECT_EQ(peer.ask("upload " + name + " QQ==\n", kUnknown), kInvalidName + kUnknown) << name;
+    }
+    // No name, "." and ".." hold none of the bytes that a name may not, and stand for folders, which no upload opens.
+    for (const std::string& name : {".."s, "."s, ""s}) {
+        EXPECT_EQ(peer.ask("upload " + name + " QQ==\n", kUnknown), kCannotCreate + kUnknown) << name;
     }
     // The client's own names: the next start would remove a draft. A line after it ends the wait either way.
     for (const std::string& name : {".draft-999999-1"s, ".update"s}) {
         EXPECT_THAT(Peer(*this).ask("upload " + name + " QQ==\nx\n", kUnknown), StartsWith(kInvalidName)) << name;
     }
     fs::create_symlink(writeFile("outside", "safe"), writable / "link");
-    EXPECT_EQ(peer.ask("upload link QQ==\n", kUnknown), "can't create file!\n\0> "s + kUnknown);
+    EXPECT_EQ(peer.ask("upload link QQ==\n", kUnknown), kCannotCreate + kUnknown);
     EXPECT_EQ(stored("link"), "safe");
 
     console.stop();
