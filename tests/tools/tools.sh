@@ -149,6 +149,8 @@ summary=$'Summary\nmet exits\nMISSED missed\nmet sprites\nmet text\n'
 summary+=$'FAILED aborts: exit status 255\nFAILED crashes: killed by SIGSEGV\nFAILED exits: exit status 3'
 ((status == 1)) && [[ $(<"$work/out") == *"$summary" ]] ||
     fail "a program that exits 3 and one that crashes gave status $status and: $(<"$work/out") $(<"$work/error")"
+# The crash is told by the summary alone, without the shell's own line of it.
+[[ ! -s $work/error ]] || fail "beside its summary, tools/bench said: $(<"$work/error")"
 while read -r line; do
     grep -qxF "$line" "$work/out" || fail "the libraries' debug lines, as tools/bench showed them: $(<"$work/out")"
 done <<'LINES'
