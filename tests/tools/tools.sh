@@ -80,6 +80,54 @@ refuses "tools/run: there is no bundle folder at $work/none" "${stubbed[@]}" "$n
 "${stubbed[@]}" "$names/tools/build" --tests fuzz fuzzer >/dev/null
 [[ $(tail -1 "$work/ran") == *"cmake --build --preset fuzz "*" -- fuzzer" ]] || fail "tools/build did not build fuzzer"
 
+# tools/test lists each skipped test with the words of its skip, after ctest's own closing lines, which stay whole, and
+# ends as ctest did. The stub of ctest writes the report it is asked for, as ctest does for two skips and a pass.
+skips=$(tree skips test presets)
+cp "$source/CMakePresets.json" "$skips/"
+printf '#!/bin/sh\n' >"$skips/tools/build"
+mkdir -p "$work/skips-bin"
+cat >"$work/skips-bin/ctest" <<'STUB'
+#!/usr/bin/env bash
+while (($#)) && [[ $1 != --output-junit ]]; do shift; done
+mkdir -p "$(dirname "$2")"
+cat >"$2" <<'REPORT'
+<?xml version="1.0" encoding="UTF-8"?>
+<testsuite tests="3" failures="0" skipped="2">
+	<testcase name="NginxTest.Serves" status="notrun">
+		<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
+		<system-out>[ RUN      ] NginxTest.Serves
+tests/a/NginxTest.cpp:9: Skipped
+nginx: [emerg] unknown directive &quot;gzip_static&quot; in /tmp/n/nginx.conf:21
+and a second line
+Google Test trace:
+tests/a/NginxTest.cpp:7: https
+[  SKIPPED ] NginxTest.Serves (9 ms)
+</system-out>
+	</testcase>
+	<testcase name="ATest.Passes" status="run"><system-out>[  PASSED  ] 1 test.</system-out></testcase>
+	<testcase name="ATest.SaysNothing" status="notrun">
+		<skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>
+		<system-out>tests/a/ATest.cpp:3: Skipped
+
+[  SKIPPED ] ATest.SaysNothing (0 ms)
+</system-out>
+	</testcase>
+</testsuite>
+REPORT
+printf '100%% tests passed, 0 tests failed out of 3\n\nThe following tests did not run:\n'
+printf '\t  1 - NginxTest.Serves (Skipped)\n\t  3 - ATest.SaysNothing (Skipped)\n'
+exit 8
+STUB
+chmod -R a+rx "$skips" "$work/skips-bin"
+status=0
+PATH="$work/skips-bin:$PATH" "$skips/tools/test" release >"$work/out" 2>"$work/error" || status=$?
+expected=$'100% tests passed, 0 tests failed out of 3\n\nThe following tests did not run:\n'
+expected+=$'\t  1 - NginxTest.Serves (Skipped)\n\t  3 - ATest.SaysNothing (Skipped)\n\nSkipped, and why:\n'
+expected+=$'\tNginxTest.Serves: nginx: [emerg] unknown directive "gzip_static" in /tmp/n/nginx.conf:21\n'
+expected+=$'\t    and a second line\n\tATest.SaysNothing: no reason given'
+((status == 8)) && [[ $(<"$work/out") == "$expected" && ! -s $work/error ]] ||
+    fail "two skipped tests, and tools/test gave status $status and said: $(<"$work/out") $(<"$work/error")"
+
 # tools/fuzz runs every target, as many at a time as it is told and one at a time otherwise, and a target that fails
 # fails the run and shows the end of its log, where the report is. The stub fuzzer waits, for each target, until as
 # many have started as are to run at once, and reports a fault in the target "two".
