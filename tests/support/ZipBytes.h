@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/foundation/files/FileAccess.h"
@@ -48,6 +49,21 @@ inline std::string zipBytes(const std::map<std::string, std::string>& files) {
     for (const auto& [name, bytes] : files)
         members.push_back({name, bytes});
     return zipBytesOf(members);
+}
+
+/// Packed as gzip or, with `zlibHeader`, as HTTP's "deflate".
+inline std::string packedBytes(std::string_view text, bool zlibHeader = false) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, zlibHeader ? 15 : 16 + 15, 9, Z_DEFAULT_STRATEGY);
+    std::string bytes(deflateBound(&stream, text.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
+    stream.avail_out = static_cast<uInt>(bytes.size());
+    deflate(&stream, Z_FINISH);
+    bytes.resize(stream.total_out);
+    deflateEnd(&stream);
+    return bytes;
 }
 
 /// An archive of `count` members, up to 10,000, whose entries all point at one deflated run of `size` zeros, as no

@@ -1,13 +1,12 @@
 #include "engine/scripting/modules/network/NetworkModule.h"
 
-#include <zlib.h>
-
 #include "engine/foundation/legacy/Array.h"
 #include "engine/foundation/legacy/String.h"
 #include "engine/scripting/binding/Binding.h"
 #include "tests/support/LuaTest.h"
 #include "tests/support/TestAuthority.h"
 #include "tests/support/WebSocketPeer.h"
+#include "tests/support/ZipBytes.h"
 
 namespace engine::test {
 namespace {
@@ -36,21 +35,6 @@ TEST_F(NetworkModuleTest, Requests) {
     runFile("scripting/modules/network/requests.lua");
 }
 
-/// Packed as gzip or, with `zlibHeader`, as HTTP's "deflate".
-std::string packed(const std::string& text, bool zlibHeader) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, zlibHeader ? 15 : 16 + 15, 9, Z_DEFAULT_STRATEGY);
-    std::string bytes(deflateBound(&stream, text.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
-    stream.avail_out = static_cast<uInt>(bytes.size());
-    deflate(&stream, Z_FINISH);
-    bytes.resize(stream.total_out);
-    deflateEnd(&stream);
-    return bytes;
-}
-
 TEST_F(NetworkModuleTest, ContentEncodings) {
     // Answers with the text packed as the path names, or with bytes that only claim to be gzip, and the request's head
     // as a header.
@@ -61,7 +45,7 @@ TEST_F(NetworkModuleTest, ContentEncodings) {
         const bool broken = encoding == "broken";
         const std::string body = broken                   ? "not gzip"
                                  : encoding == "identity" ? text
-                                                          : packed(text, encoding == "deflate");
+                                                          : packedBytes(text, encoding == "deflate");
         const size_t accepted = request.find("Accept-Encoding: ");
         client.write("HTTP/1.1 200 OK\r\nContent-Encoding: " + (broken ? "gzip" : encoding) +
                      "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nAsked: " +
