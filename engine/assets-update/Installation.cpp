@@ -230,21 +230,25 @@ void Installation::stage(const std::string& name, const Asset& asset, const Repo
     std::error_code ignored;
     if (fs::hard_link_count(file, ignored) > 1) fs::remove(file, ignored);
 
-    const FetchResult fetched = fetchFile(assetUrl(_packageUrl, name), file, {.stop = stop}, [&](int percent) {
+    const std::string url = assetUrl(_packageUrl, name);
+    const FetchResult fetched = fetchFile(url, file, {.stop = stop}, [&](int percent) {
         reporter(makeReport(Progress, name, {}, static_cast<float>(percent) / 100));
     });
     if (!fetched.ok()) {
         UpdateReport failure = makeReport(AssetFailed, name, fetched.message());
         failure.transfer = fetched;
-        reporter(std::move(failure));
-    } else if (digestOfFile(file) != asset.sha256) {
+        return reporter(std::move(failure));
+    }
+    if (const std::string found = digestOfFile(file); found != asset.sha256) {
+        log("Update: the asset %s from %s does not match its digest: SHA-256 %s expected, %s found",
+            printable(name).c_str(), printable(url).c_str(), asset.sha256.c_str(),
+            found.empty() ? "no file to read" : found.c_str());
         std::error_code ignored;
         fs::remove(file, ignored);
-        reporter(makeReport(AssetFailed, name, "The file does not match its digest"));
-    } else {
-        ++_staged;
-        reporter(makeReport(AssetFetched, name));
+        return reporter(makeReport(AssetFailed, name, "The file does not match its digest"));
     }
+    ++_staged;
+    reporter(makeReport(AssetFetched, name));
 }
 
 UpdateReport Installation::makeReport(UpdateReport::Code code, std::string name, std::string message,

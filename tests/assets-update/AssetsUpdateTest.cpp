@@ -593,7 +593,11 @@ TEST_F(ManifestTest, FetchesWhatChangedAndRetriesOnlyWhatFailed) {
     server.put("/b%20c", "12345678", Fault::CutShort);
     server.put("/c", "forged");
     EXPECT_EQ(run(&AssetsManagerEx::checkUpdate), "3");
+    LogCapture log;
     EXPECT_EQ(run(), "6a 7b c 7c 6d/e.zip 9");
+    EXPECT_THAT(log.take(), testing::Contains("Update: the asset c from " + server.url("/c") +
+                                              " does not match its digest: SHA-256 " + digestOfText("true") +
+                                              " expected, " + digestOfText("forged") + " found"));
     EXPECT_EQ(percent, 50);
     EXPECT_EQ(stored("a"), "absent");
     EXPECT_EQ(installedVersion(), "1.9");
