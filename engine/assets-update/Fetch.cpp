@@ -20,12 +20,12 @@ using network::Transfer;
 constexpr long kDefaultConnectSeconds = 30;
 constexpr unsigned kLongestConnectSeconds = 24 * 60 * 60;
 constexpr long kMostRedirects = 20;
+constexpr long kPartialContent = 206;
 constexpr long kRangeNotSatisfiable = 416;
 constexpr std::size_t kLargestText = 32 << 20;
 
-/// Every failure but a stop leaves a line that names what was fetched, `into` a file if it was, and why.
 FetchResult download(Transfer& transfer, const Transfer::Sink& sink, const FetchOptions& options,
-                     network::DownloadBound& bound, const std::string& url, const std::string& into) {
+                     network::DownloadBound& bound) {
     const long seconds =
         options.connectSeconds ? std::min(options.connectSeconds, kLongestConnectSeconds) : kDefaultConnectSeconds;
     transfer.setOption(CURLOPT_CONNECTTIMEOUT, seconds);
@@ -36,12 +36,31 @@ FetchResult download(Transfer& transfer, const Transfer::Sink& sink, const Fetch
     FetchResult result{code, transfer.multiCode()};
     result.refusal = bound.describe();
     result.fileFailed = bound.passed() == network::DownloadBound::Passed::Reserve;
-    if (!result.ok() && !options.stop.stop_requested()) {
-        const std::string why = result.refusal.empty() ? transfer.describe(code) : result.refusal;
-        log("Download: %s%s%s failed: %s", printable(url).c_str(), into.empty() ? "" : " into ",
-            printable(into).c_str(), why.c_str());
-    }
     return result;
+}
+
+/// Every failure but a stop leaves a line that names what was fetched, `into` a file if it was, and why.
+void reportFailure(const FetchResult& result, const Transfer& transfer, const FetchOptions& options,
+                   const std::string& url, const std::string& into) {
+    if (result.ok() || options.stop.stop_requested()) return;
+    const std::string why =
+        result.refusal.empty() ? transfer.describe(static_cast<CURLcode>(result.easyCode)) : result.refusal;
+    log("Download: %s%s%s failed: %s", printable(url).c_str(), into.empty() ? "" : " into ", printable(into).c_str(),
+        why.c_str());
+}
+
+/// Why the bytes held cannot be continued by what the server answered to a request for those after them, as words
+/// for the log; empty where they can.
+std::string whyStartAgain(const FetchResult& result, const Transfer& transfer, curl_off_t held) {
+    if (transfer.status() == kRangeNotSatisfiable) {
+        return "the server has nothing after the " + std::to_string(held) + " bytes held (status 416)";
+    }
+    if (result.easyCode != CURLE_RANGE_ERROR) return {};
+    if (const std::string coding = transfer.coding(); !coding.empty() && transfer.status() == kPartialContent) {
+        return "the server sent the part after the " + std::to_string(held) + " bytes held in the coding \"" + coding +
+               "\", which is no part of the file";
+    }
+    return "the server sent the whole file";
 }
 
 std::string digestOf(std::istream& bytes) {
@@ -73,6 +92,7 @@ std::string FetchResult::message() const {
 FetchResult fetchText(const std::string& url, std::string& text, const FetchOptions& options) {
     text.clear();
     Transfer transfer(url);
+    transfer.decodeContent();
     // Held whole, so bounded by the memory it takes rather than by the disk.
     network::DownloadBound bound(
         {.ceiling = kLargestText, .reserve = 0, .ceilingSource = "a version file or a manifest may hold"});
@@ -80,7 +100,9 @@ FetchResult fetchText(const std::string& url, std::string& text, const FetchOpti
         text.append(asText(bytes));
         return true;
     };
-    return download(transfer, keep, options, bound, url, {});
+    const FetchResult result = download(transfer, keep, options, bound);
+    reportFailure(result, transfer, options, url, {});
+    return result;
 }
 
 FetchResult fetchFile(const std::string& url, const fs::path& file, const FetchOptions& options,
@@ -93,7 +115,8 @@ FetchResult fetchFile(const std::string& url, const fs::path& file, const FetchO
     const auto held = static_cast<curl_off_t>(stream->size());
 
     Transfer transfer(url);
-    transfer.setOption(CURLOPT_RESUME_FROM_LARGE, held);
+    // What the file holds is always the file's own bytes, never those of a coding.
+    held > 0 ? transfer.resumeFrom(held) : transfer.decodeContent();
     int reported = 0;
     transfer.setProgress([&, before = static_cast<double>(held)](double received, double total, double) {
         const int percent = numberCast<int>(100 * (before + received) / (before + total));
@@ -102,7 +125,9 @@ FetchResult fetchFile(const std::string& url, const fs::path& file, const FetchO
     network::DownloadBound bound(network::DownloadBound::Limits::fromSettings(),
                                  network::DownloadBound::freeSpaceOf(file));
     const FetchResult result = download(
-        transfer, [&](ByteSpan bytes) { return stream->write(bytes); }, options, bound, url, file);
+        transfer, [&](ByteSpan bytes) { return stream->write(bytes); }, options, bound);
+    const std::string startAgain = held > 0 && result.refusal.empty() ? whyStartAgain(result, transfer, held) : "";
+    if (startAgain.empty()) reportFailure(result, transfer, options, url, file);
     // A package that has arrived is about to be unpacked, and must still be whole after a power cut.
     if (!stream->finish()) return kFileFailure;
     if (!result.refusal.empty()) {
@@ -111,7 +136,9 @@ FetchResult fetchFile(const std::string& url, const fs::path& file, const FetchO
         return result;
     }
 
-    if (held > 0 && (result.easyCode == CURLE_RANGE_ERROR || transfer.status() == kRangeNotSatisfiable)) {
+    if (!startAgain.empty()) {
+        log("Download: %s into %s: %s; fetching it again from the start", printable(url).c_str(),
+            printable(file.native()).c_str(), startAgain.c_str());
         std::error_code error;
         return fs::remove(file, error) ? fetchFile(url, file, options, onPercent) : kFileFailure;
     }

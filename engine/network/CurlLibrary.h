@@ -14,6 +14,7 @@ namespace engine::network {
     X(curl_easy_cleanup) \
     X(curl_easy_setopt) \
     X(curl_easy_getinfo) \
+    X(curl_easy_header) \
     X(curl_easy_escape) \
     X(curl_multi_init) \
     X(curl_multi_cleanup) \

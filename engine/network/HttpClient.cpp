@@ -1,7 +1,6 @@
 #include "engine/network/HttpClient.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 
 #include "engine/foundation/Log.h"
@@ -169,9 +168,7 @@ HttpResponse perform(const Order& order, ResponseRoom& room, const std::stop_tok
     transfer.setOption(CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
     transfer.setOption(CURLOPT_LOW_SPEED_TIME, kSilenceSeconds);
     transfer.setOption(CURLOPT_LOW_SPEED_LIMIT, 1L);
-    if (order.decodesContent) transfer.setOption(CURLOPT_ACCEPT_ENCODING, "");
-    std::array<char, CURL_ERROR_SIZE> details{};
-    transfer.setOption(CURLOPT_ERRORBUFFER, details.data());
+    if (order.decodesContent) transfer.decodeContent();
 
     // A body whose length is announced is given its room at once, rather than twice its size while it grows.
     const auto keep = [&](ByteSpan bytes) {
@@ -179,7 +176,7 @@ HttpResponse perform(const Order& order, ResponseRoom& room, const std::stop_tok
         return room.append(response.body, asText(bytes));
     };
     if (const CURLcode result = transfer.perform(keep, stop); result != CURLE_OK) {
-        reportFailure(order, result, room, details.data(), stop);
+        reportFailure(order, result, room, transfer.details(), stop);
         return {};
     }
     response.code = transfer.status();

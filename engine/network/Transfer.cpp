@@ -1,5 +1,7 @@
 #include "engine/network/Transfer.h"
 
+#include <strings.h>
+
 #include <algorithm>
 
 #include "engine/network/NamedAuthorities.h"
@@ -18,7 +20,21 @@ Transfer::Transfer(const std::string& url) : _handle(_curl ? _curl->curl_easy_in
     setOption(CURLOPT_PROTOCOLS_STR, kSchemes);
     setOption(CURLOPT_REDIR_PROTOCOLS_STR, kSchemes);
     setOption(CURLOPT_NOSIGNAL, 1L);
+    setOption(CURLOPT_ERRORBUFFER, _details.data());
     trustNamedAuthorities();
+}
+
+void Transfer::decodeContent() {
+    _decodes = true;
+    setOption(CURLOPT_ACCEPT_ENCODING, "");
+}
+
+void Transfer::resumeFrom(std::uint64_t offset) {
+    _resumed = true;
+    setOption(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(offset));
+    setOption(CURLOPT_ACCEPT_ENCODING, "identity");
+    // What comes is checked rather than decoded: a server may name a coding all the same.
+    setOption(CURLOPT_HTTP_CONTENT_DECODING, 0L);
 }
 
 // The settings by which OpenSSL's own tools, and so the WebSocket client, are told of more certificate authorities:
@@ -44,8 +60,13 @@ CURLcode Transfer::download(const Sink& sink, std::stop_token stop) {
     setOption(CURLOPT_LOW_SPEED_TIME, kStallSeconds);
     setOption(CURLOPT_LOW_SPEED_LIMIT, 1L);
     const auto refused = [this] { return status() / 100 != 2; };
-    const CURLcode result = perform([&](ByteSpan bytes) { return !refused() && sink(bytes); }, std::move(stop));
-    return (result == CURLE_OK || result == CURLE_WRITE_ERROR) && refused() ? CURLE_HTTP_RETURNED_ERROR : result;
+    const auto codedPart = [this] { return _resumed && !coding().empty(); };
+    const CURLcode result =
+        perform([&](ByteSpan bytes) { return !refused() && !codedPart() && sink(bytes); }, std::move(stop));
+    // A body that is refused may be one that could not be decoded either.
+    const bool unwritten = result == CURLE_OK || result == CURLE_WRITE_ERROR;
+    if ((unwritten || result == CURLE_BAD_CONTENT_ENCODING) && refused()) return CURLE_HTTP_RETURNED_ERROR;
+    return unwritten && codedPart() ? CURLE_RANGE_ERROR : result;
 }
 
 CURLcode Transfer::download(const Sink& sink, std::stop_token stop, DownloadBound& bound) {
@@ -71,7 +92,10 @@ std::string Transfer::describe(CURLcode code) const {
         return "its body ended after " + std::to_string(received) + " of the " + std::to_string(announcedSize()) +
                " bytes that its head announced";
     }
-    const char* text = _curl ? _curl->curl_easy_strerror(code) : "libcurl is missing";
+    if (code == CURLE_BAD_CONTENT_ENCODING && !coding().empty()) {
+        return "its body in the coding \"" + coding() + "\" cannot be undone: " + details();
+    }
+    const char* text = *details() ? details() : _curl ? _curl->curl_easy_strerror(code) : "libcurl is missing";
     return std::string(text) + " (libcurl's code " + std::to_string(code) + ")";
 }
 
@@ -120,7 +144,21 @@ long Transfer::status() const {
 std::size_t Transfer::announcedSize() const {
     curl_off_t size = -1;
     if (_handle) (_curl->curl_easy_getinfo)(_handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
-    return size > 0 ? static_cast<std::size_t>(size) : 0;
+    // The head announces the coded length, which the decoded body passes.
+    if (size <= 0 || (_decodes && !coding().empty())) return 0;
+    return static_cast<std::size_t>(size);
+}
+
+std::string Transfer::coding() const {
+    std::string named;
+    curl_header* header = nullptr;
+    for (std::size_t index = 0; _handle && (_curl->curl_easy_header)(_handle.get(), "Content-Encoding", index,
+                                                                     CURLH_HEADER, -1, &header) == CURLHE_OK;
+         ++index) {
+        if (*header->value) named += (named.empty() ? "" : ", ") + std::string(header->value);
+        if (index + 1 >= header->amount) break;
+    }
+    return strcasecmp(named.c_str(), "identity") == 0 ? std::string() : named;
 }
 
 size_t Transfer::onBytes(char* bytes, size_t, size_t count, void* sink) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -25,6 +26,8 @@ public:
 
     /// Without libcurl every exchange fails with `CURLE_FAILED_INIT`.
     explicit Transfer(const std::string& url);
+    /// The library holds the address of its error buffer.
+    Transfer(Transfer&&) = delete;
 
     template <class Value>
     void setOption(CURLoption option, Value value) {
@@ -34,6 +37,13 @@ public:
     /// Ends the exchange as `CURLE_OPERATION_TIMEDOUT` once it has taken this long in all, for a caller that waits for
     /// it: however slowly a server keeps it going, unlike the stall limit.
     void setDeadline(std::chrono::seconds whole) { _deadline = whole; }
+    /// Asks for the content codings that the library can undo and undoes the one that the response names, as a browser
+    /// does: a request that names none takes any, and servers send a file stored compressed in its coding whatever
+    /// was asked. Otherwise the body comes as sent.
+    void decodeContent();
+    /// Asks for the bytes of the file after `offset`, and for them in no coding: a range of a coded body is no range
+    /// of the file. A download answers a response in a coding with `CURLE_RANGE_ERROR`, as one of the whole file.
+    void resumeFrom(std::uint64_t offset);
 
     /// Hands the response's body to `sink`, whatever its status. A stop ends it at once, as
     /// `CURLE_ABORTED_BY_CALLBACK`.
@@ -48,8 +58,14 @@ public:
 
     /// The HTTP status of the latest response; 0 before there is one.
     long status() const;
-    /// The length of the body as the latest response's head announces it, as sent; 0 when it announces none.
+    /// The length of the body as the latest response's head announces it and the sink gets it; 0 when it announces
+    /// none, or when the body is decoded.
     std::size_t announcedSize() const;
+    /// The content coding that the latest response names, as "gzip"; empty for none, or for "identity".
+    std::string coding() const;
+    /// What the library said of the latest failure, as "SSL certificate problem: unable to get local issuer
+    /// certificate"; empty where it said nothing.
+    const char* details() const { return _details.data(); }
     /// How the library's machinery fared, as opposed to the exchange itself.
     CURLMcode multiCode() const { return _multiCode; }
 
@@ -67,6 +83,9 @@ private:
     std::unique_ptr<CURL, Cleanup> _handle;
     Progress _progress;
     std::optional<std::chrono::seconds> _deadline;
+    bool _decodes = false;
+    bool _resumed = false;
+    std::array<char, CURL_ERROR_SIZE> _details{};
     bool _late = false;  ///< The deadline ended the latest exchange.
     CURLMcode _multiCode = CURLM_OK;
 };

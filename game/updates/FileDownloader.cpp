@@ -44,6 +44,8 @@ CURLcode fetch(const std::string& url, const std::string& path, int connectTimeo
     engine::network::Transfer transfer(url);
     transfer.setOption(CURLOPT_USERAGENT, buildDeviceUserAgent().c_str());
     transfer.setOption(CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
+    // The offset counts the file's own bytes, which a coded body is not.
+    transfer.decodeContent();
     transfer.setProgress(
         [&](double received, double total, double speed) { reports.reportProgress(received, total, speed); });
 

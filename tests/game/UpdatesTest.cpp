@@ -18,8 +18,10 @@
 #include "tests/support/EngineTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/NginxServer.h"
 #include "tests/support/ReservedEntries.h"
 #include "tests/support/TestAuthority.h"
+#include "tests/support/ZipBytes.h"
 
 namespace {
 
@@ -126,6 +128,51 @@ TEST_F(UpdatesTest, EveryFailedDownloadLeavesALineThatSaysWhy) {
         EXPECT_THAT(log.take(),
                     testing::ElementsAre("Download: " + each.url + " into " + path("file") + " failed: " + each.why));
     }
+}
+
+// Servers send a file stored compressed in its coding whatever was asked, as nginx's gzip_static always does: the
+// download holds the file itself, after an offset too, and a coding that cannot be undone fails with a line naming it.
+TEST_F(UpdatesTest, ADownloadInAContentCodingHoldsTheFileItselfOrFailsWithALineThatNamesTheCoding) {
+    const engine::test::NginxServer nginx(
+        {.directives = "gzip_static always; location /odd/ { gzip_static off; add_header Content-Encoding x-odd; }"});
+    if (!nginx.started()) GTEST_SKIP() << nginx.failure();
+    std::string whole;
+    for (int i = 0; i < 30000; ++i) {
+        whole += std::to_string(i);
+    }
+    nginx.put("whole.json.gz", engine::test::packedBytes(whole));
+    nginx.put("tail.json.gz", engine::test::packedBytes(whole.substr(50000)));
+    nginx.put("odd/whole.json", whole);
+    engine::test::LogCapture log;
+
+    EXPECT_EQ(download(nginx.url("/whole.json"), "file"), Outcome(0, 0));
+    EXPECT_TRUE(contents("file") == whole);
+    EXPECT_EQ(download(nginx.url("/tail.json"), "file", 50000), Outcome(0, 0));
+    EXPECT_TRUE(contents("file") == whole);
+    const auto requests = nginx.requests(2);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_LT(requests[0].bodyBytesSent, whole.size() / 2);
+    EXPECT_EQ(requests[1].range, "");
+    EXPECT_THAT(log.take(), testing::IsEmpty());
+
+    EXPECT_EQ(download(nginx.url("/odd/whole.json"), "odd"), Outcome(6, 61));
+    EXPECT_THAT(
+        log.take(),
+        testing::ElementsAre(testing::StartsWith("Download: " + nginx.url("/odd/whole.json") + " into " + path("odd") +
+                                                 " failed: its body in the coding \"x-odd\" cannot be undone: ")));
+}
+
+// What a game's author reads tells a missing SSL_CERT_FILE from a server that shows another host's certificate.
+TEST_F(UpdatesTest, ARefusedCertificateLeavesALineThatSaysWhy) {
+    engine::test::forEachRefusal([&](const engine::test::TlsIdentity& identity, const std::string& why) {
+        const engine::test::NginxServer nginx({.tls = identity});
+        if (!nginx.started()) GTEST_SKIP() << nginx.failure();
+        nginx.put("file", "private");
+        engine::test::LogCapture log;
+        EXPECT_EQ(download(nginx.url("/file"), "file"), Outcome(6, 60));
+        EXPECT_THAT(log.take(), testing::ElementsAre("Download: " + nginx.url("/file") + " into " + path("file") +
+                                                     " failed: " + why + " (libcurl's code 60)"));
+    });
 }
 
 // A body that never ends, sent as fast as it is taken, would fill the disk; what came before the stop stays for the

@@ -102,4 +102,26 @@ void forEachTrustCase(Check check) {
     }
 }
 
+/// Calls `check(identity, why)` for each way in which a client refuses the server at 127.0.0.1 that shows the identity,
+/// with what the library says of it: an authority that no setting names, and a certificate for another host from one
+/// that is named.
+template <class Check>
+void forEachRefusal(Check check) {
+    const TestAuthority authority;
+    const struct {
+        std::string authorityFile;
+        std::string host;
+        std::string why;
+    } cases[] = {
+        {"", "127.0.0.1", "SSL certificate problem: unable to get local issuer certificate"},
+        {authority.file(), "elsewhere.test",
+         "SSL: no alternative certificate subject name matches target host name '127.0.0.1'"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.why);
+        const ScopedEnvironment setting("SSL_CERT_FILE", each.authorityFile);
+        check(authority.identityFor(each.host), each.why);
+    }
+}
+
 }  // namespace engine::test
