@@ -13,7 +13,6 @@
 #include <functional>
 #include <iterator>
 #include <set>
-#include <span>
 #include <sstream>
 #include <thread>
 
@@ -1202,87 +1201,6 @@ TEST_F(ManifestTest, AManifestAndAssetsStoredCompressedAreTakenAsTheirFiles) {
     EXPECT_TRUE(stored("a") == files.at("a"));
     EXPECT_TRUE(stored("b/c.lua") == files.at("b/c.lua"));
     EXPECT_THAT(log.take(), testing::IsEmpty());
-}
-
-// A download continued from what its file holds gets the rest of that file; where the server answers with the whole
-// file, with nothing after what is held, or with a part of the file in a coding, which is no part of the file, it
-// starts again from the start with a line that says so. Either way the file ends with its own bytes.
-TEST_F(UpdateTest, AContinuedDownloadEndsWithTheFilesOwnBytesWhateverTheServerSends) {
-    const NginxServer nginx({.directives = "gzip_static always;"
-                                           " location /stored/ { gzip_static off; add_header Content-Encoding gzip; }"
-                                           " location /odd/ { gzip_static off; add_header Content-Encoding x-odd; }"});
-    if (!nginx.started()) GTEST_SKIP() << nginx.failure();
-    const std::string whole = compressibleText();
-    const std::string size = std::to_string(whole.size());
-    nginx.put("plain", whole);
-    nginx.put("coded.gz", packedBytes(whole));
-    nginx.put("stored/coded", packedBytes(whole));
-    nginx.put("odd/plain", whole);
-    const std::filesystem::path file = bundlePath() / "file";
-    const struct {
-        std::string path;
-        std::size_t held;
-        std::string ranges;  ///< Of each request in turn.
-        std::string said;
-    } cases[] = {
-        {"/plain", 1000, "bytes=1000-", ""},
-        {"/coded", 0, "", ""},
-        {"/plain", whole.size(), "bytes=" + size + "- ",
-         "the server has nothing after the " + size + " bytes held (status 416)"},
-        {"/coded", 1000, "bytes=1000- ", "the server sent the whole file"},
-        {"/stored/coded", 1000, "bytes=1000- ",
-         "the server sent the part after the 1000 bytes held in the coding \"gzip\", which is no part of the file"},
-    };
-    std::size_t seen = 0;
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.path + " after " + std::to_string(each.held));
-        writeFile("file", whole.substr(0, each.held));
-        LogCapture log;
-        EXPECT_TRUE(fetchFile(nginx.url(each.path), file, {}, [](int) {}).ok());
-        const std::optional<Data> fetched = readFile(file);
-        EXPECT_TRUE(fetched && asText(*fetched) == whole);
-        const auto requests = nginx.requests(seen + std::ranges::count(each.ranges, ' ') + 1);
-        std::string ranges;
-        for (const NginxRequest& request : std::span(requests).subspan(seen)) {
-            ranges += (ranges.empty() ? "" : " ") + request.range;
-            // Only the file's own bytes are asked for after what is held.
-            EXPECT_EQ(request.acceptEncoding == "identity", !request.range.empty());
-            EXPECT_FALSE(request.acceptEncoding.empty());
-        }
-        seen = requests.size();
-        EXPECT_EQ(ranges, each.ranges);
-        const std::vector<std::string> lines = {"Download: " + nginx.url(each.path) + " into " + file.native() + ": " +
-                                                each.said + "; fetching it again from the start"};
-        EXPECT_EQ(log.take(), each.said.empty() ? std::vector<std::string>() : lines);
-    }
-
-    // A coding that cannot be undone fails, whole or continued, with a line that names it.
-    for (const std::size_t held : {0, 1000}) {
-        writeFile("file", whole.substr(0, held));
-        LogCapture log;
-        EXPECT_EQ(fetchFile(nginx.url("/odd/plain"), file, {}, [](int) {}).easyCode, 61);
-        EXPECT_THAT(
-            log.take(),
-            testing::Contains(testing::StartsWith("Download: " + nginx.url("/odd/plain") + " into " + file.native() +
-                                                  " failed: its body in the coding \"x-odd\" cannot be undone: ")));
-    }
-}
-
-// What a game's author reads tells a missing SSL_CERT_FILE from a server that shows another host's certificate.
-TEST_F(UpdateTest, ARefusedCertificateLeavesALineThatSaysWhy) {
-    forEachRefusal([&](const TlsIdentity& identity, const std::string& why) {
-        const NginxServer nginx({.tls = identity});
-        if (!nginx.started()) GTEST_SKIP() << nginx.failure();
-        const std::string url = nginx.url("/manifest");
-        const std::filesystem::path file = bundlePath() / "file";
-        LogCapture log;
-        std::string text;
-        EXPECT_EQ(fetchText(url, text, {}).easyCode, 60);
-        EXPECT_EQ(fetchFile(url, file, {}, [](int) {}).easyCode, 60);
-        const std::string cause = " failed: " + why + " (libcurl's code 60)";
-        EXPECT_EQ(log.take(), std::vector<std::string>(
-                                  {"Download: " + url + cause, "Download: " + url + " into " + file.native() + cause}));
-    });
 }
 
 TEST_F(ManifestTest, AnAssetWithoutEndIsStoppedAndFetchedAfreshNextTime) {

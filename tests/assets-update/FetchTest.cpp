@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <span>
 
 #include "engine/assets-update/Fetch.h"
 #include "engine/network/CurlLibrary.h"
@@ -10,6 +11,7 @@
 #include "tests/support/NginxServer.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestAuthority.h"
+#include "tests/support/ZipBytes.h"
 
 namespace {
 
@@ -90,7 +92,89 @@ TEST(FetchTest, RedirectsAreFollowedAndALoopEndsAfterTwentyWithALine) {
     EXPECT_EQ(requests.size(), 2 + 21);
     EXPECT_THAT(std::vector(requests.begin() + 2, requests.end()), testing::Each(answered(302, "")));
     EXPECT_THAT(log.take(), ElementsAre("Download: " + nginx.url("/loop") +
-                                        " failed: Number of redirects hit maximum amount (libcurl's code 47)"));
+                                        " failed: Maximum (20) redirects followed (libcurl's code 47)"));
+}
+
+// A download continued from what its file holds gets the rest of that file; where the server answers with the whole
+// file, with nothing after what is held, or with a part of the file in a coding, which is no part of the file, it
+// starts again from the start with a line that says so. Either way the file ends with its own bytes.
+TEST(FetchTest, AContinuedDownloadEndsWithTheFilesOwnBytesWhateverTheServerSends) {
+    const NginxServer nginx({.directives = "gzip_static always;"
+                                           " location /stored/ { gzip_static off; add_header Content-Encoding gzip; }"
+                                           " location /odd/ { gzip_static off; add_header Content-Encoding x-odd; }"});
+    if (!nginx.started()) GTEST_SKIP() << nginx.failure();
+    const std::string whole = noise(1 << 16);
+    const std::string size = std::to_string(whole.size());
+    nginx.put("plain", whole);
+    nginx.put("coded.gz", engine::test::packedBytes(whole));
+    nginx.put("stored/coded", engine::test::packedBytes(whole));
+    nginx.put("odd/plain", whole);
+    const engine::test::TemporaryFolder folder;
+    const fs::path file = folder.path() / "file";
+    const struct {
+        std::string path;
+        std::size_t held;
+        std::string ranges;  ///< Of each request in turn.
+        std::string said;
+    } cases[] = {
+        {"/plain", 1000, "bytes=1000-", ""},
+        {"/coded", 0, "", ""},
+        {"/plain", whole.size(), "bytes=" + size + "- ",
+         "the server has nothing after the " + size + " bytes held (status 416)"},
+        {"/coded", 1000, "bytes=1000- ", "the server sent the whole file"},
+        {"/stored/coded", 1000, "bytes=1000- ",
+         "the server sent the part after the 1000 bytes held in the coding \"gzip\", which is no part of the file"},
+    };
+    std::size_t seen = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.path + " after " + std::to_string(each.held));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, each.held);
+        engine::test::LogCapture log;
+        EXPECT_TRUE(fetchFile(nginx.url(each.path), file, {}, [](int) {}).ok());
+        EXPECT_TRUE(readFile(file) == whole);
+        const auto requests = nginx.requests(seen + std::ranges::count(each.ranges, ' ') + 1);
+        std::string ranges;
+        for (const NginxRequest& request : std::span(requests).subspan(seen)) {
+            ranges += (ranges.empty() ? "" : " ") + request.range;
+            // Only the file's own bytes are asked for after what is held.
+            EXPECT_EQ(request.acceptEncoding == "identity", !request.range.empty());
+            EXPECT_FALSE(request.acceptEncoding.empty());
+        }
+        seen = requests.size();
+        EXPECT_EQ(ranges, each.ranges);
+        const std::vector<std::string> lines = {"Download: " + nginx.url(each.path) + " into " + file.native() + ": " +
+                                                each.said + "; fetching it again from the start"};
+        EXPECT_EQ(log.take(), each.said.empty() ? std::vector<std::string>() : lines);
+    }
+
+    // A coding that cannot be undone fails, whole or continued, with a line that names it.
+    for (const std::size_t held : {0, 1000}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, held);
+        engine::test::LogCapture log;
+        EXPECT_EQ(fetchFile(nginx.url("/odd/plain"), file, {}, [](int) {}).easyCode, 61);
+        EXPECT_THAT(
+            log.take(),
+            testing::Contains(testing::StartsWith("Download: " + nginx.url("/odd/plain") + " into " + file.native() +
+                                                  " failed: its body in the coding \"x-odd\" cannot be undone: ")));
+    }
+}
+
+// What a game's author reads tells a missing SSL_CERT_FILE from a server that shows another host's certificate.
+TEST(FetchTest, ARefusedCertificateLeavesALineThatSaysWhy) {
+    engine::test::forEachRefusal([&](const engine::test::TlsIdentity& identity, const std::string& why) {
+        const NginxServer nginx({.tls = identity});
+        if (!nginx.started()) GTEST_SKIP() << nginx.failure();
+        const std::string url = nginx.url("/manifest");
+        const engine::test::TemporaryFolder folder;
+        const fs::path file = folder.path() / "file";
+        engine::test::LogCapture log;
+        std::string text;
+        EXPECT_EQ(fetchText(url, text, {}).easyCode, 60);
+        EXPECT_EQ(fetchFile(url, file, {}, [](int) {}).easyCode, 60);
+        const std::string cause = " failed: " + why + " (libcurl's code 60)";
+        EXPECT_EQ(log.take(), std::vector<std::string>(
+                                  {"Download: " + url + cause, "Download: " + url + " into " + file.native() + cause}));
+    });
 }
 
 }  // namespace
