@@ -43,6 +43,7 @@ void Transfer::trustNamedAuthorities() {
     const NamedAuthorities named = NamedAuthorities::fromEnvironment();
     if (!named.file.empty()) setOption(CURLOPT_CAINFO, named.file.c_str());
     if (!named.folder.empty()) setOption(CURLOPT_CAPATH, named.folder.c_str());
+    if (_handle && (_kept = SharedConnections::trusting(named))) setOption(CURLOPT_SHARE, _kept->share());
 }
 
 CURLcode Transfer::perform(const Sink& sink, std::stop_token stop) {
@@ -99,23 +100,25 @@ std::string Transfer::describe(CURLcode code) const {
     return std::string(text) + " (libcurl's code " + std::to_string(code) + ")";
 }
 
-// Drives the handle through the multi interface, whose wait, unlike the easy one's, can be woken.
+// Drives the handle through the multi interface, whose wait, unlike the easy one's, can be woken. The multi handle is
+// borrowed with the connections that it keeps; one that this exchange leaves half read, as a stop, a deadline or a
+// refused body does, the library closes when the handle is removed.
 CURLcode Transfer::runUntilDone(const std::stop_token& stop) {
     CURL* handle = _handle.get();
-    if (!handle) return CURLE_FAILED_INIT;
+    if (!handle || !_kept) return CURLE_FAILED_INIT;
     const CurlLibrary& curl = *_curl;
-    const std::unique_ptr<CURLM, decltype(curl.curl_multi_cleanup)> multi(curl.curl_multi_init(),
-                                                                          curl.curl_multi_cleanup);
-    _multiCode = curl.curl_multi_add_handle(multi.get(), handle);
+    const SharedConnections::Lease lease = _kept->lend();
+    CURLM* multi = lease.multi();
+    _multiCode = curl.curl_multi_add_handle(multi, handle);
     if (_multiCode != CURLM_OK) return CURLE_FAILED_INIT;
-    const std::stop_callback wake(stop, [&] { curl.curl_multi_wakeup(multi.get()); });
+    const std::stop_callback wake(stop, [&] { curl.curl_multi_wakeup(multi); });
 
     using Clock = std::chrono::steady_clock;
     const std::optional<Clock::time_point> end = _deadline ? std::optional(Clock::now() + *_deadline) : std::nullopt;
     _late = false;
     int running = 1;
     while (!stop.stop_requested()) {
-        _multiCode = curl.curl_multi_perform(multi.get(), &running);
+        _multiCode = curl.curl_multi_perform(multi, &running);
         if (_multiCode != CURLM_OK || !running) break;
         std::chrono::milliseconds wait(kPollMilliseconds);
         if (end) {
@@ -123,15 +126,15 @@ CURLcode Transfer::runUntilDone(const std::stop_token& stop) {
             if ((_late = left.count() <= 0)) break;
             wait = std::min(wait, left);
         }
-        curl.curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
+        curl.curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait.count()), nullptr);
     }
 
     int queued = 0;
-    const CURLMsg* message = curl.curl_multi_info_read(multi.get(), &queued);
+    const CURLMsg* message = curl.curl_multi_info_read(multi, &queued);
     const CURLcode result = message ? message->data.result
                             : _late ? CURLE_OPERATION_TIMEDOUT
                                     : CURLE_ABORTED_BY_CALLBACK;
-    curl.curl_multi_remove_handle(multi.get(), handle);
+    curl.curl_multi_remove_handle(multi, handle);
     return result;
 }
 

@@ -11,12 +11,15 @@
 #include "engine/foundation/Data.h"
 #include "engine/network/CurlLibrary.h"
 #include "engine/network/DownloadBound.h"
+#include "engine/network/SharedConnections.h"
 
 namespace engine::network {
 
 /// One blocking HTTP or HTTPS exchange, for a worker thread. No other scheme is spoken, also after a redirect, and
 /// certificates and host names are verified, against the authorities that `SSL_CERT_FILE` and `SSL_CERT_DIR` name
-/// where they are set. Every download and request of the client goes through this class.
+/// where they are set. Every download and request of the client goes through this class, and each one after the first
+/// takes up what those before it left: a connection still open to the same server, a TLS session, an address. Its
+/// options are its own, and none of them reaches a later one.
 class Transfer {
 public:
     /// Answers false to end the transfer with `CURLE_WRITE_ERROR`.
@@ -80,6 +83,7 @@ private:
     };
 
     const CurlLibrary* _curl = CurlLibrary::get();
+    std::shared_ptr<SharedConnections> _kept;  ///< Outlives the handle, which uses its share.
     std::unique_ptr<CURL, Cleanup> _handle;
     Progress _progress;
     std::optional<std::chrono::seconds> _deadline;

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/network/CurlLibrary.h"
+
+namespace engine::network {
+
+struct NamedAuthorities;
+
+/// What the transfers of the process keep for the ones after them: connections left open, TLS sessions and the
+/// addresses that names were found at. A transfer borrows one of a few multi handles, each holding the connections
+/// that its transfers left open, and all of them share the sessions and addresses, whatever thread they run on.
+///
+/// All of it belongs to the certificate authorities that it was made under. A connection or session that a check
+/// passed against one set of authorities is never offered under another: a change of `SSL_CERT_FILE` or
+/// `SSL_CERT_DIR`, or of the file or folder that they or the library's defaults name, starts everything afresh.
+class SharedConnections {
+public:
+    /// One multi handle, the borrower's alone until this is destroyed. Null where none could be made.
+    class Lease {
+    public:
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease();
+
+        CURLM* multi() const { return _multi; }
+
+    private:
+        friend class SharedConnections;
+        Lease(SharedConnections& owner, CURLM* multi) : _owner(owner), _multi(multi) {}
+
+        SharedConnections& _owner;
+        CURLM* _multi;
+    };
+
+    /// Those kept under the authorities that `named` and the library's defaults make trusted now, from any thread.
+    /// Null without libcurl.
+    static std::shared_ptr<SharedConnections> trusting(const NamedAuthorities& named);
+
+    SharedConnections(const CurlLibrary& curl, std::string trusted);
+    SharedConnections(const SharedConnections&) = delete;
+    SharedConnections& operator=(const SharedConnections&) = delete;
+    ~SharedConnections();
+
+    /// For `CURLOPT_SHARE` of every easy handle that borrows from this; null where it could not be made. The handles
+    /// must be cleaned up before this object is.
+    CURLSH* share() const { return _share; }
+    Lease lend();
+
+    /// How many connections each multi handle keeps open when no transfer uses them, and how many handles are kept.
+    static constexpr long kConnectionsEach = 4;
+    static constexpr std::size_t kHandlesKept = 4;
+
+private:
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self);
+    static void unlock(CURL*, curl_lock_data data, void* self);
+    void giveBack(CURLM* multi);
+    bool isCurrent() const;
+
+    const CurlLibrary& _curl;
+    const std::string _trusted;  ///< What the authorities were when this was made.
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> _locks;
+    CURLSH* _share;
+    std::mutex _mutex;
+    std::vector<CURLM*> _idle;  ///< The most recently used last.
+};
+
+}  // namespace engine::network
