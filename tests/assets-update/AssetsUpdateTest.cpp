@@ -1203,6 +1203,41 @@ TEST_F(ManifestTest, AManifestAndAssetsStoredCompressedAreTakenAsTheirFiles) {
     EXPECT_THAT(log.take(), testing::IsEmpty());
 }
 
+// The server closes a connection after 60 requests, as nginx does after its own bound, and the client opens another,
+// which resumes the TLS session of the one before: the manifest and 153 assets come over three connections.
+TEST_F(ManifestTest, AnUpdateOfManyAssetsComesOverFewConnectionsThatResumeTheirSessions) {
+    const TestAuthority authority;
+    const ScopedEnvironment trust("SSL_CERT_FILE", authority.file());
+    Files files;
+    for (int index = 0; index < 153; ++index) {
+        files["assets/" + std::to_string(index)] = std::string(1000 + index, static_cast<char>('a' + index % 26));
+    }
+    for (const bool secure : {false, true}) {
+        SCOPED_TRACE(secure ? "https" : "http");
+        std::optional<TlsIdentity> identity;
+        if (secure) identity = authority.identityFor("127.0.0.1");
+        const NginxServer nginx({.directives = "keepalive_requests 60;", .tls = identity});
+        if (!nginx.started()) GTEST_SKIP() << nginx.failure();
+        nginx.put("/version", R"({"version":"2"})");
+        nginx.put("/manifest", manifestOf("2", files, nginx.url("/")));
+        for (const auto& [name, bytes] : files) {
+            nginx.put("/" + name, bytes);
+        }
+        std::filesystem::remove_all(storage);
+        writeFile("bundled.json", manifestOf("1", {}, nginx.url("/")));
+        launch();
+        EXPECT_THAT(run(), testing::EndsWith(" 8"));
+        EXPECT_EQ(stored("assets/152"), files["assets/152"]);
+
+        const std::vector<NginxRequest> requests = nginx.requests(2 + 153);
+        EXPECT_EQ(requests.size(), 2 + 153);
+        EXPECT_EQ(connectionsOf(requests), 3);
+        const auto resumed = std::ranges::count_if(
+            requests, [](const NginxRequest& request) { return request.onConnection == 1 && request.sessionReused; });
+        EXPECT_EQ(resumed, secure ? 2 : 0);
+    }
+}
+
 TEST_F(ManifestTest, AnAssetWithoutEndIsStoppedAndFetchedAfreshNextTime) {
     publish("2", {{"a", "new"}});
     {

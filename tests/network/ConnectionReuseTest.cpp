@@ -1,0 +1,186 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "engine/network/Transfer.h"
+#include "tests/support/NginxServer.h"
+#include "tests/support/TestAuthority.h"
+
+namespace engine::test {
+namespace {
+
+using network::Transfer;
+
+/// Bytes that differ at every offset, so that a body that starts or ends at the wrong one shows.
+std::string noise(std::size_t size) {
+    std::mt19937 random(11);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(random());
+    }
+    return bytes;
+}
+
+struct Fetched {
+    CURLcode code;
+    long status;
+    std::string body;
+};
+
+/// One download, set up by `prepare`, whose sink hands each piece to `onPiece` too: false from it refuses the body.
+Fetched fetch(const std::string& url, const std::function<void(Transfer&)>& prepare = {},
+              const std::function<bool(std::string_view)>& onPiece = {}, std::stop_token stop = {}) {
+    Transfer transfer(url);
+    if (prepare) prepare(transfer);
+    std::string body;
+    const CURLcode code = transfer.download(
+        [&](ByteSpan bytes) {
+            body += asText(bytes);
+            return !onPiece || onPiece(asText(bytes));
+        },
+        std::move(stop));
+    return {code, transfer.status(), std::move(body)};
+}
+
+/// The request logged for `uri`.
+NginxRequest requestFor(const std::vector<NginxRequest>& requests, const std::string& uri) {
+    const auto found = std::ranges::find(requests, uri, &NginxRequest::uri);
+    return found == requests.end() ? NginxRequest{} : *found;
+}
+
+/// An authority of the tests', trusted while this lives.
+struct Trusted {
+    TestAuthority authority;
+    ScopedEnvironment setting{"SSL_CERT_FILE", authority.file()};
+};
+
+// A range, a stop or a refused body ends with its own transfer: the plain download after each, which takes up the
+// connection that was left open where there is one, gets the whole file.
+TEST(ConnectionReuseTest, ATransferThatTakesUpAConnectionCarriesNothingOfTheOneBefore) {
+    const Trusted trusted;
+    const std::string whole = noise(4 << 20);
+    for (const bool secure : {false, true}) {
+        SCOPED_TRACE(secure ? "https" : "http");
+        std::optional<TlsIdentity> identity;
+        if (secure) identity = trusted.authority.identityFor("127.0.0.1");
+        const NginxServer nginx({.tls = identity});
+        if (!nginx.started()) GTEST_SKIP() << nginx.failure();
+        nginx.put("/file", whole);
+
+        const Fetched ranged = fetch(nginx.url("/file?ranged"), [](Transfer& transfer) {
+            transfer.setOption(CURLOPT_RESUME_FROM_LARGE, curl_off_t{1000});
+        });
+        EXPECT_EQ(ranged.status, 206);
+        EXPECT_TRUE(ranged.body == whole.substr(1000));
+        const Fetched afterRange = fetch(nginx.url("/file?after-range"));
+        EXPECT_EQ(afterRange.code, CURLE_OK);
+        EXPECT_TRUE(afterRange.body == whole);
+
+        std::stop_source stopping;
+        const Fetched stopped = fetch(
+            nginx.url("/file?stopped"), {},
+            [&](std::string_view) {
+                stopping.request_stop();
+                return true;
+            },
+            stopping.get_token());
+        EXPECT_EQ(stopped.code, CURLE_ABORTED_BY_CALLBACK);
+        const Fetched afterStop = fetch(nginx.url("/file?after-stop"));
+        EXPECT_EQ(afterStop.code, CURLE_OK);
+        EXPECT_TRUE(afterStop.body == whole);
+
+        const Fetched refused = fetch(nginx.url("/file?refused"), {}, [](std::string_view) { return false; });
+        EXPECT_EQ(refused.code, CURLE_WRITE_ERROR);
+        const Fetched afterRefusal = fetch(nginx.url("/file?after-refusal"));
+        EXPECT_EQ(afterRefusal.code, CURLE_OK);
+        EXPECT_TRUE(afterRefusal.body == whole);
+
+        const std::vector<NginxRequest> requests = nginx.requests(6);
+        ASSERT_EQ(requests.size(), 6);
+        EXPECT_EQ(requestFor(requests, "/file?after-range").connection,
+                  requestFor(requests, "/file?ranged").connection);
+        EXPECT_EQ(requestFor(requests, "/file?after-range").range, "");
+        // What the stopped and the refused transfers left unread was not taken for the next response.
+        EXPECT_NE(requestFor(requests, "/file?after-stop").connection,
+                  requestFor(requests, "/file?stopped").connection);
+        EXPECT_NE(requestFor(requests, "/file?after-refusal").connection,
+                  requestFor(requests, "/file?refused").connection);
+        EXPECT_EQ(requestFor(requests, "/file?after-stop").sessionReused, secure);
+    }
+}
+
+// A connection or TLS session that passed the check under some authorities, or for one name, is not taken up where the
+// check would fail: under other authorities, none, the same file changed, or for another name.
+TEST(ConnectionReuseTest, NothingKeptPassesForAServerThatTheCheckWouldRefuse) {
+    const TestAuthority authority;
+    const TestAuthority another;
+    const NginxServer nginx({.tls = authority.identityFor("127.0.0.1")});
+    if (!nginx.started()) GTEST_SKIP() << nginx.failure();
+    nginx.put("/file", "private");
+    const TemporaryFolder folder;
+    const std::string changing = folder.path() / "authority.pem";
+    std::filesystem::copy_file(authority.file(), changing);
+
+    struct Case {
+        std::string file;
+        std::string folder;
+        std::string host;
+        bool trusted;
+    };
+    const std::string port = ":" + std::to_string(nginx.port());
+    const Case cases[] = {
+        {authority.file(), "", "127.0.0.1", true},   {another.file(), "", "127.0.0.1", false},
+        {authority.file(), "", "127.0.0.1", true},   {"", "", "127.0.0.1", false},
+        {"", authority.folder(), "127.0.0.1", true}, {"", another.folder(), "127.0.0.1", false},
+        {authority.file(), "", "localhost", false},  {changing, "", "127.0.0.1", true},
+    };
+    for (const Case& trust : cases) {
+        SCOPED_TRACE(trust.file + " " + trust.folder + " " + trust.host);
+        const ScopedEnvironment file("SSL_CERT_FILE", trust.file);
+        const ScopedEnvironment authorities("SSL_CERT_DIR", trust.folder);
+        const Fetched fetched = fetch("https://" + trust.host + port + "/file");
+        EXPECT_EQ(fetched.code, trust.trusted ? CURLE_OK : CURLE_PEER_FAILED_VERIFICATION);
+    }
+    // The same file, rewritten to name another authority.
+    std::filesystem::copy_file(another.file(), changing, std::filesystem::copy_options::overwrite_existing);
+    const ScopedEnvironment file("SSL_CERT_FILE", changing);
+    EXPECT_EQ(fetch(nginx.url("/file")).code, CURLE_PEER_FAILED_VERIFICATION);
+}
+
+// Transfers on several threads at once each take up what another left, as the thread sanitizer watches. The server
+// closes each connection after four requests, so that most transfers need a new one, which resumes a TLS session: only
+// the first of each thread can have none to resume.
+TEST(ConnectionReuseTest, TransfersOnManyThreadsAtOnceShareWhatIsKept) {
+    const Trusted trusted;
+    const NginxServer nginx({.directives = "keepalive_requests 4;", .tls = trusted.authority.identityFor("127.0.0.1")});
+    if (!nginx.started()) GTEST_SKIP() << nginx.failure();
+    const std::string whole = noise(100000);
+    nginx.put("/file", whole);
+
+    constexpr int kThreads = 6;
+    constexpr int kEach = 12;
+    std::atomic<int> wholeBodies = 0;
+    {
+        std::vector<std::jthread> threads;
+        for (int thread = 0; thread < kThreads; ++thread) {
+            threads.emplace_back([&] {
+                for (int index = 0; index < kEach; ++index) {
+                    const Fetched fetched = fetch(nginx.url("/file"));
+                    if (fetched.code == CURLE_OK && fetched.body == whole) ++wholeBodies;
+                }
+            });
+        }
+    }
+    EXPECT_EQ(wholeBodies, kThreads * kEach);
+    const std::vector<NginxRequest> requests = nginx.requests(kThreads * kEach);
+    EXPECT_EQ(requests.size(), kThreads * kEach);
+    EXPECT_GE(connectionsOf(requests), requests.size() / 4);
+    const auto handshakes = std::ranges::count_if(
+        requests, [](const NginxRequest& request) { return request.onConnection == 1 && !request.sessionReused; });
+    EXPECT_LE(handshakes, kThreads);
+}
+
+}  // namespace
+}  // namespace engine::test
