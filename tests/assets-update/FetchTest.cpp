@@ -2,13 +2,13 @@
 
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <span>
 
 #include "engine/assets-update/Fetch.h"
 #include "engine/network/CurlLibrary.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NginxServer.h"
+#include "tests/support/NoiseBytes.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestAuthority.h"
 #include "tests/support/ZipBytes.h"
@@ -20,22 +20,13 @@ using engine::extension::fetchFile;
 using engine::extension::fetchText;
 using engine::test::NginxRequest;
 using engine::test::NginxServer;
+using engine::test::noise;
 using testing::ElementsAre;
 using testing::Field;
 
 std::string readFile(const fs::path& file) {
     std::ifstream stream(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(stream), {}};
-}
-
-/// Bytes that differ at every offset, so that a tail appended at the wrong one shows.
-std::string noise(std::size_t size) {
-    std::mt19937 random(7);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        byte = static_cast<char>(random());
-    }
-    return bytes;
 }
 
 auto answered(int status, const std::string& range) {

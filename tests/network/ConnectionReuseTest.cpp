@@ -1,27 +1,17 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
-#include <random>
 #include <thread>
 
 #include "engine/network/Transfer.h"
 #include "tests/support/NginxServer.h"
+#include "tests/support/NoiseBytes.h"
 #include "tests/support/TestAuthority.h"
 
 namespace engine::test {
 namespace {
 
 using network::Transfer;
-
-/// Bytes that differ at every offset, so that a body that starts or ends at the wrong one shows.
-std::string noise(std::size_t size) {
-    std::mt19937 random(11);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        byte = static_cast<char>(random());
-    }
-    return bytes;
-}
 
 struct Fetched {
     CURLcode code;
