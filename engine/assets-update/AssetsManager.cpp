@@ -50,8 +50,8 @@ void recordVersion(const std::string& packageUrl, const std::string& version) {
     UserDefault::getInstance()->flush();
 }
 
-/// Where an update keeps the package while it arrives, named after its URL. Two updates of one package into one
-/// storage would write one file there, so one at a time holds it.
+/// Where an update keeps the package while it arrives, named after its URL. The update holds the storage's turn while
+/// it writes there.
 fs::path packageFolder(const fs::path& storage, const std::string& url) {
     return storage / (std::string(ReservedNames::kPackagePrefix) + digestOfText(url));
 }
@@ -238,20 +238,24 @@ void AssetsManager::update() {
     Settings settings = _settings;
     // A relative storage path lies in the writable folder, as the other updater's does, not in the working directory.
     settings.storagePath = fs::path(FileUtils::getInstance()->getWritablePath()) / settings.storagePath;
+    // Every update into the folder takes its turn, a package's or a manifest's, of this process or another.
     bool busy = false;
-    auto claim = std::make_shared<FolderClaim>(packageFolder(settings.storagePath, settings.packageUrl), busy);
-    if (busy) {
-        log("the update of %s into %s waits for another update of that package into that folder",
-            printable(settings.packageUrl).c_str(), printable(settings.storagePath).c_str());
-    }
+    auto claim = std::make_shared<FolderClaim>(
+        settings.storagePath,
+        "the update of " + printable(settings.packageUrl) + " into " + printable(settings.storagePath), busy);
     _updating = true;
     _waitingJob = [this, settings = std::move(settings), installed = getVersion(),
                    claim = std::move(claim)](const BackgroundJob::Link& link) mutable {
-        if (!claim->hold(link.stopToken())) return;
+        const FolderClaim::Turn turn = claim->hold(link.stopToken());
+        if (turn == FolderClaim::Turn::Stopped) return;
+        const std::string key = versionKey(settings.packageUrl);
         std::string version;
+        // A folder that cannot be held cannot take the package either.
         const std::optional<ErrorCode> error =
-            runUpdate(settings, claim->landedBefore().value_or(installed), link, version);
-        if (!error) claim->landed(version);
+            turn == FolderClaim::Turn::Refused
+                ? ErrorCode::CreateFile
+                : runUpdate(settings, claim->landedBefore(key).value_or(installed), link, version);
+        if (!error) claim->landed(key, version);
         // Let go as the report is made, so that the next in line reports after it, and the handler may start the
         // update again; a report that is never made lets go as it is dropped.
         link.post([this, error, claim = std::move(claim)]() mutable {

@@ -26,11 +26,13 @@ std::string newEventName() {
 /// thread, and is left out when what the storage holds by then is as new as the bundle.
 void removeOutdated(const std::string& storage, const Manifest& stored, std::string bundled, BackgroundJob& removal) {
     bool busy = false;
-    auto claim = std::make_shared<FolderClaim>(Installation::workFolder(storage), busy);
-    // The engine thread alone joins lines, so one that nobody was in is held at once.
-    if (!busy && claim->hold({})) return Installation::uninstall(storage, stored);
+    auto claim = std::make_shared<FolderClaim>(
+        storage, "Update: the removal of the downloads that the bundle outdates in " + printable(storage), busy);
+    // The engine thread alone joins lines, so one that nobody in this process was in is held at once, unless another
+    // process holds the folder.
+    if (!busy && claim->tryHold()) return Installation::uninstall(storage, stored);
     removal.start([storage, bundled = std::move(bundled), claim = std::move(claim)](const BackgroundJob::Link& link) {
-        if (!claim->hold(link.stopToken())) return;
+        if (claim->hold(link.stopToken()) != FolderClaim::Turn::Held) return;
         const Manifest now(Installation::storedManifestText(storage));
         if (!now.isLoaded() || !Manifest::isNewerVersion(bundled, now.getVersion())) return;
         Installation::uninstall(storage, now);
@@ -114,17 +116,21 @@ void AssetsManagerEx::onManifest(const FetchResult& result, const std::string& t
 
 void AssetsManagerEx::install() {
     _state = State::Updating;
-    // Managers of other manifests may update the same storage: each lands over what the one before it left.
+    // Managers of other manifests, and packages, may update the same storage, in this process or another: each lands
+    // over what the one before it left.
     bool busy = false;
-    auto claim = std::make_shared<FolderClaim>(Installation::workFolder(_storagePath), busy);
-    if (busy) {
-        log("Update: the update into %s waits for another update into that folder", printable(_storagePath).c_str());
-    }
+    auto claim =
+        std::make_shared<FolderClaim>(_storagePath, "Update: the update into " + printable(_storagePath), busy);
     _job.start([this, work = Installation(_storagePath, *_local, *_remote),
                 claim = std::move(claim)](const BackgroundJob::Link& link) mutable {
-        if (!claim->hold(link.stopToken())) return;
+        const FolderClaim::Turn turn = claim->hold(link.stopToken());
+        if (turn == FolderClaim::Turn::Stopped) return;
         const auto relay = [&](const UpdateReport& report) { link.post([this, report] { announce(report); }); };
-        UpdateReport outcome = work.run(relay, link.stopToken());
+        UpdateReport outcome =
+            turn == FolderClaim::Turn::Held
+                ? work.run(relay, link.stopToken())
+                : UpdateReport{
+                      Code::UpdateFailed, {}, "The storage cannot be held for the update: " + claim->refusal()};
         // Let go as the report is made, so that the next in line reports after it, and a handler may update again; a
         // report that is never made lets go as it is dropped.
         link.post([this, outcome = std::move(outcome), stored = work.storedText(), claim = std::move(claim)]() mutable {

@@ -2,7 +2,10 @@
 #include <gmock/gmock.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <array>
@@ -34,6 +37,7 @@
 #include "tests/support/KillPoints.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NginxServer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/Records.h"
 #include "tests/support/ReservedEntries.h"
 #include "tests/support/TestAuthority.h"
@@ -119,6 +123,21 @@ long residentKib(const std::string& name) {
         if (line.starts_with(name + ":")) return std::stol(line.substr(name.size() + 1));
     }
     return -1;
+}
+
+/// The files that a storage holds beside the updater's own folder.
+std::set<std::string> filesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    std::error_code ignored;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, ignored);
+         entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored)) {
+        if (entry->path().filename() == ".update") {
+            entry.disable_recursion_pending();
+        } else if (!entry->is_directory()) {
+            names.insert(entry->path().lexically_relative(folder).string());
+        }
+    }
+    return names;
 }
 
 struct UpdateTest : EngineTest {
@@ -364,7 +383,7 @@ TEST_F(PackageTest, OnePackageIsUpdatedIntoOneStorageByOneManagerAtATime) {
     server.put("/version", "2");
     server.put("/package", package);
     const std::string waits = "the update of " + server.url("/package") + " into " + storage.string() +
-                              " waits for another update of that package into that folder";
+                              " waits for another update into that folder";
     const auto count = [](const std::string& text, const std::string& word) {
         std::istringstream words(text);
         return std::count(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>(), word);
@@ -429,9 +448,9 @@ TEST_F(PackageTest, OnePackageIsUpdatedIntoOneStorageByOneManagerAtATime) {
         manager->update();
         ASSERT_TRUE(stepUntil([&] { return std::ranges::count(reports.peek(), ' ') == 1; })) << reports.peek();
         EXPECT_EQ(reports.take(), "success error2");
-        EXPECT_EQ(log.take(), std::vector<std::string>({"the update of " + server.url("/package") + " into " +
-                                                        manager->getStoragePath() +
-                                                        " waits for another update of that package into that folder"}));
+        EXPECT_EQ(log.take(),
+                  std::vector<std::string>({"the update of " + server.url("/package") + " into " +
+                                            manager->getStoragePath() + " waits for another update into that folder"}));
         std::filesystem::remove_all(later);
     }
 }
@@ -638,21 +657,6 @@ TEST_F(ManifestTest, AnUpdateThatBreaksOffIsCompletedByTheNextLaunch) {
     EXPECT_EQ(stored("a") + stored("b"), "absentnew");
 }
 
-/// The files that a storage holds beside the updater's own folder.
-std::set<std::string> filesIn(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    std::error_code ignored;
-    for (auto entry = std::filesystem::recursive_directory_iterator(folder, ignored);
-         entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored)) {
-        if (entry->path().filename() == ".update") {
-            entry.disable_recursion_pending();
-        } else if (!entry->is_directory()) {
-            names.insert(entry->path().lexically_relative(folder).string());
-        }
-    }
-    return names;
-}
-
 std::string waitLine(const AssetsManagerEx& manager) {
     return "Update: the update into " + printable(manager.getStoragePath()) +
            " waits for another update into that folder";
@@ -788,13 +792,51 @@ TEST_F(ManifestTest, AManagerThatWaitsGoesOnWhenTheOneBeforeItIsDropped) {
     EXPECT_EQ(filesIn(storage), std::set<std::string>{"b"});
 }
 
+// A package and a manifest update into one storage take turns as two of one kind do: asked for in one frame, the second
+// waits, with its line, until the first has reported, and then lands over what the first left. The package lands a
+// file that the manifest's old version lists and its new one drops: landed first, the manifest update removes it as
+// its own; landed after, it stays.
+TEST_F(ManifestTest, APackageAndAManifestUpdateIntoOneStorageTakeTurnsAndEachLandsOverWhatTheOtherLeft) {
+    publish("2", {{"a", "new"}, {"b", "B"}});
+    server.put("/pack/version", "7");
+    server.put("/pack/package", zipBytes({{"same", "packed"}, {"p/q", "packed"}}));
+    for (const bool packageFirst : {true, false}) {
+        SCOPED_TRACE(packageFirst ? "the package first" : "the manifest first");
+        std::filesystem::remove_all(storage);
+        const RefPtr<AssetsManagerEx> files = makeManager("bundled.json", storage, "M");
+        files->checkUpdate();
+        ASSERT_TRUE(stepUntil([&] { return files->getState() == State::UpdateAvailable; })) << reports.peek();
+        ASSERT_EQ(reports.take(), "M3");
+        const RefPtr<AssetsManager> package = AssetsManager::create(
+            server.url("/pack/package"), server.url("/pack/version"), storage,
+            [this](int code) { reports.add("P" + std::to_string(code)); }, {}, [this] { reports.add("P"); });
+        package->deleteVersion();
+        LogCapture log;
+        if (packageFirst) package->update();
+        files->update();
+        if (!packageFirst) package->update();
+        ASSERT_TRUE(stepUntil([&] {
+            return files->getState() != State::Updating && std::ranges::count(reports.peek(), 'P') == 1;
+        })) << reports.peek();
+        EXPECT_EQ(reports.take(), packageFirst ? "P M6a M6b M8" : "M6a M6b M8 P");
+        const std::string packageWaits = "the update of " + server.url("/pack/package") + " into " + storage.string() +
+                                         " waits for another update into that folder";
+        EXPECT_THAT(log.take(), testing::ElementsAre(packageFirst ? waitLine(*files) : packageWaits));
+        EXPECT_EQ(stored("a") + stored("b") + stored("p/q"), "newBpacked");
+        EXPECT_EQ(stored("same"), packageFirst ? "absent" : "packed");
+        EXPECT_EQ(stored(".update/manifest.json"), manifest("2", {{"a", "new"}, {"b", "B"}}));
+        EXPECT_EQ(package->getVersion(), "7");
+    }
+}
+
 // A bundle newer than the stored manifest removes the downloads that it outdates as the manager is made, unless another
 // manager is updating the storage: its landing would then be cut into, so the removal waits for it, and is left out
 // when what it landed is as new as the bundle.
 TEST_F(ManifestTest, ANewerBundleRemovesTheOutdatedDownloadsOnlyOnceAnotherUpdateOfTheStorageHasLetGo) {
     const auto lineIsFree = [&] {
+        const LogCapture unheard;  // The probe's line that it would wait.
         bool busy = false;
-        const FolderClaim probe(Installation::workFolder(storage), busy);
+        const FolderClaim probe(storage, "a probe", busy);
         return !busy;
     };
     const struct {
@@ -1541,6 +1583,93 @@ TEST_F(KilledUpdateTest, RenamesThatFailAtAnyPointLeaveOneVersionWholeOnceTheCli
         EXPECT_GT(points, 20) << how;
         EXPECT_THAT(broken, testing::IsEmpty()) << broken.size() << " of " << points << " points";
     }
+}
+
+/// Takes the turn on a folder in a child process, and holds it until the child is killed.
+class OtherProcess {
+public:
+    explicit OtherProcess(const std::filesystem::path& folder) {
+        int held[2];
+        if (pipe(held) != 0) return;
+        if ((_child = fork()) == 0) {
+            bool busy = false;
+            FolderClaim claim(folder, "the other process's update", busy);
+            const char done = claim.hold({}) == FolderClaim::Turn::Held ? 'h' : 'r';
+            if (write(held[1], &done, 1) == 1) pause();
+            _exit(1);
+        }
+        close(held[1]);
+        char done = 0;
+        _held = _child > 0 && read(held[0], &done, 1) == 1 && done == 'h';
+        close(held[0]);
+    }
+    OtherProcess(const OtherProcess&) = delete;
+    OtherProcess& operator=(const OtherProcess&) = delete;
+    ~OtherProcess() { kill(); }
+
+    bool holds() const { return _held; }
+    /// As the system ends a process, or a player does.
+    void kill() {
+        if (_child <= 0) return;
+        ::kill(_child, SIGKILL);
+        waitpid(std::exchange(_child, -1), nullptr, 0);
+    }
+
+private:
+    pid_t _child = -1;
+    bool _held = false;
+};
+
+using FolderClaimTest = FileFixture;
+
+// Two processes of a game that update one storage take turns on it, whatever name each gives it: the second waits,
+// with its line, until it can be stopped or the first is gone, however that one ends, here killed; a storage that
+// cannot be a folder is refused with a line. The child takes its turn before this process has another thread.
+TEST_F(FolderClaimTest, AnUpdateWaitsForOneThatAnotherProcessHasUnderWayUntilThatProcessEnds) {
+    namespace fs = std::filesystem;
+    const fs::path storage = root / "storage";
+    fs::create_directory_symlink("storage", root / "link");  // Before the storage is made.
+    OtherProcess other(root / "link");
+    ASSERT_TRUE(other.holds());
+    ASSERT_TRUE(fs::is_directory(storage));
+    const std::string waits =
+        "the update waits for an update of that folder that another process of the game has "
+        "under way";
+    LogCapture log;
+    // Whether the line comes before the test runs out of patience.
+    const auto heard = [&](const std::string& line) {
+        std::vector<std::string> lines;
+        for (const auto patience = std::chrono::steady_clock::now() + kPatience;
+             std::ranges::find(lines, line) == lines.end(); std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+            if (std::chrono::steady_clock::now() > patience) return false;
+            std::ranges::move(log.take(), std::back_inserter(lines));
+        }
+        return true;
+    };
+    const auto waitFor = [&](const std::function<void(std::stop_source&)>& meanwhile) {
+        bool busy = false;
+        FolderClaim claim(root / "." / "storage" / "", "the update", busy);
+        EXPECT_FALSE(busy) << "no other update of this process is in the line";
+        std::stop_source stop;
+        std::jthread watch([&] { meanwhile(stop); });
+        return claim.hold(stop.get_token());
+    };
+    EXPECT_EQ(waitFor([&](std::stop_source& stop) {
+                  EXPECT_TRUE(heard(waits));
+                  stop.request_stop();
+              }),
+              FolderClaim::Turn::Stopped);
+    EXPECT_EQ(waitFor([&](std::stop_source&) {
+                  EXPECT_TRUE(heard(waits));
+                  other.kill();
+              }),
+              FolderClaim::Turn::Held);
+
+    bool busy = false;
+    FolderClaim onFile(put("file") + "/below", "the update into a file", busy);
+    EXPECT_EQ(onFile.hold({}), FolderClaim::Turn::Refused);
+    EXPECT_THAT(log.take(), testing::ElementsAre("the update into a file cannot take its turn on the folder: it cannot "
+                                                 "be opened (Not a directory)"));
 }
 
 // What the reader does not use is skipped as it is parsed, whether a member, the root or an asset that is refused:
