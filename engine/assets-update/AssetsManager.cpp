@@ -121,6 +121,7 @@ std::optional<ErrorCode> installPackage(const std::string& url, const std::strin
     // Named after the version, so that a download is never continued with the bytes of another.
     const fs::path folder = packageFolder(storage, url);
     const fs::path package = folder / digestOfText(version);
+    if (!readyDownload(package)) return ErrorCode::CreateFile;
     std::error_code ignored;
     if (!fs::exists(package, ignored)) fs::remove_all(folder, ignored);
 

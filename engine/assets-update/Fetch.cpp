@@ -81,7 +81,29 @@ std::string digestOf(std::istream& bytes) {
     return text;
 }
 
+/// Removes what stands at `path` unless it is what an updater puts there, a folder where `isFolder` and otherwise a
+/// file; a device or a pipe at a file's place stays, for the download to refuse. True when nothing stays in the way.
+bool clearOwnPlace(const fs::path& path, bool isFolder) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    const bool isLink = fs::is_symlink(status);
+    if (!fs::exists(status) || (isFolder ? fs::is_directory(status) : !isLink)) return true;
+    const char* what = isLink ? "a link" : "not a folder";
+    if (fs::remove(path, error)) {
+        log("Update: %s is %s, where the updater keeps its own downloads, so it is removed",
+            printable(path.native()).c_str(), what);
+        return true;
+    }
+    log("Update: %s is %s, where the updater keeps its own downloads, and it cannot be removed (%s)",
+        printable(path.native()).c_str(), what, error.message().c_str());
+    return false;
+}
+
 }  // namespace
+
+bool readyDownload(const fs::path& file) {
+    return clearOwnPlace(file.parent_path(), true) && clearOwnPlace(file, false);
+}
 
 std::string FetchResult::message() const {
     if (!refusal.empty()) return refusal;

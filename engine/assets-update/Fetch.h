@@ -35,6 +35,12 @@ FetchResult fetchText(const std::string& url, std::string& text, const FetchOpti
 FetchResult fetchFile(const std::string& url, const std::filesystem::path& file, const FetchOptions& options,
                       const std::function<void(int)>& onPercent);
 
+/// Readies the place of `file`, a download that an updater keeps in a folder of its own inside the storage, such as
+/// `.update/staging`. No archive can put anything there, but a script or another program can: a link that would send
+/// the download out of the storage, at the folder or at the file, or a file in place of the folder, is removed with a
+/// line. False, with a line, where it cannot be removed.
+bool readyDownload(const std::filesystem::path& file);
+
 /// SHA-256 in lower-case hexadecimal.
 std::string digestOfText(std::string_view text);
 /// Empty when the file cannot be read.

@@ -51,6 +51,16 @@ std::string folderOf(const std::string& name) {
     return folder.empty() ? std::string() : (folder / "").string();
 }
 
+/// Why `folder` cannot be a folder of the updater's own: it is a link, or something other than a folder. Nothing when
+/// it is a folder or is not there yet.
+std::optional<std::string> whyNotOwnFolder(const fs::path& folder) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(folder, error);
+    if (fs::is_symlink(status)) return "is a link";
+    if (fs::exists(status) && !fs::is_directory(status)) return "is not a folder";
+    return std::nullopt;
+}
+
 bool stageText(FileTransaction& landing, const std::string& name, const std::string& text) {
     const std::optional<fs::path> path = landing.stage(name);
     if (!path) return false;
@@ -96,6 +106,15 @@ void Installation::uninstall(const fs::path& storage, const Manifest& stored) {
 }
 
 UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& stop) {
+    // The updater's folder holds the stored manifest, which is read through whatever stands there, so it is not
+    // replaced: where a script or another program has put a link or a file at its name, the downloads would go
+    // elsewhere, and the manifest could land nowhere.
+    if (const std::optional<std::string> why = whyNotOwnFolder(workFolder(_storage))) {
+        log("Update: the update into %s is refused: %s %s, where the updater keeps its own files in a folder of the "
+            "storage",
+            printable(_storage.native()).c_str(), printable(workFolder(_storage).native()).c_str(), why->c_str());
+        return makeReport(UpdateFailed, {}, "The updater's own folder in the storage " + *why);
+    }
     // What an earlier update left to land goes first: found from what was there before it, this update would keep what
     // that one brought and this one's manifest does not list.
     if (!FileTransaction::landWaiting(_storage)) {
@@ -222,6 +241,9 @@ Manifest::Assets Installation::findChanged() const {
 void Installation::stage(const std::string& name, const Asset& asset, const Reporter& reporter,
                          const std::stop_token& stop) {
     const fs::path file = stagingFolder() / asset.sha256;
+    if (!readyDownload(file)) {
+        return reporter(makeReport(AssetFailed, name, "The folder that assets arrive in cannot be readied"));
+    }
     if (digestOfFile(file) == asset.sha256) {
         ++_staged;
         return;

@@ -485,7 +485,7 @@ TEST_F(PackageTest, ARelativeStorageLiesInTheWritableFolderAndNoLinkThereLeadsOu
     EXPECT_FALSE(fs::exists("updates"));
 }
 
-TEST_F(PackageTest, APackageIsFetchedIntoAFileAndNeverIntoAPipe) {
+TEST_F(PackageTest, APackageIsFetchedIntoAFileOfItsOwnFolderAndNeverIntoAPipeOrThroughALink) {
     server.put("/version", "2");
     server.put("/package", package);
     const std::filesystem::path kept =
@@ -497,8 +497,26 @@ TEST_F(PackageTest, APackageIsFetchedIntoAFileAndNeverIntoAPipe) {
     EXPECT_THAT(log.take(), testing::Contains(testing::HasSubstr(kept.string() + " is not written: it is a device")));
     EXPECT_TRUE(std::filesystem::is_fifo(kept));
 
-    std::filesystem::remove(kept);
-    EXPECT_EQ(update(), "success");
+    // A link at the package's folder or at the file would send the package out of the storage: it goes, with a line.
+    const std::filesystem::path beside = bundlePath() / "beside";
+    for (const std::filesystem::path& link : {kept.parent_path(), kept}) {
+        std::filesystem::remove_all(kept.parent_path());
+        std::filesystem::create_directories(beside);
+        std::filesystem::create_directories(link.parent_path());
+        std::filesystem::create_symlink(link == kept ? beside / "victim" : beside, link);
+        writeFile("beside/victim", "mine");
+        if (link != kept) writeFile("beside/" + kept.filename().string(), "part");
+        manager->deleteVersion();
+        EXPECT_EQ(update(), "success");
+        EXPECT_THAT(log.take(), testing::ElementsAre("Update: " + link.string() +
+                                                     " is a link, where the updater keeps its own downloads, so it is "
+                                                     "removed"));
+        EXPECT_EQ(stored("src/a.lua"), "new");
+        EXPECT_EQ(std::string(asText(readFile(beside / "victim").value_or(Data()))), "mine");
+        const std::string continued = std::string(asText(readFile(beside / kept.filename()).value_or(Data())));
+        EXPECT_EQ(continued, link == kept ? "" : "part");
+        std::filesystem::remove_all(beside);
+    }
 }
 
 TEST_F(PackageTest, UpdatedFilesHideBundledOnesThatWereAlreadyRead) {
@@ -790,6 +808,59 @@ TEST_F(ManifestTest, AManagerThatWaitsGoesOnWhenTheOneBeforeItIsDropped) {
     ASSERT_TRUE(stepUntil([&] { return last->getState() == State::UpToDate; })) << reports.peek();
     EXPECT_EQ(reports.take(), "A3 C3 B3 B6b B8");
     EXPECT_EQ(filesIn(storage), std::set<std::string>{"b"});
+}
+
+// The assets arrive in a folder of the updater's own inside the storage, which no archive can write, but a script or
+// another program can: a link there, to a folder beside the game or at an arriving file, or a file in place of the
+// folder, is removed with a line, and the update lands whole with nothing left outside. A link or a file in place of
+// the updater's folder, which holds the stored manifest, is not replaced: the update fails with a line before anything
+// is fetched.
+TEST_F(ManifestTest, AssetsArriveOnlyInARealFolderOfTheStorage) {
+    namespace fs = std::filesystem;
+    const fs::path beside = bundlePath() / "beside";
+    const fs::path staging = storage / ".update" / "staging";
+    const fs::path arriving = staging / digestOfText("new");
+    const Files assets{{"a", "new"}, {"b", "B"}};
+    publish("2", assets);
+    const std::string removed = " is a link, where the updater keeps its own downloads, so it is removed";
+    const std::string refused = "Update: the update into " + storage.string() + "/ is refused: " + storage.string() +
+                                "/.update is a link, where the updater keeps its own files in a folder of the storage";
+    const struct {
+        const char* planted;
+        fs::path at;
+        std::function<void(const fs::path&)> plant;
+        std::string line;
+        const char* reported;
+    } cases[] = {
+        {"a link at the staging folder", staging, [&](const fs::path& at) { fs::create_directory_symlink(beside, at); },
+         "Update: " + staging.string() + removed, "6a 6b 8"},
+        {"a link at an arriving asset", arriving, [&](const fs::path& at) { fs::create_symlink(beside / "mine", at); },
+         "Update: " + arriving.string() + removed, "6a 6b 8"},
+        {"a file at the staging folder", staging, [&](const fs::path& at) { ASSERT_TRUE(replaceFile(at, {})); },
+         "Update: " + staging.string() +
+             " is not a folder, where the updater keeps its own downloads, so it is removed",
+         "6a 6b 8"},
+        {"a link at the updater's folder", storage / ".update",
+         [&](const fs::path& at) { fs::create_directory_symlink(beside, at); }, refused, "9"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.planted);
+        fs::remove_all(storage);
+        fs::remove_all(beside);
+        fs::create_directories(each.at.parent_path());
+        fs::create_directories(beside);
+        writeFile("beside/mine", "mine");
+        each.plant(each.at);
+        launch();
+        LogCapture log;
+        EXPECT_EQ(run(), std::string("3 ") + each.reported);
+        EXPECT_THAT(log.take(), testing::ElementsAre(each.line));
+        EXPECT_EQ(filesIn(beside), std::set<std::string>{"mine"});
+        EXPECT_EQ(std::string(asText(readFile(beside / "mine").value_or(Data()))), "mine");
+        if (std::string_view(each.reported) == "9") continue;
+        EXPECT_EQ(filesIn(storage), (std::set<std::string>{"a", "b"}));
+        EXPECT_EQ(stored(".update/manifest.json"), manifest("2", assets));
+    }
 }
 
 // A package and a manifest update into one storage take turns as two of one kind do: asked for in one frame, the second
