@@ -5,9 +5,11 @@ With LANTERN_SHOTS set to a folder, the pictures of the demo's scenes are kept t
 """
 import base64
 import ctypes
+import hashlib
 import http.client
 import http.server
 import io
+import json
 import os
 import pathlib
 import random
@@ -211,6 +213,29 @@ class ClientTest(unittest.TestCase):
         for path in written + [self.root / "data"]:
             self.assertEqual(path.stat().st_mode & 0o077, 0, f"{path}: {path.stat().st_mode:o}")
 
+    def serve(self, body_of):
+        """Serves each GET with the bytes that body_of answers for its path, or with 404 where they are empty, on a port
+        of its own until the test ends. Answers the server's URL."""
+        class Server(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                body = body_of(self.path)
+                self.send_response(200 if body else 404)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                try:
+                    self.wfile.write(body)
+                except ConnectionError:
+                    pass  # The client was killed.
+
+            def log_message(self, *_):
+                pass
+
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Server)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        return f"http://127.0.0.1:{server.server_address[1]}"
+
     def version_set(self, version):
         """An archive of a whole set of files, each of which names its version."""
         packed = io.BytesIO()
@@ -264,25 +289,7 @@ class ClientTest(unittest.TestCase):
     def test_an_update_that_a_kill_interrupts_is_seen_whole_or_not_at_all(self):
         packages = {}
 
-        class Server(http.server.BaseHTTPRequestHandler):
-            def do_GET(self):
-                body = packages.get(self.path, b"")
-                self.send_response(200 if body else 404)
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                try:
-                    self.wfile.write(body)
-                except ConnectionError:
-                    pass  # The client was killed.
-
-            def log_message(self, *_):
-                pass
-
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Server)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        self.addCleanup(server.server_close)
-        self.addCleanup(server.shutdown)
-        url = f"http://127.0.0.1:{server.server_address[1]}"
+        url = self.serve(lambda path: packages.get(path, b""))
 
         def offer(version):
             packages["/version"] = str(version).encode()
@@ -306,6 +313,70 @@ class ClientTest(unittest.TestCase):
             qam.UnzipUtils:unzipFile(files:fullPathForFilename("next.zip"), files:getWritablePath() .. "updates/",
                                      function() end, finished)""", place)
         self.assertEqual((managed, unpacked), ((0, 0), (0, 0)))
+
+    def test_two_clients_that_update_one_storage_at_once_take_turns(self):
+        """Two processes of one game update one storage at once: whichever comes second waits, with its line, until
+        the first has landed and ended, and then finds the storage up to date. The server holds every asset until the
+        line has come, or until both ask for one, so that the two overlap whatever the order of their starts."""
+        assets = {f"set/{index}.txt": f"2.0 {index}\n".encode() * 1000 for index in range(7)}
+        waiting = threading.Event()
+        asked = set()
+
+        def answer(path):
+            name = path.lstrip("/")
+            if name not in assets:
+                return served.get(name, b"")
+            if name in asked:
+                waiting.set()
+            asked.add(name)
+            waiting.wait(PATIENCE)
+            return assets[name]
+        url = self.serve(answer) + "/"
+
+        def manifest(version, files):
+            return json.dumps({"version": version, "packageUrl": url, "manifestUrl": url + "manifest",
+                               "assets": {name: {"sha256": hashlib.sha256(data).hexdigest()}
+                                          for name, data in files.items()}})
+        served = {"manifest": manifest("2.0", assets).encode()}
+        self.write("project.manifest", manifest("1.0", {}))
+        self.write("src/main.lua", """
+            local manager = cc.AssetsManagerEx:create("project.manifest", "updates")
+            manager:retain()
+            local listener = cc.EventListenerAssetsManagerEx:create(manager, function(event)
+                local code = event:getEventCode()
+                if code == 5 then return end
+                io.write("event ", code, " ", event:getMessage(), "\\n")
+                io.flush()
+                if code ~= 3 and code ~= 6 and code ~= 7 and code ~= 10 then os.exit(0) end
+            end)
+            cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)
+            manager:update()""")
+        outputs = []
+        for _ in range(2):
+            self.start()
+            lines = []
+            client = self.client
+
+            def read(client=client, lines=lines):
+                for line in client.stdout:
+                    lines.append(line)
+                    if "waits for an update of that folder that another process of the game has under way" in line:
+                        waiting.set()
+            reader = threading.Thread(target=read)
+            reader.start()
+            outputs.append((client, reader, lines))
+        for client, reader, lines in outputs:
+            self.assertEqual(client.wait(timeout=PATIENCE), 0, "".join(lines))
+            reader.join()
+        texts = sorted(("".join(lines) for _, _, lines in outputs), key=lambda text: "waits for" in text)
+        self.assertEqual(re.findall("^event .*", texts[0], re.M), ["event 3 "] + ["event 6 "] * 7 + ["event 8 "])
+        self.assertEqual(re.findall("^event .*", texts[1], re.M), ["event 3 ", "event 4 "])
+        self.assertRegex(texts[1], "Update: the update into .*/updates/ waits for an update of that folder that another "
+                                   "process of the game has under way")
+        [storage] = (self.root / "data").rglob("updates")
+        self.assertEqual({str(path.relative_to(storage)): path.read_bytes() for path in storage.rglob("*")
+                          if path.is_file() and ".update" not in path.parts}, assets)
+        self.assertEqual(json.loads((storage / ".update" / "manifest.json").read_text())["version"], "2.0")
 
     def test_a_web_page_cannot_run_console_commands(self):
         self.server.close()
