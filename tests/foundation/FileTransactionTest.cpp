@@ -18,6 +18,7 @@
 #include "engine/foundation/files/RecordSeal.h"
 #include "tests/foundation/FileFixture.h"
 #include "tests/support/FoldingFolder.h"
+#include "tests/support/Immutable.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Patience.h"
 #include "tests/support/Records.h"
@@ -124,7 +125,7 @@ protected:
     /// A record of `folder` under `name`, with each file staged as `content`.
     static void putStaged(const std::string& name, const fs::path& folder,
                           const std::map<std::string, std::string>& files, int sequence,
-                          const std::string& version = "9") {
+                          const std::string& version = "9", const std::vector<std::string>& removals = {}) {
         const fs::path staging = folder / (".staging-" + name);
         std::vector<std::string> names;
         for (const auto& [file, content] : files) {
@@ -136,6 +137,7 @@ protected:
                    .folder = folder,
                    .staging = staging,
                    .files = names,
+                   .removals = removals,
                    .sequence = sequence,
                    .version = version});
     }
@@ -365,6 +367,58 @@ TEST_F(FileTransactionTest, AFileForAFolderThatTheProcessMayNotAddToIsRefusedBef
     fs::permissions(out / "locked", fs::perms{0755});
 }
 
+// A start that finds the place of a file or a removal of a record refused, by a folder that may not change or by a file
+// that another writer has put in a folder that the record empties, lands nothing of the record, the files that tell
+// what the others make up no more than the rest, and lands it whole once the place is free.
+TEST_F(FileTransactionTest, ARecordThatAStartCannotPutWhollyInPlaceLandsNothingUntilItCan) {
+    const std::vector<std::string> old = {"d1/a1", "d1/old", "top", "gone", "x/inner", "x/more", "manifest"};
+    const struct {
+        bool immutable;  ///< The folder d1 may not change; otherwise another writer has put a file in x.
+        std::map<std::string, std::string> files;
+        std::vector<std::string> removals;
+        std::string refused;
+        std::string cause;
+    } cases[] = {
+        {false, {{"x", "3"}, {"top", "3"}, {"manifest", "3"}}, {"x/inner", "x/more", "gone"}, "x", "x/theirs"},
+        {true,
+         {{"d1/a1", "3"}, {"d1/new1", "3"}, {"top", "3"}, {"manifest", "3"}},
+         {"gone"},
+         "d1/a1",
+         "Operation not permitted"},
+        {true, {{"top", "3"}, {"manifest", "3"}}, {"d1/old", "gone"}, "d1/old", "Operation not permitted"},
+    };
+    for (const auto& [immutable, files, removals, refused, cause] : cases) {
+        SCOPED_TRACE(refused);
+        UserDefault::getInstance()->setStringForKey("version", "");
+        fs::remove_all(out);
+        for (const std::string& name : old)
+            put(out / name, "2");
+        putStaged("1-1-1", out, files, 1, "3", removals);
+        std::optional<test::Immutable> locked;
+        if (immutable && !locked.emplace(out / "d1").whyNot().empty()) GTEST_SKIP() << locked->whyNot();
+        if (!immutable) put(out / "x/theirs", "theirs");
+        test::LogCapture log;
+        restart();
+        for (const std::string& name : old)
+            EXPECT_EQ(contentOf(out / name), "2") << name;
+        EXPECT_FALSE(fs::exists(out / "d1/new1"));
+        EXPECT_THAT(test::recordsLeft(), testing::SizeIs(1));
+        EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "");
+        const std::vector<std::string> lines = log.take();
+        EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(cause)));
+
+        locked.reset();
+        fs::remove(out / "x/theirs");
+        restart();
+        for (const auto& [name, content] : files)
+            EXPECT_EQ(contentOf(out / name), "3") << name;
+        for (const std::string& name : removals)
+            EXPECT_FALSE(fs::exists(out / name)) << name;
+        EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "3");
+        EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
+    }
+}
+
 TEST_F(FileTransactionTest, ATransactionThatCannotOpenSaysWhyAndLeavesNothing) {
     // A folder whose own path fits the system's limit, where that of a staging folder inside it does not.
     fs::path deep = fs::canonical(root);
@@ -551,7 +605,7 @@ TEST_F(FileTransactionTest, CommittedRecordsOfOneFolderLandInTheOrderOfTheirComm
     putStaged("3-3-3", out, {{"m", "6"}}, 3, "6");
     EXPECT_THAT(finishLogged(),
                 testing::HasSubstr("3-3-3.plist records wait for an earlier record of " + out.string()));
-    EXPECT_EQ(contentOf(out / "m") + contentOf(other / "m"), "55");
+    EXPECT_EQ(contentOf(out / "m") + contentOf(other / "m"), "45");
     fs::remove_all(out / "blocked");
     restart();
     EXPECT_EQ(contentOf(out / "m") + contentOf(out / "blocked"), "65");
@@ -584,7 +638,7 @@ TEST_F(FileTransactionTest, ARecordLeftBehindLandsBeforeTheNextTransactionOfItsF
     EXPECT_FALSE(update("4"));
     EXPECT_THAT(log.take(),
                 testing::Contains(testing::HasSubstr("have not all landed, so what lands in " + out.string())));
-    EXPECT_EQ(contentOf(out / "m"), "3");
+    EXPECT_FALSE(fs::exists(out / "m"));
     fs::remove_all(out / "blocked");
     EXPECT_TRUE(update("5"));
     EXPECT_EQ(contentOf(out / "m") + contentOf(out / "old"), "53");

@@ -365,24 +365,36 @@ bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vect
     return synced && std::ranges::all_of(folders, [](const fs::path& each) { return syncFolder(each); });
 }
 
+/// Whether the removal `name` can be made: nothing that it takes is there, or the folder that holds it lets it go. A
+/// line says why not.
+bool mayRemove(const fs::path& folder, const std::string& name) {
+    const std::optional<fs::path> path = targetIn(folder, name);
+    std::error_code error;
+    const fs::file_type type = path ? fs::symlink_status(*path, error).type() : fs::file_type::none;
+    if (type != fs::file_type::regular && type != fs::file_type::symlink) return true;
+    const fs::path holder = path->parent_path();
+    if (faccessat(AT_FDCWD, holder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+    log("the file %s of %s cannot be removed: no file can be removed from %s (%s)", printable(name).c_str(),
+        printable(folder.native()).c_str(), printable(holder.native()).c_str(), std::strerror(errno));
+    return false;
+}
+
 /// Removes the files that the record says go, each a step that may have been done before a kill. Adds the folders
 /// that held them to `changed`.
 bool removeFiles(const Record& record, std::set<fs::path>& changed) {
-    bool removed = true;
     for (const std::string& name : record.removals) {
         const std::optional<fs::path> path = targetIn(record.folder, name);
         std::error_code error;
         const fs::file_type type = path ? fs::symlink_status(*path, error).type() : fs::file_type::none;
         if (type != fs::file_type::regular && type != fs::file_type::symlink) continue;
-        if (fs::remove(*path, error)) {
-            changed.insert(normalFolder(path->parent_path()));
-        } else {
+        if (!fs::remove(*path, error)) {
             log("the file %s of %s cannot be removed (%s)", printable(name).c_str(),
                 printable(record.folder.native()).c_str(), error.message().c_str());
-            removed = false;
+            return false;
         }
+        changed.insert(normalFolder(path->parent_path()));
     }
-    return removed;
+    return true;
 }
 
 /// Removes the folder at `path`, which the removals have emptied for the file of its name, with the folders in it, each
@@ -455,33 +467,41 @@ enum class Landed {
 };
 
 /// Moves what is staged into place. Each step may have been done before a kill: a file that is no longer staged has
-/// landed, provided that it is in place. A file that cannot be moved stops the landing, so that the files after it,
-/// such as one that tells what the others make up, stay staged with it for the next start.
+/// landed, provided that it is in place. Every place is looked at before anything changes, and one that a file, a
+/// folder or a removal of the record is refused, such as a folder that the process may not change or one that another
+/// writer has put a file in, keeps the whole record from landing. A file that cannot be
+/// moved after that stops the landing, so that the files after it, such as one that tells what the others make up, stay
+/// staged with it for the next start.
 Landed land(const Record& record) {
-    bool landed = true;
+    std::optional<std::string> firstRefused;
+    const auto refuse = [&](const std::string& name) {
+        if (!firstRefused) firstRefused = name;
+    };
     std::set<fs::path> folders;
     std::vector<std::pair<fs::path, fs::path>> moves;
     std::vector<fs::path> emptied;  // The folders that files of their names take the places of.
     for (const std::string& name : record.folders) {
-        const std::optional<fs::path> path = targetIn(record.folder, name);
-        if (path) addFoldersBelow(folders, *path, record.folder);
-        landed = path && landed;
+        if (const std::optional<fs::path> path = targetIn(record.folder, name)) {
+            addFoldersBelow(folders, *path, record.folder);
+        } else {
+            refuse(name);
+        }
     }
     std::error_code error;
     for (const std::string& name : record.files) {
         const fs::path staged = record.staging / name;
         const fs::path target = record.folder / name;
         if (!pathInside(record.staging, name)) {
-            landed = false;
+            refuse(name);
         } else if (fs::exists(fs::symlink_status(staged, error))) {
             const std::optional<WriteDestination> destination = landingOf(record.folder, name, record.removals);
-            if (destination) {
-                addFoldersBelow(folders, destination->path.parent_path(), record.folder);
-                moves.emplace_back(staged, destination->path);
-                if (fs::is_directory(fs::symlink_status(destination->path, error)))
-                    emptied.push_back(destination->path);
+            if (!destination) {
+                refuse(name);
+                continue;
             }
-            landed = destination && landed;
+            addFoldersBelow(folders, destination->path.parent_path(), record.folder);
+            moves.emplace_back(staged, destination->path);
+            if (fs::is_directory(fs::symlink_status(destination->path, error))) emptied.push_back(destination->path);
         } else if (!fs::exists(fs::symlink_status(target, error))) {
             // Nothing has changed yet: the files that are still staged would land over what replaced this one.
             log("the file %s of %s is neither staged nor in place: a later landing or another writer has replaced it, "
@@ -490,10 +510,14 @@ Landed land(const Record& record) {
             return Landed::Replaced;
         }
     }
+    for (const std::string& name : record.removals) {
+        if (!mayRemove(record.folder, name)) refuse(name);
+    }
+    if (firstRefused) return Landed::Stays;
     // The files that go make way for the folders that take their names, and the folders that they empty for the files.
     std::set<fs::path> received;
-    landed = removeFiles(record, received) && landed;
-    if (!std::ranges::all_of(emptied, [&](const fs::path& folder) { return removeEmptied(folder, received); })) {
+    if (!removeFiles(record, received) ||
+        !std::ranges::all_of(emptied, [&](const fs::path& folder) { return removeEmptied(folder, received); })) {
         return Landed::Stays;
     }
     // Every folder, and its name in the one above, is on the disk before the first file leaves staging: a cut can then
@@ -509,14 +533,13 @@ Landed land(const Record& record) {
         received.insert(normalFolder(move.second.parent_path()));
         return moveInto(move.first, move.second);
     });
-    landed = moved && landed;
     // The files are in place whatever the disk says of their names now, so a folder that cannot be synced is only said.
     for (const fs::path& folder : received) {
         if (!syncFolder(folder))
             log("the names of the files landed in %s could not be written to the disk",
                 printable(folder.native()).c_str());
     }
-    return landed ? Landed::Whole : Landed::Stays;
+    return moved ? Landed::Whole : Landed::Stays;
 }
 
 void storeSettings(const FileTransaction::Settings& settings) {
