@@ -27,6 +27,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Log.h"
+#include "engine/foundation/compression/ZipExtraction.h"
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/foundation/files/FileTransaction.h"
 #include "engine/foundation/files/PropertyList.h"
@@ -1494,9 +1495,10 @@ struct KilledUpdateTest : FileFixture {
     }
 
     /// From the version `from`, or from none.
-    void install(const std::string& from, const std::string& to) {
+    UpdateReport install(const std::string& from, const std::string& to) {
         const Manifest installed(from.empty() ? std::string() : manifest(from, assetsOf(from)));
-        Installation(updates, installed, Manifest(manifest(to, assetsOf(to)))).run([](const UpdateReport&) {}, {});
+        return Installation(updates, installed, Manifest(manifest(to, assetsOf(to))))
+            .run([](const UpdateReport&) {}, {});
     }
 
     /// What the client does as it starts, before any script runs.
@@ -1741,6 +1743,78 @@ TEST_F(FolderClaimTest, AnUpdateWaitsForOneThatAnotherProcessHasUnderWayUntilTha
     EXPECT_EQ(onFile.hold({}), FolderClaim::Turn::Refused);
     EXPECT_THAT(log.take(), testing::ElementsAre("the update into a file cannot take its turn on the folder: it cannot "
                                                  "be opened (Not a directory)"));
+}
+
+// A package whose landing fails after its record is committed, and cannot be finished since the game has put a file of
+// its own where the package needs a folder: the start after finds it refused, and the update of the storage's manifest
+// waits for it in that launch; the next start gives it up with a line, its version unstored, and the updates of that
+// launch and every later one land. The package itself lands whole once the game's file has gone.
+TEST_F(KilledUpdateTest, APackageThatCanNeverLandIsGivenUpAtTheSecondStartAndTheUpdatesOfItsStorageGoOn) {
+    if (!KillPoints::canFailRenames()) GTEST_SKIP() << "this system lets no process fail the calls of its children";
+    arrive("2.0");
+    std::filesystem::create_directories(FileTransaction::recordFolder());
+    install({}, "2.0");
+    arrive("3.0");
+    save(saved / "2.0");
+    const std::string package = put("package.zip", zipBytes({{"pa", "p2"}, {"pb", "p2"}, {"x/pc", "p2"}}));
+    // As the package updater lands a package: its version with its files.
+    const auto unpack = [&] {
+        FileTransaction landing(updates, {{"package-version", "p2"}});
+        return stageZip(package, landing).result == UnzipResult::Success && landing.commit();
+    };
+    const auto version = [] { return UserDefault::getInstance()->getStringForKey("package-version"); };
+    // The rename that fails is the third that moves a file of the package into place.
+    for (int point = 1;; ++point) {
+        ASSERT_LT(point, 50) << "no rename left two files of the package in place";
+        restore(saved / "2.0");
+        int failed = 0;
+        ASSERT_EQ(KillPoints::failRenames([&] { unpack(); }, point, KillPoints::Renames::Once, failed),
+                  KillPoints::Outcome::Finished);
+        if (contentOf(updates / "pa") + contentOf(updates / "pb") == "p2p2" &&
+            !std::filesystem::exists(updates / "x/pc") && test::recordsLeft().size() == 1) {
+            break;
+        }
+    }
+    std::filesystem::remove_all(updates / "x");
+    ASSERT_TRUE(replaceFile(updates / "x", asBytes("the game's")));
+
+    const auto launch = [&](const std::string& to) {
+        LogCapture log;
+        restart();
+        const UpdateReport report = install(storedVersion(), to);
+        return std::pair(log.take(), report);
+    };
+    const auto [waited, waiting] = launch("3.0");
+    EXPECT_THAT(waited, testing::Contains(testing::HasSubstr("as x/pc was refused its place")));
+    EXPECT_EQ(waiting.code, UpdateReport::Code::UpdateFailed);
+    EXPECT_EQ(waiting.message, "An earlier update has not landed yet; the next start lands it");
+    EXPECT_EQ(storedVersion(), "2.0");
+    const auto [gaveUp, landed] = launch("3.0");
+    EXPECT_THAT(gaveUp, testing::Contains(testing::HasSubstr("records are given up: x/pc of " + updates.string())));
+    EXPECT_EQ(landed.code, UpdateReport::Code::UpdateFinished);
+    arrive("4.0");
+    for (const std::string to : {"4.0", "4.0"}) {
+        EXPECT_NE(launch(to).second.code, UpdateReport::Code::UpdateFailed) << to;
+    }
+    EXPECT_TRUE(isWhole() && storedVersion() == "4.0") << seen();
+    EXPECT_THAT(leftovers(), testing::IsEmpty());
+    EXPECT_EQ(version(), "");
+    EXPECT_EQ(contentOf(updates / "x"), "the game's");
+
+    // The package is refused its place, with a line, at every try while the game's file is there, and lands then.
+    {
+        LogCapture log;
+        EXPECT_FALSE(unpack());
+        EXPECT_THAT(log.take(), testing::Contains(testing::HasSubstr("x/pc")));
+    }
+    EXPECT_THAT(leftovers(), testing::IsEmpty());
+    std::filesystem::remove(updates / "x");
+    EXPECT_TRUE(unpack());
+    restart();
+    EXPECT_EQ(contentOf(updates / "pa") + contentOf(updates / "pb") + contentOf(updates / "x/pc"), "p2p2p2");
+    EXPECT_EQ(version(), "p2");
+    EXPECT_TRUE(isWhole() && storedVersion() == "4.0") << seen();
+    EXPECT_THAT(leftovers(), testing::IsEmpty());
 }
 
 // What the reader does not use is skipped as it is parsed, whether a member, the root or an asset that is refused:

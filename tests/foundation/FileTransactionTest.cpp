@@ -406,6 +406,7 @@ TEST_F(FileTransactionTest, ARecordThatAStartCannotPutWhollyInPlaceLandsNothingU
         EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "");
         const std::vector<std::string> lines = log.take();
         EXPECT_THAT(lines, testing::Contains(testing::HasSubstr(cause)));
+        EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("as " + refused + " was refused its place")));
 
         locked.reset();
         fs::remove(out / "x/theirs");
@@ -417,6 +418,38 @@ TEST_F(FileTransactionTest, ARecordThatAStartCannotPutWhollyInPlaceLandsNothingU
         EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "3");
         EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
     }
+}
+
+// A record that two starts in a row cannot land, because the same place of it is refused, would hold back every later
+// landing of its folder for ever: the second start gives it up with a line, stores nothing of it, and lands what waited
+// for it. A place that is free at one start between, or another one refused, gives it a start more.
+TEST_F(FileTransactionTest, ARecordRefusedTheSamePlaceAtTwoStartsInARowIsGivenUpAndTheLaterOnesLand) {
+    fs::create_directories(out / "x");
+    put(out / "x/theirs", "theirs");
+    put(out / "y", "theirs");
+    putStaged("1-1-1", out, {{"kept", "3"}, {"x", "3"}, {"y/in", "3"}}, 1, "3");
+    putStaged("2-2-2", out, {{"later", "4"}}, 2, "4");
+    const fs::path staging = out / ".staging-1-1-1";
+    test::LogCapture log;
+    restart();
+    EXPECT_THAT(log.take(), testing::Contains(testing::HasSubstr("as x was refused its place")));
+    // The one refused changes: it is another obstacle, which may yet go.
+    fs::remove_all(out / "x");
+    restart();
+    EXPECT_THAT(log.take(), testing::Contains(testing::HasSubstr("as y/in was refused its place")));
+    EXPECT_TRUE(fs::exists(staging / "kept"));
+    EXPECT_THAT(test::recordsLeft(), testing::SizeIs(2));
+    restart();
+    EXPECT_THAT(log.take(), testing::Contains(testing::HasSubstr("1-1-1.plist records are given up: y/in of " +
+                                                                 out.string() + " was refused its place")));
+    EXPECT_FALSE(fs::exists(staging));
+    EXPECT_FALSE(fs::exists(out / "kept"));
+    EXPECT_EQ(contentOf(out / "y"), "theirs");
+    EXPECT_EQ(contentOf(out / "later"), "4");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "4");
+    EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
+    restart();
+    EXPECT_THAT(log.take(), testing::IsEmpty());
 }
 
 TEST_F(FileTransactionTest, ATransactionThatCannotOpenSaysWhyAndLeavesNothing) {

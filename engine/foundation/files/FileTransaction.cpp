@@ -43,6 +43,9 @@ struct Record {
     std::vector<std::string> folders;
     std::vector<std::string> removals;
     FileTransaction::Settings settings;
+    /// The file, folder or removal of it that the last start to try it found refused its place, before anything of it
+    /// moved; empty when that start found none. A start that finds the same one refused again gives the record up.
+    std::string refused;
 };
 
 /// Different for each transaction of each process, and for processes of the same number at other times. It starts
@@ -84,6 +87,7 @@ bool writeRecord(const fs::path& path, const Record& record) {
         {"folders", textsValue(record.folders)},
         {"removals", textsValue(record.removals)},
         {"settings", Value(std::move(settings))},
+        {"refused", Value(record.refused)},
     });
     const std::string bytes = text.empty() ? text : RecordSeal::sealed(path, text);
     return !bytes.empty() && replaceFile(path, asBytes(bytes), AtomicFileWriter::kOwnerOnly);
@@ -112,7 +116,8 @@ std::optional<Record> readRecord(const fs::path& path) {
                   .sequence = valueAt(fields, "sequence").asInt(),
                   .files = textsOf(valueAt(fields, "files")),
                   .folders = textsOf(valueAt(fields, "folders")),
-                  .removals = textsOf(valueAt(fields, "removals"))};
+                  .removals = textsOf(valueAt(fields, "removals")),
+                  .refused = valueAt(fields, "refused").asString()};
     const Value& settings = valueAt(fields, "settings");
     if (settings.getType() == Value::Type::MAP) {
         for (const auto& [key, setting] : settings.asValueMap())
@@ -469,10 +474,10 @@ enum class Landed {
 /// Moves what is staged into place. Each step may have been done before a kill: a file that is no longer staged has
 /// landed, provided that it is in place. Every place is looked at before anything changes, and one that a file, a
 /// folder or a removal of the record is refused, such as a folder that the process may not change or one that another
-/// writer has put a file in, keeps the whole record from landing. A file that cannot be
+/// writer has put a file in, keeps the whole record from landing: its name goes to `refused`. A file that cannot be
 /// moved after that stops the landing, so that the files after it, such as one that tells what the others make up, stay
 /// staged with it for the next start.
-Landed land(const Record& record) {
+Landed land(const Record& record, std::string* refused = nullptr) {
     std::optional<std::string> firstRefused;
     const auto refuse = [&](const std::string& name) {
         if (!firstRefused) firstRefused = name;
@@ -513,7 +518,10 @@ Landed land(const Record& record) {
     for (const std::string& name : record.removals) {
         if (!mayRemove(record.folder, name)) refuse(name);
     }
-    if (firstRefused) return Landed::Stays;
+    if (firstRefused) {
+        if (refused) *refused = std::move(*firstRefused);
+        return Landed::Stays;
+    }
     // The files that go make way for the folders that take their names, and the folders that they empty for the files.
     std::set<fs::path> received;
     if (!removeFiles(record, received) ||
@@ -653,6 +661,37 @@ bool landInOrder(const fs::path& records, const fs::path& storage, Record* next,
     return landed;
 }
 
+/// Whether the record that this start could not land stays for the next, which keeps from it what was `refused` its
+/// place. A record that two starts in a row find they cannot land, because the same name of it is refused, cannot be
+/// told from one that never lands, and holds back every later landing of its folder: the second gives it up, with a
+/// line, and removes it before its staging folder, so that a cut between leaves no record of files that seem landed.
+/// Its settings are not stored, so the next update of its folder lands it all again.
+bool staysAfter(const Found& found, const std::string& refused) {
+    const Record& record = found.record;
+    if (refused.empty() || refused != record.refused) {
+        if (refused != record.refused) {
+            Record marked = record;
+            marked.refused = refused;
+            writeRecord(found.path, marked);
+        }
+        if (refused.empty()) {
+            log("the files that %s records could not all be put in place; the next start tries again",
+                printable(found.path.native()).c_str());
+        } else {
+            log("the files that %s records could not all be put in place, as %s was refused its place; the next start "
+                "tries again, and gives them up if it is refused again",
+                printable(found.path.native()).c_str(), printable(refused).c_str());
+        }
+        return true;
+    }
+    log("the files that %s records are given up: %s of %s was refused its place at this start as at the one before, so "
+        "nothing more of them lands and what they would set is not stored",
+        printable(found.path.native()).c_str(), printable(refused).c_str(), printable(record.folder.native()).c_str());
+    removeDurably(found.path);
+    removeDurably(record.staging);
+    return false;
+}
+
 /// Finishes or discards what the record describes, unless an earlier record of its folder stays: it stays then too.
 /// True when it stays for the next start.
 bool finish(const Found& found, std::set<fs::path>& waiting) {
@@ -664,10 +703,10 @@ bool finish(const Found& found, std::set<fs::path>& waiting) {
                 printable(found.path.native()).c_str(), printable(record.folder.native()).c_str());
             return true;
         }
-        const Landed landing = land(record);
+        std::string refused;
+        const Landed landing = land(record, &refused);
         if (landing == Landed::Stays) {
-            log("the files that %s records could not all be put in place; the next start tries again",
-                printable(found.path.native()).c_str());
+            if (!staysAfter(found, refused)) return false;
             waiting.insert(storage);
             return true;
         }

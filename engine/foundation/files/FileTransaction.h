@@ -65,7 +65,9 @@ public:
     static bool landWaiting(const std::filesystem::path& folder);
 
     /// Completes every transaction that a kill interrupted after its record reached the disk, and discards every other
-    /// that no running process has under way. The start calls this before any script runs.
+    /// that no running process has under way. One that lands nothing, as a place of it is refused, stays for the next
+    /// start, which gives it up, settings and all, when it finds the same place refused. The start calls this before
+    /// any script runs.
     static void finishInterrupted();
     /// Whether `folder` is a staging folder that no record names: a damaged record, or a cut before the first record of
     /// a game reached the disk, leaves one behind. A transaction under way writes its record before its staging folder
