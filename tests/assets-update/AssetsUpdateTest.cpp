@@ -1501,6 +1501,16 @@ struct KilledUpdateTest : FileFixture {
             .run([](const UpdateReport&) {}, {});
     }
 
+    /// The storage at 2.0, with the assets of `arrived` there for the updates to come, saved as `saved / "2.0"`.
+    void startAt2(std::initializer_list<std::string> arrived) {
+        arrive("2.0");
+        std::filesystem::create_directories(FileTransaction::recordFolder());
+        install({}, "2.0");
+        for (const std::string& version : arrived)
+            arrive(version);
+        save(saved / "2.0");
+    }
+
     /// What the client does as it starts, before any script runs.
     static void restart() {
         FileTransaction::finishInterrupted();
@@ -1598,12 +1608,7 @@ TEST_F(KilledUpdateTest, AnUpdateKilledAtAnyCallLeavesTheOldSetOrTheNewOnceTheCl
 // over the later, at the next start or before.
 TEST_F(KilledUpdateTest, AnUpdateAskedWhileAnEarlierOneWaitsToLandLandsAfterItFromWhatItLeft) {
     if (!KillPoints::isAvailable()) GTEST_SKIP() << "this system lets no process trace its children";
-    arrive("2.0");
-    std::filesystem::create_directories(FileTransaction::recordFolder());
-    install({}, "2.0");
-    arrive("3.0");
-    arrive("4.0");
-    save(saved / "2.0");
+    startAt2({"3.0", "4.0"});
     int mixed = 0;
     for (int point = 1; mixed < 3; ++point) {
         restore(saved / "2.0");
@@ -1624,12 +1629,7 @@ TEST_F(KilledUpdateTest, AnUpdateAskedWhileAnEarlierOneWaitsToLandLandsAfterItFr
 // its own files, once the client starts again.
 TEST_F(KilledUpdateTest, RenamesThatFailAtAnyPointLeaveOneVersionWholeOnceTheClientStartsAgain) {
     if (!KillPoints::canFailRenames()) GTEST_SKIP() << "this system lets no process fail the calls of its children";
-    arrive("2.0");
-    std::filesystem::create_directories(FileTransaction::recordFolder());
-    install({}, "2.0");
-    arrive("3.0");
-    arrive("4.0");
-    save(saved / "2.0");
+    startAt2({"3.0", "4.0"});
     const auto launch = [&](const std::string& version) {
         return [&, version] {
             restart();
@@ -1751,11 +1751,7 @@ TEST_F(FolderClaimTest, AnUpdateWaitsForOneThatAnotherProcessHasUnderWayUntilTha
 // launch and every later one land. The package itself lands whole once the game's file has gone.
 TEST_F(KilledUpdateTest, APackageThatCanNeverLandIsGivenUpAtTheSecondStartAndTheUpdatesOfItsStorageGoOn) {
     if (!KillPoints::canFailRenames()) GTEST_SKIP() << "this system lets no process fail the calls of its children";
-    arrive("2.0");
-    std::filesystem::create_directories(FileTransaction::recordFolder());
-    install({}, "2.0");
-    arrive("3.0");
-    save(saved / "2.0");
+    startAt2({"3.0"});
     const std::string package = put("package.zip", zipBytes({{"pa", "p2"}, {"pb", "p2"}, {"x/pc", "p2"}}));
     // As the package updater lands a package: its version with its files.
     const auto unpack = [&] {

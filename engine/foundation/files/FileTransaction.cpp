@@ -379,8 +379,9 @@ bool mayRemove(const fs::path& folder, const std::string& name) {
     if (type != fs::file_type::regular && type != fs::file_type::symlink) return true;
     const fs::path holder = path->parent_path();
     if (faccessat(AT_FDCWD, holder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+    const int cause = errno;
     log("the file %s of %s cannot be removed: no file can be removed from %s (%s)", printable(name).c_str(),
-        printable(folder.native()).c_str(), printable(holder.native()).c_str(), std::strerror(errno));
+        printable(folder.native()).c_str(), printable(holder.native()).c_str(), std::strerror(cause));
     return false;
 }
 
