@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <tuple>
 
 #include "engine/network/Transfer.h"
 #include "tests/support/NginxServer.h"
@@ -46,16 +47,36 @@ struct Trusted {
     ScopedEnvironment setting{"SSL_CERT_FILE", authority.file()};
 };
 
-// A range, a stop or a refused body ends with its own transfer: the plain download after each, which takes up the
-// connection that was left open where there is one, gets the whole file.
+// A range, a stop, a refused body or a deadline ends with its own transfer: the plain download after each, which takes
+// up the connection that was left open where there is one, gets the whole file.
 TEST(ConnectionReuseTest, ATransferThatTakesUpAConnectionCarriesNothingOfTheOneBefore) {
     const Trusted trusted;
     const std::string whole = noise(4 << 20);
+    using Ending = std::function<Fetched(const std::string& url)>;
+    // Each leaves its connection half read.
+    const std::tuple<std::string, CURLcode, Ending> endings[] = {
+        {"stopped", CURLE_ABORTED_BY_CALLBACK,
+         [](const std::string& url) {
+             std::stop_source stopping;
+             const auto stop = [&](std::string_view) {
+                 stopping.request_stop();
+                 return true;
+             };
+             return fetch(url, {}, stop, stopping.get_token());
+         }},
+        {"refused", CURLE_WRITE_ERROR,
+         [](const std::string& url) { return fetch(url, {}, [](std::string_view) { return false; }); }},
+        // The server sends this one slowly.
+        {"slow", CURLE_OPERATION_TIMEDOUT,
+         [](const std::string& url) {
+             return fetch(url, [](Transfer& transfer) { transfer.setDeadline(std::chrono::seconds(1)); });
+         }},
+    };
     for (const bool secure : {false, true}) {
         SCOPED_TRACE(secure ? "https" : "http");
         std::optional<TlsIdentity> identity;
         if (secure) identity = trusted.authority.identityFor("127.0.0.1");
-        const NginxServer nginx({.tls = identity});
+        const NginxServer nginx({.directives = "if ($args = slow) { set $limit_rate 256k; }", .tls = identity});
         if (!nginx.started()) GTEST_SKIP() << nginx.failure();
         nginx.put("/file", whole);
 
@@ -67,37 +88,24 @@ TEST(ConnectionReuseTest, ATransferThatTakesUpAConnectionCarriesNothingOfTheOneB
         const Fetched afterRange = fetch(nginx.url("/file?after-range"));
         EXPECT_EQ(afterRange.code, CURLE_OK);
         EXPECT_TRUE(afterRange.body == whole);
+        for (const auto& [name, code, end] : endings) {
+            EXPECT_EQ(end(nginx.url("/file?" + name)).code, code) << name;
+            const Fetched after = fetch(nginx.url("/file?after-" + name));
+            EXPECT_EQ(after.code, CURLE_OK) << name;
+            EXPECT_TRUE(after.body == whole) << name;
+        }
 
-        std::stop_source stopping;
-        const Fetched stopped = fetch(
-            nginx.url("/file?stopped"), {},
-            [&](std::string_view) {
-                stopping.request_stop();
-                return true;
-            },
-            stopping.get_token());
-        EXPECT_EQ(stopped.code, CURLE_ABORTED_BY_CALLBACK);
-        const Fetched afterStop = fetch(nginx.url("/file?after-stop"));
-        EXPECT_EQ(afterStop.code, CURLE_OK);
-        EXPECT_TRUE(afterStop.body == whole);
-
-        const Fetched refused = fetch(nginx.url("/file?refused"), {}, [](std::string_view) { return false; });
-        EXPECT_EQ(refused.code, CURLE_WRITE_ERROR);
-        const Fetched afterRefusal = fetch(nginx.url("/file?after-refusal"));
-        EXPECT_EQ(afterRefusal.code, CURLE_OK);
-        EXPECT_TRUE(afterRefusal.body == whole);
-
-        const std::vector<NginxRequest> requests = nginx.requests(6);
-        ASSERT_EQ(requests.size(), 6);
+        const std::vector<NginxRequest> requests = nginx.requests(2 + 2 * std::size(endings));
+        ASSERT_EQ(requests.size(), 2 + 2 * std::size(endings));
         EXPECT_EQ(requestFor(requests, "/file?after-range").connection,
                   requestFor(requests, "/file?ranged").connection);
         EXPECT_EQ(requestFor(requests, "/file?after-range").range, "");
-        // What the stopped and the refused transfers left unread was not taken for the next response.
-        EXPECT_NE(requestFor(requests, "/file?after-stop").connection,
-                  requestFor(requests, "/file?stopped").connection);
-        EXPECT_NE(requestFor(requests, "/file?after-refusal").connection,
-                  requestFor(requests, "/file?refused").connection);
-        EXPECT_EQ(requestFor(requests, "/file?after-stop").sessionReused, secure);
+        // What each ending left unread was not taken for the next response.
+        for (const auto& [name, code, end] : endings) {
+            const NginxRequest after = requestFor(requests, "/file?after-" + name);
+            EXPECT_NE(after.connection, requestFor(requests, "/file?" + name).connection) << name;
+            EXPECT_EQ(after.sessionReused, secure) << name;
+        }
     }
 }
 
