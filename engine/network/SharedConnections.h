@@ -18,7 +18,9 @@ struct NamedAuthorities;
 ///
 /// All of it belongs to the certificate authorities that it was made under. A connection or session that a check
 /// passed against one set of authorities is never offered under another: a change of `SSL_CERT_FILE` or
-/// `SSL_CERT_DIR`, or of the file or folder that they or the library's defaults name, starts everything afresh.
+/// `SSL_CERT_DIR`, or of the file that they or the library's defaults name, or of the entries of the folder, starts
+/// everything afresh. A file rewritten in place inside the folder is not looked at: that would take a look at each
+/// of its hundreds of entries for every transfer.
 class SharedConnections {
 public:
     /// One multi handle, the borrower's alone until this is destroyed. Null where none could be made.
