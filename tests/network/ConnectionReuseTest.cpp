@@ -110,16 +110,14 @@ TEST(ConnectionReuseTest, ATransferThatTakesUpAConnectionCarriesNothingOfTheOneB
 }
 
 // A connection or TLS session that passed the check under some authorities, or for one name, is not taken up where the
-// check would fail: under other authorities, none, the same file changed, or for another name.
+// check would fail: under other authorities, none, the same file or folder changed, or for another name.
 TEST(ConnectionReuseTest, NothingKeptPassesForAServerThatTheCheckWouldRefuse) {
+    namespace fs = std::filesystem;
     const TestAuthority authority;
     const TestAuthority another;
     const NginxServer nginx({.tls = authority.identityFor("127.0.0.1")});
     if (!nginx.started()) GTEST_SKIP() << nginx.failure();
     nginx.put("/file", "private");
-    const TemporaryFolder folder;
-    const std::string changing = folder.path() / "authority.pem";
-    std::filesystem::copy_file(authority.file(), changing);
 
     struct Case {
         std::string file;
@@ -132,7 +130,7 @@ TEST(ConnectionReuseTest, NothingKeptPassesForAServerThatTheCheckWouldRefuse) {
         {authority.file(), "", "127.0.0.1", true},   {another.file(), "", "127.0.0.1", false},
         {authority.file(), "", "127.0.0.1", true},   {"", "", "127.0.0.1", false},
         {"", authority.folder(), "127.0.0.1", true}, {"", another.folder(), "127.0.0.1", false},
-        {authority.file(), "", "localhost", false},  {changing, "", "127.0.0.1", true},
+        {authority.file(), "", "127.0.0.1", true},   {authority.file(), "", "localhost", false},
     };
     for (const Case& trust : cases) {
         SCOPED_TRACE(trust.file + " " + trust.folder + " " + trust.host);
@@ -141,10 +139,30 @@ TEST(ConnectionReuseTest, NothingKeptPassesForAServerThatTheCheckWouldRefuse) {
         const Fetched fetched = fetch("https://" + trust.host + port + "/file");
         EXPECT_EQ(fetched.code, trust.trusted ? CURLE_OK : CURLE_PEER_FAILED_VERIFICATION);
     }
-    // The same file, rewritten to name another authority.
-    std::filesystem::copy_file(another.file(), changing, std::filesystem::copy_options::overwrite_existing);
-    const ScopedEnvironment file("SSL_CERT_FILE", changing);
-    EXPECT_EQ(fetch(nginx.url("/file")).code, CURLE_PEER_FAILED_VERIFICATION);
+
+    // Trusted through `setting`, which names `path`, before and after `change`.
+    const auto beforeAndAfter = [&](const char* setting, const fs::path& path, const std::function<void()>& change) {
+        const ScopedEnvironment named(setting, path);
+        const CURLcode before = fetch(nginx.url("/file")).code;
+        change();
+        return std::pair(before, fetch(nginx.url("/file")).code);
+    };
+    const TemporaryFolder folder;
+    const fs::path file = folder.path() / "authority.pem";
+    const fs::path authorities = folder.path() / "authorities";
+    fs::copy_file(authority.file(), file);
+    const auto rewrite = [&] { fs::copy_file(another.file(), file, fs::copy_options::overwrite_existing); };
+    EXPECT_EQ(beforeAndAfter("SSL_CERT_FILE", file, rewrite), std::pair(CURLE_OK, CURLE_PEER_FAILED_VERIFICATION));
+    const auto copyEntries = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
+    fs::copy(authority.folder(), authorities, copyEntries);
+    const auto replace = [&] {
+        for (const fs::directory_entry& entry : fs::directory_iterator(authorities)) {
+            fs::remove(entry);
+        }
+        fs::copy(another.folder(), authorities, copyEntries);
+    };
+    EXPECT_EQ(beforeAndAfter("SSL_CERT_DIR", authorities, replace),
+              std::pair(CURLE_OK, CURLE_PEER_FAILED_VERIFICATION));
 }
 
 // Transfers on several threads at once each take up what another left, as the thread sanitizer watches. The server
