@@ -1407,6 +1407,8 @@ struct KilledUpdateTest : FileFixture {
         const std::map<std::string, std::vector<std::string>> own = {
             {"2.0", {"d0", "sub/d1", "fold/f0", "fold/f1", "nest/y/z", "grow"}},
             {"3.0", {"n0", "new/n1", "fold", "nest", "grow/g0"}},
+            // Every name of 3.0's, and one that 3.0 removed.
+            {"3.5", {"n0", "new/n1", "fold", "nest", "grow/g0", "d0"}},
             {"4.0", {"n0", "fold", "nest", "grow/g0", "late/m4"}}};
         for (const std::string& name : own.at(version)) {
             files[name] = version + ":" + name;
@@ -1415,7 +1417,10 @@ struct KilledUpdateTest : FileFixture {
     }
 
     const Files& assetsOf(const std::string& version) const {
-        return version == "2.0" ? oldAssets : version == "3.0" ? newAssets : newestAssets;
+        return version == "2.0"   ? oldAssets
+               : version == "3.0" ? newAssets
+               : version == "3.5" ? laterAssets
+                                  : newestAssets;
     }
 
     /// The files that each version leaves in the storage, archives unpacked.
@@ -1434,9 +1439,9 @@ struct KilledUpdateTest : FileFixture {
 
     /// The version that the stored manifest names, then what each file holds: its version, "absent" or "other".
     std::string seen() const {
-        std::set<std::string> names = namesOf("2.0");
-        names.merge(namesOf("3.0"));
-        names.merge(namesOf("4.0"));
+        std::set<std::string> names;
+        for (const std::string& version : kVersions)
+            names.merge(namesOf(version));
         std::map<std::string, int> held;
         for (const std::string& name : names) {
             const std::string content = std::string(asText(readFile(updates / name).value_or(Data())));
@@ -1453,9 +1458,9 @@ struct KilledUpdateTest : FileFixture {
     /// Whether the storage holds one version whole, the one that its manifest names, and nothing of the other.
     bool isWhole() const {
         const std::string version = storedVersion();
-        if (version != "2.0" && version != "3.0" && version != "4.0") return false;
+        if (std::ranges::find(kVersions, version) == std::end(kVersions)) return false;
         // A file of another version's, not a folder that holds this one's.
-        for (const std::string other : {"2.0", "3.0", "4.0"}) {
+        for (const std::string& other : kVersions) {
             for (const std::string& name : namesOf(other)) {
                 if (!namesOf(version).contains(name) && std::filesystem::exists(updates / name) &&
                     !std::filesystem::is_directory(updates / name)) {
@@ -1542,7 +1547,9 @@ struct KilledUpdateTest : FileFixture {
     const std::filesystem::path saved = bundle / "saved";
     const Files oldAssets = make("2.0");
     const Files newAssets = make("3.0");
+    const Files laterAssets = make("3.5");
     const Files newestAssets = make("4.0");
+    static inline const std::string kVersions[] = {"2.0", "3.0", "3.5", "4.0"};
 };
 
 TEST_F(KilledUpdateTest, AnUpdateKilledAtAnyCallLeavesTheOldSetOrTheNewOnceTheClientStartsAgain) {
@@ -1602,6 +1609,55 @@ TEST_F(KilledUpdateTest, AnUpdateKilledAtAnyCallLeavesTheOldSetOrTheNewOnceTheCl
     EXPECT_GT(recoveries, 10);
     EXPECT_THAT(broken, testing::IsEmpty())
         << broken.size() << " of " << points << " kills of the update and " << recoveries << " of the start";
+}
+
+// The record of a landing that was cut, copied aside then, and put back once the start after has landed it and a later
+// update that brings back a file which it removed has landed too, as a restored copy of the support folder puts it
+// back: the next start lets it go, with a line, and the storage stays the later version, wherever a kill cut the start
+// that landed it, before the order of the records passed it or after.
+TEST_F(KilledUpdateTest, ARecordPutBackAfterALaterUpdateLandedIsLetGoWhereverTheStartThatLandedItWasKilled) {
+    if (!KillPoints::isAvailable()) GTEST_SKIP() << "this system lets no process trace its children";
+    if (const std::string why = KillPoints::whyNoThreads(); !why.empty()) GTEST_SKIP() << why;
+    startAt2({"3.0", "3.5"});
+    // The first call at which a kill leaves the landing of 3.0 half done, its record committed.
+    for (int point = 1;; ++point) {
+        restore(saved / "2.0");
+        ASSERT_EQ(KillPoints::run([&] { install("2.0", "3.0"); }, point), KillPoints::Outcome::Killed) << point;
+        if (!isWhole()) break;
+    }
+    save(saved / "cut");
+    std::vector<std::string> broken;
+    int kills = 0;
+    for (int call = 0;; ++call) {
+        restore(saved / "cut");
+        if (call > 0) {
+            const KillPoints::Outcome outcome = KillPoints::run(restart, call);
+            ASSERT_NE(outcome, KillPoints::Outcome::Failed) << call;
+            if (outcome == KillPoints::Outcome::Finished) break;
+            ++kills;
+        }
+        restart();
+        install(storedVersion(), "3.5");
+        std::vector<std::string> putBack;
+        for (const auto& entry : std::filesystem::directory_iterator(saved / "cut/records")) {
+            if (entry.path().extension() != ".plist") continue;
+            std::filesystem::copy_file(entry.path(), FileTransaction::recordFolder() / entry.path().filename());
+            putBack.push_back(entry.path().filename());
+        }
+        test::LogCapture log;
+        restart();
+        const std::vector<std::string> lines = log.take();
+        const bool said = std::ranges::all_of(putBack, [&](const std::string& record) {
+            return std::ranges::any_of(lines,
+                                       [&](const std::string& line) { return line.find(record) != std::string::npos; });
+        });
+        if (!isWhole() || storedVersion() != "3.5" || !leftovers().empty() || !said) {
+            broken.push_back("the start killed at call " + std::to_string(call) + ": " + seen() +
+                             (said ? "" : ", without a line"));
+        }
+    }
+    EXPECT_GT(kills, 10);
+    EXPECT_THAT(broken, testing::IsEmpty()) << broken.size() << " of " << kills + 1 << " starts";
 }
 
 // A later update found while an earlier one waits to land lands after it, from what it left: the earlier never lands

@@ -15,6 +15,7 @@
 #include "engine/foundation/compression/ZipExtraction.h"
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/foundation/files/PropertyList.h"
+#include "engine/foundation/files/RecordOrder.h"
 #include "engine/foundation/files/RecordSeal.h"
 #include "tests/foundation/FileFixture.h"
 #include "tests/support/FoldingFolder.h"
@@ -387,13 +388,14 @@ TEST_F(FileTransactionTest, ARecordThatAStartCannotPutWhollyInPlaceLandsNothingU
          "Operation not permitted"},
         {true, {{"top", "3"}, {"manifest", "3"}}, {"d1/old", "gone"}, "d1/old", "Operation not permitted"},
     };
+    int sequence = 0;  // Numbers are never given twice.
     for (const auto& [immutable, files, removals, refused, cause] : cases) {
         SCOPED_TRACE(refused);
         UserDefault::getInstance()->setStringForKey("version", "");
         fs::remove_all(out);
         for (const std::string& name : old)
             put(out / name, "2");
-        putStaged("1-1-1", out, files, 1, "3", removals);
+        putStaged("1-1-1", out, files, ++sequence, "3", removals);
         std::optional<test::Immutable> locked;
         if (immutable && !locked.emplace(out / "d1").whyNot().empty()) GTEST_SKIP() << locked->whyNot();
         if (!immutable) put(out / "x/theirs", "theirs");
@@ -622,10 +624,11 @@ TEST_F(FileTransactionTest, CommittedRecordsOfOneFolderLandInTheOrderOfTheirComm
     const fs::path other = root / "other";
     fs::create_directories(out);
     fs::create_directories(other);
-    // Whatever the order in which the folder lists them.
+    // Whatever the order in which the folder lists them. Numbers are never given twice.
+    int sequence = 0;
     for (const auto& [first, second] : {std::pair{"1-1-1", "2-2-2"}, std::pair{"2-2-2", "1-1-1"}}) {
-        putStaged(first, out, {{"m", "3"}, {"only3", "3"}}, 1, "3");
-        putStaged(second, out, {{"m", "4"}}, 2, "4");
+        putStaged(first, out, {{"m", "3"}, {"only3", "3"}}, ++sequence, "3");
+        putStaged(second, out, {{"m", "4"}}, ++sequence, "4");
         restart();
         EXPECT_EQ(contentOf(out / "m") + contentOf(out / "only3"), "43") << first;
         EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "4") << first;
@@ -633,9 +636,9 @@ TEST_F(FileTransactionTest, CommittedRecordsOfOneFolderLandInTheOrderOfTheirComm
     }
     // One that cannot land yet holds back those of its folder committed after it, and no other.
     fs::create_directories(out / "blocked/in");
-    putStaged("1-1-1", out, {{"m", "5"}, {"blocked", "5"}}, 1, "5");
-    putStaged("2-2-2", other, {{"m", "5"}}, 2, "5");
-    putStaged("3-3-3", out, {{"m", "6"}}, 3, "6");
+    putStaged("1-1-1", out, {{"m", "5"}, {"blocked", "5"}}, ++sequence, "5");
+    putStaged("2-2-2", other, {{"m", "5"}}, ++sequence, "5");
+    putStaged("3-3-3", out, {{"m", "6"}}, ++sequence, "6");
     EXPECT_THAT(finishLogged(),
                 testing::HasSubstr("3-3-3.plist records wait for an earlier record of " + out.string()));
     EXPECT_EQ(contentOf(out / "m") + contentOf(other / "m"), "45");
@@ -698,6 +701,107 @@ TEST_F(FileTransactionTest, TheSettingOfARecordThatLandedNeverGoesOnPastALaterOn
     EXPECT_EQ(contentOf(out / "m") + contentOf(out / "n"), "45");
     EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "4");
     EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
+}
+
+// A record that has landed, copied aside while its landing was cut, and put back once a later record of its folder has
+// landed, as a restored copy of the support folder puts it back over documents that have moved on, does nothing but
+// go, with a line: its removal would take the file that the later one brought back, and its setting would go back. So
+// it goes whether the folder of records holds the order that has passed it, none, as an earlier build leaves it, or
+// the order as it was when the record was copied: its staging folder is gone.
+TEST_F(FileTransactionTest, ARecordPutBackAfterALaterOneOfItsFolderLandedIsLetGoWithALineAndDoesNothing) {
+    const fs::path aside = root / "aside";
+    const fs::path order = FileTransaction::recordFolder() / RecordOrder::kName;
+    enum class Order { Passed, None, AsCopied };
+    for (const Order kept : {Order::Passed, Order::None, Order::AsCopied}) {
+        SCOPED_TRACE(static_cast<int>(kept));
+        fs::remove_all(out);
+        fs::remove_all(aside);
+        fs::create_directories(out);
+        fs::create_directories(aside);
+        ASSERT_TRUE(replaceFile(out / "a5", asBytes("2")));
+        // With a setting, the record stays as it was committed until the start stores the setting: a copy of it is
+        // what a cut at any step of its landing leaves.
+        const auto update = [&](const std::string& version) {
+            FileTransaction transaction(out, {{"version", version}});
+            const std::optional<fs::path> staged = transaction.stage("m");
+            EXPECT_TRUE(staged && replaceFile(*staged, asBytes(version)));
+            if (version == "3") {
+                EXPECT_TRUE(transaction.stageRemoval("a5"));
+            } else {
+                const std::optional<fs::path> back = transaction.stage("a5");
+                EXPECT_TRUE(back && replaceFile(*back, asBytes(version)));
+            }
+            EXPECT_TRUE(transaction.commit());
+            return transaction.record();
+        };
+        const fs::path three = update("3");
+        fs::copy_file(three, aside / three.filename());
+        if (fs::exists(order)) fs::copy_file(order, aside / order.filename());
+        restart();
+        ASSERT_EQ(UserDefault::getInstance()->getStringForKey("version"), "3");
+        ASSERT_FALSE(fs::exists(out / "a5"));
+        // The later record's number follows that of the record gone before it, or the start would let it go unstored.
+        update("4");
+        restart();
+        ASSERT_EQ(UserDefault::getInstance()->getStringForKey("version"), "4");
+        ASSERT_EQ(contentOf(out / "m") + contentOf(out / "a5"), "44");
+
+        fs::copy_file(aside / three.filename(), three);
+        if (kept != Order::Passed) fs::remove(order);
+        if (kept == Order::AsCopied && fs::exists(aside / order.filename())) {
+            fs::copy_file(aside / order.filename(), order);
+        }
+        EXPECT_THAT(finishLogged(), testing::HasSubstr(three.string()));
+        restart();
+        EXPECT_EQ(contentOf(out / "m") + contentOf(out / "a5"), "44");
+        EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "4");
+        EXPECT_THAT(leftoverNames(), testing::UnorderedElementsAre("m", "a5"));
+    }
+}
+
+// The order is sealed as the records are: one that another writer changed, or a link or a folder at its name, counts as
+// none, with a line, and the records that wait land as they stand; the record that passes next writes it afresh in its
+// place, never through the link.
+TEST_F(FileTransactionTest, AnOrderThatIsDamagedOrNoFileCountsAsNoneWithALineAndIsWrittenAfresh) {
+    const fs::path order = FileTransaction::recordFolder() / RecordOrder::kName;
+    const fs::path elsewhere = root / "elsewhere";
+    ASSERT_TRUE(replaceFile(elsewhere, asBytes("mine")));
+    fs::create_directories(out);
+    ASSERT_EQ(extractZip(put("first.zip", test::zipBytes({{"m", "0"}})), out / "").result, UnzipResult::Success);
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"changed",
+         [&] {
+             std::string bytes = contentOf(order);
+             bytes[0] = bytes[0] == '0' ? '1' : '0';
+             ASSERT_TRUE(replaceFile(order, asBytes(bytes)));
+         }},
+        {"a link", [&] { fs::remove(order), fs::create_symlink(elsewhere, order); }},
+        {"a folder", [&] { fs::remove(order), fs::create_directories(order / "in"); }},
+    };
+    int round = 0;
+    for (const auto& [what, damage] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(order)));
+        const std::string version = std::to_string(++round);
+        {
+            FileTransaction transaction(out, {{"version", version}});
+            const std::optional<fs::path> staged = transaction.stage("m");
+            ASSERT_TRUE(staged && replaceFile(*staged, asBytes(version)));
+            ASSERT_TRUE(transaction.commit());
+        }
+        damage();
+        EXPECT_THAT(finishLogged(), testing::HasSubstr("the order of the records in " +
+                                                       FileTransaction::recordFolder().string() + " is damaged"));
+        EXPECT_EQ(contentOf(out / "m"), version);
+        EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), version);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(order)));
+        EXPECT_EQ(contentOf(elsewhere), "mine");
+        EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
+        EXPECT_EQ(finishLogged(), "");
+    }
 }
 
 TEST_F(FileTransactionTest, AStartRemovesTheStagingFoldersThatNoRecordNames) {

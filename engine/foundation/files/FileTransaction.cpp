@@ -23,6 +23,7 @@
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/foundation/files/FileAccess.h"
 #include "engine/foundation/files/PropertyList.h"
+#include "engine/foundation/files/RecordOrder.h"
 #include "engine/foundation/files/RecordSeal.h"
 #include "engine/foundation/files/ReservedNames.h"
 
@@ -586,10 +587,12 @@ struct Found {
     bool underWay = false;  ///< Another process has its transaction under way.
 };
 
-/// Whether the file at `path` in the folder of records may be a record, rather than the key, a draft or a lock.
+/// Whether the file at `path` in the folder of records may be a record, rather than the key, the order, a draft or a
+/// lock.
 bool mayBeRecord(const fs::path& path) {
     const std::string name = path.filename();
-    return name != RecordSeal::kKeyName && !isDraftName(name) && path.extension() != ".lock";
+    return name != RecordSeal::kKeyName && name != RecordOrder::kName && !isDraftName(name) &&
+           path.extension() != ".lock";
 }
 
 /// The records that this installation wrote, committed or not, in the order of their commits; those not committed come
@@ -609,56 +612,133 @@ bool isOfFolder(const Record& record, const fs::path& storage) {
     return record.committed && resolvedPath(record.folder) == storage;
 }
 
+/// The folder of `found` as the records name it, and its order.
+std::string folderNamed(const Found& found) {
+    return found.record.folder.lexically_relative(found.path.parent_path()).string();
+}
+
+/// The numbers of the committed records in the folder of records but `leaving`; nothing when a file there that may be
+/// a record cannot be read, as it may be one that waits.
+std::optional<std::vector<int>> committedBesides(const fs::path& leaving) {
+    std::vector<int> sequences;
+    std::error_code error;
+    for (fs::directory_iterator entry(leaving.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path() == leaving || !mayBeRecord(entry->path())) continue;
+        const std::optional<Record> record = readRecord(entry->path());
+        std::error_code ignored;
+        if (!record && fs::symlink_status(entry->path(), ignored).type() != fs::file_type::not_found) {
+            return std::nullopt;
+        }
+        if (record && record->committed) sequences.push_back(record->sequence);
+    }
+    if (error) return std::nullopt;
+    return sequences;
+}
+
+/// Removes the committed record `found`, which has landed or is let go, with its staging folder, once `order` has
+/// passed it on the disk: a copy of it put back in the folder of records then does nothing. Should the order not be
+/// written, it goes all the same, with the line, as it would otherwise land again over what lands after it.
+void removePassed(const Found& found, RecordOrder& order) {
+    const std::optional<std::vector<int>> waiting = committedBesides(found.path);
+    order.pass(folderNamed(found), found.record.sequence,
+               waiting ? std::optional<std::span<const int>>(*waiting) : std::nullopt, found.path.filename());
+    removeDurably(found.record.staging);
+    removeDurably(found.path);
+}
+
+/// Removes `found`, and its staging folder, where the order says that it has passed: it has landed or been let go
+/// before. The last record that the order passed may be one that a kill left before it went; any other was put back
+/// since, as a restored copy of the folder of records puts it back, and a line says so. True if so.
+bool letGoIfPassed(const Found& found, const RecordOrder& order) {
+    if (!found.record.committed || !order.hasPassed(folderNamed(found), found.record.sequence)) return false;
+    if (!order.isLast(found.path.filename())) {
+        log("the record %s of files for %s has landed or been let go before, as the order of the records says, so "
+            "nothing of it is done and it is removed",
+            printable(found.path.native()).c_str(), printable(found.record.folder.native()).c_str());
+    }
+    removeDurably(found.record.staging);
+    removeDurably(found.path);
+    return true;
+}
+
+/// Rewrites the record `found`, which has landed whole, to hold its settings alone, for a start to store in their
+/// order: nothing of it lands again over what lands after it. Its staging folder goes once the record no longer names a
+/// file, so that a record that does is never left without it; should the record not be rewritten, both stay, and it
+/// lands again, where its files are.
+void keepSettingsOnly(const Found& found) {
+    const Record stored{.folder = found.record.folder,
+                        .staging = found.record.staging,
+                        .committed = true,
+                        .sequence = found.record.sequence,
+                        .settings = found.record.settings};
+    if (writeRecord(found.path, stored)) removeDurably(found.record.staging);
+}
+
+/// Lands `found`, unless its staging folder is gone. A record that names files keeps its staging folder until the
+/// order has passed it, or until it holds its settings alone, so one that is left without it has landed before and
+/// been put back since, as a restored copy of the folder of records puts it back: nothing of it is done again, neither
+/// its removals, which would take what landed after it, nor its settings.
+Landed landOnce(const Found& found, std::string* refused = nullptr) {
+    const Record& record = found.record;
+    std::error_code ignored;
+    if ((record.files.empty() && record.removals.empty()) ||
+        fs::symlink_status(record.staging, ignored).type() != fs::file_type::not_found) {
+        return land(record, refused);
+    }
+    log("the files that %s records have landed before, as its staging folder is gone, so nothing of it is done again "
+        "and it is removed",
+        printable(found.path.native()).c_str());
+    return Landed::Replaced;
+}
+
 /// Lands the committed records of `storage` that wait in the folder of records, in the order of their commits, as they
 /// must be in place before anything that lands there later. The settings of each go on in `next`, the record committed
 /// after them, under its own, as it may land before a start could store them, and their records are added to `carried`
 /// for the caller to remove once `next` is on the disk; without one they stay in their own record, which then lists no
-/// file, for a start to store. `next` is numbered after every record there. False, with a line, when one of them could
-/// not land: it stays, and those after it wait with it for the next start; the settings of those before it then stay
-/// in their own records too, as a start stores them before its own.
-bool landInOrder(const fs::path& records, const fs::path& storage, Record* next,
-                 std::vector<fs::path>* carried = nullptr, const fs::path& own = {}) {
+/// file, for a start to store. `next` is numbered after every record there and every one that `order` has passed. A
+/// record that the order has passed is let go. False, with a line, when one of them could not land: it stays, and those
+/// after it wait with it for the next start; the settings of those before it then stay in their own records too, as a
+/// start stores them before its own.
+bool landInOrder(const fs::path& records, const fs::path& storage, RecordOrder& order, Record* next,
+                 std::vector<Found>* carried = nullptr, const fs::path& own = {}) {
     FileTransaction::Settings settings;
-    std::vector<fs::path> carrying;
+    std::vector<Found> carrying;
     bool landed = true;
-    if (next) next->sequence = 1;
+    if (next) next->sequence = order.next();
     for (const Found& earlier : recordsIn(records)) {
         if (next) next->sequence = std::max(next->sequence, earlier.record.sequence + 1);
-        if (earlier.path == own || !landed || !isOfFolder(earlier.record, storage) || !staysInside(earlier.record))
+        if (earlier.path == own || !isOfFolder(earlier.record, storage) || !staysInside(earlier.record) ||
+            letGoIfPassed(earlier, order) || !landed) {
             continue;
-        const Landed landing = land(earlier.record);
+        }
+        const Landed landing = landOnce(earlier);
         if (landing == Landed::Stays) {
             log("the files that %s records have not all landed, so what lands in %s after them waits for a start",
                 printable(earlier.path.native()).c_str(), printable(earlier.record.folder.native()).c_str());
             landed = false;
             continue;
         }
-        removeDurably(earlier.record.staging);
-        if (landing == Landed::Whole && !next && !earlier.record.settings.empty()) {
-            Record stored{.folder = earlier.record.folder,
-                          .staging = earlier.record.staging,
-                          .committed = true,
-                          .sequence = earlier.record.sequence,
-                          .settings = earlier.record.settings};
-            // Should it not be rewritten, the record as it stands lands again at the next start, where its files are.
-            writeRecord(earlier.path, stored);
-            continue;
-        }
         if (landing == Landed::Whole && !earlier.record.settings.empty()) {
             // Removed only once the record that carries its settings is on the disk, or a kill between would lose them.
-            for (const auto& [key, value] : earlier.record.settings)
-                settings.insert_or_assign(key, value);
-            carrying.push_back(earlier.path);
+            carrying.push_back(earlier);
             continue;
         }
-        removeDurably(earlier.path);
+        removePassed(earlier, order);
     }
     if (next && landed) {
+        for (const Found& each : carrying) {
+            for (const auto& [key, value] : each.record.settings)
+                settings.insert_or_assign(key, value);
+        }
         for (const auto& [key, value] : next->settings)
             settings.insert_or_assign(key, value);
         next->settings = std::move(settings);
         if (carried) *carried = std::move(carrying);
+        return true;
     }
+    for (const Found& each : carrying)
+        keepSettingsOnly(each);
     return landed;
 }
 
@@ -694,9 +774,10 @@ bool staysAfter(const Found& found, const std::string& refused) {
 }
 
 /// Finishes or discards what the record describes, unless an earlier record of its folder stays: it stays then too.
-/// True when it stays for the next start.
-bool finish(const Found& found, std::set<fs::path>& waiting) {
+/// One that `order` has passed is let go. True when it stays for the next start.
+bool finish(const Found& found, std::set<fs::path>& waiting, RecordOrder& order) {
     const Record& record = found.record;
+    if (letGoIfPassed(found, order)) return false;
     if (record.committed) {
         const fs::path storage = resolvedPath(record.folder);
         if (waiting.contains(storage)) {
@@ -705,13 +786,15 @@ bool finish(const Found& found, std::set<fs::path>& waiting) {
             return true;
         }
         std::string refused;
-        const Landed landing = land(record, &refused);
+        const Landed landing = landOnce(found, &refused);
         if (landing == Landed::Stays) {
             if (!staysAfter(found, refused)) return false;
             waiting.insert(storage);
             return true;
         }
         if (landing == Landed::Whole) storeSettings(record.settings);
+        removePassed(found, order);
+        return false;
     }
     removeDurably(record.staging);
     removeDurably(found.path);
@@ -851,26 +934,33 @@ bool FileTransaction::commit() {
     };
     if (!syncStaged(_folder, _staging, _files, _removals)) return unwritten();
     const OrderLock order(_record.parent_path());
-    std::vector<fs::path> carried;
-    const bool earlierLanded = landInOrder(_record.parent_path(), resolvedPath(_folder), &record, &carried, _record);
+    RecordOrder progress = RecordOrder::in(_record.parent_path());
+    std::vector<Found> carried;
+    const bool earlierLanded =
+        landInOrder(_record.parent_path(), resolvedPath(_folder), progress, &record, &carried, _record);
     if (!writeRecord(_record, record)) return unwritten();
     _committed = true;
-    for (const fs::path& path : carried)
-        removeDurably(path);
+    for (const Found& each : carried)
+        removePassed(each, progress);
     if (!earlierLanded || land(record) != Landed::Whole) return false;
-    removeDurably(_staging);
-    if (record.settings.empty()) removeDurably(_record);
+    // With settings, the record stays until they are stored, and its staging folder with it.
+    if (record.settings.empty()) removePassed({.path = _record, .record = record}, progress);
     return true;
 }
 
 bool FileTransaction::landWaiting(const fs::path& folder) {
     const fs::path records = recordFolder();
     const OrderLock order(records);
-    return landInOrder(records, resolvedPath(normalFolder(folder)), nullptr);
+    RecordOrder progress = RecordOrder::in(records);
+    return landInOrder(records, resolvedPath(normalFolder(folder)), progress, nullptr);
 }
 
 void FileTransaction::settle(const fs::path& record) {
-    removeDurably(record);
+    const OrderLock order(record.parent_path());
+    std::optional<Record> settled = readRecord(record);
+    if (!settled) return removeDurably(record);  // Gone already, with the settings of a later record of its folder.
+    RecordOrder progress = RecordOrder::in(record.parent_path());
+    removePassed({.path = record, .record = std::move(*settled)}, progress);
 }
 
 void FileTransaction::discard() {
@@ -918,11 +1008,12 @@ void FileTransaction::finishInterrupted() {
         }
     }
     std::ranges::stable_sort(found, {}, [](const Found& each) { return each.record.sequence; });
+    RecordOrder progress = RecordOrder::in(folder);
     std::set<fs::path> waiting;
     for (const Found& each : found) {
         if (each.underWay) {
             if (each.record.committed) waiting.insert(resolvedPath(each.record.folder));
-        } else if (!finish(each, waiting)) {
+        } else if (!finish(each, waiting, progress)) {
             releaseLock(lockOf(each.path), each.lock);
         } else if (each.lock >= 0) {
             close(each.lock);

@@ -55,10 +55,12 @@ public:
     bool stageRemoval(std::string_view name);
 
     /// Puts every staged file in place. Without settings, nothing is left to do afterwards. With settings, the record
-    /// stays until `settle`: the caller stores them, and a start that finds the record stores them in its place.
+    /// stays until `settle`, and its staging folder with it: the caller stores them, and a start that finds the record
+    /// stores them in its place.
     bool commit();
     const std::filesystem::path& record() const { return _record; }
-    /// Removes the record of a committed transaction whose settings are stored.
+    /// Removes the record of a committed transaction whose settings are stored, and its staging folder, once the order
+    /// of the records has passed it (`RecordOrder`).
     static void settle(const std::filesystem::path& record);
     /// Lands the transactions of `folder` that were committed and have not all landed yet, in the order of their
     /// commits, as a transaction committed later lands only after them. False when one of them still cannot land.
