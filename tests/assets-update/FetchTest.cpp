@@ -150,6 +150,59 @@ TEST(FetchTest, AContinuedDownloadEndsWithTheFilesOwnBytesWhateverTheServerSends
     }
 }
 
+// A coding named twice, in one header or in two, or in another case and with blanks around it, is undone as often as
+// it is named; whatever the file inflates to counts against the limits, so that a small body cannot fill the disk or
+// the memory.
+TEST(FetchTest, CodingsStackedOrNamedOddlyAreUndoneAndTheirBytesCountAgainstTheLimits) {
+    const NginxServer nginx({.directives = "location /once/ { add_header Content-Encoding \"gzip, gzip\"; }"
+                                           " location /twice/ { gzip_static always; add_header Content-Encoding gzip; }"
+                                           " location /odd/ { add_header Content-Encoding \" GZip \"; }"
+                                           " location /deflate/ { add_header Content-Encoding deflate; }"});
+    if (!nginx.started()) GTEST_SKIP() << nginx.failure();
+    using engine::test::packedBytes;
+    const std::string text = noise(1 << 12) + std::string(1 << 16, 'x');
+    const std::string zeros(std::size_t{64} << 20, '\0');
+    const std::string twice = packedBytes(packedBytes(text)), bomb = packedBytes(packedBytes(zeros));
+    for (const auto& [name, bytes] :
+         std::initializer_list<std::pair<std::string, std::string>>{{"once/text", twice},
+                                                                    {"twice/text.gz", twice},
+                                                                    {"odd/text", packedBytes(text)},
+                                                                    {"deflate/text", packedBytes(text, true)},
+                                                                    {"once/bomb", bomb},
+                                                                    {"twice/bomb.gz", bomb}}) {
+        nginx.put(name, bytes);
+    }
+    const engine::test::TemporaryFolder folder;
+    const fs::path file = folder.path() / "file";
+    for (const char* path : {"/once/", "/twice/", "/odd/", "/deflate/"}) {
+        SCOPED_TRACE(path);
+        std::string got;
+        EXPECT_TRUE(fetchText(nginx.url(path + std::string("text")), got, {}).ok());
+        EXPECT_TRUE(got == text);
+        fs::remove(file);
+        EXPECT_TRUE(fetchFile(nginx.url(path + std::string("text")), file, {}, [](int) {}).ok());
+        EXPECT_TRUE(readFile(file) == text);
+    }
+    EXPECT_LT(bomb.size(), 1u << 16);
+
+    const engine::test::ScopedEnvironment limit("LANTERN_DOWNLOAD_LIMIT", "1000000");
+    for (const char* path : {"/once/bomb", "/twice/bomb"}) {
+        SCOPED_TRACE(path);
+        engine::test::LogCapture log;
+        std::string got;
+        EXPECT_FALSE(fetchText(nginx.url(path), got, {}).ok());
+        EXPECT_LE(got.size(), std::size_t{32} << 20);
+        fs::remove(file);
+        EXPECT_FALSE(fetchFile(nginx.url(path), file, {}, [](int) {}).ok());
+        EXPECT_LE(fs::exists(file) ? fs::file_size(file) : 0, 1000000u);
+        EXPECT_THAT(log.take(),
+                    ElementsAre("Download: " + nginx.url(path) + " failed: its body passed the " +
+                                    std::to_string(32 << 20) + " bytes that a version file or a manifest may hold",
+                                "Download: " + nginx.url(path) + " into " + file.native() +
+                                    " failed: its body passed the 1000000 bytes that LANTERN_DOWNLOAD_LIMIT allows"));
+    }
+}
+
 // What a game's author reads tells a missing SSL_CERT_FILE from a server that shows another host's certificate.
 TEST(FetchTest, ARefusedCertificateLeavesALineThatSaysWhy) {
     engine::test::forEachRefusal([&](const engine::test::TlsIdentity& identity, const std::string& why) {
