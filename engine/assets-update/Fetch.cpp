@@ -57,8 +57,8 @@ std::string whyStartAgain(const FetchResult& result, const Transfer& transfer, c
     }
     if (result.easyCode != CURLE_RANGE_ERROR) return {};
     if (const std::string coding = transfer.coding(); !coding.empty() && transfer.status() == kPartialContent) {
-        return "the server sent the part after the " + std::to_string(held) + " bytes held in the coding \"" + coding +
-               "\", which is no part of the file";
+        return "the server sent the part after the " + std::to_string(held) + " bytes held in the coding \"" +
+               printable(coding) + "\", which is no part of the file";
     }
     return "the server sent the whole file";
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/foundation/Log.h"
 #include "engine/network/NamedAuthorities.h"
 
 namespace engine::network {
@@ -93,11 +94,14 @@ std::string Transfer::describe(CURLcode code) const {
         return "its body ended after " + std::to_string(received) + " of the " + std::to_string(announcedSize()) +
                " bytes that its head announced";
     }
+    // The library's words may hold what the server sent, as the coding does.
     if (code == CURLE_BAD_CONTENT_ENCODING && !coding().empty()) {
-        return "its body in the coding \"" + coding() + "\" cannot be undone: " + details();
+        return "its body in the coding \"" + printable(coding()) + "\" cannot be undone: " + printable(details());
     }
-    const char* text = *details() ? details() : _curl ? _curl->curl_easy_strerror(code) : "libcurl is missing";
-    return std::string(text) + " (libcurl's code " + std::to_string(code) + ")";
+    const std::string text = *details() ? printable(details())
+                             : _curl    ? _curl->curl_easy_strerror(code)
+                                        : "libcurl is missing";
+    return text + " (libcurl's code " + std::to_string(code) + ")";
 }
 
 // Drives the handle through the multi interface, whose wait, unlike the easy one's, can be woken. The multi handle is

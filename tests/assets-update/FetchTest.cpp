@@ -92,7 +92,9 @@ TEST(FetchTest, RedirectsAreFollowedAndALoopEndsAfterTwentyWithALine) {
 TEST(FetchTest, AContinuedDownloadEndsWithTheFilesOwnBytesWhateverTheServerSends) {
     const NginxServer nginx({.directives = "gzip_static always;"
                                            " location /stored/ { gzip_static off; add_header Content-Encoding gzip; }"
-                                           " location /odd/ { gzip_static off; add_header Content-Encoding x-odd; }"});
+                                           " location /odd/ { gzip_static off; add_header Content-Encoding x-odd; }"
+                                           " location /escaped/ { gzip_static off;"
+                                           " add_header Content-Encoding \"x-\x1b[2J\"; }"});
     if (!nginx.started()) GTEST_SKIP() << nginx.failure();
     const std::string whole = noise(1 << 16);
     const std::string size = std::to_string(whole.size());
@@ -100,6 +102,7 @@ TEST(FetchTest, AContinuedDownloadEndsWithTheFilesOwnBytesWhateverTheServerSends
     nginx.put("coded.gz", engine::test::packedBytes(whole));
     nginx.put("stored/coded", engine::test::packedBytes(whole));
     nginx.put("odd/plain", whole);
+    nginx.put("escaped/plain", whole);
     const engine::test::TemporaryFolder folder;
     const fs::path file = folder.path() / "file";
     const struct {
@@ -138,15 +141,20 @@ TEST(FetchTest, AContinuedDownloadEndsWithTheFilesOwnBytesWhateverTheServerSends
         EXPECT_EQ(log.take(), each.said.empty() ? std::vector<std::string>() : lines);
     }
 
-    // A coding that cannot be undone fails, whole or continued, with a line that names it.
-    for (const std::size_t held : {0, 1000}) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, held);
-        engine::test::LogCapture log;
-        EXPECT_EQ(fetchFile(nginx.url("/odd/plain"), file, {}, [](int) {}).easyCode, 61);
-        EXPECT_THAT(
-            log.take(),
-            testing::Contains(testing::StartsWith("Download: " + nginx.url("/odd/plain") + " into " + file.native() +
-                                                  " failed: its body in the coding \"x-odd\" cannot be undone: ")));
+    // A coding that cannot be undone fails, whole or continued, with a line that names it, as the server's words are
+    // shown in the log.
+    for (const auto& [path, shown] : {std::pair("/odd/plain", "x-odd"), std::pair("/escaped/plain", "x-\\x1b[2J")}) {
+        for (const std::size_t held : {0, 1000}) {
+            SCOPED_TRACE(path + (" after " + std::to_string(held)));
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, held);
+            engine::test::LogCapture log;
+            EXPECT_EQ(fetchFile(nginx.url(path), file, {}, [](int) {}).easyCode, 61);
+            const std::vector<std::string> lines = log.take();
+            EXPECT_THAT(lines, testing::Contains(testing::StartsWith(
+                                   "Download: " + nginx.url(path) + " into " + file.native() +
+                                   " failed: its body in the coding \"" + shown + "\" cannot be undone: ")));
+            EXPECT_THAT(lines, testing::Each(testing::Not(testing::HasSubstr("\x1b"))));
+        }
     }
 }
 
