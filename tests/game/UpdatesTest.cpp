@@ -160,6 +160,15 @@ TEST_F(UpdatesTest, ADownloadInAContentCodingHoldsTheFileItselfOrFailsWithALineT
         log.take(),
         testing::ElementsAre(testing::StartsWith("Download: " + nginx.url("/odd/whole.json") + " into " + path("odd") +
                                                  " failed: its body in the coding \"x-odd\" cannot be undone: ")));
+
+    // What the body inflates to is what the limit counts.
+    nginx.put("bomb.gz", engine::test::packedBytes(std::string(std::size_t{64} << 20, '\0')));
+    const engine::test::ScopedEnvironment ceiling("LANTERN_DOWNLOAD_LIMIT", "1000000");
+    EXPECT_EQ(download(nginx.url("/bomb"), "bomb"), Outcome(6, 23));
+    EXPECT_LE(fs::file_size(path("bomb")), 1000000u);
+    EXPECT_THAT(log.take(), testing::ElementsAre("Download: " + nginx.url("/bomb") + " into " + path("bomb") +
+                                                 " failed: its body passed the 1000000 bytes that "
+                                                 "LANTERN_DOWNLOAD_LIMIT allows"));
 }
 
 // What a game's author reads tells a missing SSL_CERT_FILE from a server that shows another host's certificate.
