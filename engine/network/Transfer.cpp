@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "engine/foundation/Log.h"
 #include "engine/network/NamedAuthorities.h"
@@ -13,6 +15,31 @@ namespace {
 constexpr const char* kSchemes = "http,https";
 constexpr long kStallSeconds = 60;
 constexpr int kPollMilliseconds = 1000;
+
+/// Whether the library undoes each of the codings that a response names, as "gzip, br": those it was built with.
+bool undoesAll(const CurlLibrary& curl, std::string_view codings) {
+    const curl_version_info_data* version = curl.curl_version_info(CURLVERSION_NOW);
+    const int features = version ? version->features : 0;
+    const std::pair<std::string_view, int> known[] = {{"identity", 0},
+                                                      {"none", 0},
+                                                      {"gzip", CURL_VERSION_LIBZ},
+                                                      {"x-gzip", CURL_VERSION_LIBZ},
+                                                      {"deflate", CURL_VERSION_LIBZ},
+                                                      {"br", CURL_VERSION_BROTLI},
+                                                      {"zstd", CURL_VERSION_ZSTD}};
+    constexpr std::string_view kBetween = ", \t";
+    for (std::size_t start = codings.find_first_not_of(kBetween); start != codings.npos;
+         start = codings.find_first_not_of(kBetween, start)) {
+        const std::string_view name = codings.substr(start, codings.find_first_of(kBetween, start) - start);
+        start += name.size();
+        const auto undone = [&](const auto& each) {
+            return each.first.size() == name.size() && strncasecmp(each.first.data(), name.data(), name.size()) == 0 &&
+                   (features & each.second) == each.second;
+        };
+        if (std::ranges::none_of(known, undone)) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -68,7 +95,15 @@ CURLcode Transfer::download(const Sink& sink, std::stop_token stop) {
     // A body that is refused may be one that could not be decoded either.
     const bool unwritten = result == CURLE_OK || result == CURLE_WRITE_ERROR;
     if ((unwritten || result == CURLE_BAD_CONTENT_ENCODING) && refused()) return CURLE_HTTP_RETURNED_ERROR;
-    return unwritten && codedPart() ? CURLE_RANGE_ERROR : result;
+    if (unwritten && codedPart()) return CURLE_RANGE_ERROR;
+    // The library refuses a coding that it does not know at the body's first byte: an empty body in one is no more
+    // the file than a longer one.
+    if (result == CURLE_OK && _decodes && !undoesAll(*_curl, coding())) {
+        curl_off_t received = 0;
+        (_curl->curl_easy_getinfo)(_handle.get(), CURLINFO_SIZE_DOWNLOAD_T, &received);
+        if (received == 0) return CURLE_BAD_CONTENT_ENCODING;
+    }
+    return result;
 }
 
 CURLcode Transfer::download(const Sink& sink, std::stop_token stop, DownloadBound& bound) {
@@ -96,7 +131,8 @@ std::string Transfer::describe(CURLcode code) const {
     }
     // The library's words may hold what the server sent, as the coding does.
     if (code == CURLE_BAD_CONTENT_ENCODING && !coding().empty()) {
-        return "its body in the coding \"" + printable(coding()) + "\" cannot be undone: " + printable(details());
+        return "its body in the coding \"" + printable(coding()) + "\" cannot be undone" +
+               (*details() ? ": " + printable(details()) : "");
     }
     const std::string text = *details() ? printable(details())
                              : _curl    ? _curl->curl_easy_strerror(code)

@@ -103,6 +103,7 @@ TEST(FetchTest, AContinuedDownloadEndsWithTheFilesOwnBytesWhateverTheServerSends
     nginx.put("stored/coded", engine::test::packedBytes(whole));
     nginx.put("odd/plain", whole);
     nginx.put("escaped/plain", whole);
+    nginx.put("odd/empty", "");
     const engine::test::TemporaryFolder folder;
     const fs::path file = folder.path() / "file";
     const struct {
@@ -141,9 +142,10 @@ TEST(FetchTest, AContinuedDownloadEndsWithTheFilesOwnBytesWhateverTheServerSends
         EXPECT_EQ(log.take(), each.said.empty() ? std::vector<std::string>() : lines);
     }
 
-    // A coding that cannot be undone fails, whole or continued, with a line that names it, as the server's words are
-    // shown in the log.
-    for (const auto& [path, shown] : {std::pair("/odd/plain", "x-odd"), std::pair("/escaped/plain", "x-\\x1b[2J")}) {
+    // A coding that cannot be undone fails, whole or continued, empty too, with a line that names it, as the server's
+    // words are shown in the log.
+    for (const auto& [path, shown] : {std::pair("/odd/plain", "x-odd"), std::pair("/escaped/plain", "x-\\x1b[2J"),
+                                      std::pair("/odd/empty", "x-odd")}) {
         for (const std::size_t held : {0, 1000}) {
             SCOPED_TRACE(path + (" after " + std::to_string(held)));
             std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, held);
@@ -152,7 +154,7 @@ TEST(FetchTest, AContinuedDownloadEndsWithTheFilesOwnBytesWhateverTheServerSends
             const std::vector<std::string> lines = log.take();
             EXPECT_THAT(lines, testing::Contains(testing::StartsWith(
                                    "Download: " + nginx.url(path) + " into " + file.native() +
-                                   " failed: its body in the coding \"" + shown + "\" cannot be undone: ")));
+                                   " failed: its body in the coding \"" + shown + "\" cannot be undone")));
             EXPECT_THAT(lines, testing::Each(testing::Not(testing::HasSubstr("\x1b"))));
         }
     }

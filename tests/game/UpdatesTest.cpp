@@ -160,6 +160,10 @@ TEST_F(UpdatesTest, ADownloadInAContentCodingHoldsTheFileItselfOrFailsWithALineT
         log.take(),
         testing::ElementsAre(testing::StartsWith("Download: " + nginx.url("/odd/whole.json") + " into " + path("odd") +
                                                  " failed: its body in the coding \"x-odd\" cannot be undone: ")));
+    nginx.put("odd/empty.json", "");
+    EXPECT_EQ(download(nginx.url("/odd/empty.json"), "odd"), Outcome(6, 61));
+    EXPECT_THAT(log.take(), testing::ElementsAre("Download: " + nginx.url("/odd/empty.json") + " into " + path("odd") +
+                                                 " failed: its body in the coding \"x-odd\" cannot be undone"));
 
     // What the body inflates to is what the limit counts.
     nginx.put("bomb.gz", engine::test::packedBytes(std::string(std::size_t{64} << 20, '\0')));
