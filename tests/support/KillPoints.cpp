@@ -26,7 +26,7 @@ namespace {
 
 /// The calls that may change a file, a folder or a name. An open does when its flags say so, and a write unless it goes
 /// to the standard output or error, which change no file of the work.
-constexpr std::array kChanging = {
+constexpr auto kChanging = std::to_array<long>({
 #ifdef SYS_rename
     SYS_open,     SYS_rename,    SYS_unlink,   SYS_rmdir,     SYS_mkdir,     SYS_link,      SYS_symlink,
     SYS_chmod,    SYS_chown,     SYS_lchown,   SYS_creat,     SYS_truncate,  SYS_mknod,
@@ -35,10 +35,10 @@ constexpr std::array kChanging = {
     SYS_renameat, SYS_renameat2, SYS_unlinkat, SYS_mkdirat,   SYS_linkat,    SYS_symlinkat, SYS_fchmod,
     SYS_fchmodat, SYS_fchown,    SYS_fchownat, SYS_ftruncate, SYS_fallocate, SYS_sendfile,  SYS_copy_file_range,
     SYS_mknodat,
-};
+});
 /// A kill leaves what the system holds of the files, written to the disk or not, so the syncs change nothing of what it
 /// leaves: they are no points, and return at once rather than wait for a busy disk.
-constexpr std::array kSyncing = {SYS_fsync, SYS_fdatasync, SYS_syncfs, SYS_sync, SYS_sync_file_range};
+constexpr auto kSyncing = std::to_array<long>({SYS_fsync, SYS_fdatasync, SYS_syncfs, SYS_sync, SYS_sync_file_range});
 
 bool changesFiles(const __ptrace_syscall_info& info) {
     const auto number = static_cast<long>(info.seccomp.nr);
@@ -56,17 +56,18 @@ bool changesFiles(const __ptrace_syscall_info& info) {
     return true;
 }
 
-/// Has the tracer stop the process at the calls of `kChanging` only, so that the others run at full speed.
-bool stopAtChangingCalls() {
+/// Has the tracer stop the process at the calls of `traced` only, so that the others run at full speed, and has those
+/// of `skipped` return at once.
+bool stopAtCalls(std::span<const long> traced, std::span<const long> skipped) {
     std::vector<sock_filter> program{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
     // Each test jumps, when it matches, past the tests after it and the answers before its own.
-    for (std::size_t index = 0; index < kChanging.size(); ++index) {
-        const auto toTrace = static_cast<unsigned char>(kChanging.size() + kSyncing.size() - index + 1);
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(kChanging[index]), toTrace, 0));
+    for (std::size_t index = 0; index < traced.size(); ++index) {
+        const auto toTrace = static_cast<unsigned char>(traced.size() + skipped.size() - index + 1);
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(traced[index]), toTrace, 0));
     }
-    for (std::size_t index = 0; index < kSyncing.size(); ++index) {
-        const auto toSkip = static_cast<unsigned char>(kSyncing.size() - index);
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(kSyncing[index]), toSkip, 0));
+    for (std::size_t index = 0; index < skipped.size(); ++index) {
+        const auto toSkip = static_cast<unsigned char>(skipped.size() - index);
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(skipped[index]), toSkip, 0));
     }
     program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0));
@@ -75,11 +76,12 @@ bool stopAtChangingCalls() {
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
-[[noreturn]] void runTraced(const std::function<void()>& work) {
+[[noreturn]] void runTraced(const std::function<void()>& work, std::span<const long> traced = kChanging,
+                            std::span<const long> skipped = kSyncing) {
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
     raise(SIGSTOP);
     // The tracer hears of the filter's stops from here on.
-    if (!stopAtChangingCalls()) _exit(126);
+    if (!stopAtCalls(traced, skipped)) _exit(126);
     work();
     _exit(0);
 }
@@ -110,11 +112,12 @@ bool failCall(pid_t thread) {
 #endif
 }
 
-enum class Fault { Kill, FailRename, FailRenames };
+enum class Fault { Kill, FailRename, FailRenames, Count };
 
 /// Follows the child and each of its threads from call to call, and at the point kills it, or fails that rename and
-/// those after it.
-KillPoints::Outcome trace(pid_t child, int point, Fault fault, int* failed = nullptr) {
+/// those after it, or counts in `counted` the calls of each of `groups`.
+KillPoints::Outcome trace(pid_t child, int point, Fault fault, int* failed = nullptr,
+                          std::span<const std::vector<long>> groups = {}, std::vector<long>* counted = nullptr) {
     constexpr long kOptions = PTRACE_O_TRACESECCOMP | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL;
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status) ||
@@ -142,6 +145,10 @@ KillPoints::Outcome trace(pid_t child, int point, Fault fault, int* failed = nul
             __ptrace_syscall_info info{};
             const bool read = ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof info, &info) > 0 &&
                               info.op == PTRACE_SYSCALL_INFO_SECCOMP;
+            for (std::size_t group = 0; fault == Fault::Count && read && group < groups.size(); ++group) {
+                if (std::ranges::find(groups[group], static_cast<long>(info.seccomp.nr)) != groups[group].end())
+                    ++(*counted)[group];
+            }
             const bool failing = fault == Fault::FailRenames || fault == Fault::FailRename;
             if (failing && read && isRename(info) &&
                 (++seen == point || (seen > point && fault == Fault::FailRenames))) {
@@ -184,6 +191,53 @@ KillPoints::Outcome KillPoints::failRenames(const std::function<void()>& work, i
     if (child < 0) return Outcome::Failed;
     if (child == 0) runTraced(work);
     return trace(child, point, renames == Renames::Once ? Fault::FailRename : Fault::FailRenames, &failed);
+}
+
+std::optional<std::vector<long>> KillPoints::countCalls(const std::function<void()>& work,
+                                                        std::span<const std::vector<long>> groups) {
+    std::vector<long> traced;
+    for (const std::vector<long>& group : groups)
+        traced.insert(traced.end(), group.begin(), group.end());
+    const pid_t child = fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) runTraced(work, traced, {});
+    std::vector<long> counted(groups.size());
+    if (trace(child, 0, Fault::Count, nullptr, groups, &counted) != Outcome::Finished) return std::nullopt;
+    return counted;
+}
+
+std::vector<long> KillPoints::looks() {
+    return {
+#ifdef SYS_stat
+        SYS_stat,       SYS_lstat, SYS_fstat,      SYS_readlink,
+#endif
+        SYS_newfstatat, SYS_statx, SYS_readlinkat,
+    };
+}
+
+std::vector<long> KillPoints::fileCalls() {
+    std::vector<long> calls = looks();
+    calls.insert(calls.end(), kChanging.begin(), kChanging.end());
+    calls.insert(calls.end(), kSyncing.begin(), kSyncing.end());
+    calls.insert(calls.end(), {
+#ifdef SYS_access
+                                  SYS_access,
+                                  SYS_getdents,
+#endif
+                                  SYS_faccessat,
+                                  SYS_faccessat2,
+                                  SYS_read,
+                                  SYS_pread64,
+                                  SYS_readv,
+                                  SYS_lseek,
+                                  SYS_close,
+                                  SYS_getdents64,
+                                  SYS_statfs,
+                                  SYS_fstatfs,
+                                  SYS_fcntl,
+                                  SYS_flock,
+                              });
+    return calls;
 }
 
 bool KillPoints::isAvailable() {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace engine::test {
 
@@ -31,6 +34,16 @@ public:
     /// Runs `work` in a child to its end, on a disk whose renames from the `point`th fail as `renames` says: with EIO,
     /// and not made. `failed` counts them. It is never killed.
     static Outcome failRenames(const std::function<void()>& work, int point, Renames renames, int& failed);
+    /// Runs `work` in a child to its end, syncs and all, and counts the calls that it makes, in every thread, of each
+    /// group of `groups`, a list of call numbers such as `SYS_newfstatat`. Nothing where it could not be traced or did
+    /// not end with status 0. Only the calls counted stop the child, so the rest run at full speed.
+    static std::optional<std::vector<long>> countCalls(const std::function<void()>& work,
+                                                       std::span<const std::vector<long>> groups);
+    /// The calls that look at a file by its name or descriptor, or at where a link leads: the stat and readlink calls.
+    static std::vector<long> looks();
+    /// Every call that acts on a file, a folder or a name, or on an open file: the looks, opening, reading, writing,
+    /// seeking, syncing, closing, checking rights, listing, renaming, removing and making.
+    static std::vector<long> fileCalls();
     /// Whether this system lets a process trace its children.
     static bool isAvailable();
     /// Whether `failRenames` can fail a call on this system: on x86-64 only.
