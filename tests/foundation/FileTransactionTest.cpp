@@ -20,6 +20,7 @@
 #include "tests/foundation/FileFixture.h"
 #include "tests/support/FoldingFolder.h"
 #include "tests/support/Immutable.h"
+#include "tests/support/KillPoints.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Patience.h"
 #include "tests/support/Records.h"
@@ -228,6 +229,53 @@ TEST_F(FileTransactionTest, AFailedOrStoppedUnpackLeavesTheOldSetAndNothingElse)
     EXPECT_EQ(extractZip(versionSet(1), out / "", {}, stop.get_token()).result, UnzipResult::Stopped);
     EXPECT_EQ(versionsHeld(), std::set<std::string>{"0"});
     EXPECT_EQ(leftovers(), 0u);
+}
+
+TEST_F(FileTransactionTest, AnUnpackLooksAtEachFolderOnceRatherThanForEachFileInIt) {
+    if (!test::KillPoints::isAvailable()) GTEST_SKIP() << "this system lets no process trace its children";
+    if (const std::string why = test::KillPoints::whyNoThreads(); !why.empty()) GTEST_SKIP() << why;
+    // Far below the root, where each look at a whole path would walk every level: the bound is what an unpack needs
+    // for each file, whatever its depth.
+    fs::path deep = out;
+    for (int level = 0; level < 8; ++level)
+        deep /= "level" + std::to_string(level);
+    fs::create_directories(deep);
+    constexpr int kFiles = 1000;
+    std::map<std::string, std::string> files;
+    for (int index = 0; index < kFiles; ++index)
+        files.emplace("part" + std::to_string(index % 10) + "/file" + std::to_string(index), "x");
+    const std::string archive = put("many.zip", test::zipBytes(files));
+    const std::vector<std::vector<long>> groups{test::KillPoints::looks()};
+    const auto counted = test::KillPoints::countCalls(
+        [&] {
+            if (extractZip(archive, deep / "").result != UnzipResult::Success) _exit(1);
+        },
+        groups);
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(contentOf(deep / "part3" / "file993"), "x");
+    EXPECT_LE(counted->front(), 40 * kFiles);
+}
+
+TEST_F(FileTransactionTest, ALinkPutOnTheWayOfStagedFilesIsFoundWhenTheyLand) {
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(FileTransaction::recordFolder());
+    for (const fs::path& target : {elsewhere, FileTransaction::recordFolder()}) {
+        fs::remove_all(out);
+        fs::create_directories(out / "d");
+        FileTransaction transaction(out);
+        for (const std::string name : {"d/a", "d/b"}) {
+            const std::optional<fs::path> staged = transaction.stage(name);
+            ASSERT_TRUE(staged);
+            ASSERT_TRUE(replaceFile(*staged, asBytes("new")));
+        }
+        // Once every folder of the files has been looked at, as a script or another program may do it.
+        fs::remove(out / "d");
+        fs::create_directory_symlink(target, out / "d");
+        EXPECT_FALSE(transaction.commit()) << target;
+        EXPECT_FALSE(fs::exists(target / "a")) << target;
+        EXPECT_FALSE(fs::exists(target / "b")) << target;
+    }
 }
 
 TEST_F(FileTransactionTest, ADamagedRecordIsRemovedAndSaidSo) {

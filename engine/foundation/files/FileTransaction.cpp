@@ -22,6 +22,7 @@
 #include "engine/foundation/Value.h"
 #include "engine/foundation/files/AppFolders.h"
 #include "engine/foundation/files/FileAccess.h"
+#include "engine/foundation/files/FolderChecks.h"
 #include "engine/foundation/files/PropertyList.h"
 #include "engine/foundation/files/RecordOrder.h"
 #include "engine/foundation/files/RecordSeal.h"
@@ -132,43 +133,53 @@ std::optional<Record> readRecord(const fs::path& path) {
     return record;
 }
 
-/// Whether `path` lies at or below `folder`, both as their links resolve.
+/// Whether the resolved path `path` lies at or below the resolved folder `folder`.
 bool liesIn(const fs::path& path, const fs::path& folder) {
-    const fs::path relative = resolvedPath(path).lexically_relative(resolvedPath(folder));
+    const fs::path relative = path.lexically_relative(folder);
     return !relative.empty() && *relative.begin() != "..";
 }
 
 /// `folder / name`, provided that it stays inside, by itself and through any link on its way, including one that is
 /// there already: a file is written at what such a link leads to, as everywhere else, but never out of the folder, and
 /// never into the folder of records, which would then no longer tell what this installation wrote.
-std::optional<fs::path> targetIn(const fs::path& folder, std::string_view name) {
+std::optional<fs::path> targetIn(const fs::path& folder, std::string_view name, FolderChecks& checks) {
     if (!isContainedName(name)) return std::nullopt;
     const fs::path relative = fs::path(name).lexically_normal();
     const fs::path parent = relative.has_parent_path() ? relative.parent_path() : fs::path();
-    if (!parent.empty() && !pathInside(folder, parent.native())) return std::nullopt;
+    if (!checks.staysInside(folder, parent)) return std::nullopt;
     const fs::path path = folder / name;
-    if (liesIn(path, FileTransaction::recordFolder())) {
+    std::error_code error;
+    const bool isLink = fs::is_symlink(path, error);
+    // Resolved as its folder resolves, unless it is a link itself, which may lead anywhere.
+    const fs::path resolved =
+        isLink ? resolvedPath(path) : (checks.resolved(folder / parent) / relative.filename()).lexically_normal();
+    if (liesIn(resolved, checks.resolved(FileTransaction::recordFolder()))) {
         log("%s is not written nor removed: it lies in the folder of records, where no file lands",
             printable(path.native()).c_str());
         return std::nullopt;
     }
-    std::error_code error;
-    if (!fs::is_symlink(path, error)) return path;
+    if (!isLink) return path;
     fs::path target = fs::read_symlink(path, error);
     if (target.is_relative()) target = path.parent_path() / target;
-    const fs::path root = fs::canonical(folder, error);
+    const fs::path& root = checks.canonical(folder);
     target = fs::weakly_canonical(target, error);
-    if (error || !isContainedName(target.lexically_relative(root).native())) return std::nullopt;
+    if (error || root.empty() || !isContainedName(target.lexically_relative(root).native())) return std::nullopt;
     return path;
+}
+
+/// `pathInside(staging, name)`, each folder on the way checked once.
+bool isStagedInside(const fs::path& staging, std::string_view name, FolderChecks& checks) {
+    return isContainedName(name) && checks.staysInside(staging, fs::path(name).lexically_normal());
 }
 
 /// Whether every name of `record` stays inside its folder, and each file inside its staging folder, as a landing would
 /// find them now: a record acts on its own folder and nowhere else.
 bool staysInside(const Record& record) {
-    const auto inside = [&](const std::string& name) { return targetIn(record.folder, name).has_value(); };
+    FolderChecks checks;
+    const auto inside = [&](const std::string& name) { return targetIn(record.folder, name, checks).has_value(); };
     return std::ranges::all_of(
                record.files,
-               [&](const std::string& name) { return inside(name) && pathInside(record.staging, name).has_value(); }) &&
+               [&](const std::string& name) { return inside(name) && isStagedInside(record.staging, name, checks); }) &&
            std::ranges::all_of(record.folders, inside) && std::ranges::all_of(record.removals, inside);
 }
 
@@ -227,8 +238,8 @@ std::optional<std::string> whyFolderStays(const fs::path& folder, const fs::path
 /// link that `removals` names gives way to a folder on the name's way, and a folder that they empty to the file of its
 /// name. Nothing, with a line that says why, for a name that cannot take a new file.
 std::optional<WriteDestination> landingOf(const fs::path& folder, std::string_view name,
-                                          const std::vector<std::string>& removals) {
-    const std::optional<fs::path> target = targetIn(folder, name);
+                                          const std::vector<std::string>& removals, FolderChecks& checks) {
+    const std::optional<fs::path> target = targetIn(folder, name, checks);
     if (!target) {
         log("%s is not written: it leads out of %s, by itself or through a link",
             printable((folder / name).native()).c_str(), printable(folder.native()).c_str());
@@ -254,10 +265,8 @@ std::optional<WriteDestination> landingOf(const fs::path& folder, std::string_vi
     if (!destination) return std::nullopt;
     // A file that could not be moved into its folder would land without the others. A folder still to be made is made
     // in the nearest one that is there.
-    fs::path holder = givingWay ? givingWay->parent_path() : destination->path.parent_path();
-    while (!fs::exists(fs::symlink_status(holder, error)) && holder.has_relative_path())
-        holder = holder.parent_path();
-    if (!mayMakeFileIn(holder, *target)) return std::nullopt;
+    const fs::path holder = givingWay ? givingWay->parent_path() : destination->path.parent_path();
+    if (!checks.mayMakeFileIn(holder, *target)) return std::nullopt;
     return destination;
 }
 
@@ -350,10 +359,11 @@ bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vect
     std::set<fs::path> folders{staging, folder};
     std::vector<int> batch;
     bool synced = true;
+    // What stands at a file's place may have changed since it was staged.
+    FolderChecks checks;
     for (const std::string& name : files) {
         const fs::path path = staging / name;
-        // What stands at a file's place may have changed since it was staged.
-        const std::optional<WriteDestination> destination = landingOf(folder, name, removals);
+        const std::optional<WriteDestination> destination = landingOf(folder, name, removals, checks);
         const int descriptor = destination ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
         if (descriptor < 0) {
             synced = false;
@@ -373,8 +383,8 @@ bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vect
 
 /// Whether the removal `name` can be made: nothing that it takes is there, or the folder that holds it lets it go. A
 /// line says why not.
-bool mayRemove(const fs::path& folder, const std::string& name) {
-    const std::optional<fs::path> path = targetIn(folder, name);
+bool mayRemove(const fs::path& folder, const std::string& name, FolderChecks& checks) {
+    const std::optional<fs::path> path = targetIn(folder, name, checks);
     std::error_code error;
     const fs::file_type type = path ? fs::symlink_status(*path, error).type() : fs::file_type::none;
     if (type != fs::file_type::regular && type != fs::file_type::symlink) return true;
@@ -388,9 +398,9 @@ bool mayRemove(const fs::path& folder, const std::string& name) {
 
 /// Removes the files that the record says go, each a step that may have been done before a kill. Adds the folders
 /// that held them to `changed`.
-bool removeFiles(const Record& record, std::set<fs::path>& changed) {
+bool removeFiles(const Record& record, std::set<fs::path>& changed, FolderChecks& checks) {
     for (const std::string& name : record.removals) {
-        const std::optional<fs::path> path = targetIn(record.folder, name);
+        const std::optional<fs::path> path = targetIn(record.folder, name, checks);
         std::error_code error;
         const fs::file_type type = path ? fs::symlink_status(*path, error).type() : fs::file_type::none;
         if (type != fs::file_type::regular && type != fs::file_type::symlink) continue;
@@ -487,8 +497,10 @@ Landed land(const Record& record, std::string* refused = nullptr) {
     std::set<fs::path> folders;
     std::vector<std::pair<fs::path, fs::path>> moves;
     std::vector<fs::path> emptied;  // The folders that files of their names take the places of.
+    // What stands in the folder now, as it may have changed since the files were staged or the record was written.
+    FolderChecks checks;
     for (const std::string& name : record.folders) {
-        if (const std::optional<fs::path> path = targetIn(record.folder, name)) {
+        if (const std::optional<fs::path> path = targetIn(record.folder, name, checks)) {
             addFoldersBelow(folders, *path, record.folder);
         } else {
             refuse(name);
@@ -498,10 +510,10 @@ Landed land(const Record& record, std::string* refused = nullptr) {
     for (const std::string& name : record.files) {
         const fs::path staged = record.staging / name;
         const fs::path target = record.folder / name;
-        if (!pathInside(record.staging, name)) {
+        if (!isStagedInside(record.staging, name, checks)) {
             refuse(name);
         } else if (fs::exists(fs::symlink_status(staged, error))) {
-            const std::optional<WriteDestination> destination = landingOf(record.folder, name, record.removals);
+            const std::optional<WriteDestination> destination = landingOf(record.folder, name, record.removals, checks);
             if (!destination) {
                 refuse(name);
                 continue;
@@ -518,7 +530,7 @@ Landed land(const Record& record, std::string* refused = nullptr) {
         }
     }
     for (const std::string& name : record.removals) {
-        if (!mayRemove(record.folder, name)) refuse(name);
+        if (!mayRemove(record.folder, name, checks)) refuse(name);
     }
     if (firstRefused) {
         if (refused) *refused = std::move(*firstRefused);
@@ -526,7 +538,7 @@ Landed land(const Record& record, std::string* refused = nullptr) {
     }
     // The files that go make way for the folders that take their names, and the folders that they empty for the files.
     std::set<fs::path> received;
-    if (!removeFiles(record, received) ||
+    if (!removeFiles(record, received, checks) ||
         !std::ranges::all_of(emptied, [&](const fs::path& folder) { return removeEmptied(folder, received); })) {
         return Landed::Stays;
     }
@@ -845,7 +857,7 @@ FileTransaction::~FileTransaction() {
 }
 
 bool FileTransaction::accepts(std::string_view name) const {
-    return targetIn(_folder, name).has_value();
+    return targetIn(_folder, name, _checks).has_value();
 }
 
 bool FileTransaction::holdsFolder(std::string_view name) const {
@@ -862,7 +874,8 @@ std::optional<FoldedLandings> FileTransaction::findFoldedTogether(std::span<cons
 std::optional<fs::path> FileTransaction::stage(std::string_view name) {
     const std::string landing = pathOfName(name);
     const auto staged = _paths.find(landing);
-    if (!isOpen() || _committed || (staged != _paths.end() && staged->second) || !landingOf(_folder, name, _removals)) {
+    if (!isOpen() || _committed || (staged != _paths.end() && staged->second) ||
+        !landingOf(_folder, name, _removals, _checks)) {
         return std::nullopt;
     }
     const fs::path path = _staging / name;

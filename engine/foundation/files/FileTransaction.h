@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/foundation/files/FolderChecks.h"
 #include "engine/foundation/files/NameFolding.h"
 
 namespace engine {
@@ -93,6 +94,8 @@ private:
     std::vector<std::string> _removals;
     /// The path of each staged name, however it was spelt: true for a file, false for a removal.
     std::map<std::string, bool> _paths;
+    /// The folders that the names staged so far have on their way; the commit looks at them again.
+    mutable FolderChecks _checks;
     int _lock = -1;
     bool _committed = false;
 };
