@@ -133,7 +133,7 @@ std::optional<ErrorCode> installPackage(const std::string& url, const std::strin
     FileTransaction update(storage, {{versionKey(url), version}});
     const UnzipResult unpacked = stageZip(package, update, {}, {}, options.stop).result;
     if (unpacked == UnzipResult::Stopped) return ErrorCode::Uncompress;
-    const bool landed = unpacked == UnzipResult::Success && update.commit();
+    const bool landed = unpacked == UnzipResult::Success && update.commit(options.stop);
     fs::remove_all(folder, ignored);
     if (!landed) return ErrorCode::Uncompress;
     record = update.record();

@@ -139,7 +139,7 @@ UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& 
     if (!makeFoldersDurably(_storage)) return makeReport(UpdateFailed, {}, "The storage folder could not be made");
     FileTransaction landing(_storage);
     if (std::optional<UpdateReport> failure = prepare(landing, changed, reporter, stop)) return std::move(*failure);
-    if (stop.stop_requested() || !landing.commit()) {
+    if (stop.stop_requested() || !landing.commit(stop)) {
         return makeReport(UpdateFailed, {}, "The assets could not be put in place");
     }
     std::error_code ignored;

@@ -13,6 +13,7 @@
 #include "engine/foundation/FileUtils.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/UserDefault.h"
+#include "engine/foundation/files/FileTransaction.h"
 #include "engine/main-loop/Application.h"
 #include "engine/main-loop/GLView.h"
 #include "engine/main-loop/Scheduler.h"
@@ -272,6 +273,7 @@ void Director::purgeDirector() {
 }
 
 void Director::stopThreads() {
+    FileTransaction::stopLandings();
     runHooks(Hook::StopThreads);
     if (_textureCache) _textureCache->waitForQuit();
 }

@@ -75,7 +75,8 @@ public:
     /// Asks for the shutdown, which the next `mainLoop` performs.
     void end() { _endRequested = true; }
     /// Stops and joins the threads of the engine and the game, as the shutdown does first, for a process that ends
-    /// at once: none of them may outlive the process's static objects. Everything else stays as it is.
+    /// at once: none of them may outlive the process's static objects. A landing of files under way leaves the rest
+    /// to the next start rather than be waited for. Everything else stays as it is.
     void stopThreads();
 
     /// The frame after a start is skipped, so that time spent stopped never reaches the scheduler.

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/foundation/compression/ZipExtraction.h"
 #include "engine/foundation/files/FileTransaction.h"
 #include "tests/foundation/FileFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ZipBytes.h"
 
 namespace {
@@ -21,6 +24,8 @@ struct DiskCalls {
     std::vector<std::string> calls;           ///< "sync PATH" and "rename FROM TO".
     std::set<std::filesystem::path> failing;  ///< Folders and files whose sync fails, as a disk's would.
     std::filesystem::path mounted;            ///< A folder that stands for another file system, where it is set.
+    /// Called with the target of each rename before it is made, where it is set.
+    std::function<void(const std::filesystem::path&)> beforeRename;
 };
 
 /// Never destroyed: the settings store's own destructor, which runs at exit, still writes to the disk.
@@ -67,6 +72,7 @@ extern "C" int rename(const char* from, const char* to) {
         const std::filesystem::path source = std::filesystem::path(from).lexically_normal();
         const std::filesystem::path target = std::filesystem::path(to).lexically_normal();
         disk().calls.push_back("rename " + source.string() + " " + target.string());
+        if (disk().beforeRename) disk().beforeRename(target);
         const auto isMounted = [](const std::filesystem::path& path) {
             return !disk().mounted.empty() && path.parent_path() == disk().mounted;
         };
@@ -116,6 +122,7 @@ protected:
         const std::lock_guard lock(disk().mutex);
         disk().failing.clear();
         disk().mounted.clear();
+        disk().beforeRename = nullptr;
     }
     /// Runs a write and answers whether it succeeded with `folder` on the disk.
     template <class Write>
@@ -152,6 +159,51 @@ TEST_F(DurabilityTest, EveryAtomicWriteHasItsFolderOnTheDiskWhenItReturns) {
     EXPECT_TRUE(wasSynced(out / "new") && wasSynced(out / "new/deep"));
     EXPECT_TRUE(isDurable(out, [&] { return syncFile(out / "y"); }));
     EXPECT_FALSE(syncFile(out / "missing"));
+}
+
+TEST_F(DurabilityTest, ALandingThatTheProcessLeavesInTheMiddleOfIsFinishedByTheNextStart) {
+    constexpr int kFiles = 20;
+    const auto set = [&](const std::string& version) {
+        std::map<std::string, std::string> files;
+        for (int index = 0; index < kFiles; ++index)
+            files.emplace("set/" + std::to_string(index), version);
+        return put("v" + version + ".zip", test::zipBytes(files));
+    };
+    const auto held = [&] {
+        std::set<std::string> versions;
+        for (int index = 0; index < kFiles; ++index)
+            versions.emplace(asText(readFile(out / "set" / std::to_string(index)).value_or(Data())));
+        return versions;
+    };
+    std::filesystem::create_directories(out);
+    ASSERT_EQ(extractZip(set("0"), out / "").result, UnzipResult::Success);
+    std::vector<std::string> lines;
+    {
+        FileTransaction transaction(out, {{"version", "1"}});
+        ASSERT_EQ(stageZip(set("1"), transaction).result, UnzipResult::Success);
+        int moved = 0;
+        const auto onRename = [&](std::function<void(const std::filesystem::path&)> call) {
+            const std::lock_guard lock(disk().mutex);
+            disk().beforeRename = std::move(call);
+        };
+        onRename([&](const std::filesystem::path& target) {
+            if (target.parent_path() == out / "set" && ++moved == kFiles / 2) FileTransaction::stopLandings();
+        });
+        test::LogCapture log;
+        EXPECT_FALSE(transaction.commit());
+        onRename(nullptr);
+        lines = log.take();
+    }
+    EXPECT_EQ(held(), (std::set<std::string>{"0", "1"}));
+    EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("stops before all its files are in place")));
+
+    FileTransaction::finishInterrupted();
+    EXPECT_EQ(held(), std::set<std::string>{"1"});
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "1");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 1) << "only the set is left";
+    // Only the landings under way as the process was about to leave stop.
+    EXPECT_EQ(extractZip(set("2"), out / "").result, UnzipResult::Success);
+    EXPECT_EQ(held(), std::set<std::string>{"2"});
 }
 
 TEST_F(DurabilityTest, TheGamesFoldersHaveTheirNamesOnTheDiskOnceMade) {

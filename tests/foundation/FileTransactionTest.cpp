@@ -229,6 +229,11 @@ TEST_F(FileTransactionTest, AFailedOrStoppedUnpackLeavesTheOldSetAndNothingElse)
     EXPECT_EQ(extractZip(versionSet(1), out / "", {}, stop.get_token()).result, UnzipResult::Stopped);
     EXPECT_EQ(versionsHeld(), std::set<std::string>{"0"});
     EXPECT_EQ(leftovers(), 0u);
+    // Stopped once every file is staged, as a process that leaves then stops it.
+    FileTransaction transaction(out);
+    ASSERT_EQ(stageZip(versionSet(1), transaction).result, UnzipResult::Success);
+    EXPECT_FALSE(transaction.commit(stop.get_token()));
+    EXPECT_EQ(versionsHeld(), std::set<std::string>{"0"});
 }
 
 TEST_F(FileTransactionTest, AnUnpackLooksAtEachFolderOnceRatherThanForEachFileInIt) {

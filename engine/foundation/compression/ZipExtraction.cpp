@@ -311,6 +311,7 @@ UnzipOutcome stageZip(const std::string& zipPath, FileTransaction& transaction, 
                           "its entry " + std::to_string(index + 1) + " of " + std::to_string(info.number_entry) +
                               " cannot be reached");
         }
+        if (stop.stop_requested()) return {UnzipResult::Stopped};
         const UnzipOutcome outcome = stageEntry(archive.get(), zipPath, transaction, prefix, onFile, stop);
         if (outcome.result != UnzipResult::Success) return outcome;
     }
@@ -326,8 +327,10 @@ UnzipOutcome extractZip(const std::string& zipPath, const std::string& destinati
     const Destination target(destination);
     FileTransaction transaction(target.folder);
     const UnzipOutcome outcome = stageZip(zipPath, transaction, target.prefix, onFile, stop);
-    if (outcome.result == UnzipResult::Success && !transaction.commit())
+    if (outcome.result == UnzipResult::Success && !transaction.commit(stop)) {
+        if (stop.stop_requested()) return {UnzipResult::Stopped};
         return {UnzipResult::FileNotWritten, kWriteFailed};
+    }
     return outcome;
 }
 

@@ -353,9 +353,9 @@ bool syncAndClose(std::vector<int>& descriptors) {
 
 /// Writes to the disk what a committed record promises: each staged file, with the permission bits and owner of the
 /// one it replaces, then each folder that holds them, once, and the staging folder's own name. A file whose owner could
-/// not be kept fails the whole, and the old files stay.
+/// not be kept fails the whole, and the old files stay, as they do after a stop, which is looked for between batches.
 bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vector<std::string>& files,
-                const std::vector<std::string>& removals) {
+                const std::vector<std::string>& removals, const std::stop_token& stop) {
     std::set<fs::path> folders{staging, folder};
     std::vector<int> batch;
     bool synced = true;
@@ -363,6 +363,7 @@ bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vect
     FolderChecks checks;
     for (const std::string& name : files) {
         const fs::path path = staging / name;
+        if (batch.empty() && stop.stop_requested()) return false;
         const std::optional<WriteDestination> destination = landingOf(folder, name, removals, checks);
         const int descriptor = destination ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
         if (descriptor < 0) {
@@ -476,6 +477,9 @@ bool moveInto(const fs::path& staged, const fs::path& target) {
     return true;
 }
 
+/// How often the process has been about to leave: a landing under way when it changes stops.
+std::atomic<unsigned> leavings = 0;
+
 /// How far a landing came.
 enum class Landed {
     Whole,    ///< Every file is in place.
@@ -488,8 +492,16 @@ enum class Landed {
 /// folder or a removal of the record is refused, such as a folder that the process may not change or one that another
 /// writer has put a file in, keeps the whole record from landing: its name goes to `refused`. A file that cannot be
 /// moved after that stops the landing, so that the files after it, such as one that tells what the others make up, stay
-/// staged with it for the next start.
+/// staged with it for the next start. So do those after the moment at which the process is about to leave, as after
+/// a kill.
 Landed land(const Record& record, std::string* refused = nullptr) {
+    const unsigned leaving = leavings;
+    const auto stopped = [&] {
+        if (leavings == leaving) return false;
+        log("the landing in %s stops before all its files are in place; the next start lands the rest",
+            printable(record.folder.native()).c_str());
+        return true;
+    };
     std::optional<std::string> firstRefused;
     const auto refuse = [&](const std::string& name) {
         if (!firstRefused) firstRefused = name;
@@ -508,6 +520,7 @@ Landed land(const Record& record, std::string* refused = nullptr) {
     }
     std::error_code error;
     for (const std::string& name : record.files) {
+        if (stopped()) return Landed::Stays;
         const fs::path staged = record.staging / name;
         const fs::path target = record.folder / name;
         if (!isStagedInside(record.staging, name, checks)) {
@@ -552,6 +565,7 @@ Landed land(const Record& record, std::string* refused = nullptr) {
         }
     }
     const bool moved = std::ranges::all_of(moves, [&](const auto& move) {
+        if (stopped()) return false;
         received.insert(normalFolder(move.second.parent_path()));
         return moveInto(move.first, move.second);
     });
@@ -930,7 +944,7 @@ void FileTransaction::dropRemovalsOfStagedFiles() {
     });
 }
 
-bool FileTransaction::commit() {
+bool FileTransaction::commit(const std::stop_token& stop) {
     if (!isOpen() || _committed) return false;
     dropRemovalsOfStagedFiles();
     Record record{.folder = _folder,
@@ -945,7 +959,12 @@ bool FileTransaction::commit() {
             printable(_folder.native()).c_str());
         return false;
     };
-    if (!syncStaged(_folder, _staging, _files, _removals)) return unwritten();
+    const auto stopped = [&] {
+        log("the files staged for %s do not land: the work was stopped, so the old ones stay",
+            printable(_folder.native()).c_str());
+        return false;
+    };
+    if (!syncStaged(_folder, _staging, _files, _removals, stop)) return stop.stop_requested() ? stopped() : unwritten();
     const OrderLock order(_record.parent_path());
     RecordOrder progress = RecordOrder::in(_record.parent_path());
     std::vector<Found> carried;
@@ -959,6 +978,10 @@ bool FileTransaction::commit() {
     // With settings, the record stays until they are stored, and its staging folder with it.
     if (record.settings.empty()) removePassed({.path = _record, .record = record}, progress);
     return true;
+}
+
+void FileTransaction::stopLandings() {
+    ++leavings;
 }
 
 bool FileTransaction::landWaiting(const fs::path& folder) {

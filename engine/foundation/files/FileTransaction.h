@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,12 +58,17 @@ public:
 
     /// Puts every staged file in place. Without settings, nothing is left to do afterwards. With settings, the record
     /// stays until `settle`, and its staging folder with it: the caller stores them, and a start that finds the record
-    /// stores them in its place.
-    bool commit();
+    /// stores them in its place. A stop before the record is on the disk leaves the old files, and false; once it is,
+    /// the files land whole, unless the process leaves meanwhile (`stopLandings`).
+    bool commit(const std::stop_token& stop = {});
     const std::filesystem::path& record() const { return _record; }
     /// Removes the record of a committed transaction whose settings are stored, and its staging folder, once the order
     /// of the records has passed it (`RecordOrder`).
     static void settle(const std::filesystem::path& record);
+    /// Has every landing under way in the process stop between two files and leave the rest to the next start, as the
+    /// process is about to leave and no one would see the files in between: it need not wait for thousands of them to
+    /// move. Landings begun later are not stopped.
+    static void stopLandings();
     /// Lands the transactions of `folder` that were committed and have not all landed yet, in the order of their
     /// commits, as a transaction committed later lands only after them. False when one of them still cannot land.
     static bool landWaiting(const std::filesystem::path& folder);
