@@ -85,16 +85,16 @@ private:
     bool _abandoned = false;
 };
 
-/// On the job's thread, once the files of `version` have landed. The engine thread records the version, also when the
-/// manager goes meanwhile, and this thread writes the store; `record` is settled once the version is on the disk, and
-/// stays for the next start to store otherwise. So a hundred updates that land together cost the frames nothing but the
-/// recording.
-void recordLanded(const std::string& url, const std::string& version, const fs::path& record,
-                  const std::stop_token& stop) {
+/// On the job's thread, once the files of a package have landed with `settings`: its version, and those of earlier
+/// updates of its storage that landed before it. The engine thread stores them, also when the manager goes meanwhile,
+/// and this thread writes the store; `record` is settled once they are on the disk, and stays for the next start to
+/// store them otherwise. So a hundred updates that land together cost the frames nothing but the recording.
+void recordLanded(const FileTransaction::Settings& settings, const fs::path& record, const std::stop_token& stop) {
     const auto handoff = std::make_shared<StoreHandoff>();
-    Director::getInstance()->getScheduler()->performFunctionInMainThread([handoff, url, version, record] {
+    Director::getInstance()->getScheduler()->performFunctionInMainThread([handoff, settings, record] {
         UserDefault& store = *UserDefault::getInstance();
-        store.setStringForKey(versionKey(url), version);
+        for (const auto& [key, value] : settings)
+            store.setStringForKey(key, value);
         const UserDefault::Snapshot snapshot = store.snapshot();
         if (!handoff->give(snapshot) && snapshot.save()) FileTransaction::settle(record);
     });
@@ -114,10 +114,10 @@ std::optional<ErrorCode> findNewVersion(const std::string& url, const std::strin
 
 /// Unpacks the package so that its files land together with the record of their version: a start after a kill finds
 /// the old files with the old version, or the new with the new. `record` is left for the engine thread to settle once
-/// it has recorded the version itself.
+/// it has stored the `landed` settings itself.
 std::optional<ErrorCode> installPackage(const std::string& url, const std::string& version, const fs::path& storage,
                                         const FetchOptions& options, const std::function<void(int)>& onPercent,
-                                        fs::path& record) {
+                                        fs::path& record, FileTransaction::Settings& landed) {
     // Named after the version, so that a download is never continued with the bytes of another.
     const fs::path folder = packageFolder(storage, url);
     const fs::path package = folder / digestOfText(version);
@@ -133,10 +133,11 @@ std::optional<ErrorCode> installPackage(const std::string& url, const std::strin
     FileTransaction update(storage, {{versionKey(url), version}});
     const UnzipResult unpacked = stageZip(package, update, {}, {}, options.stop).result;
     if (unpacked == UnzipResult::Stopped) return ErrorCode::Uncompress;
-    const bool landed = unpacked == UnzipResult::Success && update.commit(options.stop);
+    const bool committed = unpacked == UnzipResult::Success && update.commit(options.stop);
     fs::remove_all(folder, ignored);
-    if (!landed) return ErrorCode::Uncompress;
+    if (!committed) return ErrorCode::Uncompress;
     record = update.record();
+    landed = update.settings();
     return std::nullopt;
 }
 
@@ -250,13 +251,14 @@ void AssetsManager::update() {
         const FolderClaim::Turn turn = claim->hold(link.stopToken());
         if (turn == FolderClaim::Turn::Stopped) return;
         const std::string key = versionKey(settings.packageUrl);
-        std::string version;
+        FileTransaction::Settings landed;
         // A folder that cannot be held cannot take the package either.
         const std::optional<ErrorCode> error =
             turn == FolderClaim::Turn::Refused
                 ? ErrorCode::CreateFile
-                : runUpdate(settings, claim->landedBefore(key).value_or(installed), link, version);
-        if (!error) claim->landed(key, version);
+                : runUpdate(settings, claim->landedBefore(key).value_or(installed), link, landed);
+        for (auto& [landedKey, value] : landed)
+            claim->landed(landedKey, std::move(value));
         // Let go as the report is made, so that the next in line reports after it, and the handler may start the
         // update again; a report that is never made lets go as it is dropped.
         link.post([this, error, claim = std::move(claim)]() mutable {
@@ -276,15 +278,19 @@ void AssetsManager::startWaitingJob() {
 }
 
 std::optional<ErrorCode> AssetsManager::runUpdate(const Settings& settings, const std::string& installed,
-                                                  const BackgroundJob::Link& link, std::string& version) {
+                                                  const BackgroundJob::Link& link,
+                                                  std::map<std::string, std::string>& landed) {
     const FetchOptions options{settings.connectionTimeout, link.stopToken()};
     const auto onPercent = [&](int percent) { link.post([this, percent] { tell(&Delegate::onProgress, percent); }); };
 
     fs::path record;
+    std::string version;
     auto error = findNewVersion(settings.versionFileUrl, installed, options, version);
-    if (!error) error = installPackage(settings.packageUrl, version, settings.storagePath, options, onPercent, record);
-    // The report comes after the version is on the disk, or left in the record for the next start.
-    if (!error) recordLanded(settings.packageUrl, version, record, link.stopToken());
+    if (!error) {
+        error = installPackage(settings.packageUrl, version, settings.storagePath, options, onPercent, record, landed);
+    }
+    // The report comes after the versions are on the disk, or left in the record for the next start.
+    if (!error) recordLanded(landed, record, link.stopToken());
     return error;
 }
 

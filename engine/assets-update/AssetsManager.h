@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,9 +66,10 @@ private:
         bool isComplete() const { return !packageUrl.empty() && !versionFileUrl.empty() && !storagePath.empty(); }
     };
 
-    /// On the job's thread. Answers why nothing was updated, if so, and the version that landed otherwise.
+    /// On the job's thread. Answers why nothing was updated, if so, and otherwise the settings that it stored with what
+    /// landed: the version, and those of earlier updates of the storage that landed before it.
     std::optional<ErrorCode> runUpdate(const Settings& settings, const std::string& installed,
-                                       const BackgroundJob::Link& link, std::string& version);
+                                       const BackgroundJob::Link& link, std::map<std::string, std::string>& landed);
     class JobStarts;
     /// Starts the job that `update` left waiting, if any.
     void startWaitingJob();

@@ -70,9 +70,21 @@ extern "C" int mkdir(const char* path, mode_t mode) {
     return realMkdir(path, mode);
 }
 
+namespace {
+
+/// A rename to `refusedTarget` fails, as on a failing disk, while this is set.
+std::atomic<bool> renameRefused = false;
+std::string refusedTarget;  ///< Set before renames to it fail, and read only while they do.
+
+}  // namespace
+
 extern "C" int rename(const char* from, const char* to) {
     static const auto realRename = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
     countCall();
+    if (renameRefused && to == refusedTarget) {
+        errno = EIO;
+        return -1;
+    }
     return realRename(from, to);
 }
 
@@ -560,6 +572,37 @@ TEST_F(PackageTest, AnUpdateLandsAndRecordsItsVersionOffTheEngineThreadBeforeIts
     EXPECT_THAT(successes, testing::ElementsAre("2 recorded settled", "2 recorded settled"));
     EXPECT_EQ(reports.take(), "");
     EXPECT_EQ(stored("src/a.lua"), "new");
+}
+
+// A package that lands first what an earlier update of its storage committed and could not land, another package here,
+// stores that one's version with its own before its record goes: the earlier record's version went on in its record.
+TEST_F(PackageTest, AnUpdateStoresTheVersionsOfTheEarlierUpdatesThatItLandsFirst) {
+    server.put("/other-version", "5");
+    server.put("/other", zipBytes({{"o.txt", "other"}}));
+    const RefPtr<AssetsManager> other = AssetsManager::create(
+        server.url("/other"), server.url("/other-version"), storage,
+        [this](int code) { reports.add("other error" + std::to_string(code)); }, nullptr,
+        [this] { reports.add("other success"); });
+    refusedTarget = (storage / "o.txt").string();
+    renameRefused = true;
+    other->update();
+    ASSERT_TRUE(stepUntil([&] { return !reports.peek().empty(); }));
+    renameRefused = false;
+    ASSERT_EQ(reports.take(), "other error3");
+    ASSERT_EQ(test::recordsLeft().size(), 1U);
+
+    server.put("/version", "2");
+    server.put("/package", package);
+    EXPECT_EQ(update(), "success");
+    EXPECT_EQ(stored("o.txt") + " " + stored("src/a.lua"), "other new");
+    EXPECT_EQ(other->getVersion() + " " + manager->getVersion(), "5 2");
+    const std::filesystem::path store = AppFolders::current().preferences / "UserDefault.plist";
+    const Value saved = parsePropertyList(readFile(store).value_or(Data()));
+    std::set<std::string> versions;
+    for (const auto& [key, value] : saved.asValueMap())
+        versions.insert(value.asString());
+    EXPECT_THAT(versions, testing::IsSupersetOf({"5", "2"}));
+    EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
 }
 
 /// A manifest of `files` at `version`, whose files and documents are published below the URL `root`, which ends in a

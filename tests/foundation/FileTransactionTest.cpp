@@ -507,6 +507,29 @@ TEST_F(FileTransactionTest, ARecordRefusedTheSamePlaceAtTwoStartsInARowIsGivenUp
     EXPECT_THAT(log.take(), testing::IsEmpty());
 }
 
+// A record that lands an earlier one of its folder first carries that one's settings, which a start stores even where
+// it gives up the record itself: the earlier files landed, and the next update goes on from their version.
+TEST_F(FileTransactionTest, AGivenUpRecordLeavesStoredTheSettingsOfTheEarlierOnesThatItLanded) {
+    put(out / "d1/old", "2");
+    putStaged("1-1-1", out, {{"a", "3"}}, 1, "3");
+    std::optional<test::Immutable> locked;
+    if (!locked.emplace(out / "d1").whyNot().empty()) GTEST_SKIP() << locked->whyNot();
+    {
+        FileTransaction later(out, {{"later", "4"}});
+        put(*later.stage("b"), "4");
+        ASSERT_TRUE(later.stageRemoval("d1/old"));
+        EXPECT_FALSE(later.commit());
+    }
+    EXPECT_EQ(contentOf(out / "a"), "3");
+    restart();
+    restart();
+    EXPECT_EQ(contentOf(out / "d1/old") + " " + contentOf(out / "a"), "2 3");
+    EXPECT_FALSE(fs::exists(out / "b"));
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "3");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("later"), "");
+    EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
+}
+
 TEST_F(FileTransactionTest, ATransactionThatCannotOpenSaysWhyAndLeavesNothing) {
     // A folder whose own path fits the system's limit, where that of a staging folder inside it does not.
     fs::path deep = fs::canonical(root);

@@ -45,6 +45,9 @@ struct Record {
     std::vector<std::string> folders;
     std::vector<std::string> removals;
     FileTransaction::Settings settings;
+    /// Those of `settings` that earlier records of its folder, which landed before it, carried into it: stored also
+    /// when it is given up, as their files have landed.
+    FileTransaction::Settings carried;
     /// The file, folder or removal of it that the last start to try it found refused its place, before anything of it
     /// moved; empty when that start found none. A start that finds the same one refused again gives the record up.
     std::string refused;
@@ -56,6 +59,21 @@ std::string uniqueName() {
     static std::atomic<unsigned> counter = 0;
     static const unsigned long long kRun = std::random_device()() ^ static_cast<unsigned long long>(getpid()) << 32;
     return std::to_string(getpid()) + "-" + std::to_string(++counter) + "-" + std::to_string(kRun);
+}
+
+Value settingsValue(const FileTransaction::Settings& settings) {
+    ValueMap values;
+    for (const auto& [key, value] : settings)
+        values.emplace(key, Value(value));
+    return Value(std::move(values));
+}
+
+FileTransaction::Settings settingsOf(const Value& value) {
+    FileTransaction::Settings settings;
+    if (value.getType() != Value::Type::MAP) return settings;
+    for (const auto& [key, setting] : value.asValueMap())
+        settings.emplace(key, setting.asString());
+    return settings;
 }
 
 Value textsValue(const std::vector<std::string>& texts) {
@@ -77,9 +95,6 @@ std::vector<std::string> textsOf(const Value& value) {
 /// The records name their folders from their own, so that the folders of a game moved whole, as a restore may move
 /// them, keep their records, seals and all.
 bool writeRecord(const fs::path& path, const Record& record) {
-    ValueMap settings;
-    for (const auto& [key, value] : record.settings)
-        settings.emplace(key, Value(value));
     const std::string text = serializePropertyList({
         {"folder", Value(record.folder.lexically_relative(path.parent_path()).string())},
         {"staging", Value(record.staging.lexically_relative(path.parent_path()).string())},
@@ -88,7 +103,8 @@ bool writeRecord(const fs::path& path, const Record& record) {
         {"files", textsValue(record.files)},
         {"folders", textsValue(record.folders)},
         {"removals", textsValue(record.removals)},
-        {"settings", Value(std::move(settings))},
+        {"settings", settingsValue(record.settings)},
+        {"carried", settingsValue(record.carried)},
         {"refused", Value(record.refused)},
     });
     const std::string bytes = text.empty() ? text : RecordSeal::sealed(path, text);
@@ -119,12 +135,9 @@ std::optional<Record> readRecord(const fs::path& path) {
                   .files = textsOf(valueAt(fields, "files")),
                   .folders = textsOf(valueAt(fields, "folders")),
                   .removals = textsOf(valueAt(fields, "removals")),
+                  .settings = settingsOf(valueAt(fields, "settings")),
+                  .carried = settingsOf(valueAt(fields, "carried")),
                   .refused = valueAt(fields, "refused").asString()};
-    const Value& settings = valueAt(fields, "settings");
-    if (settings.getType() == Value::Type::MAP) {
-        for (const auto& [key, setting] : settings.asValueMap())
-            record.settings.emplace(key, setting.asString());
-    }
     // A record names its own staging folder, a folder inside its folder; anything else is not one that this code wrote.
     std::error_code error;
     if (record.staging != stagingOf(record.folder, path) || fs::is_symlink(record.staging, error)) {
@@ -757,6 +770,7 @@ bool landInOrder(const fs::path& records, const fs::path& storage, RecordOrder& 
             for (const auto& [key, value] : each.record.settings)
                 settings.insert_or_assign(key, value);
         }
+        next->carried = settings;
         for (const auto& [key, value] : next->settings)
             settings.insert_or_assign(key, value);
         next->settings = std::move(settings);
@@ -772,7 +786,8 @@ bool landInOrder(const fs::path& records, const fs::path& storage, RecordOrder& 
 /// place. A record that two starts in a row find they cannot land, because the same name of it is refused, cannot be
 /// told from one that never lands, and holds back every later landing of its folder: the second gives it up, with a
 /// line, and removes it before its staging folder, so that a cut between leaves no record of files that seem landed.
-/// Its settings are not stored, so the next update of its folder lands it all again.
+/// Its settings are not stored, so the next update of its folder lands it all again; those that earlier records which
+/// landed carried into it are, before it goes.
 bool staysAfter(const Found& found, const std::string& refused) {
     const Record& record = found.record;
     if (refused.empty() || refused != record.refused) {
@@ -794,6 +809,7 @@ bool staysAfter(const Found& found, const std::string& refused) {
     log("the files that %s records are given up: %s of %s was refused its place at this start as at the one before, so "
         "nothing more of them lands and what they would set is not stored",
         printable(found.path.native()).c_str(), printable(refused).c_str(), printable(record.folder.native()).c_str());
+    storeSettings(record.carried);
     removeDurably(found.path);
     removeDurably(record.staging);
     return false;
@@ -972,6 +988,7 @@ bool FileTransaction::commit(const std::stop_token& stop) {
         landInOrder(_record.parent_path(), resolvedPath(_folder), progress, &record, &carried, _record);
     if (!writeRecord(_record, record)) return unwritten();
     _committed = true;
+    _settings = record.settings;
     for (const Found& each : carried)
         removePassed(each, progress);
     if (!earlierLanded || land(record) != Landed::Whole) return false;

@@ -62,6 +62,9 @@ public:
     /// the files land whole, unless the process leaves meanwhile (`stopLandings`).
     bool commit(const std::stop_token& stop = {});
     const std::filesystem::path& record() const { return _record; }
+    /// What the caller stores before it settles the record: these settings, and once committed those of the earlier
+    /// records of its folder that landed before it, which went on in its record.
+    const Settings& settings() const { return _settings; }
     /// Removes the record of a committed transaction whose settings are stored, and its staging folder, once the order
     /// of the records has passed it (`RecordOrder`).
     static void settle(const std::filesystem::path& record);
