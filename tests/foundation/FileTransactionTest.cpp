@@ -783,12 +783,13 @@ TEST_F(FileTransactionTest, TheSettingOfARecordThatLandedNeverGoesOnPastALaterOn
 // landed, as a restored copy of the support folder puts it back over documents that have moved on, does nothing but
 // go, with a line: its removal would take the file that the later one brought back, and its setting would go back. So
 // it goes whether the folder of records holds the order that has passed it, none, as an earlier build leaves it, or
-// the order as it was when the record was copied: its staging folder is gone.
+// the order as it was when the record was copied, as its staging folder is gone; and by the order that has passed it
+// where its staging folder is put back with it, as a restore of the files that are missing puts both back.
 TEST_F(FileTransactionTest, ARecordPutBackAfterALaterOneOfItsFolderLandedIsLetGoWithALineAndDoesNothing) {
     const fs::path aside = root / "aside";
     const fs::path order = FileTransaction::recordFolder() / RecordOrder::kName;
-    enum class Order { Passed, None, AsCopied };
-    for (const Order kept : {Order::Passed, Order::None, Order::AsCopied}) {
+    enum class Order { Passed, None, AsCopied, PassedWithStaging };
+    for (const Order kept : {Order::Passed, Order::None, Order::AsCopied, Order::PassedWithStaging}) {
         SCOPED_TRACE(static_cast<int>(kept));
         fs::remove_all(out);
         fs::remove_all(aside);
@@ -811,7 +812,9 @@ TEST_F(FileTransactionTest, ARecordPutBackAfterALaterOneOfItsFolderLandedIsLetGo
             return transaction.record();
         };
         const fs::path three = update("3");
+        const fs::path staging = out / (".staging-" + three.stem().string());
         fs::copy_file(three, aside / three.filename());
+        fs::copy(staging, aside / staging.filename(), fs::copy_options::recursive);
         if (fs::exists(order)) fs::copy_file(order, aside / order.filename());
         restart();
         ASSERT_EQ(UserDefault::getInstance()->getStringForKey("version"), "3");
@@ -823,16 +826,59 @@ TEST_F(FileTransactionTest, ARecordPutBackAfterALaterOneOfItsFolderLandedIsLetGo
         ASSERT_EQ(contentOf(out / "m") + contentOf(out / "a5"), "44");
 
         fs::copy_file(aside / three.filename(), three);
-        if (kept != Order::Passed) fs::remove(order);
+        if (kept == Order::None || kept == Order::AsCopied) fs::remove(order);
         if (kept == Order::AsCopied && fs::exists(aside / order.filename())) {
             fs::copy_file(aside / order.filename(), order);
         }
+        if (kept == Order::PassedWithStaging)
+            fs::copy(aside / staging.filename(), staging, fs::copy_options::recursive);
         EXPECT_THAT(finishLogged(), testing::HasSubstr(three.string()));
         restart();
         EXPECT_EQ(contentOf(out / "m") + contentOf(out / "a5"), "44");
         EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "4");
         EXPECT_THAT(leftoverNames(), testing::UnorderedElementsAre("m", "a5"));
     }
+}
+
+// While a record of one folder waits, those of another land past it: the order keeps the last of that folder, so that
+// one of them put back is let go all the same, and it keeps the one that waits from being taken for one that has
+// passed.
+TEST_F(FileTransactionTest, ARecordPutBackWhileOneOfAnotherFolderWaitsIsLetGoAndTheOneThatWaitsLandsLater) {
+    const fs::path other = root / "other";
+    fs::create_directories(out);
+    fs::create_directories(other);
+    ASSERT_TRUE(replaceFile(out / "a5", asBytes("2")));
+    putStaged("1-1-1", other, {{"m", "1"}, {"blocked", "1"}}, 1, "1");
+    fs::create_directories(other / "blocked/in");
+    const auto update = [&](const std::string& version) {
+        FileTransaction transaction(out, {{"out", version}});
+        const std::optional<fs::path> staged = transaction.stage("m");
+        EXPECT_TRUE(staged && replaceFile(*staged, asBytes(version)));
+        const std::optional<fs::path> back = version == "3" ? std::nullopt : transaction.stage("a5");
+        EXPECT_TRUE(version == "3" ? transaction.stageRemoval("a5") : back && replaceFile(*back, asBytes(version)));
+        EXPECT_TRUE(transaction.commit());
+        return transaction.record();
+    };
+    const fs::path three = update("3");
+    const fs::path staging = out / (".staging-" + three.stem().string());
+    const fs::path aside = root / "aside";
+    fs::copy(staging, aside, fs::copy_options::recursive);
+    const std::string copy = contentOf(three);
+    restart();
+    ASSERT_EQ(UserDefault::getInstance()->getStringForKey("out"), "3");
+    // The start after lands the one that waits, and then what comes after it in the order. The record comes back with
+    // its staging folder, so that only the order tells it.
+    update("4");
+    ASSERT_TRUE(replaceFile(three, asBytes(copy)));
+    fs::copy(aside, staging, fs::copy_options::recursive);
+    fs::remove_all(other / "blocked");
+    EXPECT_THAT(finishLogged(), testing::HasSubstr(three.string()));
+    restart();
+    EXPECT_EQ(contentOf(out / "m") + contentOf(out / "a5"), "44");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("out"), "4");
+    EXPECT_EQ(contentOf(other / "m") + contentOf(other / "blocked"), "11");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "1");
+    EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
 }
 
 // The order is sealed as the records are: one that another writer changed, or a link or a folder at its name, counts as
