@@ -128,7 +128,7 @@ void AssetsManagerEx::install() {
         const auto relay = [&](const UpdateReport& report) { link.post([this, report] { announce(report); }); };
         UpdateReport outcome =
             turn == FolderClaim::Turn::Held
-                ? work.run(relay, link.stopToken())
+                ? work.run(relay, link.stopToken(), claim.get())
                 : UpdateReport{
                       Code::UpdateFailed, {}, "The storage cannot be held for the update: " + claim->refusal()};
         // Let go as the report is made, so that the next in line reports after it, and a handler may update again; a

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,6 +134,18 @@ bool FolderClaim::tryHold() {
     line.waiting.pop_front();
     _landedBefore = line.landed;
     return true;
+}
+
+bool FolderClaim::isStillHeld() const {
+    struct stat held {};
+    struct stat named {};
+    if (_lock >= 0 && fstat(_lock, &held) == 0 && stat(_path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev) {
+        return true;
+    }
+    log("%s lands nothing: the folder that it held has been removed or replaced since, and what it found there is gone",
+        _update.c_str());
+    return false;
 }
 
 FolderClaim::Turn FolderClaim::refuse(std::string why) {

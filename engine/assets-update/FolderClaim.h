@@ -39,6 +39,10 @@ public:
     /// Holds the folder when it is there and free at once, in this process and in every other; waits for nothing and
     /// makes nothing.
     bool tryHold();
+    /// Whether the folder that it holds is still the one at its path, as an update checks before it lands: one that was
+    /// removed or replaced since is no longer guarded by the lock, and what the update found in it is gone, so that
+    /// what it would land there is not what that folder needs. A line says so where it is not.
+    bool isStillHeld() const;
     /// Why the folder could not be held, once `hold` has refused it.
     const std::string& refusal() const { return _refusal; }
 

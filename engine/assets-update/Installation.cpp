@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets-update/FolderClaim.h"
 #include "engine/foundation/Log.h"
 #include "engine/foundation/compression/ZipExtraction.h"
 #include "engine/foundation/files/FileAccess.h"
@@ -105,7 +106,7 @@ void Installation::uninstall(const fs::path& storage, const Manifest& stored) {
     removal.commit();
 }
 
-UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& stop) {
+UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& stop, const FolderClaim* claim) {
     // The updater's folder holds the stored manifest, which is read through whatever stands there, so it is not
     // replaced: where a script or another program has put a link or a file at its name, the downloads would go
     // elsewhere, and the manifest could land nowhere.
@@ -139,6 +140,9 @@ UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& 
     if (!makeFoldersDurably(_storage)) return makeReport(UpdateFailed, {}, "The storage folder could not be made");
     FileTransaction landing(_storage);
     if (std::optional<UpdateReport> failure = prepare(landing, changed, reporter, stop)) return std::move(*failure);
+    if (claim && !claim->isStillHeld()) {
+        return makeReport(UpdateFailed, {}, "The storage was removed or replaced while it was updated");
+    }
     if (stop.stop_requested() || !landing.commit(stop)) {
         return makeReport(UpdateFailed, {}, "The assets could not be put in place");
     }

@@ -15,6 +15,8 @@ class FileTransaction;
 
 namespace engine::extension {
 
+class FolderClaim;
+
 /// The blocking work of bringing a storage folder from one manifest to another. Nothing in the folder changes until
 /// every asset has arrived and matches its digest; then the assets, the removal of those that the new manifest drops
 /// and the new manifest land together, in one `FileTransaction`, so that a kill or a power cut leaves the old set or
@@ -29,8 +31,9 @@ public:
 
     /// Goes from the manifest that the storage holds by then, which another update may have landed since this one was
     /// made. Answers the closing report: finished or failed, or already up to date, with nothing landed, when that
-    /// manifest's version is not lower than the wanted one.
-    UpdateReport run(const Reporter& reporter, const std::stop_token& stop);
+    /// manifest's version is not lower than the wanted one. Lands nothing where `claim`, the turn on the storage that
+    /// it runs in, no longer holds the folder at the storage's path.
+    UpdateReport run(const Reporter& reporter, const std::stop_token& stop, const FolderClaim* claim = nullptr);
     /// The text of the manifest that the storage held as `run` began; empty when it held none.
     const std::string& storedText() const { return _storedText; }
 

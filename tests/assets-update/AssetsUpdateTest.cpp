@@ -64,9 +64,24 @@ extern "C" int fsync(int descriptor) {
     return realSync(descriptor);
 }
 
+namespace {
+
+/// While this is set, the first folder made at `replacedAt` is made in a new storage folder, two levels above it, that
+/// takes the place of the one there, as a script that empties the storage by making it again does.
+std::atomic<bool> replacing = false;
+std::string replacedAt;  ///< Set before `replacing`, and read only while it is set.
+
+}  // namespace
+
 extern "C" int mkdir(const char* path, mode_t mode) {
     static const auto realMkdir = reinterpret_cast<int (*)(const char*, mode_t)>(dlsym(RTLD_NEXT, "mkdir"));
     countCall();
+    if (replacing && path == replacedAt && replacing.exchange(false)) {
+        const std::filesystem::path work = std::filesystem::path(replacedAt).parent_path();
+        std::filesystem::remove_all(work.parent_path());
+        realMkdir(work.parent_path().c_str(), 0777);
+        realMkdir(work.c_str(), 0777);
+    }
     return realMkdir(path, mode);
 }
 
@@ -717,6 +732,31 @@ TEST_F(ManifestTest, AnUpdateThatBreaksOffIsCompletedByTheNextLaunch) {
     launch();
     EXPECT_EQ(run(), "3 6b 8");
     EXPECT_EQ(stored("a") + stored("b"), "absentnew");
+}
+
+// A storage folder removed and made again while an update has its turn on it is another folder, which the update found
+// nothing of: it lands nothing there, with a line, and the next update lands the whole manifest from what the new
+// folder holds. Before, it landed the assets that changed from the manifest of the folder that was gone, over the new
+// one.
+TEST_F(ManifestTest, AnUpdateLandsNothingInAStorageThatWasReplacedWhileItHadItsTurn) {
+    publish("2", {{"same", "same"}, {"a", "new"}, {"b", "b2"}});
+    ASSERT_EQ(run(), "3 6a 6b 8");
+    publish("3", {{"same", "same"}, {"a", "new"}, {"b", "b3"}});
+    replacedAt = (std::filesystem::path(manager->getStoragePath()) / ".update/staging").lexically_normal().string();
+    replacing = true;
+    launch();
+    LogCapture log;
+    EXPECT_EQ(run(), "3 6b 9");
+    replacing = false;
+    EXPECT_THAT(messages, testing::Contains("The storage was removed or replaced while it was updated"));
+    EXPECT_THAT(log.take(), testing::Contains(testing::HasSubstr("lands nothing: the folder that it held has been "
+                                                                 "removed or replaced since")));
+    EXPECT_EQ(stored("a") + stored("b"), "absentabsent");
+
+    launch();
+    EXPECT_EQ(run(), "3 6a 8");
+    EXPECT_EQ(stored("a") + stored("b"), "newb3");
+    EXPECT_EQ(installedVersion(), "3");
 }
 
 std::string waitLine(const AssetsManagerEx& manager) {
