@@ -507,6 +507,63 @@ TEST_F(FileTransactionTest, ARecordRefusedTheSamePlaceAtTwoStartsInARowIsGivenUp
     EXPECT_THAT(log.take(), testing::IsEmpty());
 }
 
+// Given up is let go: put back with its staging folder, as a restored copy of the support folder with the documents
+// puts it back, it does nothing but go, even with nothing in its way any more and no later record passed since.
+TEST_F(FileTransactionTest, AGivenUpRecordPutBackWithItsStagingFolderIsLetGo) {
+    put(out / "y", "theirs");
+    putStaged("1-1-1", out, {{"kept", "3"}, {"y/in", "3"}}, 1, "3");
+    const fs::path staging = out / ".staging-1-1-1";
+    const fs::path record = FileTransaction::recordFolder() / "1-1-1.plist";
+    const fs::path aside = root / "aside";
+    fs::create_directories(aside);
+    fs::copy(staging, aside / "staging", fs::copy_options::recursive);
+    fs::copy_file(record, aside / "record");
+    restart();
+    restart();
+    ASSERT_THAT(test::recordsLeft(), testing::IsEmpty());
+    fs::remove(out / "y");
+    fs::copy(aside / "staging", staging, fs::copy_options::recursive);
+    fs::copy_file(aside / "record", record);
+    test::LogCapture log;
+    restart();
+    EXPECT_THAT(log.take(), testing::Contains(testing::HasSubstr("has landed or been let go before")));
+    EXPECT_FALSE(fs::exists(out / "kept"));
+    EXPECT_FALSE(fs::exists(out / "y"));
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "");
+    EXPECT_THAT(test::recordsLeft(), testing::IsEmpty());
+    // The numbers go on past it.
+    {
+        FileTransaction next(out, {{"version", "4"}});
+        put(*next.stage("kept"), "4");
+        ASSERT_TRUE(next.commit());
+    }
+    fs::copy(aside / "staging", staging, fs::copy_options::recursive);
+    fs::copy_file(aside / "record", record);
+    restart();
+    EXPECT_EQ(contentOf(out / "kept"), "4");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("version"), "4");
+}
+
+// The record that a kill leaves once the order has passed it goes without a line; only one put back says so.
+TEST_F(FileTransactionTest, ARecordThatAKillLeftOnceTheOrderPassedItGoesWithoutALine) {
+    if (!test::KillPoints::isAvailable()) GTEST_SKIP() << "this system lets no process trace its children";
+    if (const std::string why = test::KillPoints::whyNoThreads(); !why.empty()) GTEST_SKIP() << why;
+    fs::create_directories(out);
+    const auto update = [&] {
+        FileTransaction transaction(out);
+        const std::optional<fs::path> staged = transaction.stage("m");
+        if (!staged || !replaceFile(*staged, asBytes("new")) || !transaction.commit()) _exit(1);
+    };
+    for (int point = 1;; ++point) {
+        const test::KillPoints::Outcome outcome = test::KillPoints::run(update, point);
+        ASSERT_NE(outcome, test::KillPoints::Outcome::Failed) << point;
+        EXPECT_THAT(finishLogged(), testing::Not(testing::HasSubstr("let go before"))) << point;
+        AppFolders::current().removeAbandonedDrafts(FileTransaction::isAbandonedStaging);
+        EXPECT_THAT(test::recordsLeft(), testing::IsEmpty()) << point;
+        if (outcome == test::KillPoints::Outcome::Finished) break;
+    }
+}
+
 // A record that lands an earlier one of its folder first carries that one's settings, which a start stores even where
 // it gives up the record itself: the earlier files landed, and the next update goes on from their version.
 TEST_F(FileTransactionTest, AGivenUpRecordLeavesStoredTheSettingsOfTheEarlierOnesThatItLanded) {

@@ -675,13 +675,19 @@ std::optional<std::vector<int>> committedBesides(const fs::path& leaving) {
     return sequences;
 }
 
-/// Removes the committed record `found`, which has landed or is let go, with its staging folder, once `order` has
-/// passed it on the disk: a copy of it put back in the folder of records then does nothing. Should the order not be
-/// written, it goes all the same, with the line, as it would otherwise land again over what lands after it.
-void removePassed(const Found& found, RecordOrder& order) {
+/// Has `order` pass the committed record `found`, which has landed or is let go, on the disk: a copy of it put back in
+/// the folder of records then does nothing.
+void pass(const Found& found, RecordOrder& order) {
     const std::optional<std::vector<int>> waiting = committedBesides(found.path);
     order.pass(folderNamed(found), found.record.sequence,
-               waiting ? std::optional<std::span<const int>>(*waiting) : std::nullopt, found.path.filename());
+               waiting ? std::optional<std::span<const int>>(*waiting) : std::nullopt, found.path);
+}
+
+/// Removes the committed record `found`, which has landed or is let go, with its staging folder, once `order` has
+/// passed it. Should the order not be written, it goes all the same, with the line, as it would otherwise land again
+/// over what lands after it.
+void removePassed(const Found& found, RecordOrder& order) {
+    pass(found, order);
     removeDurably(found.record.staging);
     removeDurably(found.path);
 }
@@ -691,7 +697,7 @@ void removePassed(const Found& found, RecordOrder& order) {
 /// since, as a restored copy of the folder of records puts it back, and a line says so. True if so.
 bool letGoIfPassed(const Found& found, const RecordOrder& order) {
     if (!found.record.committed || !order.hasPassed(folderNamed(found), found.record.sequence)) return false;
-    if (!order.isLast(found.path.filename())) {
+    if (!order.isLast(found.path)) {
         log("the record %s of files for %s has landed or been let go before, as the order of the records says, so "
             "nothing of it is done and it is removed",
             printable(found.path.native()).c_str(), printable(found.record.folder.native()).c_str());
@@ -787,8 +793,9 @@ bool landInOrder(const fs::path& records, const fs::path& storage, RecordOrder& 
 /// told from one that never lands, and holds back every later landing of its folder: the second gives it up, with a
 /// line, and removes it before its staging folder, so that a cut between leaves no record of files that seem landed.
 /// Its settings are not stored, so the next update of its folder lands it all again; those that earlier records which
-/// landed carried into it are, before it goes.
-bool staysAfter(const Found& found, const std::string& refused) {
+/// landed carried into it are, before it goes. `order` passes it as it passes one that landed, so that a copy of it put
+/// back with its staging folder does nothing, and the numbers go on after it.
+bool staysAfter(const Found& found, const std::string& refused, RecordOrder& order) {
     const Record& record = found.record;
     if (refused.empty() || refused != record.refused) {
         if (refused != record.refused) {
@@ -810,6 +817,7 @@ bool staysAfter(const Found& found, const std::string& refused) {
         "nothing more of them lands and what they would set is not stored",
         printable(found.path.native()).c_str(), printable(refused).c_str(), printable(record.folder.native()).c_str());
     storeSettings(record.carried);
+    pass(found, order);
     removeDurably(found.path);
     removeDurably(record.staging);
     return false;
@@ -830,7 +838,7 @@ bool finish(const Found& found, std::set<fs::path>& waiting, RecordOrder& order)
         std::string refused;
         const Landed landing = landOnce(found, &refused);
         if (landing == Landed::Stays) {
-            if (!staysAfter(found, refused)) return false;
+            if (!staysAfter(found, refused, order)) return false;
             waiting.insert(storage);
             return true;
         }

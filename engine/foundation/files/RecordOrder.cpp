@@ -1,6 +1,7 @@
 #include "engine/foundation/files/RecordOrder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,19 @@
 namespace engine {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+/// Which file stands at `path`: its number on its disk and when it last changed, which a copy of it, or a file that
+/// takes its number once it is gone, does not share. Empty where nothing is there.
+std::string fileAt(const fs::path& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) return {};
+    return std::to_string(status.st_ino) + "-" + std::to_string(status.st_ctim.tv_sec) + "." +
+           std::to_string(status.st_ctim.tv_nsec);
+}
+
+}  // namespace
 
 RecordOrder RecordOrder::in(const fs::path& records) {
     RecordOrder order(records);
@@ -34,6 +48,7 @@ RecordOrder RecordOrder::in(const fs::path& records) {
     const ValueMap& fields = value.asValueMap();
     order._passed = valueAt(fields, "passed").asInt();
     order._last = valueAt(fields, "last").asString();
+    order._lastFile = valueAt(fields, "lastFile").asString();
     const Value& folders = valueAt(fields, "folders");
     if (folders.getType() == Value::Type::MAP) {
         for (const auto& [folder, sequence] : folders.asValueMap())
@@ -48,6 +63,11 @@ bool RecordOrder::hasPassed(const std::string& folder, int sequence) const {
     return sequence > 0 && (sequence <= _passed || (landed != _folders.end() && sequence <= landed->second));
 }
 
+bool RecordOrder::isLast(const fs::path& record) const {
+    // An order of a build that kept the name alone takes the name for the file.
+    return record.filename() == _last && (_lastFile.empty() || fileAt(record) == _lastFile);
+}
+
 int RecordOrder::next() const {
     int highest = _passed;
     for (const auto& [folder, sequence] : _folders)
@@ -56,8 +76,9 @@ int RecordOrder::next() const {
 }
 
 bool RecordOrder::pass(const std::string& folder, int sequence, std::optional<std::span<const int>> waiting,
-                       const std::string& record) {
-    _last = record;
+                       const fs::path& record) {
+    _last = record.filename();
+    _lastFile = fileAt(record);
     const int highest = std::max(next() - 1, sequence);
     int& landed = _folders[folder];
     landed = std::max(landed, sequence);
@@ -81,9 +102,10 @@ bool RecordOrder::write() const {
     for (const auto& [folder, sequence] : _folders)
         folders.emplace(folder, Value(sequence));
     const fs::path path = _records / kName;
-    const std::string bytes = RecordSeal::sealed(
-        path, serializePropertyList(
-                  {{"passed", Value(_passed)}, {"folders", Value(std::move(folders))}, {"last", Value(_last)}}));
+    const std::string bytes = RecordSeal::sealed(path, serializePropertyList({{"passed", Value(_passed)},
+                                                                              {"folders", Value(std::move(folders))},
+                                                                              {"last", Value(_last)},
+                                                                              {"lastFile", Value(_lastFile)}}));
     if (bytes.empty()) return false;
     const fs::path draft = _records / nextDraftName();
     const int descriptor = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);

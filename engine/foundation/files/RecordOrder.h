@@ -30,14 +30,15 @@ public:
     bool hasPassed(const std::string& folder, int sequence) const;
     /// A number after that of every record that has passed.
     int next() const;
-    /// Whether `record` names the last record passed, which a kill may have left before it went.
-    bool isLast(const std::string& record) const { return record == _last; }
-    /// Takes the record numbered `sequence` of `folder`, named `record` in the folder of records, for passed, and
+    /// Whether the file `record` in the folder of records is the last record passed, which a kill may have left before
+    /// it went: of its name, and the same file rather than a copy of it put back since.
+    bool isLast(const std::filesystem::path& record) const;
+    /// Takes the record numbered `sequence` of `folder`, the file `record` in the folder of records, for passed, and
     /// writes the order to the disk. `waiting` holds the numbers of the committed records that stay, or is nothing
     /// where not all of them could be read: the number below which all have passed then stays where it is. False, with
     /// a line, when the order could not be written.
     bool pass(const std::string& folder, int sequence, std::optional<std::span<const int>> waiting,
-              const std::string& record);
+              const std::filesystem::path& record);
 
 private:
     explicit RecordOrder(std::filesystem::path records) : _records(std::move(records)) {}
@@ -47,6 +48,7 @@ private:
     int _passed = 0;
     std::map<std::string, int> _folders;
     std::string _last;
+    std::string _lastFile;  ///< Which file it was on its disk: its number there and the time it last changed.
 };
 
 }  // namespace engine
