@@ -130,6 +130,8 @@ UpdateReport Installation::run(const Reporter& reporter, const std::stop_token& 
         if (!Manifest::isNewerVersion(_version, stored.getVersion())) return makeReport(AlreadyUpToDate);
         _installed = stored.getAssets();
     }
+    // What a record given up here may have left of itself: the stored manifest does not describe those names.
+    _unsettled = FileTransaction::unsettledIn(_storage);
     const Manifest::Assets changed = findChanged();
     _total = changed.size();
     for (const auto& [name, asset] : changed) {
@@ -162,6 +164,16 @@ std::optional<UpdateReport> Installation::prepare(FileTransaction& landing, cons
     // Removals first, so that a dropped asset gives way to a folder of new ones, or to a file of an archive, and a
     // folder of dropped assets to a file of its name.
     stageRemovals(landing, _installed, _wanted);
+    // A name that a record given up here may have left, and that neither manifest lists as an asset, goes too.
+    std::set<std::string> listed{pathOfName(manifestName())};
+    for (const auto& assets : {&_installed, &_wanted}) {
+        for (const auto& [name, asset] : *assets) {
+            if (!asset.compressed) listed.insert(pathOfName(name));
+        }
+    }
+    for (const std::string& name : _unsettled) {
+        if (!listed.contains(pathOfName(name))) landing.stageRemoval(name);
+    }
     // Archives next. An archive's entry may not land on an asset of the manifest, changed or not: which file counted
     // would depend on the order of the writes. Nor may it take the updater's own folder, whose manifest would then be
     // the archive's, which the unpacking refuses with the client's other names, and, where the storage takes another
@@ -234,10 +246,17 @@ bool Installation::placeArrived(FileTransaction& landing, const std::string& nam
 }
 
 Manifest::Assets Installation::findChanged() const {
+    // An asset whose name is unsettled comes again, and every archive, as a file that one unpacked may be unsettled.
+    std::set<std::string> unsettled;
+    for (const std::string& name : _unsettled)
+        unsettled.insert(pathOfName(name));
     Manifest::Assets changed;
     for (const auto& [name, asset] : _wanted) {
         const auto installed = _installed.find(name);
-        if (installed == _installed.end() || installed->second != asset) changed[name] = asset;
+        if (installed == _installed.end() || installed->second != asset ||
+            (asset.compressed ? !unsettled.empty() : unsettled.contains(pathOfName(name)))) {
+            changed[name] = asset;
+        }
     }
     return changed;
 }

@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 #include <stop_token>
+#include <string>
+#include <vector>
 
 #include "engine/assets-update/Manifest.h"
 #include "engine/assets-update/UpdateReport.h"
@@ -73,6 +75,8 @@ private:
     std::string _manifestText;
     std::string _version;
     std::string _storedText;
+    /// The names that a record given up in the storage may have left as neither manifest has them.
+    std::vector<std::string> _unsettled;
     std::size_t _total = 0;
     std::size_t _staged = 0;
 };

@@ -35,6 +35,7 @@
 #include "tests/support/EngineTest.h"
 #include "tests/support/FileServer.h"
 #include "tests/support/FoldingFolder.h"
+#include "tests/support/Immutable.h"
 #include "tests/support/KillPoints.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NginxServer.h"
@@ -1793,6 +1794,108 @@ TEST_F(KilledUpdateTest, RenamesThatFailAtAnyPointLeaveOneVersionWholeOnceTheCli
             }
         }
         EXPECT_GT(points, 20) << how;
+        EXPECT_THAT(broken, testing::IsEmpty()) << broken.size() << " of " << points << " points";
+    }
+}
+
+/// The storage at 2.0 with a landing of 3.0 cut by a failing disk once some of its files had moved, and tried again by
+/// one start while `sub/` refused its place, as `saved / "cut"`; 2.0's bytes of `c0`, which 3.0 changes and moves
+/// before the cut, have arrived too.
+struct GivenUpTest : KilledUpdateTest {
+    void SetUp() override {
+        KilledUpdateTest::SetUp();
+        startAt2({"3.0", "4.0"});
+        ASSERT_TRUE(
+            replaceFile(updates / ".update/staging" / digestOfText(oldAssets.at("c0")), asBytes(oldAssets.at("c0"))));
+        refusedTarget = (updates / "sub/c1").string();
+        renameRefused = true;
+        install("2.0", "3.0");
+        renameRefused = false;
+        ASSERT_EQ(asText(readFile(updates / "c0").value_or(Data())), newAssets.at("c0")) << "nothing had landed";
+        const test::Immutable locked(updates / "sub");
+        if (!locked.whyNot().empty()) GTEST_SKIP() << locked.whyNot();
+        restart();
+        ASSERT_EQ(test::recordsLeft().size(), 1U);
+        save(saved / "cut");
+    }
+
+    /// Gives the record up, as the next start with `sub/` refused does.
+    void giveUp() {
+        const test::Immutable locked(updates / "sub");
+        restart();
+    }
+
+    /// What differs between the storage and the version `version` made of `files`: empty when it holds them whole.
+    std::string differences(const std::string& version, const Files& files) const {
+        std::set<std::string> names{"pack/x", "pack/y/z"};
+        for (const auto& [name, bytes] : files) {
+            if (!name.ends_with(".zip")) names.insert(name);
+        }
+        std::string text = storedVersion() == version ? "" : "manifest " + storedVersion() + "; ";
+        std::set<std::string> every;
+        for (const std::string& other : kVersions)
+            every.merge(namesOf(other));
+        for (const std::string& name : every) {
+            if (!names.contains(name) && std::filesystem::is_regular_file(updates / name)) text += name + " left; ";
+        }
+        for (const std::string& name : names) {
+            const std::string wanted = files.contains(name) ? files.at(name) : version + ":" + name;
+            if (asText(readFile(updates / name).value_or(Data())) != wanted) text += name + " not " + wanted + "; ";
+        }
+        return text;
+    }
+};
+
+// A record given up once some of it had landed leaves the stored manifest, 2.0, over files of 3.0: the next update,
+// to 3.0, to 4.0, which drops a file that only 3.0 lists, or to a 4.0 that sets a file that 3.0 changed back to 2.0's
+// bytes, brings the storage wholly to that version, and the one after finds nothing of the record left to settle.
+TEST_F(GivenUpTest, TheNextUpdateSettlesWhatARecordGivenUpInPartHadLanded) {
+    Files reverted = newestAssets;
+    reverted["c0"] = oldAssets.at("c0");
+    const struct {
+        std::string version;
+        const Files& files;
+    } cases[] = {{"3.0", newAssets}, {"4.0", newestAssets}, {"4.0", reverted}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.version + (&each.files == &reverted ? " with 2.0's c0" : ""));
+        restore(saved / "cut");
+        LogCapture log;
+        giveUp();
+        EXPECT_THAT(log.take(), testing::Contains(testing::HasSubstr(
+                                    "the next update of the folder settles the names of them that had landed")));
+        ASSERT_EQ(storedVersion(), "2.0");
+        ASSERT_THAT(test::recordsLeft(), testing::IsEmpty());
+        const Manifest stored(manifest("2.0", oldAssets));
+        const Manifest wanted(manifest(each.version, each.files));
+        EXPECT_EQ(Installation(updates, stored, wanted).run([](const UpdateReport&) {}, {}).code,
+                  UpdateReport::Code::UpdateFinished);
+        EXPECT_EQ(differences(each.version, each.files), "") << seen();
+        EXPECT_THAT(FileTransaction::unsettledIn(updates), testing::IsEmpty());
+        EXPECT_THAT(leftovers(), testing::IsEmpty());
+    }
+}
+
+// Killed at any call of the start that gives the record up, or of the update after it, the next start and update
+// leave 4.0 whole.
+TEST_F(GivenUpTest, AKillWhereARecordIsGivenUpOrSettledLeavesItForTheNextUpdateToSettle) {
+    if (!KillPoints::isAvailable()) GTEST_SKIP() << "this system lets no process trace its children";
+    const std::function<void()> steps[] = {[&] { giveUp(); }, [&] { install(storedVersion(), "4.0"); }};
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+        std::vector<std::string> broken;
+        int points = 0;
+        for (KillPoints::Outcome outcome = KillPoints::Outcome::Killed; outcome == KillPoints::Outcome::Killed;) {
+            restore(saved / "cut");
+            if (step == 1) giveUp();
+            outcome = KillPoints::run(steps[step], ++points);
+            giveUp();
+            install(storedVersion(), "4.0");
+            restart();
+            if (!isWhole() || storedVersion() != "4.0" || !leftovers().empty()) {
+                broken.push_back("killed at call " + std::to_string(points) + " of step " + std::to_string(step) +
+                                 ": " + seen());
+            }
+        }
+        EXPECT_GT(points, 5) << step;
         EXPECT_THAT(broken, testing::IsEmpty()) << broken.size() << " of " << points << " points";
     }
 }

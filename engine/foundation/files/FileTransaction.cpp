@@ -656,6 +656,31 @@ std::string folderNamed(const Found& found) {
     return found.record.folder.lexically_relative(found.path.parent_path()).string();
 }
 
+/// The folder of the order's note that is `folder`, however either spells it.
+std::optional<std::string> noteOf(const RecordOrder& order, const fs::path& records, const fs::path& folder) {
+    const fs::path storage = resolvedPath(normalFolder(folder));
+    for (const auto& [named, names] : order.unsettled()) {
+        if (resolvedPath(normalFolder(records / named)) == storage) return named;
+    }
+    return std::nullopt;
+}
+
+/// Takes the names that `record`, landed whole, wrote or removed out of those left unsettled in its folder: what stands
+/// under them now is its own.
+void settleLanded(const Record& record, const fs::path& records, RecordOrder& order) {
+    const std::optional<std::string> named = noteOf(order, records, record.folder);
+    if (!named) return;
+    std::set<std::string> landed;
+    for (const auto& names : {&record.files, &record.removals}) {
+        for (const std::string& name : *names)
+            landed.insert(pathOfName(name));
+    }
+    std::vector<std::string> settled;
+    std::ranges::copy_if(order.unsettled().at(*named), std::back_inserter(settled),
+                         [&](const std::string& name) { return landed.contains(pathOfName(name)); });
+    if (!settled.empty()) order.note(*named, settled, true);
+}
+
 /// The numbers of the committed records in the folder of records but `leaving`; nothing when a file there that may be
 /// a record cannot be read, as it may be one that waits.
 std::optional<std::vector<int>> committedBesides(const fs::path& leaving) {
@@ -764,6 +789,7 @@ bool landInOrder(const fs::path& records, const fs::path& storage, RecordOrder& 
             landed = false;
             continue;
         }
+        if (landing == Landed::Whole) settleLanded(earlier.record, records, order);
         if (landing == Landed::Whole && !earlier.record.settings.empty()) {
             // Removed only once the record that carries its settings is on the disk, or a kill between would lose them.
             carrying.push_back(earlier);
@@ -788,13 +814,31 @@ bool landInOrder(const fs::path& records, const fs::path& storage, RecordOrder& 
     return landed;
 }
 
+/// The names of `record` that may have changed in its folder: every one, once a file of it has left staging or a
+/// removal of it has nothing left to take; none while all is as it was before it began.
+std::vector<std::string> touchedBy(const Record& record) {
+    std::error_code ignored;
+    const auto gone = [&](const fs::path& path) {
+        return fs::symlink_status(path, ignored).type() == fs::file_type::not_found;
+    };
+    const bool begun =
+        std::ranges::any_of(record.files, [&](const std::string& name) { return gone(record.staging / name); }) ||
+        std::ranges::any_of(record.removals, [&](const std::string& name) { return gone(record.folder / name); });
+    if (!begun) return {};
+    std::vector<std::string> names = record.files;
+    names.insert(names.end(), record.removals.begin(), record.removals.end());
+    return names;
+}
+
 /// Whether the record that this start could not land stays for the next, which keeps from it what was `refused` its
 /// place. A record that two starts in a row find they cannot land, because the same name of it is refused, cannot be
 /// told from one that never lands, and holds back every later landing of its folder: the second gives it up, with a
 /// line, and removes it before its staging folder, so that a cut between leaves no record of files that seem landed.
 /// Its settings are not stored, so the next update of its folder lands it all again; those that earlier records which
 /// landed carried into it are, before it goes. `order` passes it as it passes one that landed, so that a copy of it put
-/// back with its staging folder does nothing, and the numbers go on after it.
+/// back with its staging folder does nothing, and the numbers go on after it. Where some of it may have landed before,
+/// a file moved or a removal made, its names are noted for that folder in `order` first, on the disk, for the next
+/// update of the folder to settle; a record whose names cannot be noted stays.
 bool staysAfter(const Found& found, const std::string& refused, RecordOrder& order) {
     const Record& record = found.record;
     if (refused.empty() || refused != record.refused) {
@@ -813,9 +857,17 @@ bool staysAfter(const Found& found, const std::string& refused, RecordOrder& ord
         }
         return true;
     }
+    const std::vector<std::string> touched = touchedBy(record);
+    if (!touched.empty() && !order.note(folderNamed(found), touched)) {
+        log("the files that %s records are not given up, though %s was refused its place again: the names of them "
+            "that had landed could not be noted for the next update; the next start tries again",
+            printable(found.path.native()).c_str(), printable(refused).c_str());
+        return true;
+    }
     log("the files that %s records are given up: %s of %s was refused its place at this start as at the one before, so "
-        "nothing more of them lands and what they would set is not stored",
-        printable(found.path.native()).c_str(), printable(refused).c_str(), printable(record.folder.native()).c_str());
+        "nothing more of them lands and what they would set is not stored%s",
+        printable(found.path.native()).c_str(), printable(refused).c_str(), printable(record.folder.native()).c_str(),
+        touched.empty() ? "" : "; the next update of the folder settles the names of them that had landed");
     storeSettings(record.carried);
     pass(found, order);
     removeDurably(found.path);
@@ -842,7 +894,10 @@ bool finish(const Found& found, std::set<fs::path>& waiting, RecordOrder& order)
             waiting.insert(storage);
             return true;
         }
-        if (landing == Landed::Whole) storeSettings(record.settings);
+        if (landing == Landed::Whole) {
+            storeSettings(record.settings);
+            settleLanded(record, found.path.parent_path(), order);
+        }
         removePassed(found, order);
         return false;
     }
@@ -1000,6 +1055,7 @@ bool FileTransaction::commit(const std::stop_token& stop) {
     for (const Found& each : carried)
         removePassed(each, progress);
     if (!earlierLanded || land(record) != Landed::Whole) return false;
+    settleLanded(record, _record.parent_path(), progress);
     // With settings, the record stays until they are stored, and its staging folder with it.
     if (record.settings.empty()) removePassed({.path = _record, .record = record}, progress);
     return true;
@@ -1028,6 +1084,16 @@ void FileTransaction::discard() {
     if (!isOpen()) return;
     removeDurably(_staging);
     removeDurably(_record);
+}
+
+std::vector<std::string> FileTransaction::unsettledIn(const fs::path& folder) {
+    const fs::path records = recordFolder();
+    const OrderLock order(records);
+    const RecordOrder progress = RecordOrder::in(records);
+    const std::optional<std::string> named = noteOf(progress, records, folder);
+    if (!named) return {};
+    const std::set<std::string>& names = progress.unsettled().at(*named);
+    return {names.begin(), names.end()};
 }
 
 fs::path FileTransaction::recordFolder() {

@@ -61,6 +61,10 @@ public:
     /// stores them in its place. A stop before the record is on the disk leaves the old files, and false; once it is,
     /// the files land whole, unless the process leaves meanwhile (`stopLandings`).
     bool commit(const std::stop_token& stop = {});
+    /// The names of `folder` that a record given up at a start may have left neither as they were before it nor as it
+    /// would have them, as some of it had landed: the next update of the folder stages a file or a removal for each of
+    /// them. Each is settled once a transaction of the folder that writes or removes it lands whole.
+    static std::vector<std::string> unsettledIn(const std::filesystem::path& folder);
     const std::filesystem::path& record() const { return _record; }
     /// What the caller stores before it settles the record: these settings, and once committed those of the earlier
     /// records of its folder that landed before it, which went on in its record.

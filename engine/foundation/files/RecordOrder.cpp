@@ -54,6 +54,15 @@ RecordOrder RecordOrder::in(const fs::path& records) {
         for (const auto& [folder, sequence] : folders.asValueMap())
             order._folders.emplace(folder, sequence.asInt());
     }
+    const Value& unsettled = valueAt(fields, "unsettled");
+    if (unsettled.getType() == Value::Type::MAP) {
+        for (const auto& [folder, names] : unsettled.asValueMap()) {
+            if (names.getType() != Value::Type::VECTOR) continue;
+            for (const Value& name : names.asValueVector()) {
+                if (name.getType() == Value::Type::STRING) order._unsettled[folder].insert(name.asString());
+            }
+        }
+    }
     return order;
 }
 
@@ -96,16 +105,42 @@ bool RecordOrder::pass(const std::string& folder, int sequence, std::optional<st
     return false;
 }
 
+bool RecordOrder::note(const std::string& folder, std::span<const std::string> names, bool settled) {
+    std::set<std::string>& held = _unsettled[folder];
+    for (const std::string& name : names) {
+        if (settled) {
+            held.erase(name);
+        } else {
+            held.insert(name);
+        }
+    }
+    if (held.empty()) _unsettled.erase(folder);
+    if (write()) return true;
+    log("the order of the records in %s could not be written to the disk, so what a record given up in %s may have "
+        "landed is not %s",
+        printable(_records.native()).c_str(), printable(folder).c_str(), settled ? "taken for settled" : "noted");
+    return false;
+}
+
 /// Written beside its place and renamed over it, never through a link there.
 bool RecordOrder::write() const {
     ValueMap folders;
     for (const auto& [folder, sequence] : _folders)
         folders.emplace(folder, Value(sequence));
+    ValueMap unsettled;
+    for (const auto& [folder, names] : _unsettled) {
+        ValueVector each;
+        for (const std::string& name : names)
+            each.emplace_back(name);
+        unsettled.emplace(folder, Value(std::move(each)));
+    }
     const fs::path path = _records / kName;
-    const std::string bytes = RecordSeal::sealed(path, serializePropertyList({{"passed", Value(_passed)},
-                                                                              {"folders", Value(std::move(folders))},
-                                                                              {"last", Value(_last)},
-                                                                              {"lastFile", Value(_lastFile)}}));
+    const std::string bytes =
+        RecordSeal::sealed(path, serializePropertyList({{"passed", Value(_passed)},
+                                                        {"folders", Value(std::move(folders))},
+                                                        {"unsettled", Value(std::move(unsettled))},
+                                                        {"last", Value(_last)},
+                                                        {"lastFile", Value(_lastFile)}}));
     if (bytes.empty()) return false;
     const fs::path draft = _records / nextDraftName();
     const int descriptor = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,8 +15,10 @@ namespace engine {
 /// once the record is gone and comes back, as it does when an old copy of the folder of records is restored over a
 /// storage that has moved on. It holds a number at or below which every record has passed, and, for each folder whose
 /// records landed while an earlier record of another folder still waited, the number of the last of them; so the
-/// numbers that records are given go on from it and never start again. It is written whole to the disk, as a draft put
-/// in its place, before the record that it passes is removed.
+/// numbers that records are given go on from it and never start again. It also holds, for each folder in which a
+/// record that may have landed in part was given up, the names of that record: what stands there under them may be
+/// neither the version stored before it nor its own, until an update of the folder settles them. It is written whole
+/// to the disk, as a draft put in its place, before the record that it passes or gives up is removed.
 class RecordOrder {
 public:
     /// The name of the order in the folder of records.
@@ -40,6 +43,12 @@ public:
     bool pass(const std::string& folder, int sequence, std::optional<std::span<const int>> waiting,
               const std::filesystem::path& record);
 
+    /// The names left unsettled in each folder, as the records name the folder.
+    const std::map<std::string, std::set<std::string>>& unsettled() const { return _unsettled; }
+    /// Adds `names` to those left unsettled in `folder`, or, with `settled`, takes them out, and writes the order to
+    /// the disk. False, with a line, when it could not be written.
+    bool note(const std::string& folder, std::span<const std::string> names, bool settled = false);
+
 private:
     explicit RecordOrder(std::filesystem::path records) : _records(std::move(records)) {}
     bool write() const;
@@ -47,6 +56,7 @@ private:
     std::filesystem::path _records;
     int _passed = 0;
     std::map<std::string, int> _folders;
+    std::map<std::string, std::set<std::string>> _unsettled;
     std::string _last;
     std::string _lastFile;  ///< Which file it was on its disk: its number there and the time it last changed.
 };
