@@ -51,8 +51,11 @@ std::shared_ptr<SharedConnections> SharedConnections::trusting(const NamedAuthor
     std::string trusted = trustedAuthorities(named, *curl);
     auto& [mutex, kept] = current();
     const std::lock_guard lock(mutex);
-    // Transfers under the authorities before finish with what they hold, which goes with the last of them.
-    if (!kept || kept->_trusted != trusted) kept = std::make_shared<SharedConnections>(*curl, std::move(trusted));
+    // Transfers under the authorities before, or before the bound, finish with what they hold, which goes with the
+    // last of them.
+    if (!kept || kept->_trusted != trusted || kept->_opened >= kMostConnections) {
+        kept = std::make_shared<SharedConnections>(*curl, std::move(trusted));
+    }
     return kept;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,7 +21,8 @@ struct NamedAuthorities;
 /// passed against one set of authorities is never offered under another: a change of `SSL_CERT_FILE` or
 /// `SSL_CERT_DIR`, or of the file that they or the library's defaults name, or of the entries of the folder, starts
 /// everything afresh. A file rewritten in place inside the folder is not looked at: that would take a look at each
-/// of its hundreds of entries for every transfer.
+/// of its hundreds of entries for every transfer. Nor is what is kept of the hosts connected to let grow: after a few
+/// hundred connections, the transfers that follow start afresh too.
 class SharedConnections {
 public:
     /// One multi handle, the borrower's alone until this is destroyed. Null where none could be made.
@@ -53,10 +55,16 @@ public:
     /// must be cleaned up before this object is.
     CURLSH* share() const { return _share; }
     Lease lend();
+    /// Counts the connections that a transfer opened or tried to open. Each leaves a little behind for good, in the
+    /// multi handle that opened it, which keeps an empty entry for every host that it has connected to, and for a
+    /// minute in the addresses shared: after `kMostConnections` of them, the transfers that follow start afresh.
+    void opened(long connections) { _opened += connections; }
 
     /// How many connections each multi handle keeps open when no transfer uses them, and how many handles are kept.
     static constexpr long kConnectionsEach = 4;
     static constexpr std::size_t kHandlesKept = 4;
+    /// A server that sends its clients to ever new hosts grows what is kept by a few hundred bytes each.
+    static constexpr long kMostConnections = 256;
 
 private:
     static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self);
@@ -70,6 +78,7 @@ private:
     CURLSH* _share;
     std::mutex _mutex;
     std::vector<CURLM*> _idle;  ///< The most recently used last.
+    std::atomic<long> _opened = 0;
 };
 
 }  // namespace engine::network

@@ -175,6 +175,10 @@ CURLcode Transfer::runUntilDone(const std::stop_token& stop) {
                             : _late ? CURLE_OPERATION_TIMEDOUT
                                     : CURLE_ABORTED_BY_CALLBACK;
     curl.curl_multi_remove_handle(multi, handle);
+    long connections = 0;
+    (curl.curl_easy_getinfo)(handle, CURLINFO_NUM_CONNECTS, &connections);
+    // A connection that could not be made is not counted, though the address that it was tried at is kept.
+    _kept->opened(connections + (result == CURLE_OK ? 0 : 1));
     return result;
 }
 

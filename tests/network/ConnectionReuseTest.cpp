@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/network/Transfer.h"
+#include "tests/support/HeapInUse.h"
 #include "tests/support/NginxServer.h"
 #include "tests/support/NoiseBytes.h"
 #include "tests/support/TestAuthority.h"
@@ -196,6 +197,26 @@ TEST(ConnectionReuseTest, TransfersOnManyThreadsAtOnceShareWhatIsKept) {
     const auto handshakes = std::ranges::count_if(
         requests, [](const NginxRequest& request) { return request.onConnection == 1 && !request.sessionReused; });
     EXPECT_LE(handshakes, kThreads);
+}
+
+// Every name under "localhost" is one of its own, found without a look-up: each transfer goes to a new host, as a
+// server may send its clients to. What the kept connections and addresses hold of those hosts stops growing.
+TEST(ConnectionReuseTest, TransfersToEverNewHostsLeaveABoundedAmountKept) {
+    const NginxServer nginx;
+    if (!nginx.started()) GTEST_SKIP() << nginx.failure();
+    nginx.put("/file", "x");
+    int host = 0;
+    const auto fetchFromNewHosts = [&](int count) {
+        for (const int last = host + count; host < last; ++host) {
+            const std::string url = "http://host" + std::to_string(host) + ".localhost:" + std::to_string(nginx.port());
+            ASSERT_EQ(fetch(url + "/file").code, CURLE_OK) << url;
+        }
+    };
+    fetchFromNewHosts(500);
+    const std::size_t before = heapInUse();
+    fetchFromNewHosts(1000);
+    // A few hundred bytes for each of a thousand hosts, where nothing bounds it.
+    EXPECT_LT(heapInUse(), before + (200 << 10));
 }
 
 }  // namespace
