@@ -146,6 +146,11 @@ std::optional<Record> readRecord(const fs::path& path) {
     return record;
 }
 
+/// Checks of the names of a transaction, which stay out of the folder of records.
+FolderChecks checksOfNames() {
+    return FolderChecks(FileTransaction::recordFolder());
+}
+
 /// Whether the resolved path `path` lies at or below the resolved folder `folder`.
 bool liesIn(const fs::path& path, const fs::path& folder) {
     const fs::path relative = path.lexically_relative(folder);
@@ -159,14 +164,13 @@ std::optional<fs::path> targetIn(const fs::path& folder, std::string_view name, 
     if (!isContainedName(name)) return std::nullopt;
     const fs::path relative = fs::path(name).lexically_normal();
     const fs::path parent = relative.has_parent_path() ? relative.parent_path() : fs::path();
-    if (!checks.staysInside(folder, parent)) return std::nullopt;
+    if (!checks.staysInside(folder, parent.native())) return std::nullopt;
     const fs::path path = folder / name;
     std::error_code error;
     const bool isLink = fs::is_symlink(path, error);
     // Resolved as its folder resolves, unless it is a link itself, which may lead anywhere.
-    const fs::path resolved =
-        isLink ? resolvedPath(path) : (checks.resolved(folder / parent) / relative.filename()).lexically_normal();
-    if (liesIn(resolved, checks.resolved(FileTransaction::recordFolder()))) {
+    const fs::path resolved = isLink ? resolvedPath(path) : checks.resolved(folder / parent) / relative.filename();
+    if (liesIn(resolved, checks.closed())) {
         log("%s is not written nor removed: it lies in the folder of records, where no file lands",
             printable(path.native()).c_str());
         return std::nullopt;
@@ -182,13 +186,13 @@ std::optional<fs::path> targetIn(const fs::path& folder, std::string_view name, 
 
 /// `pathInside(staging, name)`, each folder on the way checked once.
 bool isStagedInside(const fs::path& staging, std::string_view name, FolderChecks& checks) {
-    return isContainedName(name) && checks.staysInside(staging, fs::path(name).lexically_normal());
+    return isContainedName(name) && checks.staysInside(staging, fs::path(name).lexically_normal().native());
 }
 
 /// Whether every name of `record` stays inside its folder, and each file inside its staging folder, as a landing would
 /// find them now: a record acts on its own folder and nowhere else.
 bool staysInside(const Record& record) {
-    FolderChecks checks;
+    FolderChecks checks = checksOfNames();
     const auto inside = [&](const std::string& name) { return targetIn(record.folder, name, checks).has_value(); };
     return std::ranges::all_of(
                record.files,
@@ -373,7 +377,7 @@ bool syncStaged(const fs::path& folder, const fs::path& staging, const std::vect
     std::vector<int> batch;
     bool synced = true;
     // What stands at a file's place may have changed since it was staged.
-    FolderChecks checks;
+    FolderChecks checks = checksOfNames();
     for (const std::string& name : files) {
         const fs::path path = staging / name;
         if (batch.empty() && stop.stop_requested()) return false;
@@ -523,7 +527,7 @@ Landed land(const Record& record, std::string* refused = nullptr) {
     std::vector<std::pair<fs::path, fs::path>> moves;
     std::vector<fs::path> emptied;  // The folders that files of their names take the places of.
     // What stands in the folder now, as it may have changed since the files were staged or the record was written.
-    FolderChecks checks;
+    FolderChecks checks = checksOfNames();
     for (const std::string& name : record.folders) {
         if (const std::optional<fs::path> path = targetIn(record.folder, name, checks)) {
             addFoldersBelow(folders, *path, record.folder);

@@ -108,7 +108,7 @@ private:
     /// The path of each staged name, however it was spelt: true for a file, false for a removal.
     std::map<std::string, bool> _paths;
     /// The folders that the names staged so far have on their way; the commit looks at them again.
-    mutable FolderChecks _checks;
+    mutable FolderChecks _checks{recordFolder()};
     int _lock = -1;
     bool _committed = false;
 };

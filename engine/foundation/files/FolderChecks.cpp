@@ -8,11 +8,14 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-bool FolderChecks::staysInside(const fs::path& root, const fs::path& relative) {
+bool FolderChecks::staysInside(const fs::path& root, std::string_view relative) {
     if (relative.empty()) return true;
-    const auto key = std::pair(root, relative);
+    std::string key = root.native();
+    key += '\0';
+    key += relative;
     if (const auto found = _inside.find(key); found != _inside.end()) return found->second;
-    bool inside = staysInside(root, relative.parent_path());
+    const std::size_t slash = relative.rfind('/');
+    bool inside = staysInside(root, relative.substr(0, slash == relative.npos ? 0 : slash));
     const fs::path path = root / relative;
     std::error_code error;
     if (inside && fs::is_symlink(path, error)) {
@@ -22,13 +25,18 @@ bool FolderChecks::staysInside(const fs::path& root, const fs::path& relative) {
         const fs::path& top = canonical(root);
         inside = !target.empty() && !top.empty() && isContainedName(target.lexically_relative(top).native());
     }
-    return _inside.emplace(key, inside).first->second;
+    return _inside.emplace(std::move(key), inside).first->second;
 }
 
 const fs::path& FolderChecks::resolved(const fs::path& path) {
     const auto found = _resolved.find(path.native());
     if (found != _resolved.end()) return found->second;
     return _resolved.emplace(path.native(), resolvedPath(path)).first->second;
+}
+
+const fs::path& FolderChecks::closed() {
+    if (!_resolvedClosed) _resolvedClosed = resolvedPath(_closed);
+    return *_resolvedClosed;
 }
 
 const fs::path& FolderChecks::canonical(const fs::path& path) {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 
 namespace engine {
 
@@ -14,10 +15,15 @@ namespace engine {
 /// a pass that must see what stands there now, as a landing must, starts with new checks.
 class FolderChecks {
 public:
+    /// Checks for names that must also stay out of `closed`, such as the folder of records.
+    explicit FolderChecks(std::filesystem::path closed = {}) : _closed(std::move(closed)) {}
+
     /// `pathInside(root, relative)`, for a relative path made normal, each folder on its way checked once.
-    bool staysInside(const std::filesystem::path& root, const std::filesystem::path& relative);
+    bool staysInside(const std::filesystem::path& root, std::string_view relative);
     /// `resolvedPath(path)`.
     const std::filesystem::path& resolved(const std::filesystem::path& path);
+    /// The folder that names must stay out of, as `resolvedPath` gives it.
+    const std::filesystem::path& closed();
     /// `std::filesystem::canonical(path)`, empty where it has none.
     const std::filesystem::path& canonical(const std::filesystem::path& path);
     /// `mayMakeFileIn` of the nearest folder at or above `folder` that is there, as a folder still to be made is made
@@ -25,7 +31,9 @@ public:
     bool mayMakeFileIn(const std::filesystem::path& folder, const std::filesystem::path& path);
 
 private:
-    std::map<std::pair<std::filesystem::path, std::filesystem::path>, bool> _inside;
+    std::filesystem::path _closed;
+    std::optional<std::filesystem::path> _resolvedClosed;
+    std::unordered_map<std::string, bool> _inside;  ///< By the root, a zero byte and the relative path.
     std::unordered_map<std::string, std::filesystem::path> _resolved;
     std::unordered_map<std::string, std::filesystem::path> _canonical;
     std::unordered_set<std::string> _writable;
